@@ -1,0 +1,14 @@
+// gtest main of the window tests: one QApplication for the whole executable,
+// on the offscreen platform unless the caller chose another one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  // gtest_discover_tests and plain runs have no display: without this the
+  // QApplication constructor aborts.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication App(argc, argv);
+  return RUN_ALL_TESTS();
+}

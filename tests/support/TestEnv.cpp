@@ -1,0 +1,94 @@
+#include "TestEnv.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace testenv {
+
+namespace {
+
+std::string Env(const char* Name) {
+  const char* V = std::getenv(Name);
+  return V ? V : "";
+}
+
+std::map<std::string, std::string> ReadEnvFile(const std::string& Path) {
+  std::map<std::string, std::string> R;
+  std::ifstream F(Path);
+  std::string Line;
+  while (std::getline(F, Line)) {
+    auto Eq = Line.find('=');
+    if (Eq != std::string::npos) R[Line.substr(0, Eq)] = Line.substr(Eq + 1);
+  }
+  return R;
+}
+
+}  // namespace
+
+bool LoadDbSettings(DbSettings& S) {
+  std::map<std::string, std::string> V;
+  if (!Env("TESTDB_HOST").empty()) {
+    for (const char* N : {"TESTDB_HOST", "TESTDB_PORT", "TESTDB_SOCKET", "TESTDB_NAME",
+                          "TESTDB_USER", "TESTDB_PASSWORD"})
+      V[N] = Env(N);
+  } else {
+    std::ifstream State(KROVEL_TESTDB_STATE);
+    std::string Dir;
+    if (!std::getline(State, Dir) || Dir.empty()) return false;
+    V = ReadEnvFile(Dir + "/env");
+    if (V.empty()) return false;
+  }
+  S.Host = V["TESTDB_HOST"];
+  S.Socket = V["TESTDB_SOCKET"];
+  S.Name = V["TESTDB_NAME"];
+  S.User = V["TESTDB_USER"];
+  S.Password = V["TESTDB_PASSWORD"];
+  S.Port = static_cast<unsigned>(std::strtoul(V["TESTDB_PORT"].c_str(), nullptr, 10));
+  return !S.Host.empty() && !S.User.empty();
+}
+
+std::string PeerDataDir() {
+  std::string Own = Env("KROVEL_PEER_DATA");
+  if (!Own.empty()) return std::filesystem::is_directory(Own) ? Own : "";
+  std::filesystem::path P = std::filesystem::path(KROVEL_SOURCE_DIR) / ".." / "shared" / "peer-data";
+  std::error_code Ec;
+  if (!std::filesystem::is_directory(P, Ec)) return "";
+  return std::filesystem::weakly_canonical(P, Ec).string();
+}
+
+TempDir::TempDir() {
+  std::string Base = Env("TMPDIR");
+  if (Base.empty()) Base = "/tmp";
+  std::string Tmpl = Base + "/krovel-test.XXXXXX";
+  if (!mkdtemp(Tmpl.data())) throw std::runtime_error("mkdtemp failed in " + Base);
+  Path_ = Tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code Ec;
+  std::filesystem::remove_all(Path_, Ec);
+}
+
+std::string ReadFileBytes(const std::string& Path) {
+  std::ifstream F(Path, std::ios::binary);
+  if (!F) throw std::runtime_error("cannot read " + Path);
+  std::ostringstream S;
+  S << F.rdbuf();
+  return S.str();
+}
+
+void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
+  std::ofstream F(Path, std::ios::binary | std::ios::trunc);
+  if (!F) throw std::runtime_error("cannot write " + Path);
+  F.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+  if (!F) throw std::runtime_error("cannot write " + Path);
+}
+
+}  // namespace testenv

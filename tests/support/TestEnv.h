@@ -1,0 +1,53 @@
+// Shared helpers of the test executables: the private database's connection
+// settings, the peer data folder, temporary folders and file reading.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace testenv {
+
+// Connection settings of the private MariaDB server that the test run started.
+struct DbSettings {
+  std::string Host, Socket, Name, User, Password;
+  unsigned Port = 0;
+};
+
+// Fills S from the TESTDB_* environment (scripts/test) or from the state file
+// of the CTest fixture; false when no server is known.
+bool LoadDbSettings(DbSettings& S);
+
+// The folder of the peer suites (../shared/peer-data beside the checkout), or
+// "" when it is absent.
+std::string PeerDataDir();
+
+// A fresh private folder (mode 0700) removed with everything in it on scope exit.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return Path_; }
+  // Path() + "/" + Name.
+  std::string operator/(const std::string& Name) const { return Path_ + "/" + Name; }
+
+ private:
+  std::string Path_;
+};
+
+// The whole content of a file; throws std::runtime_error when it cannot be read.
+std::string ReadFileBytes(const std::string& Path);
+// Writes Bytes to Path, replacing it; throws std::runtime_error on failure.
+void WriteFileBytes(const std::string& Path, const std::string& Bytes);
+
+}  // namespace testenv
+
+// Skips the current test with a message when the peer data set Sub is absent;
+// otherwise declares `Dir` as its full path.
+#define KROVEL_PEER_DATA_OR_SKIP(Dir, Sub)                                 \
+  const std::string Dir = testenv::PeerDataDir().empty()                   \
+                              ? std::string()                              \
+                              : testenv::PeerDataDir() + "/" + (Sub);      \
+  if (Dir.empty()) GTEST_SKIP() << "peer data folder ../shared/peer-data is absent"

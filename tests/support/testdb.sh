@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Throwaway MariaDB server for tests: private data folder, private socket,
+# loopback port, random password. Never reads /etc/mysql, never touches the
+# system's own service (/var/lib/mysql, /run/mysqld, port 3306).
+#
+#   testdb.sh start [DIR]          prints DIR; DIR/env holds the connection settings
+#   testdb.sh stop DIR             stops that server by its own pid, removes DIR
+#   testdb.sh fixture-start STATE  CTest fixture: start a server unless one is
+#                                  already given by TESTDB_DIR; STATE records it
+#   testdb.sh fixture-stop STATE   CTest fixture: stop what fixture-start started
+#
+# Needs: mariadb-server (mariadbd, mariadb-install-db), mariadb-client (mariadb).
+set -euo pipefail
+self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+
+# A stopped mariadbd whose start script has exited is an orphan: PID 1 reaps it
+# up to ~1 s later, and kill -0 still succeeds on the zombie. Count Z as gone.
+alive() {
+    [ -e "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
+}
+
+free_port() {
+    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+cmd=${1:-}
+case "$cmd" in
+start)
+    # Keep the socket path short: a Unix socket path has a 107-byte limit.
+    base=${2:-$(mktemp -d /tmp/testdb.XXXXXX)}
+    mkdir -p "$base"; chmod 700 "$base"
+    base=$(cd "$base" && pwd)
+    data=$base/data sock=$base/mysqld.sock pidf=$base/mysqld.pid log=$base/mysqld.err
+    port=${TESTDB_PORT:-$(free_port)}
+    db=${TESTDB_NAME:-krovel_test}
+    user=${TESTDB_USER:-krovel_test}
+    pass=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')   # fresh on every start
+
+    mariadb-install-db --no-defaults --user=root --datadir="$data" \
+        --auth-root-authentication-method=socket --skip-test-db \
+        --skip-name-resolve >"$base/install.log" 2>&1 \
+        || { cat "$base/install.log" >&2; exit 1; }
+
+    # Speed options are for throwaway data only (no durability).
+    mariadbd --no-defaults --user=root --datadir="$data" \
+        --socket="$sock" --port="$port" --bind-address=127.0.0.1 \
+        --pid-file="$pidf" --log-error="$log" --tmpdir="$base" \
+        --skip-name-resolve --skip-log-bin --skip-host-cache \
+        --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+        --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
+        --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \
+        --innodb-flush-method=nosync --sync-frm=0 \
+        </dev/null >/dev/null 2>&1 &
+    pid=$!
+    echo "$pid" >"$base/server.pid"
+
+    for _ in $(seq 1 600); do
+        if mariadb-admin --no-defaults --socket="$sock" -uroot --silent ping >/dev/null 2>&1; then
+            break
+        fi
+        if ! alive "$pid"; then
+            echo "mariadbd exited; log follows" >&2; cat "$log" >&2; exit 1
+        fi
+        sleep 0.1
+    done
+    mariadb-admin --no-defaults --socket="$sock" -uroot --silent ping >/dev/null \
+        || { echo "mariadbd not ready after 60 s" >&2; cat "$log" >&2; kill "$pid"; exit 1; }
+
+    mariadb --no-defaults --socket="$sock" -uroot <<SQL || { kill "$pid"; exit 1; }
+CREATE DATABASE \`$db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+CREATE USER '$user'@'localhost' IDENTIFIED BY '$pass';
+CREATE USER '$user'@'127.0.0.1' IDENTIFIED BY '$pass';
+GRANT ALL PRIVILEGES ON \`$db\`.* TO '$user'@'localhost', '$user'@'127.0.0.1';
+SQL
+
+    umask 077
+    cat >"$base/env" <<ENV
+TESTDB_DIR=$base
+TESTDB_PID=$pid
+TESTDB_SOCKET=$sock
+TESTDB_HOST=127.0.0.1
+TESTDB_PORT=$port
+TESTDB_NAME=$db
+TESTDB_USER=$user
+TESTDB_PASSWORD=$pass
+ENV
+    echo "$base"
+    ;;
+stop)
+    base=${2:?usage: testdb.sh stop DIR}
+    [ -f "$base/server.pid" ] || { echo "no server.pid in $base" >&2; exit 1; }
+    pid=$(cat "$base/server.pid")
+    if alive "$pid"; then
+        kill -TERM "$pid"
+        for _ in $(seq 1 300); do alive "$pid" || break; sleep 0.05; done
+        if alive "$pid"; then
+            echo "mariadbd $pid still running after 15 s; sending KILL" >&2
+            kill -KILL "$pid"
+        fi
+    fi
+    rm -rf "$base"
+    ;;
+fixture-start)
+    state=${2:?usage: testdb.sh fixture-start STATE}
+    rm -f "$state"
+    if [ -n "${TESTDB_DIR:-}" ]; then
+        echo "using the server of TESTDB_DIR=$TESTDB_DIR"
+        exit 0
+    fi
+    dir=$("$self" start)
+    echo "$dir" >"$state"
+    echo "started a private server in $dir"
+    ;;
+fixture-stop)
+    state=${2:?usage: testdb.sh fixture-stop STATE}
+    [ -f "$state" ] || exit 0
+    "$self" stop "$(cat "$state")"
+    rm -f "$state"
+    ;;
+*)
+    echo "usage: $0 start [DIR] | stop DIR | fixture-start STATE | fixture-stop STATE" >&2; exit 2 ;;
+esac
