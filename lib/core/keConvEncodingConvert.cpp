@@ -191,10 +191,8 @@ bool DetectFileEncoding(const std::string& FileName, TEncodeType& Encoding) {
     }
     Encoding = E;
     return true;
-  } catch (const Exception&) {
+  } catch (const Exception&) {  // cannot open, seek or read
     return false;
-  } catch (const std::bad_alloc&) {
-    throw;
   }
 }
 
@@ -227,7 +225,7 @@ static void DecodeUtf8Into(std::u16string& W, std::string_view S) {
     }
     size_t N;
     const size_t M = Utf8Step(P + I, Len - I, N);
-    char16_t U = u'?';
+    char16_t U = u'?';  // also for a sequence cut short: never read as a shorter one
     if (M == N) {
       if (N == 2) {
         const uint32_t V = (Lead & 0x1F) << 6 | (P[I + 1] & 0x3F);
