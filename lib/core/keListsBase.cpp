@@ -411,7 +411,7 @@ static_assert(sizeof(void*) == 8, "pointer lists keep 8-byte items");
 
 TCustomSortedList::TCustomSortedList() { FDuplicates = dupAccept; }
 
-void* TCustomSortedList::GetItemUnchecked(int32_t Index) const {
+void* TCustomSortedList::ItemAt(int32_t Index) const {
   void* P;
   std::memcpy(&P, ItemPtr(Index), sizeof P);
   return P;
@@ -419,13 +419,13 @@ void* TCustomSortedList::GetItemUnchecked(int32_t Index) const {
 
 void* TCustomSortedList::GetItem(int32_t Index) const {
   CheckIndex(Index);
-  return GetItemUnchecked(Index);
+  return ItemAt(Index);
 }
 
 void TCustomSortedList::SetItem(int32_t Index, void* Item) {
   if (FSorted) Error(SSortedListError, {0});
   CheckIndex(Index);
-  void* Old = GetItemUnchecked(Index);
+  void* Old = ItemAt(Index);
   if (Old == Item) return;
   std::memcpy(ItemPtr(Index), &Item, sizeof Item);
   if (FNotifyEnabled) {
@@ -452,7 +452,7 @@ int32_t TCustomSortedList::Compare(int32_t Index, const void* ValuePtr) {
   if (OnCompare) return OnCompare(*this, Index, ValuePtr);
   const void* Value;
   std::memcpy(&Value, ValuePtr, sizeof Value);
-  return ComparePointers(GetItemUnchecked(Index), Value);
+  return ComparePointers(ItemAt(Index), Value);
 }
 
 int32_t TCustomSortedList::Add(void* Item) {
@@ -478,7 +478,7 @@ void* TCustomSortedList::Extract(void* Item) {
   const int32_t Index = IndexOf(Item);
   if (Index < 0) return nullptr;
   // The stored item, which under a compare lookup may be an equal one.
-  void* Stored = GetItemUnchecked(Index);
+  void* Stored = ItemAt(Index);
   DeleteRaw(Index);
   Report(Index, Stored, lnExtracted);
   return Stored;
@@ -492,7 +492,7 @@ void* TCustomSortedList::ExtractAt(int32_t Index) {
 
 void* TCustomSortedList::DetachAt(int32_t Index) {
   CheckIndex(Index);
-  void* Item = GetItemUnchecked(Index);
+  void* Item = ItemAt(Index);
   DeleteRaw(Index);
   return Item;
 }
@@ -501,7 +501,7 @@ int32_t TCustomSortedList::IndexOf(const void* Item) {
   if (Item && (FItemsUseCompare == liucAlways || (FItemsUseCompare == liucDefault && FSorted)))
     return IndexOfValue(&Item);
   for (int32_t I = 0; I < FCount; ++I)
-    if (GetItemUnchecked(I) == Item) return I;
+    if (ItemAt(I) == Item) return I;
   return -1;
 }
 
@@ -514,7 +514,7 @@ bool TCustomSortedList::FindItem(const void* Item, int32_t& Index) { return Find
 
 void TCustomSortedList::Pack() {
   for (int32_t I = FCount - 1; I >= 0; --I)
-    if (!GetItemUnchecked(I)) DeleteRaw(I);
+    if (!ItemAt(I)) DeleteRaw(I);
 }
 
 void TCustomSortedList::AssignOp(TCustomSortedList& Source, TListAssignOp Op,
@@ -525,7 +525,7 @@ void TCustomSortedList::AssignOp(TCustomSortedList& Source, TListAssignOp Op,
   // Drop says so; a hook that removes further items is tolerated.
   auto DeleteWhere = [this](auto Drop) {
     for (int32_t I = FCount - 1; I >= 0; --I)
-      if (I < FCount && Drop(GetItemUnchecked(I))) Delete(I);
+      if (I < FCount && Drop(ItemAt(I))) Delete(I);
   };
   switch (Op) {
     case laCopy:
@@ -536,14 +536,14 @@ void TCustomSortedList::AssignOp(TCustomSortedList& Source, TListAssignOp Op,
       break;
     case laOr:
       for (int32_t I = 0; I < S.Count(); ++I) {
-        void* P = S.GetItemUnchecked(I);
+        void* P = S.ItemAt(I);
         if (!Contains(P)) Add(P);
       }
       break;
     case laXor: {
       std::vector<void*> Missing;
       for (int32_t I = 0; I < S.Count(); ++I) {
-        void* P = S.GetItemUnchecked(I);
+        void* P = S.ItemAt(I);
         if (!Contains(P)) Missing.push_back(P);
       }
       DeleteWhere([&S](void* P) { return S.Contains(P); });
@@ -558,7 +558,7 @@ void TCustomSortedList::AssignOp(TCustomSortedList& Source, TListAssignOp Op,
     case laDestUnique: {
       TSortedList Missing;
       for (int32_t I = S.Count() - 1; I >= 0; --I) {
-        void* P = S.GetItemUnchecked(I);
+        void* P = S.ItemAt(I);
         if (!Contains(P)) Missing.Add(P);
       }
       Assign(Missing);
@@ -570,5 +570,5 @@ void TCustomSortedList::AssignOp(TCustomSortedList& Source, TListAssignOp Op,
 void TCustomSortedList::CopyToList(std::vector<void*>& Dest) const {
   Dest.clear();
   Dest.reserve(size_t(FCount));
-  for (int32_t I = 0; I < FCount; ++I) Dest.push_back(GetItemUnchecked(I));
+  for (int32_t I = 0; I < FCount; ++I) Dest.push_back(ItemAt(I));
 }

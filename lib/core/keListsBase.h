@@ -228,8 +228,8 @@ class TCustomSortedList : public TBaseSortedList {
   bool FindItem(const void* Item, int32_t& Index);
 
   // Item 0 and item Count-1; null when empty.
-  void* First() const { return FCount > 0 ? GetItemUnchecked(0) : nullptr; }
-  void* Last() const { return FCount > 0 ? GetItemUnchecked(FCount - 1) : nullptr; }
+  void* First() const { return FCount > 0 ? ItemAt(0) : nullptr; }
+  void* Last() const { return FCount > 0 ? ItemAt(FCount - 1) : nullptr; }
   // Removes every null item without reports.
   void Pack();
   // Set operation with Source (or Source2, on a copy of Source).
@@ -242,7 +242,8 @@ class TCustomSortedList : public TBaseSortedList {
   void Notify(void* ItemAddress, TListNotification Action) override;
   // With NotifyEnabled and a non-null Item: NotifyIndex := Index, ItemNotify.
   void Report(int32_t Index, void* Item, TListNotification Action);
-  void* GetItemUnchecked(int32_t Index) const;
+  // The item at Index, unchecked (the caller guarantees 0 <= Index < Count).
+  void* ItemAt(int32_t Index) const;
 
   TListItemsUseCompare FItemsUseCompare = liucDefault;
 };
