@@ -1,0 +1,236 @@
+#include "daxGear.h"
+
+#include <deque>
+
+// The packets of a queue, oldest first; the list owns them.
+class TDaxPacketList {
+ public:
+  void Push(std::unique_ptr<TVekMemoryStream> Packet) { FItems.push_back(std::move(Packet)); }
+  std::unique_ptr<TVekMemoryStream> Pop() {
+    if (FItems.empty()) return nullptr;
+    std::unique_ptr<TVekMemoryStream> Packet = std::move(FItems.front());
+    FItems.pop_front();
+    return Packet;
+  }
+  void Clear() { FItems.clear(); }
+  bool Empty() const { return FItems.empty(); }
+
+ private:
+  std::deque<std::unique_ptr<TVekMemoryStream>> FItems;
+};
+
+// --- TDaxCustomQueue ---
+
+TDaxCustomQueue::TDaxCustomQueue(TDaxCustomGear& AGear, TDaxInvoker& Invoker)
+    : TDaxThread(Invoker), FGear(AGear), FQueue(std::make_unique<TDaxPacketList>()) {}
+
+TDaxCustomQueue::~TDaxCustomQueue() {
+  StopThread();
+  std::lock_guard<std::mutex> L(FLock);
+  FQueue.reset();
+}
+
+void TDaxCustomQueue::StopThread() {
+  Terminate();
+  Clear();
+  WaitFor();
+}
+
+void TDaxCustomQueue::Push(std::unique_ptr<TVekMemoryStream> Packet) {
+  if (!Packet) return;
+  std::lock_guard<std::mutex> L(FLock);
+  FQueue->Push(std::move(Packet));
+}
+
+std::unique_ptr<TVekMemoryStream> TDaxCustomQueue::Pop() {
+  std::lock_guard<std::mutex> L(FLock);
+  return FQueue->Pop();
+}
+
+void TDaxCustomQueue::Clear() {
+  std::unique_ptr<TDaxPacketList> Old = std::make_unique<TDaxPacketList>();
+  {
+    std::lock_guard<std::mutex> L(FLock);
+    std::swap(Old, FQueue);
+  }
+  // The packets are freed outside the lock.
+}
+
+bool TDaxCustomQueue::HasItems() const {
+  std::lock_guard<std::mutex> L(FLock);
+  return !FQueue->Empty();
+}
+
+bool TDaxCustomQueue::CheckConnected() {
+  if (FGear.IsConnected()) return true;
+  bool Ok = FGear.Connect();
+  Synchronize([this] { FGear.DoChange(); });
+  if (!Ok) Pause(100);
+  return false;
+}
+
+void TDaxCustomQueue::TurnFailed() {
+  ++FExceptionCount;
+  Pause(50);
+}
+
+// --- TDaxSendQueue ---
+
+TDaxSendQueue::~TDaxSendQueue() { StopThread(); }
+
+void TDaxSendQueue::Execute() {
+  while (!Terminated()) {
+    std::unique_ptr<TVekMemoryStream> Packet;
+    try {
+      if (!CheckConnected()) continue;
+      Packet = Pop();
+      if (Packet) {
+        Gear().WritePacket(*Packet);
+        Packet.reset();
+        Pause(1);
+      } else {
+        Pause(2);
+      }
+    } catch (...) {
+      // The packet is not retried.
+      Packet.reset();
+      TurnFailed();
+    }
+  }
+}
+
+// --- TDaxRecvQueue ---
+
+TDaxRecvQueue::~TDaxRecvQueue() { StopThread(); }
+
+void TDaxRecvQueue::Execute() {
+  while (!Terminated()) {
+    try {
+      if (!CheckConnected()) continue;
+      std::unique_ptr<TVekMemoryStream> Packet = Gear().ReadPacket();
+      if (Packet) {
+        Push(std::move(Packet));
+        Pause(1);
+      } else {
+        Pause(2);
+      }
+    } catch (...) {
+      TurnFailed();
+    }
+  }
+}
+
+// --- TDaxCustomGear ---
+
+TDaxCustomGear::TDaxCustomGear(TDaxInvoker& Invoker)
+    : FInvoker(Invoker),
+      FSendQueue(std::make_unique<TDaxSendQueue>(*this, Invoker)),
+      FRecvQueue(std::make_unique<TDaxRecvQueue>(*this, Invoker)) {
+  TDaxCustomGear::ResetInfo();
+}
+
+TDaxCustomGear::~TDaxCustomGear() {
+  Stop();
+  FSendQueue.reset();
+  FRecvQueue.reset();
+}
+
+void TDaxCustomGear::ResetInfo() { SetInfo("Vek-Gear Custom", 1, 0); }
+bool TDaxCustomGear::IsConnected() { return false; }
+std::string TDaxCustomGear::GetPortName() { return std::string(); }
+int32_t TDaxCustomGear::GetBaudRate() { return 0; }
+uint64_t TDaxCustomGear::GetDeviceID() { return 0; }
+bool TDaxCustomGear::GetSplitLocks() { return false; }
+void TDaxCustomGear::SetSplitLocks(bool) {}
+void TDaxCustomGear::WritePacket(TVekMemoryStream&) {}
+std::unique_ptr<TVekMemoryStream> TDaxCustomGear::ReadPacket() { return nullptr; }
+bool TDaxCustomGear::Connect() { return false; }
+
+void TDaxCustomGear::SetInfo(const std::string& AName, uint8_t Major, uint8_t Minor) {
+  SetInfo(AName, static_cast<uint16_t>(Major << 8 | Minor));
+}
+
+void TDaxCustomGear::SetInfo(const std::string& AName, uint16_t AVersion) {
+  std::lock_guard<std::mutex> L(FInfoLock);
+  FName = AName;
+  FVersion = AVersion;
+}
+
+std::string TDaxCustomGear::Name() const {
+  std::lock_guard<std::mutex> L(FInfoLock);
+  return FName;
+}
+
+uint16_t TDaxCustomGear::Version() const {
+  std::lock_guard<std::mutex> L(FInfoLock);
+  return FVersion;
+}
+
+std::string TDaxCustomGear::GetInfoText() const {
+  std::lock_guard<std::mutex> L(FInfoLock);
+  return FName + " - " + std::to_string(FVersion >> 8) + "." + std::to_string(FVersion & 0xFF);
+}
+
+void TDaxCustomGear::SetOnChange(TDaxGearEvent Handler) {
+  std::lock_guard<std::mutex> L(FInfoLock);
+  FOnChange = std::move(Handler);
+}
+
+void TDaxCustomGear::DoChange() {
+  TDaxGearEvent Handler;
+  {
+    std::lock_guard<std::mutex> L(FInfoLock);
+    Handler = FOnChange;
+  }
+  if (Handler) Handler(*this);
+}
+
+void TDaxCustomGear::Start() {
+  if (FStopped.load()) return;
+  FSendQueue->Start();
+  FRecvQueue->Start();
+}
+
+void TDaxCustomGear::Stop() {
+  FStopped.store(true);
+  FSendQueue->Terminate();
+  FRecvQueue->Terminate();
+  FSendQueue->Clear();
+  FRecvQueue->Clear();
+  FSendQueue->WaitFor();
+  FRecvQueue->WaitFor();
+  // The receive thread may have queued one more packet before it ended.
+  FSendQueue->Clear();
+  FRecvQueue->Clear();
+}
+
+bool TDaxCustomGear::Send(TStream& Stream) {
+  int64_t Count = Stream.GetSize() - Stream.GetPosition();
+  if (Count <= 0 || FStopped.load() || !IsConnected()) return false;
+  auto Packet = std::make_unique<TVekMemoryStream>();
+  Packet->CopyFrom(Stream, Count);
+  Packet->SetPosition(0);
+  FSendQueue->Push(std::move(Packet));
+  return true;
+}
+
+bool TDaxCustomGear::SendBuffer(const void* Buffer, uint16_t Count) {
+  if (Count == 0 || Buffer == nullptr || FStopped.load() || !IsConnected()) return false;
+  auto Packet = std::make_unique<TVekMemoryStream>();
+  Packet->WriteBuffer(Buffer, Count);
+  Packet->SetPosition(0);
+  FSendQueue->Push(std::move(Packet));
+  return true;
+}
+
+bool TDaxCustomGear::Receive(TMemoryStream& Stream) {
+  Stream.SetSize(0);
+  Stream.SetPosition(0);
+  std::unique_ptr<TVekMemoryStream> Packet = FRecvQueue->Pop();
+  if (!Packet) return false;
+  Packet->SaveToStream(Stream);
+  return true;
+}
+
+bool TDaxCustomGear::HasPendingSend() const { return FSendQueue->HasItems(); }
+bool TDaxCustomGear::HasPendingReceive() const { return FRecvQueue->HasItems(); }

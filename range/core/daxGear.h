@@ -1,0 +1,161 @@
+// daxGear: the hardware link of the range program in the abstract. A gear
+// moves whole packets (one protocol message each, in a memory stream) between
+// the program and some transport. Two worker threads decouple the callers
+// from the transport: the send queue writes queued packets to the transport
+// one by one, the receive queue reads packets from it and keeps them for the
+// dispatcher; both keep the transport connected.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Classes.h"
+#include "daxInvoker.h"
+#include "vekStream.h"
+
+class TDaxCustomGear;
+class TDaxPacketList;
+
+// Notify event of a gear; Sender is the gear.
+using TDaxGearEvent = std::function<void(TDaxCustomGear& Sender)>;
+
+// Common base of the gear's two queue threads: a first-in-first-out queue of
+// packets, owned by it and guarded by its own lock.
+class TDaxCustomQueue : public TDaxThread {
+ public:
+  // Created suspended.
+  TDaxCustomQueue(TDaxCustomGear& AGear, TDaxInvoker& Invoker);
+  ~TDaxCustomQueue() override;
+
+  TDaxCustomGear& Gear() const { return FGear; }
+  // Appends a packet; the queue owns it from now on.
+  void Push(std::unique_ptr<TVekMemoryStream> Packet);
+  // Removes and returns the oldest packet; null when the queue is empty.
+  std::unique_ptr<TVekMemoryStream> Pop();
+  // Discards every queued packet.
+  void Clear();
+  bool HasItems() const;
+  // The number of exceptions caught in the thread's turns.
+  int64_t ExceptionCount() const { return FExceptionCount.load(); }
+
+ protected:
+  // True when the gear is connected. Otherwise connects it, has the main
+  // thread raise the gear's change event, pauses 100 ms when the connect
+  // failed, and returns False.
+  bool CheckConnected();
+  // Notes an exception caught in a turn and pauses 50 ms.
+  void TurnFailed();
+  // Stops the thread; the concrete queues call it in their destructors.
+  void StopThread();
+
+ private:
+  TDaxCustomGear& FGear;
+  std::unique_ptr<TDaxPacketList> FQueue;
+  mutable std::mutex FLock;
+  std::atomic<int64_t> FExceptionCount{0};
+};
+
+// Send thread: writes the queued packets to the transport.
+class TDaxSendQueue final : public TDaxCustomQueue {
+ public:
+  using TDaxCustomQueue::TDaxCustomQueue;
+  ~TDaxSendQueue() override;
+
+ protected:
+  void Execute() override;
+};
+
+// Receive thread: reads packets from the transport into its queue.
+class TDaxRecvQueue final : public TDaxCustomQueue {
+ public:
+  using TDaxCustomQueue::TDaxCustomQueue;
+  ~TDaxRecvQueue() override;
+
+ protected:
+  void Execute() override;
+};
+
+// A gear. The base class is a gear without transport; a descendant overrides
+// the virtual operations, calls ResetInfo in its constructor, starts the
+// queues when its transport exists and calls Stop in its destructor before
+// the transport goes away.
+class TDaxCustomGear {
+ public:
+  // ResetInfo; creates both queues suspended. Synchronous calls of the queue
+  // threads go to Invoker.
+  explicit TDaxCustomGear(TDaxInvoker& Invoker = MainInvoker());
+  // Stops and frees the queues.
+  virtual ~TDaxCustomGear();
+  TDaxCustomGear(const TDaxCustomGear&) = delete;
+  TDaxCustomGear& operator=(const TDaxCustomGear&) = delete;
+
+  // Sets the gear's own name and version ("Vek-Gear Custom" 1.0 here).
+  virtual void ResetInfo();
+  // The transport is open and its device identified.
+  virtual bool IsConnected();
+  // Name of the port in use.
+  virtual std::string GetPortName();
+  // Speed of the port.
+  virtual int32_t GetBaudRate();
+  // Identity of the attached device.
+  virtual uint64_t GetDeviceID();
+  // Whether reads and writes of the transport lock separately.
+  virtual bool GetSplitLocks();
+  virtual void SetSplitLocks(bool Value);
+  // Writes one packet to the transport (send thread).
+  virtual void WritePacket(TVekMemoryStream& Packet);
+  // Reads one packet from the transport, null when none arrived (receive thread).
+  virtual std::unique_ptr<TVekMemoryStream> ReadPacket();
+  // Opens and identifies the transport.
+  virtual bool Connect();
+
+  // Stores the name and the version (major in the high byte).
+  void SetInfo(const std::string& AName, uint8_t Major, uint8_t Minor);
+  void SetInfo(const std::string& AName, uint16_t AVersion);
+  std::string Name() const;
+  uint16_t Version() const;
+  // Name, " - ", major "." minor, both in decimal.
+  std::string GetInfoText() const;
+
+  // Sets the change event (it may be set while the queues run).
+  void SetOnChange(TDaxGearEvent Handler);
+  // Raises the change event on the calling thread.
+  void DoChange();
+
+  // Starts both queue threads.
+  void Start();
+  // Asks both threads to end, discards every queued packet and waits until
+  // both threads have ended (serving their synchronous calls meanwhile when
+  // called on the main thread). A stopped gear refuses packets and is not
+  // started again.
+  void Stop();
+
+  // Queues a copy of Stream's bytes from its position to its end; True when
+  // there was at least one byte and the gear is connected (returns at once).
+  bool Send(TStream& Stream);
+  // The same for Count bytes of memory.
+  bool SendBuffer(const void* Buffer, uint16_t Count);
+  // Empties Stream, then moves the oldest received packet into it (position
+  // at its end); False when none was waiting.
+  bool Receive(TMemoryStream& Stream);
+  bool HasPendingSend() const;
+  bool HasPendingReceive() const;
+
+  TDaxSendQueue& SendQueue() const { return *FSendQueue; }
+  TDaxRecvQueue& RecvQueue() const { return *FRecvQueue; }
+  TDaxInvoker& Invoker() const { return FInvoker; }
+
+ private:
+  TDaxInvoker& FInvoker;
+  mutable std::mutex FInfoLock;
+  std::string FName;
+  uint16_t FVersion = 0;
+  TDaxGearEvent FOnChange;
+  std::atomic<bool> FStopped{false};
+  std::unique_ptr<TDaxSendQueue> FSendQueue;
+  std::unique_ptr<TDaxRecvQueue> FRecvQueue;
+};

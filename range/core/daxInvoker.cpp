@@ -1,0 +1,151 @@
+#include "daxInvoker.h"
+
+#include <chrono>
+
+TDaxInvoker::TDaxInvoker() : FMainThread(std::this_thread::get_id()) {}
+
+void TDaxInvoker::SetMainThread() { FMainThread.store(std::this_thread::get_id()); }
+
+bool TDaxInvoker::IsMainThread() const { return FMainThread.load() == std::this_thread::get_id(); }
+
+void TDaxInvoker::Synchronize(const std::function<void()>& Call) {
+  if (IsMainThread()) {
+    Call();
+    return;
+  }
+  TCall Item{&Call, nullptr, false};
+  std::function<void()> Notify;
+  {
+    std::lock_guard<std::mutex> L(FLock);
+    FPending.push_back(&Item);
+    Notify = FOnPending;
+  }
+  FMainWake.notify_all();
+  if (Notify) Notify();
+  std::unique_lock<std::mutex> L(FLock);
+  FCallerWake.wait(L, [&] { return Item.Done; });
+  if (Item.Error) std::rethrow_exception(Item.Error);
+}
+
+int32_t TDaxInvoker::ProcessPending() {
+  if (!IsMainThread()) return 0;
+  int32_t Count = 0;
+  for (;;) {
+    TCall* Item;
+    {
+      std::lock_guard<std::mutex> L(FLock);
+      if (FPending.empty()) break;
+      Item = FPending.front();
+      FPending.pop_front();
+    }
+    std::exception_ptr Error;
+    try {
+      (*Item->Call)();
+    } catch (...) {
+      Error = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> L(FLock);
+      Item->Error = Error;
+      Item->Done = true;
+    }
+    FCallerWake.notify_all();
+    ++Count;
+  }
+  return Count;
+}
+
+bool TDaxInvoker::HasPending() const {
+  std::lock_guard<std::mutex> L(FLock);
+  return !FPending.empty();
+}
+
+void TDaxInvoker::ServeUntil(const std::function<bool()>& Done) {
+  bool Main = IsMainThread();
+  for (;;) {
+    uint64_t Seen;
+    {
+      std::lock_guard<std::mutex> L(FLock);
+      Seen = FWakeCount;
+    }
+    if (Main) ProcessPending();
+    if (Done()) return;
+    std::unique_lock<std::mutex> L(FLock);
+    FMainWake.wait_for(L, std::chrono::milliseconds(10),
+                       [&] { return FWakeCount != Seen || (Main && !FPending.empty()); });
+  }
+}
+
+void TDaxInvoker::Wake() {
+  {
+    std::lock_guard<std::mutex> L(FLock);
+    ++FWakeCount;
+  }
+  FMainWake.notify_all();
+}
+
+void TDaxInvoker::SetOnPending(std::function<void()> Handler) {
+  std::lock_guard<std::mutex> L(FLock);
+  FOnPending = std::move(Handler);
+}
+
+TDaxInvoker& MainInvoker() {
+  static TDaxInvoker Invoker;
+  return Invoker;
+}
+
+namespace {
+// Creates the program's invoker before main runs, so that its main thread is
+// the program's first thread.
+[[maybe_unused]] const bool MainInvokerCreated = (MainInvoker(), true);
+}  // namespace
+
+// --- TDaxThread ---
+
+TDaxThread::TDaxThread(TDaxInvoker& Invoker) : FInvoker(Invoker) {}
+
+TDaxThread::~TDaxThread() {
+  Terminate();
+  WaitFor();
+}
+
+void TDaxThread::Start() {
+  std::lock_guard<std::mutex> L(FJoinLock);
+  if (FStarted.load() || FTerminated.load()) return;
+  FStarted.store(true);
+  FThread = std::thread(&TDaxThread::Run, this);
+}
+
+void TDaxThread::Terminate() {
+  {
+    std::lock_guard<std::mutex> L(FStateLock);
+    FTerminated.store(true);
+  }
+  FPauseWake.notify_all();
+}
+
+void TDaxThread::WaitFor() {
+  std::lock_guard<std::mutex> L(FJoinLock);
+  if (!FThread.joinable()) return;
+  FInvoker.ServeUntil([this] { return Finished(); });
+  FThread.join();
+}
+
+void TDaxThread::Pause(int32_t Ms) {
+  if (OnPause) {
+    OnPause(Ms);
+    return;
+  }
+  std::unique_lock<std::mutex> L(FStateLock);
+  FPauseWake.wait_for(L, std::chrono::milliseconds(Ms), [this] { return FTerminated.load(); });
+}
+
+void TDaxThread::Run() {
+  try {
+    Execute();
+  } catch (...) {
+    // A body that lets an exception out has ended; nothing to report to.
+  }
+  FFinished.store(true);
+  FInvoker.Wake();
+}

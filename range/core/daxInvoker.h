@@ -1,0 +1,121 @@
+// daxInvoker: the hand-over of calls from worker threads to the main thread,
+// and the worker thread class of the range core that uses it.
+//
+// A worker that must have something done on the main thread (a change the
+// windows show) calls Synchronize and waits; the main thread runs waiting
+// calls whenever it pumps the invoker: the window program from its event loop
+// (it posts an event from OnPending), tests by calling ProcessPending. A main
+// thread that waits for a worker to end keeps pumping meanwhile (ServeUntil,
+// TDaxThread::WaitFor), so that stopping a worker cannot deadlock.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Runs calls of worker threads on the main thread and lets each worker wait
+// for its call.
+class TDaxInvoker {
+ public:
+  // The constructing thread becomes the main thread.
+  TDaxInvoker();
+  TDaxInvoker(const TDaxInvoker&) = delete;
+  TDaxInvoker& operator=(const TDaxInvoker&) = delete;
+
+  // Makes the calling thread the main thread.
+  void SetMainThread();
+  // Whether the calling thread is the main thread.
+  bool IsMainThread() const;
+
+  // Runs Call on the main thread and returns when it has run; on the main
+  // thread itself it runs Call at once. An exception of Call is raised again
+  // in the calling thread.
+  void Synchronize(const std::function<void()>& Call);
+  // Main thread: runs every waiting call in the order they came; returns how
+  // many ran. Does nothing on another thread.
+  int32_t ProcessPending();
+  // Whether a call is waiting to be run.
+  bool HasPending() const;
+  // Waits until Done returns True; on the main thread it runs waiting calls
+  // meanwhile. Done is checked after every Wake and at least every 10 ms.
+  void ServeUntil(const std::function<bool()>& Done);
+  // Makes ServeUntil check its condition again.
+  void Wake();
+  // Sets the handler that is raised on a worker thread when it has queued a
+  // call (the window program posts an event to its loop from it). Set it
+  // before the workers start.
+  void SetOnPending(std::function<void()> Handler);
+
+ private:
+  struct TCall {
+    const std::function<void()>* Call;
+    std::exception_ptr Error;
+    bool Done = false;
+  };
+
+  std::atomic<std::thread::id> FMainThread;
+  mutable std::mutex FLock;
+  std::condition_variable FMainWake;
+  std::condition_variable FCallerWake;
+  std::deque<TCall*> FPending;
+  uint64_t FWakeCount = 0;
+  std::function<void()> FOnPending;
+};
+
+// The program's invoker; its main thread is the thread that started the program.
+TDaxInvoker& MainInvoker();
+
+// A worker thread that runs Execute until it is asked to terminate. It is
+// created suspended and started once.
+class TDaxThread {
+ public:
+  explicit TDaxThread(TDaxInvoker& Invoker);
+  // Terminates and waits for the thread. A descendant stops the thread in
+  // its own destructor (Terminate, WaitFor), since Execute must not run
+  // while the descendant is being destroyed.
+  virtual ~TDaxThread();
+  TDaxThread(const TDaxThread&) = delete;
+  TDaxThread& operator=(const TDaxThread&) = delete;
+
+  // Starts the thread; does nothing when it was started or terminated before.
+  void Start();
+  // Asks the thread to end and cuts its current pause short.
+  void Terminate();
+  bool Terminated() const { return FTerminated.load(); }
+  bool Started() const { return FStarted.load(); }
+  // Whether Execute has returned.
+  bool Finished() const { return FFinished.load(); }
+  // Waits until the thread has ended (on the main thread serving the
+  // invoker's calls meanwhile); returns at once for a thread never started.
+  void WaitFor();
+  TDaxInvoker& Invoker() const { return FInvoker; }
+
+  // Replaces the pauses of Execute when set (a test records them instead of
+  // waiting). Set it before Start.
+  std::function<void(int32_t Ms)> OnPause;
+
+ protected:
+  // The thread body; it checks Terminated.
+  virtual void Execute() = 0;
+  // Pauses Ms milliseconds, or until Terminate.
+  void Pause(int32_t Ms);
+  // Has the main thread run Call and waits for it.
+  void Synchronize(const std::function<void()>& Call) { FInvoker.Synchronize(Call); }
+
+ private:
+  void Run();
+
+  TDaxInvoker& FInvoker;
+  std::thread FThread;
+  std::atomic<bool> FTerminated{false};
+  std::atomic<bool> FStarted{false};
+  std::atomic<bool> FFinished{false};
+  std::mutex FStateLock;
+  std::condition_variable FPauseWake;
+  std::mutex FJoinLock;
+};

@@ -1,0 +1,258 @@
+#include "daxGear.h"
+
+#include <gtest/gtest.h>
+
+#include "MemoryGear.h"
+#include "RangeTestBytes.h"
+
+using TMemoryGear = TMemoryGearOf<TDaxCustomGear>;
+
+namespace {
+
+// Counts change events and notes whether each ran on the main thread.
+struct TChangeLog {
+  std::atomic<int> Count{0};
+  std::atomic<int> OffMain{0};
+  void Attach(TDaxCustomGear& Gear, TDaxInvoker& Invoker) {
+    Gear.SetOnChange([this, &Invoker](TDaxCustomGear&) {
+      ++Count;
+      if (!Invoker.IsMainThread()) ++OffMain;
+    });
+  }
+};
+
+}  // namespace
+
+TEST(DaxInvoker, RunsCallsOnTheMainThreadAndPassesExceptionsBack) {
+  TDaxInvoker Invoker;
+  int Direct = 0;
+  Invoker.Synchronize([&] { ++Direct; });
+  EXPECT_EQ(Direct, 1);
+
+  std::thread::id RanOn;
+  std::atomic<bool> Caught{false}, Done{false};
+  std::thread Worker([&] {
+    Invoker.Synchronize([&] { RanOn = std::this_thread::get_id(); });
+    EXPECT_EQ(Invoker.ProcessPending(), 0);  // not the main thread
+    try {
+      Invoker.Synchronize([] { throw EListError("boom"); });
+    } catch (const EListError& E) {
+      Caught.store(E.Message() == "boom");
+    }
+    Done.store(true);
+  });
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Done.load(); }));
+  Worker.join();
+  EXPECT_EQ(RanOn, std::this_thread::get_id());
+  EXPECT_TRUE(Caught);
+}
+
+TEST(DaxInvoker, PendingHandlerIsRaisedForEveryQueuedCall) {
+  TDaxInvoker Invoker;
+  std::atomic<int> Pending{0};
+  Invoker.SetOnPending([&] { ++Pending; });
+  std::thread Worker([&] {
+    Invoker.Synchronize([] {});
+    Invoker.Synchronize([] {});
+  });
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Pending.load() == 2 && !Invoker.HasPending(); }));
+  Worker.join();
+  EXPECT_EQ(Pending.load(), 2);
+}
+
+TEST(DaxCustomGear, InfoTextAndBaseTransport) {
+  TDaxInvoker Invoker;
+  TDaxCustomGear Gear(Invoker);
+  EXPECT_EQ(Gear.GetInfoText(), "Vek-Gear Custom - 1.0");
+  EXPECT_FALSE(Gear.IsConnected());
+  EXPECT_FALSE(Gear.Connect());
+  EXPECT_EQ(Gear.GetPortName(), "");
+  EXPECT_EQ(Gear.ReadPacket(), nullptr);
+  Gear.SetInfo("Vek-Gear ZNet", 0x0205);
+  EXPECT_EQ(Gear.GetInfoText(), "Vek-Gear ZNet - 2.5");
+  Gear.SetInfo("X", 10, 11);
+  EXPECT_EQ(Gear.GetInfoText(), "X - 10.11");
+  EXPECT_EQ(Gear.Version(), 0x0A0B);
+}
+
+TEST(DaxCustomGear, SendQueuesCopiesOnlyWhenConnectedAndNotEmpty) {
+  TDaxInvoker Invoker;
+  TMemoryGear Gear(Invoker);  // not started: packets stay queued
+  TVekMemoryStream S;
+  LoadHex(S, "50 FF");
+  EXPECT_FALSE(Gear.Send(S));
+  EXPECT_FALSE(Gear.SendBuffer("\x50\xFF", 2));
+  EXPECT_FALSE(Gear.HasPendingSend());
+
+  Gear.Linked = true;
+  TVekMemoryStream Empty;
+  EXPECT_FALSE(Gear.Send(Empty));
+  S.SetPosition(2);
+  EXPECT_FALSE(Gear.Send(S));  // nothing after the position
+  EXPECT_FALSE(Gear.SendBuffer("x", 0));
+  EXPECT_FALSE(Gear.HasPendingSend());
+
+  S.SetPosition(1);
+  EXPECT_TRUE(Gear.Send(S));
+  EXPECT_TRUE(Gear.SendBuffer("\x49\x07", 2));
+  ASSERT_TRUE(Gear.HasPendingSend());
+  auto P1 = Gear.SendQueue().Pop();
+  auto P2 = Gear.SendQueue().Pop();
+  EXPECT_EQ(StreamHex(*P1), "FF");
+  EXPECT_EQ(P1->GetPosition(), 0);
+  EXPECT_EQ(StreamHex(*P2), "49 07");
+  EXPECT_EQ(Gear.SendQueue().Pop(), nullptr);
+}
+
+TEST(DaxCustomGear, ReceiveEmptiesTheStreamAndTakesTheOldestPacket) {
+  TDaxInvoker Invoker;
+  TMemoryGear Gear(Invoker);
+  TVekMemoryStream S;
+  LoadHex(S, "01 02 03");
+  EXPECT_FALSE(Gear.Receive(S));
+  EXPECT_EQ(S.GetSize(), 0);
+  EXPECT_EQ(S.GetPosition(), 0);
+
+  for (const char* Hex : {"50 01", "50 02 03"}) {
+    auto P = std::make_unique<TVekMemoryStream>();
+    LoadHex(*P, Hex);
+    Gear.RecvQueue().Push(std::move(P));
+  }
+  EXPECT_TRUE(Gear.HasPendingReceive());
+  LoadHex(S, "AA BB CC DD");
+  ASSERT_TRUE(Gear.Receive(S));
+  EXPECT_EQ(StreamHex(S), "50 01");
+  EXPECT_EQ(S.GetPosition(), 2);
+  ASSERT_TRUE(Gear.Receive(S));
+  EXPECT_EQ(StreamHex(S), "50 02 03");
+  EXPECT_FALSE(Gear.HasPendingReceive());
+}
+
+TEST(DaxCustomGear, QueueThreadsMovePacketsBothWays) {
+  TDaxInvoker Invoker;
+  TMemoryGear Gear(Invoker);
+  TChangeLog Changes;
+  Changes.Attach(Gear, Invoker);
+  Gear.Start();
+  // The first turns connect the transport.
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.IsConnected(); }));
+
+  for (const char* Hex : {"50 FF", "49 07", "55 0C 00 1E 01 01 20"}) {
+    TVekMemoryStream S;
+    LoadHex(S, Hex);
+    ASSERT_TRUE(Gear.Send(S));
+  }
+  Gear.Feed(HexBytes("50 03 54 00 00 00 01"));
+  Gear.Feed(HexBytes("49 04 43"));
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Written().size() == 3 && Gear.FeedEmpty(); }));
+  std::vector<std::string> W = Gear.Written();
+  EXPECT_EQ(ToHex(W[0]), "50 FF");
+  EXPECT_EQ(ToHex(W[1]), "49 07");
+  EXPECT_EQ(ToHex(W[2]), "55 0C 00 1E 01 01 20");
+
+  TVekMemoryStream R;
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Receive(R); }));
+  EXPECT_EQ(StreamHex(R), "50 03 54 00 00 00 01");
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Receive(R); }));
+  EXPECT_EQ(StreamHex(R), "49 04 43");
+
+  Gear.Stop();
+  EXPECT_TRUE(Gear.SendQueue().Finished());
+  EXPECT_TRUE(Gear.RecvQueue().Finished());
+  // One change event per connect attempt, each on the main thread.
+  EXPECT_EQ(Changes.Count.load(), Gear.ConnectCalls.load());
+  EXPECT_EQ(Changes.OffMain.load(), 0);
+}
+
+TEST(DaxCustomGear, ReconnectsAfterALostLinkPausingAfterEachFailedAttempt) {
+  TDaxInvoker Invoker;
+  TMemoryGear Gear(Invoker);
+  TChangeLog Changes;
+  Changes.Attach(Gear, Invoker);
+  TPauseLog SendPauses, RecvPauses;
+  SendPauses.Attach(Gear.SendQueue());
+  RecvPauses.Attach(Gear.RecvQueue());
+  Gear.FailConnects = 4;
+  Gear.Start();
+  // Each failed attempt is followed by a pause of 100 ms in its thread.
+  ASSERT_TRUE(PumpUntil(Invoker, [&] {
+    return Gear.IsConnected() && SendPauses.Count(100) + RecvPauses.Count(100) == 4;
+  }));
+
+  Gear.LoseLink(6);
+  TVekMemoryStream S;
+  LoadHex(S, "50 FF");
+  EXPECT_FALSE(Gear.Send(S));  // refused while the link is down
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.IsConnected(); }));
+  ASSERT_TRUE(Gear.Send(S));
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Written().size() == 1; }));
+
+  Gear.Stop();
+  EXPECT_EQ(SendPauses.Count(100) + RecvPauses.Count(100), 10);
+  EXPECT_GE(Gear.ConnectCalls.load(), 12);
+  EXPECT_EQ(Changes.Count.load(), Gear.ConnectCalls.load());
+  EXPECT_EQ(Changes.OffMain.load(), 0);
+  EXPECT_EQ(SendPauses.Count(50) + RecvPauses.Count(50), 0);
+}
+
+TEST(DaxCustomGear, ExceptionInATurnIsCountedPausedAndNotRetried) {
+  TDaxInvoker Invoker;
+  TMemoryGear Gear(Invoker);
+  TPauseLog SendPauses, RecvPauses;
+  SendPauses.Attach(Gear.SendQueue());
+  RecvPauses.Attach(Gear.RecvQueue());
+  Gear.Linked = true;
+  ASSERT_TRUE(Gear.SendBuffer("\xEE\x01", 2));
+  ASSERT_TRUE(Gear.SendBuffer("\x50\xFF", 2));
+  Gear.Feed(std::string(1, MemoryGearFailByte));
+  Gear.Feed(HexBytes("50 01"));
+  Gear.Start();
+
+  TVekMemoryStream R;
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Written().size() == 1 && Gear.Receive(R); }));
+  EXPECT_EQ(ToHex(Gear.Written()[0]), "50 FF");
+  EXPECT_EQ(StreamHex(R), "50 01");
+  Gear.Stop();
+  EXPECT_EQ(Gear.WriteCalls.load(), 2);  // the failed packet was dropped
+  EXPECT_EQ(Gear.SendQueue().ExceptionCount(), 1);
+  EXPECT_EQ(Gear.RecvQueue().ExceptionCount(), 1);
+  EXPECT_EQ(SendPauses.Count(50), 1);
+  EXPECT_EQ(RecvPauses.Count(50), 1);
+}
+
+TEST(DaxCustomGear, StopServesAPendingSynchronousCall) {
+  TDaxInvoker Invoker;
+  TMemoryGear Gear(Invoker);
+  TChangeLog Changes;
+  Changes.Attach(Gear, Invoker);
+  Gear.FailConnects = 1000000;
+  Gear.Start();
+  // Without pumping, a thread soon waits for the main thread to raise the
+  // change event after its connect attempt.
+  auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Invoker.HasPending() && std::chrono::steady_clock::now() < Deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ASSERT_TRUE(Invoker.HasPending());
+  Gear.Stop();
+  EXPECT_TRUE(Gear.SendQueue().Finished());
+  EXPECT_TRUE(Gear.RecvQueue().Finished());
+  EXPECT_FALSE(Invoker.HasPending());
+  EXPECT_GE(Changes.Count.load(), 1);
+  EXPECT_EQ(Changes.OffMain.load(), 0);
+}
+
+TEST(DaxCustomGear, StopDiscardsQueuedPacketsAndTheGearStaysStopped) {
+  TDaxInvoker Invoker;
+  TMemoryGear Gear(Invoker);
+  Gear.Linked = true;
+  ASSERT_TRUE(Gear.SendBuffer("\x50\xFF", 2));
+  Gear.RecvQueue().Push(std::make_unique<TVekMemoryStream>());
+  Gear.Stop();
+  EXPECT_FALSE(Gear.HasPendingSend());
+  EXPECT_FALSE(Gear.HasPendingReceive());
+  EXPECT_FALSE(Gear.SendBuffer("\x50\xFF", 2));
+  Gear.Start();
+  EXPECT_FALSE(Gear.SendQueue().Started());
+  EXPECT_FALSE(Gear.RecvQueue().Started());
+  EXPECT_TRUE(Gear.Written().empty());
+}
