@@ -21,7 +21,9 @@ TEST(StrConv, IntegerTexts) {
   for (const auto& C : Cases) {
     int32_t V = 12345;
     EXPECT_EQ(C.Ok, TryStrToInt(C.Text, V)) << C.Text;
-    if (C.Ok) EXPECT_EQ(C.Value, V) << C.Text;
+    if (C.Ok) {
+      EXPECT_EQ(C.Value, V) << C.Text;
+    }
     EXPECT_EQ(C.Ok ? C.Value : -9, StrToIntDef(C.Text, -9)) << C.Text;
   }
   try {
