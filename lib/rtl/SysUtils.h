@@ -33,6 +33,7 @@ class Exception : public std::exception {
 KE_DECLARE_EXCEPTION(EListError, Exception);
 KE_DECLARE_EXCEPTION(EConvertError, Exception);
 KE_DECLARE_EXCEPTION(ERangeError, Exception);
+KE_DECLARE_EXCEPTION(EDivByZero, Exception);  // "Division by zero"
 KE_DECLARE_EXCEPTION(EArgumentException, Exception);
 KE_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 KE_DECLARE_EXCEPTION(EOutOfMemory, Exception);

@@ -1,0 +1,253 @@
+// Simulated XBee radio module (API mode, no escaping) on a pseudo-terminal,
+// with simulated range devices behind it: the control device and targets,
+// cars, lifts and platforms that speak the target control protocol. A test
+// fixture for the radio link (and the demo), not part of the system.
+//
+// The module appears as a symbolic link to the slave side of a pty, so that a
+// port closed and reopened by the module keeps its name. It answers the AT
+// command "ID" with 8 data bytes, hands every transmit request to the devices
+// it addresses and sends their answers as receive packets. Faults can be
+// injected: junk bytes, bad checksums, frames written in two parts, silent
+// devices, a closed port and a module that only works at one speed.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace radiosim {
+
+// Checksum of API frame data: $FF minus the low byte of the sum of the bytes.
+uint8_t FrameChecksum(const std::string& Data);
+// The API frame of Data: $7E, the length (2 bytes, MSB first), Data, checksum.
+std::string EncodeFrame(const std::string& Data);
+// "7E 00 10" style text of Bytes, and back (blanks are skipped).
+std::string ToHex(const std::string& Bytes);
+std::string FromHex(const std::string& Text);
+
+// Collects API frames from a byte stream: a byte other than $7E where a frame
+// should start is skipped, a frame with a bad checksum is dropped and the
+// search goes on at the byte after its $7E.
+class TFrameParser {
+ public:
+  void Feed(const std::string& Bytes) { FBuffer += Bytes; }
+  // The next complete good frame: its data, and the whole frame in Raw.
+  bool Next(std::string& Data, std::string& Raw);
+  int BadFrames() const { return FBadFrames; }
+
+ private:
+  std::string FBuffer;
+  int FBadFrames = 0;
+};
+
+// A pseudo-terminal in raw mode, 115200 8N1, whose slave is also reachable
+// through a symbolic link. The simulator keeps a slave descriptor open, so
+// the master never sees a hang-up when the program closes its port.
+class TPseudoTerminal {
+ public:
+  TPseudoTerminal() = default;
+  ~TPseudoTerminal() { Close(); }
+  TPseudoTerminal(const TPseudoTerminal&) = delete;
+  TPseudoTerminal& operator=(const TPseudoTerminal&) = delete;
+
+  // Opens a new pair and points Link (when not empty) at its slave.
+  void Open(const std::string& Link = "");
+  // Closes both sides and removes the link: the program's port then reports
+  // a vanished device.
+  void Close();
+  bool IsOpen() const { return FMaster >= 0; }
+  int Master() const { return FMaster; }
+  const std::string& SlaveName() const { return FSlaveName; }
+  // The speed the program set on its side (termios is shared by both sides).
+  int32_t Baud() const;
+  // Writes all of Bytes to the master (waits up to a second for room).
+  bool Write(const std::string& Bytes);
+  // Reads what the master has received within TimeoutMs (at least one
+  // byte when anything arrives).
+  std::string Read(int32_t TimeoutMs);
+
+ private:
+  int FMaster = -1;
+  int FSlave = -1;
+  std::string FSlaveName;
+  std::string FLink;
+};
+
+// Milliseconds on some monotonic scale; tests may drive it by hand.
+using TSimClock = std::function<int64_t()>;
+int64_t SteadyMs();
+
+// One simulated device: its identity, its radio addresses and its state.
+struct TSimDevice {
+  uint8_t Number = 1;
+  char Kind = 'T';  // kind letter: T A H target, S V E swivel, L F lift, C W car, P platform
+  uint32_t Serial = 0;
+  uint64_t Address64 = 0;
+  uint16_t Address16 = 0;
+  bool Silent = false;      // out of reach: hears nothing, answers nothing
+  bool PoweredOff = false;  // after the power-off command
+  uint8_t Errors = 0;
+  uint8_t Battery = 95;
+  uint8_t Signal = 80;
+  uint8_t AuxLevel = 255;     // 255 = not reported
+  uint8_t Temperature = 255;  // degrees + 80; 255 = not reported
+  uint16_t Version = 0x0103;
+  uint32_t InfoValue = 0;
+  uint8_t ChannelLimit = 26;
+  uint64_t Channel = 0;
+  // targets and swivels
+  uint8_t Posture = 0;  // 0 down, 1 up, 2 descends, 3 rises
+  uint8_t Imitation = 0;
+  uint8_t ZoneHits[5] = {};
+  bool DownOnHit = false;
+  uint8_t HeaterPower = 0;
+  uint16_t UpDuration = 0;  // seconds up after a raise; 0 = until lowered
+  uint8_t Sensitivity = 5;
+  // cars and lifts
+  uint8_t Location = 0;  // 0 near line, 1 far line
+  bool Moving = false;
+  uint8_t Speed = 0;
+  uint8_t MountedTargets[2] = {};
+  // platforms
+  uint8_t PlatformTargetCount = 4;
+  uint8_t Disposition = 0;
+  uint8_t SideLights = 0;
+  uint16_t RaisedMask = 0;
+  uint16_t MovingMask = 0;
+  uint16_t LitMask = 0;
+  // commands applied, by code letter (for tests)
+  std::string CommandLog;
+
+  // internal: end of the running movement (INT64_MAX when none) and what it
+  // leads to
+  int64_t PhaseEnd = INT64_MAX;
+  int64_t UpUntil = INT64_MAX;
+  uint8_t GoalLocation = 0;
+  uint16_t PendingRaise = 0;
+  uint16_t PendingLower = 0;
+  int64_t PoweredOnAt = 0;
+};
+
+// The control device on the module's own radio node.
+struct TSimControl {
+  uint64_t Address64 = 0x0013A20040000001ull;
+  uint16_t Address16 = 0x0000;
+  std::string Name = "Vek-Gear Sim";
+  uint8_t Major = 2;
+  uint8_t Minor = 5;
+  uint8_t ChannelLimit = 26;
+  uint64_t Channel = 0;
+  bool Silent = false;
+};
+
+// One frame the module received from the program.
+struct TSimFrame {
+  std::string Raw;   // $7E .. checksum
+  std::string Data;  // frame data (type byte first)
+  bool SpeedOk = true;
+};
+
+class TSimModule {
+ public:
+  // Opens the pty behind Link and starts the module's thread.
+  explicit TSimModule(const std::string& Link);
+  ~TSimModule();
+  TSimModule(const TSimModule&) = delete;
+  TSimModule& operator=(const TSimModule&) = delete;
+
+  const std::string& Link() const { return FLink; }
+  std::string SlaveName();
+
+  // Settings (take effect for the next frames).
+  void SetClock(TSimClock Clock);
+  // The speeds at which the module understands the program (default 115200
+  // and 9600); frames at another speed are garbage to it and get no answer.
+  void SetAcceptedBauds(std::vector<int32_t> Bauds);
+  // The data of the answer to AT "ID" (default the 8 bytes of ModuleID).
+  void SetIdData(const std::string& Data);
+  static constexpr uint64_t ModuleID = 0x0013A20040A1B2C3ull;
+  void SetTravelTimes(int64_t TargetMs, int64_t CarMs);
+
+  // Devices.
+  TSimControl Control();
+  void SetControl(const TSimControl& C);
+  // Adds a device and returns its index.
+  size_t AddDevice(const TSimDevice& D);
+  // The device's state at the clock's current time.
+  TSimDevice Device(size_t Index);
+  void ModifyDevice(size_t Index, const std::function<void(TSimDevice&)>& Change);
+  // A hit in Zone (1..5) on a target that is up or moving.
+  void Hit(size_t Index, int Zone);
+
+  // Faults.
+  // Writes Bytes to the program now.
+  void InjectJunk(const std::string& Bytes);
+  // Sends Bytes (any frame or junk) to the program as they are.
+  void SendRaw(const std::string& Bytes) { InjectJunk(Bytes); }
+  // The next Count frames to the program carry a wrong checksum.
+  void CorruptNextFrames(int Count);
+  // Writes every frame to the program in two parts, PauseMs apart (0: whole).
+  void SetSplitFrames(int32_t PauseMs);
+  // Closes the port (the program sees the device vanish) and reopens it at
+  // the same link.
+  void ClosePort();
+  void ReopenPort();
+  // Sends Rf from Source as a receive packet, as if a device had spoken.
+  void SendReceivePacket(uint64_t Source64, uint16_t Source16, const std::string& Rf);
+
+  // What arrived from the program.
+  std::vector<TSimFrame> Frames();
+  // RF data of the transmit requests received so far, in order.
+  std::vector<std::string> Messages();
+  // Waits up to TimeoutMs until Pred holds for the frames received so far.
+  bool WaitFor(const std::function<bool(const std::vector<TSimFrame>&)>& Pred,
+               int32_t TimeoutMs = 5000);
+  // Waits until a transmit request whose RF data begins with Prefix arrived.
+  bool WaitForMessage(const std::string& Prefix, int32_t TimeoutMs = 5000);
+  void ClearFrames();
+
+ private:
+  void Run();
+  // Runs Job on the module's thread and waits for it.
+  void OnThread(std::function<void()> Job);
+  void HandleFrame(const TSimFrame& F);
+  void HandleTransmit(uint64_t Dest64, const std::string& Rf);
+  void HandleDevice(TSimDevice& D, const std::string& Rf);
+  std::string StatusAnswer(TSimDevice& D);
+  std::string InfoAnswer(const TSimDevice& D);
+  std::string IdentityAnswer(char Code);
+  void SendFrame(const std::string& Data);
+  void Advance(TSimDevice& D, int64_t Now);
+  int64_t Now();
+
+  std::string FLink;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  TPseudoTerminal FPty;
+  TFrameParser FParser;
+  std::deque<std::function<void()>> FJobs;
+  uint64_t FJobsDone = 0;
+  uint64_t FJobsQueued = 0;
+  int FWake[2] = {-1, -1};
+  std::atomic<bool> FStop = false;
+  std::thread FThread;
+
+  TSimClock FClock;
+  std::vector<int32_t> FBauds = {115200, 9600};
+  std::string FIdData;
+  int64_t FTravelMs = 400;
+  int64_t FCarTravelMs = 2000;
+  TSimControl FControl;
+  std::vector<TSimDevice> FDevices;
+  std::vector<TSimFrame> FFrames;
+  int FCorrupt = 0;
+  int32_t FSplitPauseMs = 0;
+};
+
+}  // namespace radiosim
