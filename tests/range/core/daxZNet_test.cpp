@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -394,6 +395,8 @@ class GearZNet : public ::testing::Test {
 
   void StartGear() {
     Gear = std::make_unique<TDaxGearZNet>(Invoker);
+    // Shorter idle reads: every send waits for the pending read to return.
+    Gear->Serial().FrameTimeout = 100;
     Gear->SetOnChange([this](TDaxCustomGear&) { ++Changes; });
   }
 
@@ -643,4 +646,64 @@ TEST_F(GearZNet, GearChannelChangeClosesThePortWhichIsIdentifiedAgain) {
             "7E 00 17 10 00 00 00 00 00 00 00 FF FF FF FE 00 00 23 00 00 00 00 00 00 00 05 CC");
   EXPECT_EQ(Module.Control().Channel, 5u);
   ASSERT_TRUE(WaitUntil([&] { return Gear->IsConnected(); }));
+}
+
+TEST_F(GearZNet, CarsPlatformsAndInformationThroughTheSimulatedDevices) {
+  size_t Car = AddDevice(10, 'W', 10);
+  size_t Platform = AddDevice(11, 'P', 11);
+  size_t Target = AddDevice(12, 'A', 12);
+  Module.SetTravelTimes(500, 3000);
+  StartGear();
+  ASSERT_TRUE(WaitConnected());
+  ASSERT_TRUE(PollUntilAnswered({10, 11, 12}));
+  EXPECT_EQ(Answers[10].Weight, twHavy);
+  EXPECT_EQ(Answers[10].Location, tlcNearAbroad);
+  EXPECT_EQ(Answers[12].SensorSensitivity, 5);
+
+  Answers.clear();
+  ASSERT_TRUE(Gear->RequestInfo(12));
+  ASSERT_TRUE(Collect([&] { return Answers.count(12) > 0; }));
+  EXPECT_EQ(Answers[12].Command, nelpCmdI);
+  EXPECT_EQ(Answers[12].ChannelLimit, 26);
+  EXPECT_NE(LettersToCommands(Answers[12].SupportedCommands) & NelpCommandSet(nelpCmdU), 0u);
+
+  ASSERT_TRUE(Gear->SendCarToLocation(10, tlcFarAbroad));
+  ASSERT_TRUE(Gear->RaisePlatformTargets(11, 0x5, 0x1, 0));
+  ASSERT_TRUE(Gear->SetPlatformSideLights(11, true));
+  ASSERT_TRUE(WaitForMessage(FromHex("41 0B FF FF 01 FF 00")));
+  ASSERT_TRUE(PollUntilAnswered({10, 11}));
+  EXPECT_TRUE(Answers[10].Moving);
+  EXPECT_EQ(Answers[11].MovingMask, 0x5);
+  EXPECT_EQ(Answers[11].SideLights, 1);
+  Clock += 3000;
+  ASSERT_TRUE(PollUntilAnswered({10, 11}));
+  EXPECT_FALSE(Answers[10].Moving);
+  EXPECT_EQ(Answers[10].Location, tlcFarAbroad);
+  EXPECT_EQ(Answers[11].RaisedMask, 0x5);
+  EXPECT_EQ(Answers[11].LitMask, 0x1);
+
+  ASSERT_TRUE(Gear->DriveCar(10, 3, false, 0, 12, 0));
+  ASSERT_TRUE(Gear->LowerPlatformTargets(11, 0x1));
+  ASSERT_TRUE(Gear->HaltCar(10));
+  ASSERT_TRUE(WaitForMessage("H\x0A"));
+  Clock += 3000;
+  ASSERT_TRUE(PollUntilAnswered({10, 11}));
+  EXPECT_FALSE(Answers[10].Moving);
+  EXPECT_EQ(Answers[10].Location, tlcFarAbroad) << "halted before the other end";
+  EXPECT_EQ(Answers[11].RaisedMask, 0x4);
+  auto Applied = [&](size_t Index) {  // the commands other than polls
+    std::string Log = Module.Device(Index).CommandLog;
+    Log.erase(std::remove(Log.begin(), Log.end(), 'P'), Log.end());
+    return Log;
+  };
+  EXPECT_EQ(Applied(Car), "LGH");
+  EXPECT_EQ(Applied(Platform), "EAF");
+
+  // A powered-off device answers no more.
+  ASSERT_TRUE(Gear->PowerOffTarget(12));
+  ASSERT_TRUE(WaitForMessage("O\x0C"));
+  EXPECT_TRUE(Module.Device(Target).PoweredOff);
+  ASSERT_TRUE(PollUntilAnswered({10, 11}));  // takes in what was on its way
+  ASSERT_TRUE(PollUntilAnswered({10, 11}));
+  EXPECT_EQ(Answers.count(12), 0u);
 }
