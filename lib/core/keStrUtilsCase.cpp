@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include "Unicode.h"
+#include "keStrUtilsAssign.h"
 
 // The locale's towupper / towlower of one UTF-16 unit; a unit whose other
 // case lies outside the 16-bit range stays as it is.
@@ -128,6 +129,39 @@ std::string LowerCaseLocaleAnsi(std::string_view S) {
 
 std::u16string UpperCaseLocaleWide(std::u16string_view S) { return MapStr(S, TowUpper16); }
 std::u16string LowerCaseLocaleWide(std::u16string_view S) { return MapStr(S, TowLower16); }
+
+// --- Assignments that raise while they copy ---------------------------------------
+
+template <class Str>
+static void RaiseAll(Str& S) {
+  for (auto& C : S)
+    if (C >= 'a' && C <= 'z') C = static_cast<typename Str::value_type>(C - 32);
+}
+
+void AssignUpperCharsAnsi(std::string& S, const char* P, int32_t Len) {
+  AssignCharsAnsi(S, P, Len);
+  RaiseAll(S);
+}
+
+void AssignUpperCharsUtf8(std::string& S, const char16_t* P, int32_t Len) {
+  AssignCharsUtf8(S, P, Len);
+  RaiseAll(S);
+}
+
+void NarrowUpperCharsAnsi(std::string& S, const char16_t* P, int32_t Count) {
+  NarrowCharsAnsi(S, P, Count);
+  RaiseAll(S);
+}
+
+void WidenUpperCharsAnsi(std::u16string& S, const char* P, int32_t Count) {
+  WidenCharsAnsi(S, P, Count);
+  RaiseAll(S);
+}
+
+void AssignUpperCharsWide(std::u16string& S, const char16_t* P, int32_t Len) {
+  AssignCharsWide(S, P, Len);
+  RaiseAll(S);
+}
 
 // --- Capitalisation ------------------------------------------------------------
 

@@ -80,6 +80,21 @@ std::string LowerCaseLocaleAnsi(std::string_view S);
 std::u16string UpperCaseLocaleWide(std::u16string_view S);
 std::u16string LowerCaseLocaleWide(std::u16string_view S);
 
+// --- Assignments that raise while they copy (ASCII) ---------------------------
+// Len and Count as in AssignCharsAnsi: below 1 they give the empty string.
+
+// S := the Len bytes at P, raised.
+void AssignUpperCharsAnsi(std::string& S, const char* P, int32_t Len);
+inline void AssignUpperCharsRaw(std::string& S, const char* P, int32_t Len) { AssignUpperCharsAnsi(S, P, Len); }
+// S := the UTF-8 form of the Len units at P, every byte of it raised.
+void AssignUpperCharsUtf8(std::string& S, const char16_t* P, int32_t Len);
+// S := the Count units at P narrowed to the system code page, raised.
+void NarrowUpperCharsAnsi(std::string& S, const char16_t* P, int32_t Count);
+// S := the Count bytes at P widened from the system code page, raised.
+void WidenUpperCharsAnsi(std::u16string& S, const char* P, int32_t Count);
+// S := the Len units at P, raised.
+void AssignUpperCharsWide(std::u16string& S, const char16_t* P, int32_t Len);
+
 // --- Capitalisation ------------------------------------------------------------
 
 // In place: the first byte raised, every later byte lowered (ASCII).

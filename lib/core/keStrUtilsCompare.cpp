@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "Unicode.h"
+#include "keUtilsValues.h"
 
 namespace {
 
@@ -65,7 +66,21 @@ inline int32_t Len32(const Str& S) {
 
 enum TCollateClass : uint8_t { ccControl, ccBlank, ccSymbol, ccPlain };
 
+constexpr TSetOfChar MakeSymbolChars() {
+  TSetOfChar S;
+  S.IncludeRange(33, 47).IncludeRange(58, 64).IncludeRange(91, 96).IncludeRange(123, 126);
+  for (unsigned char B : {164, 166, 167, 169, 171, 172, 173, 174, 176, 177, 181, 182, 183, 187}) S.Include(B);
+  return S;
+}
+
+constexpr TSetOfChar MakeSpecialChars() {
+  TSetOfChar S = MakeSymbolChars();
+  S.IncludeRange(0, 32).Include(127).Include(160);
+  return S;
+}
+
 constexpr std::array<uint8_t, 256> MakeAnsiClasses() {
+  const TSetOfChar Symbols = MakeSymbolChars();
   std::array<uint8_t, 256> T{};
   for (int C = 0; C < 256; ++C) {
     uint8_t K = ccPlain;
@@ -73,9 +88,7 @@ constexpr std::array<uint8_t, 256> MakeAnsiClasses() {
       K = ccControl;
     else if (C == 32 || C == 160)
       K = ccBlank;
-    else if ((C >= 33 && C <= 47) || (C >= 58 && C <= 64) || (C >= 91 && C <= 96) ||
-             (C >= 123 && C <= 126) || C == 164 || C == 166 || C == 167 || C == 169 ||
-             (C >= 171 && C <= 174) || C == 176 || C == 177 || (C >= 181 && C <= 183) || C == 187)
+    else if (Symbols.Has(static_cast<unsigned char>(C)))
       K = ccSymbol;
     T[C] = K;
   }
@@ -144,6 +157,8 @@ struct TAnsiCollate {
                           CollateSymbolRank[B2]);
   }
   static int32_t RunCompare(const char* P1, const char* P2, uint32_t N, bool IgnoreCase) {
+    // Identical runs collate equal in every locale.
+    if (std::memcmp(P1, P2, N) == 0) return 0;
     // Plain runs hold no zero byte, so both copies are proper C strings.
     if (IgnoreCase) return Sign(std::strcoll(FoldCaseLocale(P1, N).c_str(), FoldCaseLocale(P2, N).c_str()));
     return Sign(std::strcoll(std::string(P1, N).c_str(), std::string(P2, N).c_str()));
@@ -178,11 +193,10 @@ struct TWideCollate {
     return CompareClasses(K1, K2, C1, C2, K1 == ccSymbol ? Rank(C1) : 0, K2 == ccSymbol ? Rank(C2) : 0);
   }
   static int32_t RunCompare(const char16_t* P1, const char16_t* P2, uint32_t N, bool IgnoreCase) {
+    if (std::equal(P1, P1 + N, P2)) return 0;
     return std::wcscoll(RunToWide(P1, N, IgnoreCase).c_str(), RunToWide(P2, N, IgnoreCase).c_str());
   }
 };
-
-inline int32_t CompareLengths(uint32_t A, uint32_t B) { return A < B ? -1 : (A > B ? 1 : 0); }
 
 // The collating compare. Bounded: both texts end at their lengths (a zero
 // inside them is a control character); otherwise at their terminating zero.
@@ -215,7 +229,7 @@ int32_t CollateCore(const typename Tr::Ch* P1, const typename Tr::Ch* P2, uint32
   }
   if (R != 0) return R;
   if constexpr (Bounded) {
-    return CompareLengths(Len1, Len2);
+    return CompareUInt32(Len1, Len2);
   } else {
     const bool E1 = P1[I] == 0, E2 = P2[I] == 0;
     return (E1 && !E2) ? -1 : ((E2 && !E1) ? 1 : 0);
@@ -422,6 +436,8 @@ bool SameBytes(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B) {
 // Collating compares
 
 constinit const std::array<uint8_t, 256> CollateSymbolRank = MakeSymbolRanks();
+constinit const TSetOfChar CollateSpecialChars = MakeSpecialChars();
+constinit const TSetOfChar CollateSymbolChars = MakeSymbolChars();
 
 int32_t CompareCollateClassAnsi(unsigned char C1, unsigned char C2) {
   return TAnsiCollate::ClassCompare(static_cast<char>(C1), static_cast<char>(C2));

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "keCharSets.h"
+
 // ---------------------------------------------------------------------------
 // Code compares. Results are the difference of the first differing codes
 // (after ASCII folding in the Text forms), or Len1 - Len2 when none differ.
@@ -90,6 +92,10 @@ bool SameBytes(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B);
 // runs of plain characters are compared by the locale. Only the sign of a
 // result is significant. Lengths are unsigned counts of characters.
 
+// The bytes that end a plain run: control characters, blanks and symbols.
+extern const TSetOfChar CollateSpecialChars;
+// The symbol bytes, ordered among themselves by CollateSymbolRank.
+extern const TSetOfChar CollateSymbolChars;
 // Rank of each symbol byte in the fixed symbol order (0..62).
 extern const std::array<uint8_t, 256> CollateSymbolRank;
 

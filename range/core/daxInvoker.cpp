@@ -46,7 +46,7 @@ int32_t TDaxInvoker::ProcessPending() {
     }
     {
       std::lock_guard<std::mutex> L(FLock);
-      Item->Error = Error;
+      Item->Error = std::move(Error);  // the caller alone holds the exception now
       Item->Done = true;
     }
     FCallerWake.notify_all();

@@ -4,6 +4,12 @@
 
 #include <QApplication>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt's offscreen platform plugin never frees its screen; LeakSanitizer
+// would fail every run (test listing included) on it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libqoffscreen.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
   // gtest_discover_tests and plain runs have no display: without this the
   // QApplication constructor aborts.

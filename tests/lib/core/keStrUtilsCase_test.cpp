@@ -137,6 +137,33 @@ TEST_F(CaseTest, LocaleBytesFollowUtf8Characters) {
   EXPECT_EQ(u"\u0456\u0447\u0491z", LowerCaseLocaleWide(u"\u0406\u0427\u0490Z"));
 }
 
+TEST_F(CaseTest, AssignmentsRaiseWhileTheyCopy) {
+  std::string S = "junk";
+  AssignUpperCharsAnsi(S, "tag-\xD0\xB0z", 7);
+  EXPECT_EQ("TAG-\xD0\xB0Z", S);
+  AssignUpperCharsRaw(S, "abc", 2);
+  EXPECT_EQ("AB", S);
+  AssignUpperCharsAnsi(S, nullptr, 0);
+  EXPECT_EQ("", S);
+
+  // The whole UTF-8 result is raised, not as many bytes as there were units.
+  const char16_t W[] = u"\u0436ab";
+  AssignUpperCharsUtf8(S, W, 3);
+  EXPECT_EQ("\xD0\xB6" "AB", S);
+  AssignUpperCharsUtf8(S, W, -1);
+  EXPECT_EQ("", S);
+  NarrowUpperCharsAnsi(S, W, 3);
+  EXPECT_EQ("?AB", S);
+
+  std::u16string R = u"junk";
+  WidenUpperCharsAnsi(R, "x1y", 3);
+  EXPECT_EQ(u"X1Y", R);
+  WidenUpperCharsAnsi(R, "x", 0);
+  EXPECT_EQ(u"", R);
+  AssignUpperCharsWide(R, W, 3);
+  EXPECT_EQ(u"\u0436AB", R);
+}
+
 TEST_F(CaseTest, Capitalize) {
   std::string S = "mcDONALD";
   CapitalizeAnsi(S);

@@ -129,6 +129,12 @@ TEST(CollateClass, ClassThenRankThenCode) {
   };
   for (const auto& C : Cases)
     EXPECT_EQ(C.Want, CompareCollateClassAnsi(C.A, C.B)) << int(C.A) << " / " << int(C.B);
+  TSetOfChar Special = CollateSymbolChars;
+  Special.IncludeRange(0, 32).Include(127).Include(160);
+  EXPECT_EQ(Special, CollateSpecialChars);
+  EXPECT_EQ(81, CountSetMembers(CollateSpecialChars));
+  for (unsigned char B : {0, 9, 47, 58, 95, 127, 160, 164, 187}) EXPECT_TRUE(CollateSpecialChars.Has(B)) << int(B);
+  for (unsigned char B : {48, 122, 128, 161, 165, 180, 186}) EXPECT_FALSE(CollateSpecialChars.Has(B)) << int(B);
   EXPECT_EQ(0, CollateSymbolRank['a']);
   EXPECT_EQ(13, CollateSymbolRank['?']);
 

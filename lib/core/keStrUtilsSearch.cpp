@@ -1,0 +1,439 @@
+#include "keStrUtilsSearch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "keStrUtilsCase.h"
+#include "keStrUtilsCompare.h"
+#include "keStrUtilsScan.h"
+
+namespace {
+
+template <class Ch>
+using TStr = std::basic_string<Ch>;
+
+// Set membership by the rule of each form.
+struct TInAnsi {
+  static bool Has(const TSetOfChar& Set, char C) { return InCharSet(C, Set); }
+};
+struct TInWide {
+  static bool Has(const TSetOfChar& Set, char16_t C) { return C < 256 && Set.Has(static_cast<unsigned char>(C)); }
+};
+struct TInWideCP {
+  static bool Has(const TSetOfChar& Set, char16_t C) { return InCharSetWide(C, Set); }
+};
+
+template <class Str>
+inline int32_t Len32(const Str& S) {
+  return static_cast<int32_t>(S.size());
+}
+
+inline char UpCase(char C) { return UpCaseAnsi(C); }
+inline char16_t UpCase(char16_t C) { return UpCaseWide(C); }
+
+inline bool CollateEqual(const char* A, const char* B, int32_t Len, bool IgnoreCase) {
+  return CollateBufRaw(A, B, static_cast<uint32_t>(Len), static_cast<uint32_t>(Len), IgnoreCase) == 0;
+}
+inline bool CollateEqual(const char16_t* A, const char16_t* B, int32_t Len, bool IgnoreCase) {
+  return CollateBufWide(A, B, static_cast<uint32_t>(Len), static_cast<uint32_t>(Len), IgnoreCase) == 0;
+}
+
+template <class Ch>
+void ReplaceCharT(TStr<Ch>& S, Ch OldChar, Ch NewChar, bool IgnoreCase) {
+  const Ch OldUp = UpCase(OldChar);
+  for (Ch& C : S)
+    if (C == OldChar || (IgnoreCase && UpCase(C) == OldUp)) C = NewChar;
+}
+
+template <class Ch>
+void ReplaceTextBufT(TStr<Ch>& R, const Ch* Src, const Ch* Old, const Ch* New, int32_t SrcLen,
+                     int32_t OldLen, int32_t NewLen, bool IgnoreCase) {
+  if (Src == nullptr || SrcLen <= 0) {
+    R.clear();
+    return;
+  }
+  if (Old == nullptr || OldLen <= 0) {
+    R = TStr<Ch>(Src, static_cast<size_t>(SrcLen));  // Src may be R's own text
+    return;
+  }
+  if (New == nullptr || NewLen < 0) NewLen = 0;
+  if (OldLen == 1 && NewLen == 1) {
+    TStr<Ch> Out(Src, static_cast<size_t>(SrcLen));
+    ReplaceCharT(Out, Old[0], New[0], IgnoreCase);
+    R = std::move(Out);
+    return;
+  }
+  // The matches are found first, so that the result is allocated once at its
+  // exact size (computed in 64 bits).
+  std::vector<int32_t> Matches;
+  const int32_t Last = SrcLen - OldLen;  // last start where OldPattern fits
+  for (int32_t I = 0; I <= Last;) {
+    if (CollateEqual(Old, Src + I, OldLen, IgnoreCase)) {
+      Matches.push_back(I);
+      I += OldLen;
+    } else {
+      ++I;
+    }
+  }
+  const int64_t Size = SrcLen + static_cast<int64_t>(Matches.size()) * (static_cast<int64_t>(NewLen) - OldLen);
+  TStr<Ch> Out;
+  Out.reserve(static_cast<size_t>(Size));
+  int32_t Copied = 0;  // source characters before this index are in Out
+  for (int32_t At : Matches) {
+    Out.append(Src + Copied, static_cast<size_t>(At - Copied));
+    if (NewLen > 0) Out.append(New, static_cast<size_t>(NewLen));
+    Copied = At + OldLen;
+  }
+  Out.append(Src + Copied, static_cast<size_t>(SrcLen - Copied));
+  R = std::move(Out);
+}
+
+template <class Ch>
+TStr<Ch> TranslateT(const TStr<Ch>& S, const TStr<Ch>& From, const TStr<Ch>& To) {
+  TStr<Ch> R(S);
+  for (Ch& C : R) {
+    const size_t K = From.find(C);
+    if (K != TStr<Ch>::npos && K < To.size()) C = To[K];
+  }
+  return R;
+}
+
+template <class In, class Ch>
+TStr<Ch> CapitalizeWordsT(const TStr<Ch>& S, const TStr<Ch>& Lower, const TStr<Ch>& Upper,
+                          const TSetOfChar& Delimiters) {
+  TStr<Ch> R(S);
+  bool AfterDelimiter = true;
+  for (Ch& C : R) {
+    const bool D = In::Has(Delimiters, C);
+    const TStr<Ch>& From = (!D && AfterDelimiter) ? Lower : Upper;
+    const TStr<Ch>& To = (!D && AfterDelimiter) ? Upper : Lower;
+    const size_t K = From.find(C);
+    if (K != TStr<Ch>::npos && K < To.size()) C = To[K];
+    AfterDelimiter = D;
+  }
+  return R;
+}
+
+template <class In, class Ch>
+void ReplaceCharsT(TStr<Ch>& S, const TSetOfChar& Chars, Ch NewChar) {
+  for (Ch& C : S)
+    if (In::Has(Chars, C)) C = NewChar;
+}
+
+template <class In, class Ch>
+int32_t CountInSetT(const TStr<Ch>& S, const TSetOfChar& Chars) {
+  int32_t N = 0;
+  for (Ch C : S)
+    if (In::Has(Chars, C)) ++N;
+  return N;
+}
+
+template <class In, class Ch>
+int32_t CountWordsT(const TStr<Ch>& S, const TSetOfChar& Delimiters) {
+  int32_t N = 0;
+  bool AfterDelimiter = true;
+  for (Ch C : S) {
+    const bool D = In::Has(Delimiters, C);
+    if (!D && AfterDelimiter) ++N;
+    AfterDelimiter = D;
+  }
+  return N;
+}
+
+template <class Ch, class Pred>
+int32_t PosFromT(const TStr<Ch>& S, int32_t Offset, Pred Match) {
+  const int32_t Len = Len32(S);
+  for (int32_t I = std::max(Offset, 1); I <= Len; ++I)
+    if (Match(S[I - 1])) return I;
+  return 0;
+}
+
+template <class Ch>
+const Ch* SearchBufT(const Ch* Data, const Ch* Sub, int32_t DataLen, int32_t SubLen) {
+  if (SubLen <= 0 || DataLen < SubLen || Data == nullptr || Sub == nullptr) return nullptr;
+  const Ch First = Sub[0];
+  const int32_t Last = DataLen - SubLen;
+  for (int32_t I = 0; I <= Last; ++I)
+    if (Data[I] == First && std::equal(Sub + 1, Sub + SubLen, Data + I + 1)) return Data + I;
+  return nullptr;
+}
+
+template <class Ch>
+int32_t PosStrExT(const TStr<Ch>& Sub, const TStr<Ch>& S, int32_t Offset) {
+  if (Offset < 1) Offset = 1;
+  if (Sub.empty() || Offset > Len32(S) - Len32(Sub) + 1) return 0;
+  const Ch* Start = S.data() + (Offset - 1);
+  const Ch* Found = SearchBufT(Start, Sub.data(), Len32(S) - (Offset - 1), Len32(Sub));
+  return Found ? static_cast<int32_t>(Found - S.data()) + 1 : 0;
+}
+
+template <class In, class Ch>
+int32_t FindInSetExT(const TSetOfChar& Chars, const TStr<Ch>& S, int32_t Start, bool Forward, int32_t Skip) {
+  const int32_t Len = Len32(S);
+  int32_t Seen = 0;
+  if (Forward) {
+    if (Start <= 0) Start = 1;
+    for (int32_t I = Start; I <= Len; ++I)
+      if (In::Has(Chars, S[I - 1]) && ++Seen > Skip) return I;
+  } else {
+    if (Start <= 0 || Start > Len) Start = Len;
+    for (int32_t I = Start; I >= 1; --I)
+      if (In::Has(Chars, S[I - 1]) && ++Seen > Skip) return I;
+  }
+  return 0;
+}
+
+// Tries the items in order; Same decides equality.
+template <class Str, class Items, class Same>
+bool IndexInT(const Str& S, const Items& List, int32_t& Index, Same Equal) {
+  int32_t I = 0;
+  for (const auto& Item : List) {
+    if (Equal(S, Item)) {
+      Index = I;
+      return true;
+    }
+    ++I;
+  }
+  return false;
+}
+
+auto ExactEqual = [](const auto& S, const auto& Item) {
+  return S.size() == Item.size() && std::equal(S.begin(), S.end(), Item.begin());
+};
+auto AsciiTextEqual = [](const std::string& S, const auto& Item) {
+  return S.size() == Item.size() &&
+         (S.empty() || CompareTextBufAnsi(S.data(), Item.data(), Len32(S), Len32(S)) == 0);
+};
+auto CollateTextEqual = [](const std::u16string& S, std::u16string_view Item) {
+  return S.size() == Item.size() &&
+         CollateBufWide(S.data(), Item.data(), static_cast<uint32_t>(S.size()),
+                        static_cast<uint32_t>(S.size()), true) == 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Replacing substrings
+
+void ReplaceTextBufAnsi(std::string& R, const char* Src, const char* OldPattern, const char* NewPattern,
+                        int32_t SrcLen, int32_t OldLen, int32_t NewLen, bool IgnoreCase) {
+  ReplaceTextBufT(R, Src, OldPattern, NewPattern, SrcLen, OldLen, NewLen, IgnoreCase);
+}
+void ReplaceTextBufWide(std::u16string& R, const char16_t* Src, const char16_t* OldPattern,
+                        const char16_t* NewPattern, int32_t SrcLen, int32_t OldLen, int32_t NewLen,
+                        bool IgnoreCase) {
+  ReplaceTextBufT(R, Src, OldPattern, NewPattern, SrcLen, OldLen, NewLen, IgnoreCase);
+}
+void ReplaceTextZAnsi(std::string& R, const char* Src, const char* OldPattern, const char* NewPattern,
+                      int32_t OldLen, int32_t NewLen, bool IgnoreCase) {
+  const int32_t SrcLen = Src ? StrLenAnsi(Src) : 0;
+  ReplaceTextBufT(R, Src, OldPattern, NewPattern, SrcLen, OldLen, NewLen, IgnoreCase);
+}
+void ReplaceTextZWide(std::u16string& R, const char16_t* Src, const char16_t* OldPattern,
+                      const char16_t* NewPattern, int32_t OldLen, int32_t NewLen, bool IgnoreCase) {
+  const int32_t SrcLen = Src ? StrLenWide(Src) : 0;
+  ReplaceTextBufT(R, Src, OldPattern, NewPattern, SrcLen, OldLen, NewLen, IgnoreCase);
+}
+void ReplaceTextAnsi(std::string& S, const std::string& OldPattern, const std::string& NewPattern,
+                     bool IgnoreCase) {
+  ReplaceTextBufT(S, S.data(), OldPattern.data(), NewPattern.data(), Len32(S), Len32(OldPattern),
+                  Len32(NewPattern), IgnoreCase);
+}
+void ReplaceTextWide(std::u16string& S, const std::u16string& OldPattern, const std::u16string& NewPattern,
+                     bool IgnoreCase) {
+  ReplaceTextBufT(S, S.data(), OldPattern.data(), NewPattern.data(), Len32(S), Len32(OldPattern),
+                  Len32(NewPattern), IgnoreCase);
+}
+std::string ReplaceTextCopyAnsi(const std::string& S, const std::string& OldPattern,
+                                const std::string& NewPattern, bool IgnoreCase) {
+  std::string R;
+  ReplaceTextBufT(R, S.data(), OldPattern.data(), NewPattern.data(), Len32(S), Len32(OldPattern),
+                  Len32(NewPattern), IgnoreCase);
+  return R;
+}
+std::u16string ReplaceTextCopyWide(const std::u16string& S, const std::u16string& OldPattern,
+                                   const std::u16string& NewPattern, bool IgnoreCase) {
+  std::u16string R;
+  ReplaceTextBufT(R, S.data(), OldPattern.data(), NewPattern.data(), Len32(S), Len32(OldPattern),
+                  Len32(NewPattern), IgnoreCase);
+  return R;
+}
+
+// ---------------------------------------------------------------------------
+// Replacing and translating characters
+
+void ReplaceCharAnsi(std::string& S, char OldChar, char NewChar, bool IgnoreCase) {
+  ReplaceCharT(S, OldChar, NewChar, IgnoreCase);
+}
+void ReplaceCharWide(std::u16string& S, char16_t OldChar, char16_t NewChar, bool IgnoreCase) {
+  ReplaceCharT(S, OldChar, NewChar, IgnoreCase);
+}
+std::string ReplaceCharCopyAnsi(const std::string& S, char OldChar, char NewChar, bool IgnoreCase) {
+  std::string R(S);
+  ReplaceCharT(R, OldChar, NewChar, IgnoreCase);
+  return R;
+}
+std::u16string ReplaceCharCopyWide(const std::u16string& S, char16_t OldChar, char16_t NewChar,
+                                   bool IgnoreCase) {
+  std::u16string R(S);
+  ReplaceCharT(R, OldChar, NewChar, IgnoreCase);
+  return R;
+}
+void ReplaceCharsAnsi(std::string& S, const TSetOfChar& Chars, char NewChar) {
+  ReplaceCharsT<TInAnsi>(S, Chars, NewChar);
+}
+void ReplaceCharsWide(std::u16string& S, const TSetOfChar& Chars, char16_t NewChar) {
+  ReplaceCharsT<TInWide>(S, Chars, NewChar);
+}
+void ReplaceCharsWideCP(std::u16string& S, const TSetOfChar& Chars, char16_t NewChar) {
+  ReplaceCharsT<TInWideCP>(S, Chars, NewChar);
+}
+std::string ReplaceCharsCopyAnsi(const std::string& S, const TSetOfChar& Chars, char NewChar) {
+  std::string R(S);
+  ReplaceCharsT<TInAnsi>(R, Chars, NewChar);
+  return R;
+}
+std::u16string ReplaceCharsCopyWide(const std::u16string& S, const TSetOfChar& Chars, char16_t NewChar) {
+  std::u16string R(S);
+  ReplaceCharsT<TInWide>(R, Chars, NewChar);
+  return R;
+}
+char TranslateCharAnsi(char C, const std::string& FromChars, const std::string& ToChars) {
+  const size_t K = FromChars.find(C);
+  return (K != std::string::npos && K < ToChars.size()) ? ToChars[K] : C;
+}
+char16_t TranslateCharWide(char16_t C, const std::u16string& FromChars, const std::u16string& ToChars) {
+  const size_t K = FromChars.find(C);
+  return (K != std::u16string::npos && K < ToChars.size()) ? ToChars[K] : C;
+}
+std::string TranslateCharsAnsi(const std::string& S, const std::string& FromChars, const std::string& ToChars) {
+  return TranslateT(S, FromChars, ToChars);
+}
+std::u16string TranslateCharsWide(const std::u16string& S, const std::u16string& FromChars,
+                                  const std::u16string& ToChars) {
+  return TranslateT(S, FromChars, ToChars);
+}
+std::string CapitalizeWordsAnsi(const std::string& S, const std::string& LowerChars,
+                                const std::string& UpperChars, const TSetOfChar& Delimiters) {
+  return CapitalizeWordsT<TInAnsi>(S, LowerChars, UpperChars, Delimiters);
+}
+std::u16string CapitalizeWordsWide(const std::u16string& S, const std::u16string& LowerChars,
+                                   const std::u16string& UpperChars, const TSetOfChar& Delimiters) {
+  return CapitalizeWordsT<TInWide>(S, LowerChars, UpperChars, Delimiters);
+}
+std::u16string CapitalizeWordsWideCP(const std::u16string& S, const std::u16string& LowerChars,
+                                     const std::u16string& UpperChars, const TSetOfChar& Delimiters) {
+  return CapitalizeWordsT<TInWideCP>(S, LowerChars, UpperChars, Delimiters);
+}
+
+// ---------------------------------------------------------------------------
+// Counting
+
+int32_t CountCharAnsi(const std::string& S, char C) { return static_cast<int32_t>(std::count(S.begin(), S.end(), C)); }
+int32_t CountCharWide(const std::u16string& S, char16_t C) {
+  return static_cast<int32_t>(std::count(S.begin(), S.end(), C));
+}
+int32_t CountCharsInSetAnsi(const std::string& S, const TSetOfChar& Chars) { return CountInSetT<TInAnsi>(S, Chars); }
+int32_t CountCharsInSetWide(const std::u16string& S, const TSetOfChar& Chars) {
+  return CountInSetT<TInWide>(S, Chars);
+}
+int32_t CountCharsInSetWideCP(const std::u16string& S, const TSetOfChar& Chars) {
+  return CountInSetT<TInWideCP>(S, Chars);
+}
+int32_t CountWordsAnsi(const std::string& S, const TSetOfChar& Delimiters) {
+  return CountWordsT<TInAnsi>(S, Delimiters);
+}
+int32_t CountWordsWide(const std::u16string& S, const TSetOfChar& Delimiters) {
+  return CountWordsT<TInWide>(S, Delimiters);
+}
+int32_t CountWordsWideCP(const std::u16string& S, const TSetOfChar& Delimiters) {
+  return CountWordsT<TInWideCP>(S, Delimiters);
+}
+
+// ---------------------------------------------------------------------------
+// Positions
+
+int32_t PosCharAnsi(char C, const std::string& S, int32_t Offset) {
+  return PosFromT(S, Offset, [C](char X) { return X == C; });
+}
+int32_t PosCharWide(char16_t C, const std::u16string& S, int32_t Offset) {
+  return PosFromT(S, Offset, [C](char16_t X) { return X == C; });
+}
+int32_t PosSetAnsi(const TSetOfChar& Chars, const std::string& S, int32_t Offset) {
+  return PosFromT(S, Offset, [&Chars](char X) { return TInAnsi::Has(Chars, X); });
+}
+int32_t PosSetWide(const TSetOfChar& Chars, const std::u16string& S, int32_t Offset) {
+  return PosFromT(S, Offset, [&Chars](char16_t X) { return TInWide::Has(Chars, X); });
+}
+int32_t PosStrAnsi(const std::string& SubStr, const std::string& S) { return PosStrExT(SubStr, S, 1); }
+int32_t PosStrWide(const std::u16string& SubStr, const std::u16string& S) { return PosStrExT(SubStr, S, 1); }
+int32_t PosStrExAnsi(const std::string& SubStr, const std::string& S, int32_t Offset) {
+  return PosStrExT(SubStr, S, Offset);
+}
+int32_t PosStrExWide(const std::u16string& SubStr, const std::u16string& S, int32_t Offset) {
+  return PosStrExT(SubStr, S, Offset);
+}
+int32_t FindCharInSetExAnsi(const TSetOfChar& Chars, const std::string& S, int32_t Start, bool Forward,
+                            int32_t Skip) {
+  return FindInSetExT<TInAnsi>(Chars, S, Start, Forward, Skip);
+}
+int32_t FindCharInSetExWide(const TSetOfChar& Chars, const std::u16string& S, int32_t Start, bool Forward,
+                            int32_t Skip) {
+  return FindInSetExT<TInWide>(Chars, S, Start, Forward, Skip);
+}
+const char* SearchBufAnsi(const char* Data, const char* SubStr, int32_t DataLen, int32_t SubLen) {
+  return SearchBufT(Data, SubStr, DataLen, SubLen);
+}
+const char16_t* SearchBufWide(const char16_t* Data, const char16_t* SubStr, int32_t DataLen, int32_t SubLen) {
+  return SearchBufT(Data, SubStr, DataLen, SubLen);
+}
+
+// ---------------------------------------------------------------------------
+// Membership in a list
+
+bool IndexInArrayAnsi(const std::string& S, const std::vector<std::string>& Items, int32_t& Index) {
+  return IndexInT(S, Items, Index, ExactEqual);
+}
+bool InArrayAnsi(const std::string& S, const std::vector<std::string>& Items) {
+  int32_t Ignored;
+  return IndexInT(S, Items, Ignored, ExactEqual);
+}
+bool IndexInListAnsi(const std::string& S, std::initializer_list<std::string_view> Items, int32_t& Index) {
+  return IndexInT(S, Items, Index, ExactEqual);
+}
+bool InListAnsi(const std::string& S, std::initializer_list<std::string_view> Items) {
+  int32_t Ignored;
+  return IndexInT(S, Items, Ignored, ExactEqual);
+}
+bool IndexInListWide(const std::u16string& S, std::initializer_list<std::u16string_view> Items,
+                     int32_t& Index) {
+  return IndexInT(S, Items, Index, ExactEqual);
+}
+bool InListWide(const std::u16string& S, std::initializer_list<std::u16string_view> Items) {
+  int32_t Ignored;
+  return IndexInT(S, Items, Ignored, ExactEqual);
+}
+bool IndexInArrayTextAnsi(const std::string& S, const std::vector<std::string>& Items, int32_t& Index) {
+  return IndexInT(S, Items, Index, AsciiTextEqual);
+}
+bool InArrayTextAnsi(const std::string& S, const std::vector<std::string>& Items) {
+  int32_t Ignored;
+  return IndexInT(S, Items, Ignored, AsciiTextEqual);
+}
+bool IndexInListTextAnsi(const std::string& S, std::initializer_list<std::string_view> Items,
+                         int32_t& Index) {
+  return IndexInT(S, Items, Index, AsciiTextEqual);
+}
+bool InListTextAnsi(const std::string& S, std::initializer_list<std::string_view> Items) {
+  int32_t Ignored;
+  return IndexInT(S, Items, Ignored, AsciiTextEqual);
+}
+bool IndexInListTextWide(const std::u16string& S, std::initializer_list<std::u16string_view> Items,
+                         int32_t& Index) {
+  return IndexInT(S, Items, Index, CollateTextEqual);
+}
+bool InListTextWide(const std::u16string& S, std::initializer_list<std::u16string_view> Items) {
+  int32_t Ignored;
+  return IndexInT(S, Items, Ignored, CollateTextEqual);
+}

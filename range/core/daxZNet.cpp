@@ -1,0 +1,181 @@
+#include "daxZNet.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr uint8_t StartDelimiter = 0x7E;
+// Frames of the module's own that may arrive before the answer to "ID".
+constexpr int MaxFramesBeforeID = 8;
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+uint8_t Checksum(const uint8_t* Data, size_t Count) {
+  uint8_t Sum = 0;
+  for (size_t I = 0; I < Count; ++I) Sum = static_cast<uint8_t>(Sum + Data[I]);
+  return static_cast<uint8_t>(0xFF - Sum);
+}
+
+// Reads the header of an AT command response from Frame (positioned after
+// its type byte) and trims Frame to the command data.
+bool ParseATResponse(TVekMemoryStream& Frame, uint8_t& FrameID, uint8_t& Status,
+                     std::string& Command) {
+  if (Frame.GetSize() < 5) return false;
+  FrameID = ReadByteValue(Frame);
+  Command.assign(1, static_cast<char>(ReadByteValue(Frame)));
+  Command += static_cast<char>(ReadByteValue(Frame));
+  Status = ReadByteValue(Frame);
+  Frame.DiscardRead();
+  return true;
+}
+
+// Reads one frame and its type byte; false when no frame arrived.
+bool ReadTypedFrame(TDaxSerialZNet& Port, std::unique_ptr<TVekMemoryStream>& Frame, uint8_t& Type) {
+  if (!Port.ReadFrame(Frame)) return false;
+  if (Frame->GetSize() < 1) {
+    Type = 0;
+    return true;
+  }
+  Type = ReadByteValue(*Frame);
+  return true;
+}
+
+}  // namespace
+
+bool TDaxSerialZNet::WriteFrame(const void* Data, uint16_t Count) {
+  if (Count == 0) return false;
+  TWriteGuard G(*this);
+  const auto* P = static_cast<const uint8_t*>(Data);
+  FFrameBuffer.Clear();
+  WriteByteValue(FFrameBuffer, StartDelimiter);
+  WriteWordBE(FFrameBuffer, Count);
+  FFrameBuffer.WriteBuffer(P, Count);
+  WriteByteValue(FFrameBuffer, Checksum(P, Count));
+  auto Size = static_cast<int32_t>(FFrameBuffer.GetSize());
+  int32_t Sent = SendBuffer(FFrameBuffer.Memory(), Size);
+  return Sent == Size && LastError() == 0;
+}
+
+bool TDaxSerialZNet::NextByte(int64_t DeadlineMs, uint8_t& Byte) {
+  if (!FPending.empty()) {
+    Byte = static_cast<uint8_t>(FPending.front());
+    FPending.erase(0, 1);
+    return true;
+  }
+  Byte = RecvByte(static_cast<int32_t>(std::max<int64_t>(DeadlineMs - NowMs(), 0)));
+  return LastError() == 0;
+}
+
+bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TVekMemoryStream>& Frame) {
+  TReadGuard G(*this);
+  Frame.reset();
+  uint8_t B = 0;
+  int64_t StartDeadline = NowMs() + FrameTimeout;
+  do {
+    if (!NextByte(StartDeadline, B)) return false;
+  } while (B != StartDelimiter);
+
+  // One deadline for the rest of the frame, so that a false length cannot
+  // keep the reader waiting step after step.
+  int64_t Deadline = NowMs() + FrameTimeout;
+  std::string Taken;
+  auto Take = [&](uint8_t& Out) {
+    if (!NextByte(Deadline, Out)) return false;
+    Taken += static_cast<char>(Out);
+    return true;
+  };
+  uint8_t Hi = 0, Lo = 0, Sum = 0;
+  bool Ok = Take(Hi) && Take(Lo);
+  size_t Count = static_cast<size_t>(Hi) << 8 | Lo;
+  for (size_t I = 0; Ok && I < Count; ++I) Ok = Take(B);
+  Ok = Ok && Take(Sum);
+  const auto* Data = reinterpret_cast<const uint8_t*>(Taken.data()) + 2;
+  if (!Ok || Sum != Checksum(Data, Count)) {
+    // Search the bytes after this start delimiter again: the next frame
+    // may begin among them.
+    FPending.insert(0, Taken);
+    return false;
+  }
+  auto F = std::make_unique<TVekMemoryStream>();
+  if (Count) F->WriteBuffer(Data, static_cast<int64_t>(Count));
+  F->SetPosition(0);
+  Frame = std::move(F);
+  return true;
+}
+
+bool TDaxSerialZNet::SendATCommand(const std::string& Command, uint8_t FrameID) {
+  if (Command.size() < 2) return false;
+  const uint8_t Data[4] = {ZNetATCommand, FrameID, static_cast<uint8_t>(Command[0]),
+                           static_cast<uint8_t>(Command[1])};
+  return WriteFrame(Data, sizeof Data);
+}
+
+bool TDaxSerialZNet::ReadATResponse(std::unique_ptr<TVekMemoryStream>& Frame, uint8_t& FrameID,
+                                    uint8_t& Status, std::string& Command) {
+  uint8_t Type = 0;
+  if (!ReadTypedFrame(*this, Frame, Type)) return false;
+  if (Type != ZNetATResponse || !ParseATResponse(*Frame, FrameID, Status, Command)) {
+    Frame.reset();
+    return false;
+  }
+  return true;
+}
+
+bool TDaxSerialZNet::TransmitRequest(TStream& Message, uint64_t Destination64, uint8_t FrameID) {
+  int64_t N = Message.GetSize() - Message.GetPosition();
+  if (N <= 0) return false;
+  N = std::min<int64_t>(N, ZNetMaxRFData);
+  TVekMemoryStream Data;
+  WriteByteValue(Data, ZNetTransmitRequest);
+  WriteByteValue(Data, FrameID);
+  WriteQWordBE(Data, Destination64);
+  WriteWordBE(Data, 0xFFFE);  // 16-bit address unknown
+  WriteByteValue(Data, 0);    // broadcast radius: the network's maximum
+  WriteByteValue(Data, 0);    // options
+  Data.CopyFrom(Message, N);
+  return WriteFrame(Data.Memory(), static_cast<uint16_t>(Data.GetSize()));
+}
+
+bool TDaxSerialZNet::ReceivePacket(std::unique_ptr<TVekMemoryStream>& Frame, uint64_t& Source64,
+                                   uint16_t& Source16, uint8_t& Options) {
+  uint8_t Type = 0;
+  if (!ReadTypedFrame(*this, Frame, Type)) return false;
+  if (Type != ZNetReceivePacket || Frame->GetSize() < 12) {
+    Frame.reset();
+    return false;
+  }
+  Source64 = ReadQWordBE(*Frame);
+  Source16 = ReadWordBE(*Frame);
+  Options = ReadByteValue(*Frame);
+  Frame->DiscardRead();
+  return true;
+}
+
+bool TDaxSerialZNet::ConfigurePort() {
+  TBothGuard G(*this);
+  FPending.clear();
+  TDaxSerial::ConfigurePort();
+  if (LastError() != 0 || !SendATCommand("ID", 1)) return false;
+  // Frames of devices may come before the answer; they are skipped.
+  for (int I = 0; I < MaxFramesBeforeID; ++I) {
+    std::unique_ptr<TVekMemoryStream> F;
+    uint8_t Type = 0, FrameID = 0, Status = 0;
+    std::string Command;
+    if (!ReadTypedFrame(*this, F, Type)) {
+      if (LastError() != 0) break;  // nothing more came
+      continue;                     // a damaged frame
+    }
+    if (Type != ZNetATResponse || !ParseATResponse(*F, FrameID, Status, Command) ||
+        Command != "ID")
+      continue;
+    // An identity shorter than 8 bytes identifies nothing.
+    if (F->GetSize() < 8) return false;
+    SetDeviceID(ReadQWordBE(*F));
+    return DeviceID() != 0;
+  }
+  return false;
+}

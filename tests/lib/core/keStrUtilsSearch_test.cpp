@@ -1,0 +1,229 @@
+#include "keStrUtilsSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+std::u16string Widen(const std::string& Ascii) { return std::u16string(Ascii.begin(), Ascii.end()); }
+
+const std::string LowerLatin = "abcdefghijklmnopqrstuvwxyz";
+const std::string UpperLatin = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// Case folding of the UTF-16 forms and the collating compare use the locale.
+class SearchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_NE(nullptr, std::setlocale(LC_ALL, "C.UTF-8")); }
+};
+
+}  // namespace
+
+TEST_F(SearchTest, ReplaceTextIsLeftToRightWithoutOverlap) {
+  struct Case {
+    std::string S, Old, New;
+    bool IgnoreCase;
+    std::string Want;
+  } Cases[] = {
+      {"aaaa", "aa", "b", false, "bb"},
+      {"aaa", "aa", "b", false, "ba"},
+      {"aaaa", "aa", "", false, ""},
+      {"xxabcy", "abc", "Z", false, "xxZy"},
+      {"xxabcy", "abc", "XYZ", false, "xxXYZy"},
+      {"abcdab", "abcd", "X", false, "Xab"},  // the tail after the last match is kept
+      {"abcab", "ab", "X", false, "XcX"},
+      {"ab", "abc", "X", false, "ab"},
+      {"Hello", "L", "r", true, "Herro"},      // one-character path
+      {"Hello", "L", "r", false, "Hello"},
+      {"ABCabcAbC", "abc", "x", true, "xxx"},
+      {"ABCabc", "abc", "x", false, "ABCx"},
+      {"a-B-c", "-b", "+", true, "a+-c"},
+      {"Hello", "", "r", false, "Hello"},
+      {"", "a", "b", false, ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.S + " / " + C.Old + " / " + C.New);
+    EXPECT_EQ(C.Want, ReplaceTextCopyAnsi(C.S, C.Old, C.New, C.IgnoreCase));
+    std::string InPlace = C.S;
+    ReplaceTextAnsi(InPlace, C.Old, C.New, C.IgnoreCase);
+    EXPECT_EQ(C.Want, InPlace);
+    EXPECT_EQ(Widen(C.Want), ReplaceTextCopyWide(Widen(C.S), Widen(C.Old), Widen(C.New), C.IgnoreCase));
+    std::u16string WideInPlace = Widen(C.S);
+    ReplaceTextWide(WideInPlace, Widen(C.Old), Widen(C.New), C.IgnoreCase);
+    EXPECT_EQ(Widen(C.Want), WideInPlace);
+  }
+}
+
+TEST_F(SearchTest, ReplaceTextBufAndZForms) {
+  std::string R = "old";
+  ReplaceTextZAnsi(R, nullptr, "a", "b", 1, 1, false);
+  EXPECT_EQ("", R);
+  ReplaceTextZAnsi(R, "abcabc", "b", "XY", 1, 2, false);
+  EXPECT_EQ("aXYcaXYc", R);
+  // Only SrcLen characters of the source take part.
+  ReplaceTextBufAnsi(R, "abab", "ab", "x", 3, 2, 1, false);
+  EXPECT_EQ("xa", R);
+  std::u16string W;
+  ReplaceTextZWide(W, u"a\\/b\\/c", u"\\/", u"/", 2, 1, false);
+  EXPECT_EQ(u"a/b/c", W);
+  // Ignoring case, Cyrillic letters match through the collating compare.
+  ReplaceTextBufWide(W, u"\u041a\u0438\u0457\u0432 \u041a\u0418\u0407\u0412", u"\u043a\u0438\u0457\u0432",
+                     u"X", 9, 4, 1, true);
+  EXPECT_EQ(u"X X", W);
+}
+
+TEST_F(SearchTest, ReplaceTextSizesLongResultsIn64Bits) {
+  // The room for "a match at every position" would be about 2.5e9 characters.
+  const std::string Src = std::string(50000, 'x') + "ab";
+  const std::string New(50000, 'y');
+  const std::string R = ReplaceTextCopyAnsi(Src, "ab", New, false);
+  EXPECT_EQ(std::string(50000, 'x') + New, R);
+}
+
+TEST_F(SearchTest, ReplaceAndTranslateCharacters) {
+  std::string S = "aAbA";
+  ReplaceCharAnsi(S, 'a', 'x', true);
+  EXPECT_EQ("xxbx", S);
+  EXPECT_EQ("xAbA", ReplaceCharCopyAnsi("aAbA", 'a', 'x', false));
+  EXPECT_EQ(u"xxb", ReplaceCharCopyWide(u"\u0430\u0410b", u'\u0430', u'x', true));
+  EXPECT_EQ(u"x\u0410b", ReplaceCharCopyWide(u"\u0430\u0410b", u'\u0430', u'x', false));
+
+  const TSetOfChar Question("?");
+  std::u16string W = u"?\u00E9\u0100";
+  ReplaceCharsWide(W, Question, u'_');
+  EXPECT_EQ(u"_\u00E9\u0100", W);  // by the unit's value
+  W = u"?\u00E9\u0100";
+  ReplaceCharsWideCP(W, Question, u'_');
+  EXPECT_EQ(u"__\u0100", W);  // 233 has no one-byte form: tested as "?"
+  EXPECT_EQ("a_b_", ReplaceCharsCopyAnsi("a,b;", TSetOfChar(",;"), '_'));
+  EXPECT_EQ(u"a_b_", ReplaceCharsCopyWide(u"a,b;", TSetOfChar(",;"), u'_'));
+
+  EXPECT_EQ('y', TranslateCharAnsi('b', "abc", "xyz"));
+  EXPECT_EQ('d', TranslateCharAnsi('d', "abc", "xyz"));
+  EXPECT_EQ('c', TranslateCharAnsi('c', "abc", "xy"));  // nothing read past ToChars
+  EXPECT_EQ("xyzd", TranslateCharsAnsi("abcd", "abc", "xyz"));
+  EXPECT_EQ(u"\u0456x", TranslateCharsWide(u"ia", u"ia", u"\u0456x"));
+}
+
+TEST_F(SearchTest, CapitalizeWords) {
+  EXPECT_EQ("Hello World", CapitalizeWordsAnsi("hello WORLD", LowerLatin, UpperLatin, TSetOfChar(" ")));
+  EXPECT_EQ("X-Ray Gun", CapitalizeWordsAnsi("x-RAY gun", LowerLatin, UpperLatin, TSetOfChar(" -")));
+  EXPECT_EQ("", CapitalizeWordsAnsi("", LowerLatin, UpperLatin, TSetOfChar(" ")));
+  const std::u16string Lower = u"\u043a\u0438\u0457\u0432\u043b\u044c", Upper = u"\u041a\u0418\u0407\u0412\u041b\u042c";
+  EXPECT_EQ(u"\u041a\u0438\u0457\u0432 \u041b\u044c\u0432\u0456\u0432",
+            CapitalizeWordsWide(u"\u043a\u0438\u0457\u0432 \u041b\u042c\u0412\u0456\u0412", Lower, Upper,
+                                TSetOfChar(" ")));
+  // A no-break space is a "?" to the code-page form only.
+  EXPECT_EQ(u"A\u00A0b", CapitalizeWordsWide(u"a\u00A0b", Widen(LowerLatin), Widen(UpperLatin), TSetOfChar("?")));
+  EXPECT_EQ(u"A\u00A0B", CapitalizeWordsWideCP(u"a\u00A0b", Widen(LowerLatin), Widen(UpperLatin), TSetOfChar("?")));
+}
+
+TEST(Search, Counting) {
+  const TSetOfChar Blank(" ");
+  EXPECT_EQ(2, CountWordsAnsi("  ab c  ", Blank));
+  EXPECT_EQ(0, CountWordsAnsi("", Blank));
+  EXPECT_EQ(0, CountWordsAnsi("   ", Blank));
+  EXPECT_EQ(3, CountWordsAnsi("a,b;;c", TSetOfChar(",;")));
+  EXPECT_EQ(2, CountWordsWide(u"\u0430 \u0431", Blank));
+  EXPECT_EQ(1, CountWordsWide(u"a\u00A0b", TSetOfChar("?")));
+  EXPECT_EQ(2, CountWordsWideCP(u"a\u00A0b", TSetOfChar("?")));
+  EXPECT_EQ(2, CountCharAnsi("a,b,", ','));
+  EXPECT_EQ(1, CountCharWide(u"\u0430\u0431", u'\u0431'));
+  EXPECT_EQ(3, CountCharsInSetAnsi("a,b;c.", TSetOfChar(",;.")));
+  EXPECT_EQ(1, CountCharsInSetWide(u"?\u00E9\u0100", TSetOfChar("?")));
+  EXPECT_EQ(2, CountCharsInSetWideCP(u"?\u00E9\u0100", TSetOfChar("?")));
+}
+
+TEST(Search, PositionRules) {
+  struct Case {
+    int32_t Got, Want;
+  } Cases[] = {
+      {PosCharAnsi('b', "abcb", 0), 2},
+      {PosCharAnsi('b', "abcb", 1), 2},
+      {PosCharAnsi('b', "abcb", 3), 4},
+      {PosCharAnsi('b', "abcb", 4), 4},
+      {PosCharAnsi('b', "abcb", 5), 0},
+      {PosCharAnsi('b', "abcb", -7), 2},
+      {PosCharWide(u'b', u"abcb", 3), 4},
+      {PosSetAnsi(TSetOfChar(".,"), "1,5.0", 3), 4},
+      {PosSetAnsi(TSetOfChar(".,"), "15", 0), 0},
+      {PosSetWide(TSetOfChar("e"), u"1\u00E9e", 1), 3},
+      {PosStrAnsi("ab", "ab"), 1},
+      {PosStrAnsi("", "ab"), 0},
+      {PosStrAnsi("abc", "ab"), 0},
+      {PosStrAnsi("cb", "abcb"), 3},
+      {PosStrWide(u"cb", u"abcb"), 3},
+      {PosStrExAnsi("b", "ab", 2), 2},
+      {PosStrExAnsi("b", "ab", 3), 0},
+      {PosStrExAnsi("ab", "ab", 1), 1},
+      {PosStrExAnsi("ab", "abab", 2), 3},
+      {PosStrExAnsi("ab", "abab", 4), 0},
+      {PosStrExAnsi("", "abab", 1), 0},
+      {PosStrExWide(u"b", u"abcb", 3), 4},
+  };
+  for (size_t I = 0; I < std::size(Cases); ++I) EXPECT_EQ(Cases[I].Want, Cases[I].Got) << "case " << I;
+}
+
+TEST(Search, FindCharInSetEx) {
+  const TSetOfChar Comma(",");
+  const std::string S = "a,b,c,d";
+  EXPECT_EQ(4, FindCharInSetExAnsi(Comma, S, 0, true, 1));
+  EXPECT_EQ(2, FindCharInSetExAnsi(Comma, S, 0, true, 0));
+  EXPECT_EQ(2, FindCharInSetExAnsi(Comma, S, 1, true, -3));
+  EXPECT_EQ(0, FindCharInSetExAnsi(Comma, S, 7, true, 0));
+  EXPECT_EQ(0, FindCharInSetExAnsi(Comma, S, 8, true, 0));
+  EXPECT_EQ(0, FindCharInSetExAnsi(Comma, S, 0, true, 3));
+  EXPECT_EQ(6, FindCharInSetExAnsi(Comma, S, 0, false, 0));
+  EXPECT_EQ(2, FindCharInSetExAnsi(Comma, S, 5, false, 1));
+  EXPECT_EQ(4, FindCharInSetExAnsi(Comma, S, 4, false, 0));
+  EXPECT_EQ(4, FindCharInSetExWide(Comma, Widen(S), 3, true, 0));
+  EXPECT_EQ(0, FindCharInSetExAnsi(Comma, "", 0, false, 0));
+}
+
+TEST(Search, SearchBuf) {
+  const char Data[] = "abcdcd";
+  EXPECT_EQ(Data + 2, SearchBufAnsi(Data, "cd", 6, 2));
+  EXPECT_EQ(nullptr, SearchBufAnsi(Data, "cd", 3, 2));  // never past DataLen
+  EXPECT_EQ(Data + 2, SearchBufAnsi(Data, "cd", 4, 2));
+  EXPECT_EQ(nullptr, SearchBufAnsi(Data, "cd", 6, 0));
+  EXPECT_EQ(nullptr, SearchBufAnsi(Data, "abcdcdx", 6, 7));
+  EXPECT_EQ(nullptr, SearchBufAnsi(Data, "CD", 6, 2));
+  const char16_t WData[] = u"x\u0430\u0431";
+  EXPECT_EQ(WData + 1, SearchBufWide(WData, u"\u0430\u0431", 3, 2));
+}
+
+TEST_F(SearchTest, MembershipInLists) {
+  int32_t Index = 42;
+  EXPECT_TRUE(IndexInListAnsi("b", {"a", "b", "b"}, Index));
+  EXPECT_EQ(1, Index);
+  Index = 42;
+  EXPECT_FALSE(IndexInListAnsi("B", {"a", "b"}, Index));
+  EXPECT_EQ(42, Index);
+  EXPECT_FALSE(InListAnsi("a", {}));
+  EXPECT_TRUE(InListAnsi("", {"x", ""}));
+  EXPECT_TRUE(InListTextAnsi("ABC", {"abc"}));
+  EXPECT_FALSE(InListTextAnsi("ABC", {"abcd", "ab"}));
+  // Only a..z fold in the byte forms.
+  EXPECT_FALSE(InListTextAnsi("\xD0\xBA\xD1\x96\xD1\x82", {"\xD0\x9A\xD0\x86\xD0\xA2"}));
+  EXPECT_TRUE(IndexInListTextAnsi("", {"a", ""}, Index));
+  EXPECT_EQ(1, Index);
+
+  const std::vector<std::string> Items = {"one", "Two", "two"};
+  EXPECT_TRUE(IndexInArrayAnsi("two", Items, Index));
+  EXPECT_EQ(2, Index);
+  EXPECT_TRUE(IndexInArrayTextAnsi("two", Items, Index));
+  EXPECT_EQ(1, Index);
+  EXPECT_FALSE(InArrayAnsi("TWO", Items));
+  EXPECT_TRUE(InArrayTextAnsi("TWO", Items));
+  EXPECT_FALSE(InArrayAnsi("x", {}));
+
+  EXPECT_TRUE(IndexInListWide(u"\u0431", {u"\u0430", u"\u0431"}, Index));
+  EXPECT_EQ(1, Index);
+  EXPECT_FALSE(InListWide(u"\u0411", {u"\u0431"}));
+  // The UTF-16 text forms fold through the collating compare.
+  EXPECT_TRUE(IndexInListTextWide(u"\u041a\u0418\u0407\u0412", {u"x", u"\u043a\u0438\u0457\u0432"}, Index));
+  EXPECT_EQ(1, Index);
+  EXPECT_TRUE(InListTextWide(u"", {u""}));
+  EXPECT_FALSE(InListTextWide(u"ab", {u"abc"}));
+}
