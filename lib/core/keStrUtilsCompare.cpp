@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "Unicode.h"
+#include "keUtilsValues.h"
 
 namespace {
 
@@ -197,8 +198,6 @@ struct TWideCollate {
   }
 };
 
-inline int32_t CompareLengths(uint32_t A, uint32_t B) { return A < B ? -1 : (A > B ? 1 : 0); }
-
 // The collating compare. Bounded: both texts end at their lengths (a zero
 // inside them is a control character); otherwise at their terminating zero.
 template <class Tr, bool Bounded>
@@ -230,7 +229,7 @@ int32_t CollateCore(const typename Tr::Ch* P1, const typename Tr::Ch* P2, uint32
   }
   if (R != 0) return R;
   if constexpr (Bounded) {
-    return CompareLengths(Len1, Len2);
+    return CompareUInt32(Len1, Len2);
   } else {
     const bool E1 = P1[I] == 0, E2 = P2[I] == 0;
     return (E1 && !E2) ? -1 : ((E2 && !E1) ? 1 : 0);

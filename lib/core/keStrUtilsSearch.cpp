@@ -6,6 +6,7 @@
 
 #include "keStrUtilsCase.h"
 #include "keStrUtilsCompare.h"
+#include "keStrUtilsScan.h"
 
 namespace {
 
@@ -226,12 +227,12 @@ void ReplaceTextBufWide(std::u16string& R, const char16_t* Src, const char16_t* 
 }
 void ReplaceTextZAnsi(std::string& R, const char* Src, const char* OldPattern, const char* NewPattern,
                       int32_t OldLen, int32_t NewLen, bool IgnoreCase) {
-  const int32_t SrcLen = Src ? static_cast<int32_t>(std::char_traits<char>::length(Src)) : 0;
+  const int32_t SrcLen = Src ? StrLenAnsi(Src) : 0;
   ReplaceTextBufT(R, Src, OldPattern, NewPattern, SrcLen, OldLen, NewLen, IgnoreCase);
 }
 void ReplaceTextZWide(std::u16string& R, const char16_t* Src, const char16_t* OldPattern,
                       const char16_t* NewPattern, int32_t OldLen, int32_t NewLen, bool IgnoreCase) {
-  const int32_t SrcLen = Src ? static_cast<int32_t>(std::char_traits<char16_t>::length(Src)) : 0;
+  const int32_t SrcLen = Src ? StrLenWide(Src) : 0;
   ReplaceTextBufT(R, Src, OldPattern, NewPattern, SrcLen, OldLen, NewLen, IgnoreCase);
 }
 void ReplaceTextAnsi(std::string& S, const std::string& OldPattern, const std::string& NewPattern,

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "Unicode.h"
+#include "keConvEncoding.h"
 
 namespace {
 
@@ -252,6 +253,10 @@ std::u16string KeepCharsOfWide(const std::u16string& S, const std::u16string& Ch
   return KeepCharsOfT(S, Chars);
 }
 
+std::string KeepCharsOfUtf8(const std::string& S, const std::string& Chars) {
+  return UTF16ToUTF8(KeepCharsOfT(DecodeUtf8(S), DecodeUtf8(Chars)));
+}
+
 // ---------------------------------------------------------------------------
 // Escaping
 
@@ -264,6 +269,10 @@ std::u16string EscapeCharsWideCP(const std::u16string& S, const TSetOfChar& Char
 }
 void EscapeCharsInPlaceAnsi(std::string& S, const TSetOfChar& Chars) { S = EscapeCharsT<TInAnsi>(S, Chars); }
 void EscapeCharsInPlaceWide(std::u16string& S, const TSetOfChar& Chars) { S = EscapeCharsT<TInWide>(S, Chars); }
+std::string EscapeCharsUtf8(const std::string& S, const TSetOfChar& Chars) {
+  return UTF16ToUTF8(EscapeCharsT<TInWide>(DecodeUtf8(S), Chars));
+}
+void EscapeCharsInPlaceUtf8(std::string& S, const TSetOfChar& Chars) { S = EscapeCharsUtf8(S, Chars); }
 
 // ---------------------------------------------------------------------------
 // Finding by set

@@ -71,6 +71,8 @@ std::u16string CollapseCharsWideCP(const std::u16string& S, const TSetOfChar& Ch
 // Only the characters of S that occur in the text Chars.
 std::string KeepCharsOfAnsi(const std::string& S, const std::string& Chars);
 std::u16string KeepCharsOfWide(const std::u16string& S, const std::u16string& Chars);
+// The same on whole characters of UTF-8 texts (malformed sequences become "?").
+std::string KeepCharsOfUtf8(const std::string& S, const std::string& Chars);
 
 // ---------------------------------------------------------------------------
 // Escaping
@@ -79,9 +81,12 @@ std::u16string KeepCharsOfWide(const std::u16string& S, const std::u16string& Ch
 std::string EscapeCharsAnsi(const std::string& S, const TSetOfChar& Chars);
 std::u16string EscapeCharsWide(const std::u16string& S, const TSetOfChar& Chars);
 std::u16string EscapeCharsWideCP(const std::u16string& S, const TSetOfChar& Chars);
+// EscapeCharsWide on the decoded form of a UTF-8 text, encoded back to UTF-8.
+std::string EscapeCharsUtf8(const std::string& S, const TSetOfChar& Chars);
 // S := the escaped form of S.
 void EscapeCharsInPlaceAnsi(std::string& S, const TSetOfChar& Chars);
 void EscapeCharsInPlaceWide(std::u16string& S, const TSetOfChar& Chars);
+void EscapeCharsInPlaceUtf8(std::string& S, const TSetOfChar& Chars);
 
 // ---------------------------------------------------------------------------
 // Finding by set

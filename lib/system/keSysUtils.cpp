@@ -13,6 +13,7 @@
 
 #include "CommandLine.h"
 #include "keStopwatch.h"
+#include "keStrUtils.h"
 
 // ---- Instance counter ----
 //
@@ -192,28 +193,16 @@ void GetProgramName(std::string& Name) {
 
 // ---- Command line ----
 
-namespace {
-
-bool SameTextAscii(const std::string& A, const std::string& B) {
-  auto Up = [](unsigned char C) { return C >= 'a' && C <= 'z' ? C - ('a' - 'A') : C; };
-  return A.size() == B.size() &&
-         std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) {
-           return Up(static_cast<unsigned char>(X)) == Up(static_cast<unsigned char>(Y));
-         });
-}
-
-}  // namespace
-
 bool ParamExists(const std::string& Name) {
   for (int32_t I = 1, N = ParamCount(); I <= N; ++I)
-    if (SameTextAscii(ParamStr(I), Name)) return true;
+    if (SameTextAnsi(ParamStr(I), Name)) return true;
   return false;
 }
 
 bool GetParamValue(const std::string& Name, std::string& Value) {
   Value.clear();
   for (int32_t I = 1, N = ParamCount(); I <= N; ++I) {
-    if (!SameTextAscii(ParamStr(I), Name)) continue;
+    if (!SameTextAnsi(ParamStr(I), Name)) continue;
     if (I < N) {
       std::string Next = ParamStr(I + 1);
       if (Next.empty() || Next[0] != '/') Value = std::move(Next);

@@ -106,8 +106,13 @@ TEST(Trim, Filters) {
 
   EXPECT_EQ("a1a", KeepCharsOfAnsi("xa1-a", "a1"));
   EXPECT_EQ(u"\u0431\u0431", KeepCharsOfWide(u"\u0430\u0431x\u0431", u"\u0431"));
-  // Bytes, not characters: part of a two-byte letter may stay.
-  EXPECT_EQ("\xD0", KeepCharsOfAnsi("\xD0\xB0", "\xD0\xB1"));
+  // Bytes, not characters: part of a two-byte letter may stay; the UTF-8
+  // form keeps whole characters.
+  const std::string Text = "\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2";  // Київ
+  const std::string Two = "\xD0\xB8\xD0\xB2";                      // и, в
+  EXPECT_EQ(Two, KeepCharsOfUtf8(Text, Two));
+  EXPECT_EQ("\xD0\xD0\xB8\xD0\xB2", KeepCharsOfAnsi(Text, Two));
+  EXPECT_EQ("?", KeepCharsOfUtf8("a\xFF", "?"));
 }
 
 TEST(Trim, Escaping) {
@@ -122,6 +127,14 @@ TEST(Trim, Escaping) {
   std::string S = "<tag>";
   EscapeCharsInPlaceAnsi(S, SqlEscapeChars);
   EXPECT_EQ("\\<tag\\>", S);
+  // The UTF-8 form escapes whole characters: a byte 92 or 39 never occurs
+  // inside a multi-byte sequence, and units of 256 and above are no members.
+  EXPECT_EQ("\xD0\x9A\\'\xD1\x97", EscapeCharsUtf8("\xD0\x9A'\xD1\x97", SqlEscapeChars));
+  EXPECT_EQ("\xD0\xBB", EscapeCharsUtf8("\xD0\xBB", TSetOfChar("\xBB")));
+  EXPECT_EQ("\\\xC2\xBB", EscapeCharsUtf8("\xC2\xBB", TSetOfChar("\xBB")));
+  std::string U = "a(b)";
+  EscapeCharsInPlaceUtf8(U, SqlEscapeChars);
+  EXPECT_EQ("a\\(b\\)", U);
   std::u16string W = u"{x}";
   EscapeCharsInPlaceWide(W, SqlEscapeChars);
   EXPECT_EQ(u"\\{x\\}", W);
