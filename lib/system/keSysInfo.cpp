@@ -14,6 +14,7 @@
 #include "SysUtils.h"
 #include "keFileUtils.h"
 #include "keStringsFinder.h"
+#include "keStringsTextFiles.h"
 
 namespace {
 
@@ -177,6 +178,55 @@ std::vector<std::string> SplitAt(const std::string& S, char Sep) {
   return Parts;
 }
 
+// An /etc/os-release value without its quotes: a value in single quotes is
+// taken literally, one in double quotes with its backslash escapes resolved.
+std::string UnquoteOsRelease(const std::string& V) {
+  if (V.size() < 2 || (V.front() != '"' && V.front() != '\'') || V.back() != V.front()) return V;
+  const std::string Inner = V.substr(1, V.size() - 2);
+  if (V.front() == '\'') return Inner;
+  std::string R;
+  for (size_t I = 0; I < Inner.size(); ++I) {
+    if (Inner[I] == '\\' && I + 1 < Inner.size() && std::string_view("\"\\$`").find(Inner[I + 1]) != std::string_view::npos)
+      ++I;
+    R += Inner[I];
+  }
+  return R;
+}
+
+// The value of Name in /etc/os-release; False when the file or the name is
+// missing or the file cannot be read.
+bool OsReleaseValue(const std::string& Name, std::string& Value) {
+  try {
+    if (!ReadNameValueFromFile(SysPath("/etc/os-release"), Name, Value)) return false;
+  } catch (const std::exception&) {
+    Value.clear();
+    return false;
+  }
+  Value = UnquoteOsRelease(Value);
+  return true;
+}
+
+// The distribution's short name as lsb_release gives it: NAME without a
+// closing " GNU/Linux" or " Linux", else ID.
+bool DistroName(std::string& Name) {
+  if (OsReleaseValue("NAME", Name) && !Name.empty()) {
+    for (std::string_view Tail : {" GNU/Linux", " Linux"}) {
+      if (Name.size() > Tail.size() && Name.compare(Name.size() - Tail.size(), Tail.size(), Tail) == 0) {
+        Name.resize(Name.size() - Tail.size());
+        break;
+      }
+    }
+    return true;
+  }
+  return OsReleaseValue("ID", Name) && !Name.empty();
+}
+
+// VERSION_ID of /etc/os-release, else the first line of /proc/version.
+void ReleaseText(std::string& Release) {
+  if (OsReleaseValue("VERSION_ID", Release) && !Release.empty()) return;
+  if (!ReadFirstLine(SysPath("/proc/version"), Release)) Release.clear();
+}
+
 }  // namespace
 
 // --- Root folder ---
@@ -217,6 +267,37 @@ void GetHostName(std::string& Name) {
 }
 
 // --- Operating system ---
+
+bool GetOSName(std::string& Name) { return OsReleaseValue("NAME", Name); }
+
+void GetDistroDescription(std::string& Text) {
+  std::string Release;
+  if (DistroName(Text)) {
+    if (OsReleaseValue("VERSION_ID", Release) && !Release.empty()) Text += "\n" + Release;
+    return;
+  }
+  if (!ReadFirstLine(SysPath("/proc/version"), Text)) Text.clear();
+}
+
+void GetOSInfo(TOSInfo& Info) {
+  if (!ReadFirstLine(SysPath("/proc/sys/kernel/ostype"), Info.OSType)) Info.OSType.clear();
+  if (!OsReleaseValue("ID", Info.DistroID)) Info.DistroID.clear();
+  Info.Reserved.clear();
+  ReleaseText(Info.Release);
+  if (!ReadFirstLine(SysPath("/proc/sys/kernel/osrelease"), Info.Kernel)) Info.Kernel.clear();
+  Info.HostType = EnvValue("HOSTTYPE");
+  if (Info.HostType.empty()) {
+    struct utsname U {};
+    if (::uname(&U) == 0) Info.HostType = U.machine;
+  }
+}
+
+void GetOSString(std::string& Text, bool Detailed) {
+  TOSInfo Info;
+  GetOSInfo(Info);
+  Text = Info.OSType + " " + Info.DistroID;
+  if (Detailed) Text += " " + Info.Release + " " + Info.HostType + " (" + Info.Kernel + ")";
+}
 
 bool FixedTrue() { return true; }
 bool FixedFalse() { return false; }

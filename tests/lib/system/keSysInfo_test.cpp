@@ -127,6 +127,103 @@ TEST(SysInfoOS, FixedAnswersAndEmptyVersions) {
   EXPECT_EQ(77, Build);
 }
 
+TEST(SysInfoOS, OsReleaseValuesAreUnquoted) {
+  FakeRoot R;
+  std::string Name = "x";
+  EXPECT_FALSE(GetOSName(Name));
+  EXPECT_EQ("", Name);
+  R.File("etc/os-release",
+         "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian \\\"GNU\\\"/Linux\"\n"
+         "VERSION_ID='12'\nID=debian\n");
+  ASSERT_TRUE(GetOSName(Name));
+  EXPECT_EQ("Debian \"GNU\"/Linux", Name);
+  R.File("etc/os-release", "ID=debian\n");
+  EXPECT_FALSE(GetOSName(Name));
+}
+
+TEST(SysInfoOS, DistroDescriptionFromOsReleaseElseProcVersion) {
+  FakeRoot R;
+  R.File("proc/version", "Linux version 6.1.0-18-amd64 (gcc 12.2.0)\nsecond line\n");
+  struct Case {
+    const char* OsRelease;  // nullptr: no file
+    const char* Description;
+  };
+  const Case Cases[] = {
+      {"NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nID=debian\n", "Debian\n12"},
+      {"NAME=\"Fedora Linux\"\nVERSION_ID=40\n", "Fedora\n40"},
+      {"NAME=Ubuntu\nVERSION_ID=\"24.04\"\n", "Ubuntu\n24.04"},
+      {"NAME=\"Arch Linux\"\nID=arch\n", "Arch"},
+      {"ID=alpine\nVERSION_ID=3.19.1\n", "alpine\n3.19.1"},
+      {"PRETTY_NAME=\"x\"\n", "Linux version 6.1.0-18-amd64 (gcc 12.2.0)"},
+      {nullptr, "Linux version 6.1.0-18-amd64 (gcc 12.2.0)"},
+  };
+  for (const Case& C : Cases) {
+    if (C.OsRelease) R.File("etc/os-release", C.OsRelease); else ::unlink((R.Path() + "/etc/os-release").c_str());
+    std::string Text;
+    GetDistroDescription(Text);
+    EXPECT_EQ(C.Description, Text) << (C.OsRelease ? C.OsRelease : "(none)");
+  }
+}
+
+TEST(SysInfoOS, OSInfoAndItsTextForms) {
+  FakeRoot R;
+  R.File("proc/sys/kernel/ostype", "Linux\n");
+  R.File("proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
+  R.File("proc/version", "Linux version 6.1.0-18-amd64\n");
+  R.File("etc/os-release", "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nID=debian\n");
+  EnvVar H("HOSTTYPE", "x86_64");
+  TOSInfo Info;
+  Info.Reserved = "x";
+  GetOSInfo(Info);
+  EXPECT_EQ("Linux", Info.OSType);
+  EXPECT_EQ("debian", Info.DistroID);
+  EXPECT_EQ("", Info.Reserved);
+  EXPECT_EQ("12", Info.Release);
+  EXPECT_EQ("6.1.0-18-amd64", Info.Kernel);
+  EXPECT_EQ("x86_64", Info.HostType);
+  std::string Text;
+  GetOSString(Text, false);
+  EXPECT_EQ("Linux debian", Text);
+  GetOSString(Text, true);
+  EXPECT_EQ("Linux debian 12 x86_64 (6.1.0-18-amd64)", Text);
+
+  // No distribution file: the release falls back on /proc/version, the ID stays empty.
+  ::unlink((R.Path() + "/etc/os-release").c_str());
+  GetOSInfo(Info);
+  EXPECT_EQ("", Info.DistroID);
+  EXPECT_EQ("Linux version 6.1.0-18-amd64", Info.Release);
+  GetOSString(Text, false);
+  EXPECT_EQ("Linux ", Text);
+}
+
+TEST(SysInfoOS, HostTypeFallsBackOnTheMachineThatUnameReports) {
+  FakeRoot R;
+  EnvVar H("HOSTTYPE", nullptr);
+  struct utsname U {};
+  ASSERT_EQ(0, ::uname(&U));
+  TOSInfo Info;
+  Info.OSType = Info.Kernel = "stale";
+  GetOSInfo(Info);
+  EXPECT_EQ(U.machine, Info.HostType);
+  EXPECT_EQ("", Info.OSType);  // unreadable files leave their fields empty
+  EXPECT_EQ("", Info.Kernel);
+  EXPECT_EQ("", Info.Release);
+}
+
+TEST(SysInfoOS, ThisMachine) {
+  struct utsname U {};
+  ASSERT_EQ(0, ::uname(&U));
+  TOSInfo Info;
+  GetOSInfo(Info);
+  EXPECT_EQ(U.sysname, Info.OSType);
+  EXPECT_EQ(U.release, Info.Kernel);
+  std::string Text;
+  GetDistroDescription(Text);
+  EXPECT_FALSE(Text.empty());
+  std::string Name;
+  EXPECT_EQ(::access("/etc/os-release", R_OK) == 0, GetOSName(Name));
+}
+
 // ---- Mounts and disks on fixtures ----
 
 const char* const kMounts =
