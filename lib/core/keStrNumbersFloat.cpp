@@ -1,0 +1,396 @@
+#include "keStrNumbersFloat.h"
+
+#include <cmath>
+#include <limits>
+
+#include "StrConv.h"
+#include "SysUtils.h"
+#include "Unicode.h"
+#include "keStrNumbersParse.h"
+
+constinit const TNumberFormatSettings NumberFormatSettings{{'.', '\0'}, 0, 0, 0, {}};
+
+// --- Decimal separator ---------------------------------------------------------------
+
+char GetDefaultDecimalSeparator() { return DefaultFormatSettings.DecimalSeparator; }
+
+void SetDefaultDecimalSeparator(char Ch) { DefaultFormatSettings.DecimalSeparator = Ch; }
+
+char GetAltDecimalSeparator() { return GetDefaultDecimalSeparator() == ',' ? '.' : ','; }
+
+namespace {
+
+void ReplaceFirst(std::string& S, char From, char To) {
+  if (const size_t I = S.find(From); I != std::string::npos) S[I] = To;
+}
+
+}  // namespace
+
+void ReplaceAltDecimalSep(std::string& S, std::string_view Src) {
+  S.assign(Src);
+  ReplaceAltDecimalSepInPlace(S);
+}
+
+void ReplaceAltDecimalSepInPlace(std::string& S) { ReplaceFirst(S, GetAltDecimalSeparator(), GetDefaultDecimalSeparator()); }
+
+void CommaToDotAnsi(std::string& S, std::string_view Src) {
+  S.assign(Src);
+  CommaToDotInPlace(S);
+}
+
+void CommaToDotInPlace(std::string& S) { ReplaceFirst(S, ',', '.'); }
+
+// --- Whole-text readers ------------------------------------------------------------------
+
+namespace {
+
+bool SameAsciiText(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    char X = A[I], Y = B[I];
+    if (X >= 'a' && X <= 'z') X = static_cast<char>(X - 32);
+    if (Y >= 'a' && Y <= 'z') Y = static_cast<char>(Y - 32);
+    if (X != Y) return false;
+  }
+  return true;
+}
+
+// Normalises S and reads it at extended width, times 10^Shift.
+int32_t ReadNormalized(std::string_view S, int32_t Shift, long double& Value) {
+  if (S.empty()) return -1;
+  if (S.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return 1;
+  std::string T;
+  bool IsFloat;
+  NormalizeFloatTextAnsi(T, S.data(), static_cast<int32_t>(S.size()), IsFloat);
+  return ValFloatScaled(T, Shift, Value);
+}
+
+// A float of width F from an extended value read with code Code; a finite
+// value that the width cannot hold is out of range.
+template <class F>
+int32_t Narrow(long double X, int32_t Code, F& Value) {
+  Value = static_cast<F>(X);
+  if (Code == 0 && std::isfinite(X) && std::isinf(Value)) {
+    Value = 0;
+    return 1;
+  }
+  return Code;
+}
+
+}  // namespace
+
+long double TextToFloatCode(std::string_view S, int32_t& Code) {
+  std::string_view Rest = S;
+  bool Neg = false;
+  if (!Rest.empty() && (Rest[0] == '+' || Rest[0] == '-')) {
+    Neg = Rest[0] == '-';
+    Rest.remove_prefix(1);
+  }
+  Code = 0;
+  if (SameAsciiText(Rest, "NaN")) return std::numeric_limits<long double>::quiet_NaN();
+  if (SameAsciiText(Rest, "INF"))
+    return Neg ? -std::numeric_limits<long double>::infinity() : std::numeric_limits<long double>::infinity();
+  long double V = 0;
+  Code = ReadNormalized(S, 0, V);
+  return Code == 0 ? V : 0;
+}
+
+long double TextToFloatAnsi(std::string_view S) {
+  int32_t Code;
+  const long double V = TextToFloatCode(S, Code);
+  if (Code != 0) throw EConvertError(Format(serrorconvertfloatnum, S));
+  return V;
+}
+
+int32_t TryTextToSingleAnsi(std::string_view S, float& Value) {
+  int32_t Code;
+  const long double X = TextToFloatCode(S, Code);
+  return Narrow(X, Code, Value);
+}
+
+int32_t TryTextToDoubleAnsi(std::string_view S, double& Value) {
+  int32_t Code;
+  const long double X = TextToFloatCode(S, Code);
+  return Narrow(X, Code, Value);
+}
+
+int32_t TryTextToFloatAnsi(std::string_view S, long double& Value) {
+  int32_t Code;
+  Value = TextToFloatCode(S, Code);
+  return Code;
+}
+
+bool TextToSingleOk(std::string_view S, float& Value) { return TryTextToSingleAnsi(S, Value) == 0; }
+bool TextToDoubleOk(std::string_view S, double& Value) { return TryTextToDoubleAnsi(S, Value) == 0; }
+bool TextToFloatOk(std::string_view S, long double& Value) { return TryTextToFloatAnsi(S, Value) == 0; }
+
+int32_t TextToCurrCode(std::string_view S, Currency& Value) {
+  Value = Currency{};
+  long double X = 0;
+  const int32_t Code = ReadNormalized(S, 4, X);
+  if (Code != 0) return Code;
+  const long double R = std::nearbyint(X);
+  // -2^63 <= R < 2^63, both exact in the extended float.
+  if (!(R >= -9223372036854775808.0L && R < 9223372036854775808.0L)) return 1;
+  Value.Scaled = static_cast<int64_t>(R);
+  return 0;
+}
+
+bool TextToCurrOk(std::string_view S, Currency& Value) { return TextToCurrCode(S, Value) == 0; }
+
+long double TextToFloatDef(std::string_view S, long double Default) {
+  if (S.empty()) return Default;
+  int32_t Code;
+  const long double V = TextToFloatCode(S, Code);
+  return Code == 0 ? V : Default;
+}
+
+Currency TextToCurrDef(std::string_view S, Currency Default) {
+  if (S.empty()) return Default;
+  Currency V;
+  return TextToCurrCode(S, V) == 0 ? V : Default;
+}
+
+namespace {
+
+template <class T, class F>
+bool InRangeText(F Ok, std::string_view S, T Min, T Max) {
+  T V{};
+  return Ok(S, V) && Min <= V && V <= Max;
+}
+
+}  // namespace
+
+bool IsSingleInRange(std::string_view S, float Min, float Max) { return InRangeText(TextToSingleOk, S, Min, Max); }
+bool IsDoubleInRange(std::string_view S, double Min, double Max) { return InRangeText(TextToDoubleOk, S, Min, Max); }
+bool IsExtendedInRange(std::string_view S, long double Min, long double Max) {
+  return InRangeText(TextToFloatOk, S, Min, Max);
+}
+bool IsCurrencyInRange(std::string_view S, Currency Min, Currency Max) {
+  return InRangeText(TextToCurrOk, S, Min, Max);
+}
+
+// --- Token readers ---------------------------------------------------------------------
+
+namespace {
+
+bool InTokenSet(char Ch, const TSetOfChar& Set) { return InCharSet(Ch, Set); }
+bool InTokenSet(char16_t Ch, const TSetOfChar& Set) { return InByteSet(Ch, Set); }
+
+template <class C>
+bool ExtractToken(const C*& P, std::basic_string<C>& Token) {
+  Token.clear();
+  if (P == nullptr || !InTokenSet(*P, FloatStartChars)) return false;
+  const C* Q = P + 1;
+  while (InTokenSet(*Q, FloatTokenChars)) ++Q;
+  Token.assign(P, Q);
+  P = Q;
+  return true;
+}
+
+// A UTF-16 token as bytes: every unit of a token is below 256 and becomes
+// the byte of that value (so the micro sign stays the SI letter).
+bool ExtractTokenBytes(const char16_t*& P, std::string& Token) {
+  std::u16string W;
+  if (!ExtractToken(P, W)) {
+    Token.clear();
+    return false;
+  }
+  Token.assign(W.begin(), W.end());
+  return true;
+}
+
+bool ExtractTokenBytes(const char*& P, std::string& Token) { return ExtractToken(P, Token); }
+
+// Token reader with a code result over the whole-text reader Read.
+template <class C, class T, class R>
+int32_t TokenCode(const C*& P, T& Value, R Read) {
+  std::string Token;
+  if (!ExtractTokenBytes(P, Token)) return 1;
+  return Read(Token, Value);
+}
+
+}  // namespace
+
+bool ExtractFloatTokenAnsi(const char*& P, std::string& Token) { return ExtractToken(P, Token); }
+
+bool ExtractFloatTokenWideAnsi(const char16_t*& P, std::string& Token) {
+  std::u16string W;
+  const bool Found = ExtractToken(P, W);
+  Token = WideToSys(W);
+  return Found;
+}
+
+bool ExtractFloatTokenWide(const char16_t*& P, std::u16string& Token) { return ExtractToken(P, Token); }
+
+int32_t TokenToSingleAnsi(const char*& P, float& Value) { return TokenCode(P, Value, TryTextToSingleAnsi); }
+int32_t TokenToDoubleAnsi(const char*& P, double& Value) { return TokenCode(P, Value, TryTextToDoubleAnsi); }
+int32_t TokenToFloatAnsi(const char*& P, long double& Value) { return TokenCode(P, Value, TryTextToFloatAnsi); }
+int32_t TokenToCurrAnsi(const char*& P, Currency& Value) { return TokenCode(P, Value, TextToCurrCode); }
+int32_t TokenToSingleWide(const char16_t*& P, float& Value) { return TokenCode(P, Value, TryTextToSingleAnsi); }
+int32_t TokenToDoubleWide(const char16_t*& P, double& Value) { return TokenCode(P, Value, TryTextToDoubleAnsi); }
+int32_t TokenToFloatWide(const char16_t*& P, long double& Value) { return TokenCode(P, Value, TryTextToFloatAnsi); }
+int32_t TokenToCurrWide(const char16_t*& P, Currency& Value) { return TokenCode(P, Value, TextToCurrCode); }
+
+namespace {
+
+// False when no token starts at P, else whether the token read with code 0.
+template <class C, class T>
+bool TokenOk(const C*& P, T& Value, int32_t (*Read)(std::string_view, T&)) {
+  std::string Token;
+  return ExtractTokenBytes(P, Token) && Read(Token, Value) == 0;
+}
+
+}  // namespace
+
+bool TokenToSingleOkAnsi(const char*& P, float& Value) { return TokenOk(P, Value, TryTextToSingleAnsi); }
+bool TokenToDoubleOkAnsi(const char*& P, double& Value) { return TokenOk(P, Value, TryTextToDoubleAnsi); }
+bool TokenToFloatOkAnsi(const char*& P, long double& Value) { return TokenOk(P, Value, TryTextToFloatAnsi); }
+bool TokenToCurrOkAnsi(const char*& P, Currency& Value) { return TokenOk(P, Value, TextToCurrCode); }
+bool TokenToSingleOkWide(const char16_t*& P, float& Value) { return TokenOk(P, Value, TryTextToSingleAnsi); }
+bool TokenToDoubleOkWide(const char16_t*& P, double& Value) { return TokenOk(P, Value, TryTextToDoubleAnsi); }
+bool TokenToFloatOkWide(const char16_t*& P, long double& Value) { return TokenOk(P, Value, TryTextToFloatAnsi); }
+bool TokenToCurrOkWide(const char16_t*& P, Currency& Value) { return TokenOk(P, Value, TextToCurrCode); }
+
+// --- Writers ------------------------------------------------------------------------------
+
+void FloatToTextF(std::string& S, TFloatFormat Format, int32_t Precision, int32_t Digits, long double Value) {
+  S = FloatToStrF(Value, Format, Precision, Digits, NumberFormatSettings);
+}
+
+void FloatToTextFixed(std::string& S, int32_t Precision, int32_t Digits, long double Value) {
+  FloatToTextF(S, ffFixed, Precision, Digits, Value);
+}
+
+void FloatToTextPrec(std::string& S, TFloatPrecision Precision, long double Value) {
+  FloatToTextF(S, ffGeneral, FloatPrecisionDigits(Precision), 0, Value);
+}
+
+void SingleToText(std::string& S, float Value) { FloatToTextPrec(S, fpSingle, Value); }
+void DoubleToText(std::string& S, double Value) { FloatToTextPrec(S, fpDouble, Value); }
+void ExtendedToText(std::string& S, long double Value) { FloatToTextPrec(S, fpExtended, Value); }
+
+void CurrToText(std::string& S, Currency Value) { S = CurrToStrF(Value, ffCurrency, 4, NumberFormatSettings); }
+
+void FormatFloatExp(std::string& S, std::string_view Src, TFloatExpStyle Style, bool Spaced) {
+  if (Src.empty() || Src.back() == 'N' || Src.back() == 'F') {
+    S.assign(Src);
+    return;
+  }
+  // One scan, positions from 1 (0 = none).
+  const int32_t Len = static_cast<int32_t>(Src.size());
+  auto At = [&Src](int32_t Pos) { return Src[static_cast<size_t>(Pos - 1)]; };
+  const bool Negative = At(1) == '-';
+  int32_t SepPos = 0, ExpPos = 0, FirstDigit = 0, LastDigit = 0;
+  char SepChar = '.';
+  for (int32_t I = 1; I <= Len; ++I) {
+    const char C = At(I);
+    if ((C == '.' || C == ',') && SepPos == 0) {
+      SepPos = I;
+      SepChar = C;
+    } else if (C == 'E' && ExpPos == 0) {
+      ExpPos = I;
+    } else if (C >= '1' && C <= '9' && ExpPos == 0) {
+      LastDigit = I;
+      if (FirstDigit == 0) FirstDigit = I;
+    }
+  }
+  if (FirstDigit == 0) FirstDigit = ExpPos < 2 ? Len : ExpPos - 1;
+
+  // Decimal exponent of the first significant digit.
+  int32_t D = 0;
+  if (ExpPos > 0) {
+    const std::string_view ExpText = Src.substr(static_cast<size_t>(ExpPos));
+    if (!TryStrToInt(ExpText, D) && ParseInt32Ansi(ExpText.data(), static_cast<int32_t>(ExpText.size()), D) != 0)
+      D = 0;
+  } else if (SepPos == 0) {
+    D = Len - FirstDigit;
+  } else if (SepPos < FirstDigit) {
+    D = SepPos - FirstDigit;
+  } else {
+    D = SepPos - FirstDigit - 1;
+  }
+  const int32_t R = ((D % 3) + 3) % 3;
+  const int32_t Lead = 1 + R;
+  D -= R;
+
+  std::string Out;
+  if (Negative) Out += '-';
+  int32_t Pos = FirstDigit;
+  for (int32_t K = 0; K < Lead; ++K) {
+    if (Pos > LastDigit) {
+      Out += '0';
+      continue;
+    }
+    if (At(Pos) == SepChar) ++Pos;
+    Out += At(Pos++);
+  }
+
+  char Letter = 0;
+  if (Style == fesAppendSI || Style == fesIncludeSI) {
+    switch (D) {
+      case 3: Letter = 'k'; break;
+      case 6: Letter = 'M'; break;
+      case 9: Letter = 'G'; break;
+      case 12: Letter = 'T'; break;
+      case -3: Letter = 'm'; break;
+      case -6: Letter = 'u'; break;
+      case -9: Letter = 'n'; break;
+      case -12: Letter = 'p'; break;
+      default: break;
+    }
+  }
+
+  bool SuffixDone = false;
+  if (Pos <= LastDigit) {
+    if (Style == fesIncludeSI && Letter != 0) {
+      Out += Letter;
+      if (Spaced) Out += ' ';
+      SuffixDone = true;
+    } else {
+      Out += SepChar;
+    }
+    int32_t Copied = 0;
+    for (; Pos <= LastDigit; ++Pos) {
+      if (At(Pos) == SepChar) continue;
+      if (Spaced && Copied > 0 && Copied % 3 == 0) Out += ' ';
+      Out += At(Pos);
+      ++Copied;
+    }
+  }
+  if (!SuffixDone && D != 0) {
+    if (Spaced) Out += ' ';
+    if (Letter != 0)
+      Out += Letter;
+    else
+      Out += 'E' + std::to_string(D);
+  }
+  S = std::move(Out);
+}
+
+namespace {
+
+void StyledText(std::string& S, TFloatExpStyle Style, bool UseDot, bool Spaced, long double Value,
+                TFloatPrecision Precision) {
+  std::string T;
+  FloatToTextPrec(T, Precision, Value);
+  if (Style == fesGroup || Style == fesAppendSI || Style == fesIncludeSI) {
+    std::string G;
+    FormatFloatExp(G, T, Style, Spaced);
+    T = std::move(G);
+  }
+  if (!UseDot) ReplaceFirst(T, GetAltDecimalSeparator(), GetDefaultDecimalSeparator());
+  S = std::move(T);
+}
+
+}  // namespace
+
+void SingleToStyledText(std::string& S, TFloatExpStyle Style, bool UseDot, bool Spaced, float Value) {
+  StyledText(S, Style, UseDot, Spaced, Value, fpSingle);
+}
+void DoubleToStyledText(std::string& S, TFloatExpStyle Style, bool UseDot, bool Spaced, double Value) {
+  StyledText(S, Style, UseDot, Spaced, Value, fpDouble);
+}
+void ExtendedToStyledText(std::string& S, TFloatExpStyle Style, bool UseDot, bool Spaced, long double Value) {
+  StyledText(S, Style, UseDot, Spaced, Value, fpExtended);
+}
