@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "keConvEncodingConvert.h"
+#include "keStringsTextFiles.h"
 #include "Unicode.h"
 
 namespace {
@@ -217,6 +218,52 @@ bool ReadLenStringAuto(TStream& Stream, std::string& S) {
 std::string ReadLenStringAuto(TStream& Stream) {
   std::string S;
   ReadLenStringAuto(Stream, S);
+  return S;
+}
+
+// --- TStringStreamHelper records ------------------------------------------------------
+
+void TStringStreamHelper::WriteLenString(const std::string& S) { ::WriteLenString(*Stream, S); }
+
+void TStringStreamHelper::WriteLenString(const std::u16string& S) {
+  if (!Utf8) {
+    WriteWideLenString(*Stream, S, true);
+    return;
+  }
+  const uint8_t Mark[3] = {0xEF, 0xBB, 0xBF};
+  Stream->WriteBuffer(Mark, 3);
+  ::WriteLenString(*Stream, EncodeUtf8(S));
+}
+
+bool TStringStreamHelper::ReadLenString(std::string& S) { return ::ReadLenString(*Stream, S); }
+
+std::string TStringStreamHelper::ReadLenString() { return ::ReadLenString(*Stream); }
+
+bool TStringStreamHelper::ReadLenString(std::u16string& S) {
+  S.clear();
+  TRecordReader R(*Stream);
+  uint8_t Head[3];
+  const int32_t N = int32_t(R.Read(Head, 3));
+  if (N == 3 && Head[0] == 0xEF && Head[1] == 0xBB && Head[2] == 0xBF) {
+    std::string Bytes;
+    if (!ReadByteRecord(R, Bytes)) return false;
+    S = UTF8ToUTF16(Bytes);
+    return true;
+  }
+  if (N >= 2 && (IsLEMark(Head) || IsBEMark(Head))) {
+    R.GiveBack(Head + 2, N - 2);
+    return ReadWideRest(R, S, IsBEMark(Head));
+  }
+  R.GiveBack(Head, N);
+  std::string Bytes;
+  const bool Ok = ReadByteRecord(R, Bytes);
+  S = SysToWide(Bytes);
+  return Ok;
+}
+
+std::u16string TStringStreamHelper::ReadLenStringWide() {
+  std::u16string S;
+  ReadLenString(S);
   return S;
 }
 

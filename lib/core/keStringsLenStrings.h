@@ -10,6 +10,7 @@
 // Readers return True when the whole record arrived. A length or count that
 // the stream cannot hold any more (or a negative one) reads as a failure
 // before anything is allocated; the stream then stays where reading stopped.
+// The record methods of TStringStreamHelper (keStringsTextFiles) live here too.
 #pragma once
 
 #include <cstdint>

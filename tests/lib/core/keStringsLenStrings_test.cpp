@@ -395,3 +395,63 @@ TEST(LenStrings, DamagedVariantRecords) {
     EXPECT_EQ(E.Message(), "Could not convert variant of type (Empty) into type (Decimal)");
   }
 }
+
+TEST(LenStrings, HelperRecords) {
+  auto HelperWritten = [](bool Utf8, const std::function<void(TStringStreamHelper&)>& Write) {
+    TStringStream S;
+    TStringStreamHelper H(S, Utf8);
+    Write(H);
+    return Hex(S.DataString());
+  };
+  EXPECT_EQ(HelperWritten(true, [](auto& H) { H.WriteLenString(std::u16string()); }), "EF BB BF 00 00 00 00");
+  EXPECT_EQ(HelperWritten(false, [](auto& H) { H.WriteLenString(std::u16string()); }), "FF FE 00 00 00 00");
+  EXPECT_EQ(HelperWritten(true, [](auto& H) { H.WriteLenString(std::u16string(u"\u0416")); }),
+            "EF BB BF 02 00 00 00 D0 96");
+  EXPECT_EQ(HelperWritten(false, [](auto& H) { H.WriteLenString(std::u16string(u"\u0416")); }),
+            "FF FE 01 00 00 00 16 04");
+  EXPECT_EQ(HelperWritten(true, [](auto& H) { H.WriteLenString(std::string("AB")); }), "02 00 00 00 41 42");
+
+  struct Case {
+    std::string In;
+    bool Ok;
+    std::u16string Want;
+  } Cases[] = {
+      {Bytes({0xEF, 0xBB, 0xBF, 2, 0, 0, 0, 0xD0, 0x96}), true, u"\u0416"},
+      {Bytes({0xEF, 0xBB, 0xBF, 0, 0, 0, 0}), true, u""},
+      {Bytes({0xFF, 0xFE, 1, 0, 0, 0, 0x41, 0}), true, u"A"},
+      {Bytes({0xFE, 0xFF, 1, 0, 0, 0, 0, 0x41}), true, u"A"},
+      {Bytes({2, 0, 0, 0, 0xD0, 0x96}), true, u"\u0416"},
+      {Bytes({1, 0, 0, 0, 0x41}), true, u"A"},
+      {Bytes({0, 0, 0, 0}), true, u""},
+      {Bytes({0xEF, 0xBB, 0xBF, 5, 0, 0, 0, 0x41}), false, u""},
+      {Bytes({0xEF, 0xBB, 0xBF, 0xFF, 0xFF, 0xFF, 0x7F}), false, u""},
+      {Bytes({0xEF, 0xBB, 0xBF, 1}), false, u""},
+      {Bytes({0xFF, 0xFE}), false, u""},
+      {Bytes({1, 0}), false, u""},
+      {"", false, u""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(Hex(C.In));
+    TStringStream S(C.In);
+    TStringStreamHelper H(S, true);
+    std::u16string W = u"old";
+    EXPECT_EQ(H.ReadLenString(W), C.Ok);
+    EXPECT_EQ(W, C.Want);
+    if (C.Ok) EXPECT_EQ(S.GetPosition(), S.GetSize());
+  }
+
+  // Records of both helpers follow each other, also in a stream without seek.
+  TStringStream S;
+  TStringStreamHelper A(S, true), B(S, false);
+  A.WriteLenString(std::u16string(u"one"));
+  B.WriteLenString(std::u16string(u"two"));
+  A.WriteLenString(std::string("three"));
+  TPipeStream Pipe(S.DataString());
+  TStringStreamHelper R(Pipe, false);
+  EXPECT_EQ(R.ReadLenStringWide(), u"one");
+  EXPECT_EQ(R.ReadLenStringWide(), u"two");
+  EXPECT_EQ(R.ReadLenString(), "three");
+  std::string Rest = "x";
+  EXPECT_FALSE(R.ReadLenString(Rest));
+  EXPECT_EQ(Rest, "");
+}
