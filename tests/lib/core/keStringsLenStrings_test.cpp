@@ -437,7 +437,9 @@ TEST(LenStrings, HelperRecords) {
     std::u16string W = u"old";
     EXPECT_EQ(H.ReadLenString(W), C.Ok);
     EXPECT_EQ(W, C.Want);
-    if (C.Ok) EXPECT_EQ(S.GetPosition(), S.GetSize());
+    if (C.Ok) {
+      EXPECT_EQ(S.GetPosition(), S.GetSize());
+    }
   }
 
   // Records of both helpers follow each other, also in a stream without seek.
