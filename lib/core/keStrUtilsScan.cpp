@@ -3,24 +3,16 @@
 #include <cstring>
 #include <new>
 
+#include "keCharUnits.h"
 #include "keStrUtilsCase.h"
 
 namespace {
 
-constexpr unsigned kCR = 13;
-constexpr unsigned kLF = 10;
-
-inline unsigned Code(char C) { return static_cast<unsigned char>(C); }
-inline unsigned Code(char16_t C) { return C; }
-
-// Membership of a character by its value: units of 256 and above are never members.
+inline unsigned Code(char C) { return UnitCode(C); }
+inline unsigned Code(char16_t C) { return UnitCode(C); }
 template <class C>
-inline bool InSet(C Ch, const TSetOfChar& Chars) {
-  unsigned V = Code(Ch);
-  return V < 256 && InCharSet(static_cast<char>(V), Chars);
-}
-
-inline bool IsBreak(unsigned V) { return V == kCR || V == kLF; }
+inline bool InSet(C Ch, const TSetOfChar& Chars) { return InSetByValue(Ch, Chars); }
+inline bool IsBreak(unsigned V) { return IsLineBreakCode(V); }
 
 inline char UpCase(char C) { return UpCaseAnsi(C); }
 inline char16_t UpCase(char16_t C) { return UpCaseWide(C); }

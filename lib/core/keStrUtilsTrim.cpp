@@ -6,21 +6,13 @@
 #include "Unicode.h"
 #include "keConvEncoding.h"
 
+#include "keCharUnits.h"
+
 namespace {
 
 template <class Ch>
 using TStr = std::basic_string<Ch>;
 
-// Set membership by the rule of each form.
-struct TInAnsi {
-  static bool Has(const TSetOfChar& Set, char C) { return InCharSet(C, Set); }
-};
-struct TInWide {
-  static bool Has(const TSetOfChar& Set, char16_t C) { return C < 256 && Set.Has(static_cast<unsigned char>(C)); }
-};
-struct TInWideCP {
-  static bool Has(const TSetOfChar& Set, char16_t C) { return InCharSetWide(C, Set); }
-};
 // The value of byte C.
 inline int ByteOf(char C) { return static_cast<unsigned char>(C); }
 

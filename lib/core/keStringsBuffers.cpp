@@ -7,22 +7,15 @@
 
 #include "Unicode.h"
 #include "keConvEncodingConvert.h"
+#include "keCharUnits.h"
 #include "keStringsTextFiles.h"
 
 namespace {
 
-constexpr unsigned kCR = 13;
-constexpr unsigned kLF = 10;
-
-inline unsigned Code(char C) { return static_cast<unsigned char>(C); }
-inline unsigned Code(char16_t C) { return C; }
-
-// Membership of a unit by its value: units of 256 and above are never members.
+inline unsigned Code(char C) { return UnitCode(C); }
+inline unsigned Code(char16_t C) { return UnitCode(C); }
 template <class C>
-inline bool InSet(C Ch, const TSetOfChar& Chars) {
-  const unsigned V = Code(Ch);
-  return V < 256 && InCharSet(static_cast<char>(V), Chars);
-}
+inline bool InSet(C Ch, const TSetOfChar& Chars) { return InSetByValue(Ch, Chars); }
 
 // One unit of kind S as a unit of kind C: bytes and UTF-16 units convert
 // through the system code page one by one.

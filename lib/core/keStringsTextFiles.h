@@ -76,6 +76,20 @@ class TStringStreamHelper {
   int32_t ReadWide(std::u16string& S, TTranscoderAnsiToWide Transcoder);
   int32_t ReadUtf8(std::string& S, TTranscoderAnsiToUTF8 Transcoder);
   int32_t ReadAnsi(std::string& S, TTranscoderWideToAnsi Transcoder);
+
+  // Length-prefixed records (keStringsLenStrings has them and their layouts).
+  // Writes a byte record of S.
+  void WriteLenString(const std::string& S);
+  // Writes S after its mark: EF BB BF, byte count and UTF-8 when Utf8, else
+  // FF FE, unit count and UTF-16LE (also for an empty S).
+  void WriteLenString(const std::u16string& S);
+  // Reads a byte record.
+  bool ReadLenString(std::string& S);
+  std::string ReadLenString();
+  // Reads a marked UTF-8 or UTF-16 record, or else a byte record converted
+  // from the system code page.
+  bool ReadLenString(std::u16string& S);
+  std::u16string ReadLenStringWide();
 };
 
 // --- Reading from streams (from the current position to the end) ---

@@ -7,27 +7,37 @@
 namespace {
 
 std::mutex Lock;
-std::mt19937 Gen(5489u);
 uint32_t (*Hook)() = nullptr;
+
+uint32_t ClockSeed() {
+  auto T = std::chrono::steady_clock::now().time_since_epoch().count() ^
+           std::chrono::system_clock::now().time_since_epoch().count();
+  return static_cast<uint32_t>(T ^ (T >> 32));
+}
+
+// The generator, seeded from the clock on first use (as at program start),
+// so its first numbers differ from run to run until RandSeed is called.
+std::mt19937& Gen() {
+  static std::mt19937 G(ClockSeed());
+  return G;
+}
 
 uint32_t Next32() {
   if (Hook) return Hook();
   std::lock_guard<std::mutex> G(Lock);
-  return static_cast<uint32_t>(Gen());
+  return static_cast<uint32_t>(Gen()());
 }
 
 }  // namespace
 
 void Randomize() {
-  auto T = std::chrono::steady_clock::now().time_since_epoch().count() ^
-           std::chrono::system_clock::now().time_since_epoch().count();
   std::lock_guard<std::mutex> G(Lock);
-  Gen.seed(static_cast<uint32_t>(T ^ (T >> 32)));
+  Gen().seed(ClockSeed());
 }
 
 void RandSeed(uint32_t Seed) {
   std::lock_guard<std::mutex> G(Lock);
-  Gen.seed(Seed);
+  Gen().seed(Seed);
 }
 
 int32_t Random(int32_t Range) {

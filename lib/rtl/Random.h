@@ -1,5 +1,6 @@
-// The run-time layer's pseudo-random generator: seeded from the clock by
-// Randomize, repeatable after RandSeed, with a hook that tests can set.
+// The run-time layer's pseudo-random generator: seeded from the clock on
+// first use and by Randomize, repeatable after RandSeed, with a hook that
+// tests can set. Not for keys or secrets.
 #pragma once
 
 #include <cstdint>

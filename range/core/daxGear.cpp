@@ -1,22 +1,26 @@
 #include "daxGear.h"
 
-#include <deque>
+#include "keLists.h"
 
-// The packets of a queue, oldest first; the list owns them.
+// The packets of a queue, oldest first, in a TQueue; the list owns them.
 class TDaxPacketList {
  public:
-  void Push(std::unique_ptr<TVekMemoryStream> Packet) { FItems.push_back(std::move(Packet)); }
-  std::unique_ptr<TVekMemoryStream> Pop() {
-    if (FItems.empty()) return nullptr;
-    std::unique_ptr<TVekMemoryStream> Packet = std::move(FItems.front());
-    FItems.pop_front();
-    return Packet;
+  ~TDaxPacketList() { Clear(); }
+  void Push(std::unique_ptr<TVekMemoryStream> Packet) {
+    FQueue.Push(Packet.get());
+    Packet.release();
   }
-  void Clear() { FItems.clear(); }
-  bool Empty() const { return FItems.empty(); }
+  std::unique_ptr<TVekMemoryStream> Pop() {
+    return std::unique_ptr<TVekMemoryStream>(static_cast<TVekMemoryStream*>(FQueue.Pop()));
+  }
+  void Clear() {
+    while (Pop()) {
+    }
+  }
+  bool Empty() const { return FQueue.GetCount() == 0; }
 
  private:
-  std::deque<std::unique_ptr<TVekMemoryStream>> FItems;
+  TQueue FQueue;
 };
 
 // --- TDaxCustomQueue ---

@@ -104,7 +104,7 @@ void TSerialPort::Configure(int32_t Baud, int32_t DataBits, char Parity, int32_t
     FLastError = errno;
     return;
   }
-  ::tcflush(FHandle, TCIOFLUSH);
+  ::tcflush(FHandle, TCIFLUSH);  // output still on its way (a last message before a reopen) stays
   FInput.clear();
   FInputPos = 0;
   FLastError = 0;

@@ -41,7 +41,7 @@ class TSerialPort {
 
   // Configures the open device raw: speed, data bits (5..8), parity
   // ('N', 'E' or 'O'), stop bits (1 or 2), software and hardware flow
-  // control; pending input and output are dropped.
+  // control; input not read yet is dropped.
   void Configure(int32_t Baud, int32_t DataBits, char Parity, int32_t StopBits, bool SoftFlow,
                  bool HardFlow);
   // Asks the device for its state: LastError is 0 while the port is usable,

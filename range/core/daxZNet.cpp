@@ -1,7 +1,9 @@
 #include "daxZNet.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -22,7 +24,7 @@ uint8_t Checksum(const uint8_t* Data, size_t Count) {
 
 // Reads the header of an AT command response from Frame (positioned after
 // its type byte) and trims Frame to the command data.
-bool ParseATResponse(TVekMemoryStream& Frame, uint8_t& FrameID, uint8_t& Status,
+bool ParseATResponse(TNelpMemoryStream& Frame, uint8_t& FrameID, uint8_t& Status,
                      std::string& Command) {
   if (Frame.GetSize() < 5) return false;
   FrameID = ReadByteValue(Frame);
@@ -34,7 +36,7 @@ bool ParseATResponse(TVekMemoryStream& Frame, uint8_t& FrameID, uint8_t& Status,
 }
 
 // Reads one frame and its type byte; false when no frame arrived.
-bool ReadTypedFrame(TDaxSerialZNet& Port, std::unique_ptr<TVekMemoryStream>& Frame, uint8_t& Type) {
+bool ReadTypedFrame(TDaxSerialZNet& Port, std::unique_ptr<TNelpMemoryStream>& Frame, uint8_t& Type) {
   if (!Port.ReadFrame(Frame)) return false;
   if (Frame->GetSize() < 1) {
     Type = 0;
@@ -70,7 +72,7 @@ bool TDaxSerialZNet::NextByte(int64_t DeadlineMs, uint8_t& Byte) {
   return LastError() == 0;
 }
 
-bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TVekMemoryStream>& Frame) {
+bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame) {
   TReadGuard G(*this);
   Frame.reset();
   uint8_t B = 0;
@@ -100,7 +102,7 @@ bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TVekMemoryStream>& Frame) {
     FPending.insert(0, Taken);
     return false;
   }
-  auto F = std::make_unique<TVekMemoryStream>();
+  auto F = std::make_unique<TNelpMemoryStream>();
   if (Count) F->WriteBuffer(Data, static_cast<int64_t>(Count));
   F->SetPosition(0);
   Frame = std::move(F);
@@ -114,7 +116,7 @@ bool TDaxSerialZNet::SendATCommand(const std::string& Command, uint8_t FrameID) 
   return WriteFrame(Data, sizeof Data);
 }
 
-bool TDaxSerialZNet::ReadATResponse(std::unique_ptr<TVekMemoryStream>& Frame, uint8_t& FrameID,
+bool TDaxSerialZNet::ReadATResponse(std::unique_ptr<TNelpMemoryStream>& Frame, uint8_t& FrameID,
                                     uint8_t& Status, std::string& Command) {
   uint8_t Type = 0;
   if (!ReadTypedFrame(*this, Frame, Type)) return false;
@@ -129,7 +131,7 @@ bool TDaxSerialZNet::TransmitRequest(TStream& Message, uint64_t Destination64, u
   int64_t N = Message.GetSize() - Message.GetPosition();
   if (N <= 0) return false;
   N = std::min<int64_t>(N, ZNetMaxRFData);
-  TVekMemoryStream Data;
+  TNelpMemoryStream Data;
   WriteByteValue(Data, ZNetTransmitRequest);
   WriteByteValue(Data, FrameID);
   WriteQWordBE(Data, Destination64);
@@ -140,7 +142,7 @@ bool TDaxSerialZNet::TransmitRequest(TStream& Message, uint64_t Destination64, u
   return WriteFrame(Data.Memory(), static_cast<uint16_t>(Data.GetSize()));
 }
 
-bool TDaxSerialZNet::ReceivePacket(std::unique_ptr<TVekMemoryStream>& Frame, uint64_t& Source64,
+bool TDaxSerialZNet::ReceivePacket(std::unique_ptr<TNelpMemoryStream>& Frame, uint64_t& Source64,
                                    uint16_t& Source16, uint8_t& Options) {
   uint8_t Type = 0;
   if (!ReadTypedFrame(*this, Frame, Type)) return false;
@@ -162,7 +164,7 @@ bool TDaxSerialZNet::ConfigurePort() {
   if (LastError() != 0 || !SendATCommand("ID", 1)) return false;
   // Frames of devices may come before the answer; they are skipped.
   for (int I = 0; I < MaxFramesBeforeID; ++I) {
-    std::unique_ptr<TVekMemoryStream> F;
+    std::unique_ptr<TNelpMemoryStream> F;
     uint8_t Type = 0, FrameID = 0, Status = 0;
     std::string Command;
     if (!ReadTypedFrame(*this, F, Type)) {
@@ -178,4 +180,161 @@ bool TDaxSerialZNet::ConfigurePort() {
     return DeviceID() != 0;
   }
   return false;
+}
+
+// --- TDaxAddressTable ---
+
+namespace {
+
+using TAddressBytes = std::array<uint8_t, TDaxAddressTable::ItemBytes>;
+
+TAddressBytes PackItem(const TDaxAddressItem& Item) {
+  TAddressBytes B{};
+  B[0] = Item.Number;
+  std::memcpy(&B[1], &Item.Address64, 8);
+  std::memcpy(&B[9], &Item.Address16, 2);
+  return B;
+}
+
+TDaxAddressItem UnpackItem(const TAddressBytes& B) {
+  TDaxAddressItem Item;
+  Item.Number = B[0];
+  std::memcpy(&Item.Address64, &B[1], 8);
+  std::memcpy(&Item.Address16, &B[9], 2);
+  return Item;
+}
+
+}  // namespace
+
+TDaxAddressTable::TDaxAddressTable() {
+  SetItemSize(ItemBytes);
+  SetDuplicates(dupIgnore);
+  SetSorted(true);
+}
+
+int32_t TDaxAddressTable::Compare(int32_t Index, const void* ValuePtr) {
+  return int32_t(ItemPtr(Index)[0]) - int32_t(*static_cast<const uint8_t*>(ValuePtr));
+}
+
+TDaxAddressItem TDaxAddressTable::GetItem(int32_t Index) {
+  std::lock_guard<std::recursive_mutex> L(FLock);
+  TAddressBytes B;
+  ReadItem(Index, B.data(), true);
+  return UnpackItem(B);
+}
+
+void TDaxAddressTable::GetByNumber(uint8_t Number, TDaxAddressItem& Item) {
+  std::lock_guard<std::recursive_mutex> L(FLock);
+  int32_t Index = IndexOfNumber(Number);
+  if (Index < 0) ListError("Item not found ($0%x)", Number);
+  Item = GetItem(Index);
+}
+
+int32_t TDaxAddressTable::IndexOfNumber(uint8_t Number) {
+  std::lock_guard<std::recursive_mutex> L(FLock);
+  int32_t Index = 0;
+  return Find(&Number, Index) ? Index : -1;
+}
+
+bool TDaxAddressTable::HasNumber(uint8_t Number) { return IndexOfNumber(Number) >= 0; }
+
+int32_t TDaxAddressTable::Add(const TDaxAddressItem& Item) {
+  std::lock_guard<std::recursive_mutex> L(FLock);
+  TAddressBytes B = PackItem(Item);
+  int32_t Index = -1;
+  return TBaseSortedList::Add(B.data(), Index) ? Index : -1;
+}
+
+int32_t TDaxAddressTable::AddEntry(uint8_t Number, uint64_t Address64, uint16_t Address16) {
+  TDaxAddressItem Item;
+  Item.Number = Number;
+  Item.Address64 = Address64;
+  Item.Address16 = Address16;
+  return Add(Item);
+}
+
+bool TDaxAddressTable::RemoveNumber(uint8_t Number) {
+  std::lock_guard<std::recursive_mutex> L(FLock);
+  int32_t Index = IndexOfNumber(Number);
+  if (Index < 0) return false;
+  Delete(Index);
+  return true;
+}
+
+// --- TDaxGearZNet ---
+
+TDaxGearZNet::TDaxGearZNet(TDaxInvoker& Invoker)
+    : TNelpGear(Invoker),
+      FSerial(std::make_unique<TDaxSerialZNet>()),
+      FAddressTable(std::make_unique<TDaxAddressTable>()) {
+  ResetInfo();
+  FSerial->OnConnect = [this](TDaxSerial*) { GearConnected(); };
+  Start();
+}
+
+TDaxGearZNet::~TDaxGearZNet() {
+  Stop();
+  FSerial->OnConnect = nullptr;
+}
+
+void TDaxGearZNet::ResetInfo() { SetInfo("Vek-Gear ZNet", 2, 5); }
+
+bool TDaxGearZNet::IsConnected() { return FSerial->IsConnected(); }
+
+bool TDaxGearZNet::Connect() { return FSerial->Connect(); }
+
+std::string TDaxGearZNet::GetPortName() { return FSerial->PortName(); }
+
+int32_t TDaxGearZNet::GetBaudRate() { return FSerial->BaudRate(); }
+
+uint64_t TDaxGearZNet::GetDeviceID() { return FSerial->DeviceID(); }
+
+bool TDaxGearZNet::GetSplitLocks() { return FSerial->SplitLocks(); }
+
+void TDaxGearZNet::SetSplitLocks(bool Value) { FSerial->SetSplitLocks(Value); }
+
+void TDaxGearZNet::WritePacket(TVekMemoryStream& Packet) {
+  Packet.SetPosition(0);
+  uint8_t Code = 0;
+  TNelpCommand Command;
+  if (Packet.Read(&Code, 1) != 1 || !CharToCommand(static_cast<char>(Code), Command)) return;
+  uint64_t Destination = ZNetBroadcast64;
+  uint8_t Address = 255;
+  if (Command >= nelpCmdI) {
+    Address = ReadByteValue(Packet);
+    if (Address != 255) {
+      TDaxAddressItem Item;
+      FAddressTable->GetByNumber(Address, Item);
+      Destination = Item.Address64;
+    }
+  }
+  Packet.SetPosition(0);
+  FSerial->TransmitRequest(Packet, Destination, 0);
+  if (Command == nelpCmd_C) {
+    FSerial->Close();
+  } else if (Command == nelpCmdN && Address != 255) {
+    // The device answers under its new number from now on; its old number
+    // must not lead to it any more.
+    FAddressTable->RemoveNumber(Address);
+  }
+}
+
+std::unique_ptr<TVekMemoryStream> TDaxGearZNet::ReadPacket() {
+  std::unique_ptr<TNelpMemoryStream> Frame;
+  uint64_t Source64 = 0;
+  uint16_t Source16 = 0;
+  uint8_t Options = 0;
+  if (!FSerial->ReceivePacket(Frame, Source64, Source16, Options)) return nullptr;
+  TNelpCommand Command;
+  if (Frame->GetSize() < 1 ||
+      !CharToCommand(static_cast<char>(ReadByteValue(*Frame)), Command))
+    return nullptr;
+  if (Command == nelpCmd_I || Command == nelpCmd_C) {
+    DecodeIdentity(*Frame);
+    return nullptr;
+  }
+  if (Frame->GetSize() < 2) return nullptr;
+  FAddressTable->AddEntry(ReadByteValue(*Frame), Source64, Source16);
+  Frame->SetPosition(0);
+  return Frame;
 }

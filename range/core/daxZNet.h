@@ -2,13 +2,21 @@
 // XBee API frames (API mode without byte escaping): it writes transmit
 // requests and AT commands, reads receive packets and AT command responses,
 // and identifies the module with the AT command "ID" when the port opens.
+// TDaxAddressTable maps target numbers to the radio addresses of the devices
+// that spoke with them; TDaxGearZNet is the gear the program uses: each
+// protocol message becomes one transmit request, each receive packet a
+// protocol message again.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "daxSerial.h"
+#include "keLists.h"
+#include "vekNelp2.h"
 #include "vekStream.h"
 
 // API frame types in use.
@@ -36,14 +44,14 @@ class TDaxSerialZNet : public TDaxSerial {
   // Frame = the frame data at position 0 when the checksum agrees; else Frame
   // is null, and the bytes after the failed start delimiter are searched
   // again for the next one.
-  bool ReadFrame(std::unique_ptr<TVekMemoryStream>& Frame);
+  bool ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame);
   // Writes the AT command frame (frame id, two letters); False when Command
   // has fewer than 2 characters.
   bool SendATCommand(const std::string& Command, uint8_t FrameID);
   // Reads a frame; True when it is a well-formed AT command response: its
   // frame id, command letters and status are returned and Frame keeps the
   // command data only.
-  bool ReadATResponse(std::unique_ptr<TVekMemoryStream>& Frame, uint8_t& FrameID, uint8_t& Status,
+  bool ReadATResponse(std::unique_ptr<TNelpMemoryStream>& Frame, uint8_t& FrameID, uint8_t& Status,
                       std::string& Command);
   // Sends the bytes of Message from its position to its end (at most the
   // first 72 of them) to Destination64; False when there are none.
@@ -51,7 +59,7 @@ class TDaxSerialZNet : public TDaxSerial {
   // Reads a frame; True when it is a well-formed receive packet: its source
   // addresses and options are returned and Frame keeps the RF data only
   // (position 0). Frames of other types are dropped.
-  bool ReceivePacket(std::unique_ptr<TVekMemoryStream>& Frame, uint64_t& Source64,
+  bool ReceivePacket(std::unique_ptr<TNelpMemoryStream>& Frame, uint64_t& Source64,
                      uint16_t& Source16, uint8_t& Options);
   // Configures the port, then asks the module for its "ID"; the port counts
   // as identified when the answer brings a non-zero 8-byte identity, which
@@ -59,14 +67,89 @@ class TDaxSerialZNet : public TDaxSerial {
   bool ConfigurePort() override;
 
   // Milliseconds allowed for a start delimiter, and for the rest of a frame.
-  int32_t FrameTimeout = 300;
+  std::atomic<int32_t> FrameTimeout = 300;
 
  private:
   // The next byte: from Pending first, else from the port until DeadlineMs.
   bool NextByte(int64_t DeadlineMs, uint8_t& Byte);
 
   // Where an outgoing frame is assembled (under the write lock).
-  TVekMemoryStream FFrameBuffer;
+  TNelpMemoryStream FFrameBuffer;
   // Bytes taken from the port after a start delimiter whose frame failed.
   std::string FPending;
+};
+
+// One entry of the address table; the table stores it packed in 11 bytes
+// (the number, then the two addresses).
+struct TDaxAddressItem {
+  uint8_t Number = 0;      // the target number
+  uint64_t Address64 = 0;  // the device's radio address
+  uint16_t Address16 = 0;  // the device's network address
+};
+
+// Target number -> radio addresses, sorted by number. The first address
+// learned for a number stays (later ones are ignored) until the entry is
+// removed. Every operation holds the table's own lock.
+class TDaxAddressTable : public TBaseSortedList {
+ public:
+  // Bytes of one stored entry.
+  static constexpr int32_t ItemBytes = 11;
+  // Item size 11, sorted, duplicates ignored.
+  TDaxAddressTable();
+
+  // By Number (unsigned byte compare).
+  int32_t Compare(int32_t Index, const void* ValuePtr) override;
+  // The entry at Index; "List index (%d) out of bounds" outside 0..Count - 1.
+  TDaxAddressItem GetItem(int32_t Index);
+  // The entry of Number; raises the list error "Item not found ($0%x)".
+  void GetByNumber(uint8_t Number, TDaxAddressItem& Item);
+  // The index of Number's entry, or -1.
+  int32_t IndexOfNumber(uint8_t Number);
+  bool HasNumber(uint8_t Number);
+  using TBaseSortedList::Add;
+  // Adds the entry; its index, or -1 when the number is known already
+  // (nothing changes then).
+  int32_t Add(const TDaxAddressItem& Item);
+  int32_t AddEntry(uint8_t Number, uint64_t Address64, uint16_t Address16);
+  // Removes the entry of Number; False when there was none.
+  bool RemoveNumber(uint8_t Number);
+
+ private:
+  std::recursive_mutex FLock;
+};
+
+// The radio gear: the protocol gear over an XBee module on a serial port.
+class TDaxGearZNet : public TNelpGear {
+ public:
+  // Creates the port and the address table and starts the queue threads,
+  // which connect the port.
+  explicit TDaxGearZNet(TDaxInvoker& Invoker = MainInvoker());
+  // Stops the queue threads before the port goes.
+  ~TDaxGearZNet() override;
+
+  // "Vek-Gear ZNet" 2.5.
+  void ResetInfo() override;
+  bool IsConnected() override;
+  bool Connect() override;
+  std::string GetPortName() override;
+  int32_t GetBaudRate() override;
+  uint64_t GetDeviceID() override;
+  bool GetSplitLocks() override;
+  void SetSplitLocks(bool Value) override;
+  // Sends the message to the device its address byte names (broadcast for
+  // "?", "#" and address 255); a number without an address entry raises
+  // "Item not found ($0%x)" and nothing is sent. After "#" the port is
+  // closed (it is reopened and identified again); after a renumbering the
+  // old number's entry is dropped.
+  void WritePacket(TVekMemoryStream& Packet) override;
+  // The next device message, with its sender's addresses learned; null when
+  // none arrived or it was the control device's identity (decoded here).
+  std::unique_ptr<TVekMemoryStream> ReadPacket() override;
+
+  TDaxSerialZNet& Serial() { return *FSerial; }
+  TDaxAddressTable& AddressTable() { return *FAddressTable; }
+
+ private:
+  std::unique_ptr<TDaxSerialZNet> FSerial;
+  std::unique_ptr<TDaxAddressTable> FAddressTable;
 };

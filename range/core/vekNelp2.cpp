@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "keStrUtils.h"
+
 namespace {
 
 struct TKindInfo {
@@ -479,17 +481,6 @@ namespace {
 
 bool ValidRate(TNelpHeaterRate Rate) { return Rate >= irhrAuto && Rate <= irhrHighest; }
 
-bool SameAsciiText(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    unsigned char X = static_cast<unsigned char>(A[i]), Y = static_cast<unsigned char>(B[i]);
-    if (X >= 'A' && X <= 'Z') X = static_cast<unsigned char>(X + 32);
-    if (Y >= 'A' && Y <= 'Z') Y = static_cast<unsigned char>(Y + 32);
-    if (X != Y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void ErrorsToText(std::string& Text, uint8_t Flags, bool ShowNoError) {
@@ -546,6 +537,8 @@ void HeaterRateToText(std::string& Text, TNelpHeaterRate Rate) {
 
 TNelpHeaterRate StrToHeaterRate(const std::string& Text) {
   for (TNelpHeaterRate R : {irhrLow, irhrNormal, irhrHigh, irhrHighest})
-    if (SameAsciiText(Text, NelpHeaterRateNames[R])) return R;
+    if (SameTextBufAnsi(Text.data(), NelpHeaterRateNames[R].data(), static_cast<int32_t>(Text.size()),
+                        static_cast<int32_t>(NelpHeaterRateNames[R].size())))
+      return R;
   return irhrLow;
 }

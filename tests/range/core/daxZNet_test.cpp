@@ -1,12 +1,17 @@
 // The XBee radio link: API frames byte for byte (with the peer examples), the
-// frame reader's recovery, and the module's identification, on pseudo-terminals
-// and against the simulated module. No test opens a real port.
+// frame reader's recovery, the module's identification, the address table,
+// and the radio gear end to end against the simulated module with simulated
+// devices on a pseudo-terminal. No test opens a real port.
 #include "daxZNet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <map>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "RadioSim.h"
@@ -45,7 +50,7 @@ class ZNetFrames : public ::testing::Test {
   std::vector<std::string> ReadAll() {
     std::vector<std::string> Frames;
     for (int Misses = 0; Misses < 5;) {
-      std::unique_ptr<TVekMemoryStream> F;
+      std::unique_ptr<TNelpMemoryStream> F;
       if (Port.ReadFrame(F)) {
         EXPECT_EQ(F->GetPosition(), 0);
         Frames.push_back(ToHex(std::string(F->Memory(), F->Memory() + F->GetSize())));
@@ -61,7 +66,7 @@ class ZNetFrames : public ::testing::Test {
   TDaxSerialZNet Port;
 };
 
-std::string Rest(TVekMemoryStream& S) {
+std::string Rest(TNelpMemoryStream& S) {
   return ToHex(std::string(S.Memory() + S.GetPosition(), S.Memory() + S.GetSize()));
 }
 
@@ -144,7 +149,7 @@ TEST_F(ZNetFrames, IncomingPeerFramesDecode) {
   };
   for (const auto& P : Packets) {
     ASSERT_TRUE(Pty.Write(FromHex(Peer.at(P.Name))));
-    std::unique_ptr<TVekMemoryStream> F;
+    std::unique_ptr<TNelpMemoryStream> F;
     uint64_t S64 = 0;
     uint16_t S16 = 0;
     uint8_t Opt = 0;
@@ -170,7 +175,7 @@ TEST_F(ZNetFrames, IncomingPeerFramesDecode) {
   };
   for (const auto& A : Responses) {
     ASSERT_TRUE(Pty.Write(FromHex(Peer.at(A.Name))));
-    std::unique_ptr<TVekMemoryStream> F;
+    std::unique_ptr<TNelpMemoryStream> F;
     uint8_t Id = 0, Status = 0xEE;
     std::string Cmd;
     ASSERT_TRUE(Port.ReadATResponse(F, Id, Status, Cmd)) << A.Name;
@@ -182,7 +187,7 @@ TEST_F(ZNetFrames, IncomingPeerFramesDecode) {
 
   // Each reader drops the other's frames.
   ASSERT_TRUE(Pty.Write(FromHex(Peer.at("at_response_BD_ok"))));
-  std::unique_ptr<TVekMemoryStream> F;
+  std::unique_ptr<TNelpMemoryStream> F;
   uint64_t S64;
   uint16_t S16;
   uint8_t Opt;
@@ -239,7 +244,7 @@ TEST_F(ZNetFrames, FrameWrittenInTwoPartsArrivesWhole) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     Pty.Write(Good.substr(5));
   });
-  std::unique_ptr<TVekMemoryStream> F;
+  std::unique_ptr<TNelpMemoryStream> F;
   EXPECT_TRUE(Port.ReadFrame(F));
   Rest.join();
 }
@@ -313,4 +318,392 @@ TEST(ZNetIdentify, FramesBeforeTheAnswerAreSkipped) {
   EXPECT_TRUE(Port.Open(Dir / "ttyUSB0"));
   ModuleSide.join();
   EXPECT_EQ(Port.DeviceID(), 0x0013A20040A1B2C4ull);
+}
+
+// --- address table and radio gear ---
+
+TEST(DaxAddressTable, KeepsTheFirstAddressPerNumberSortedByNumber) {
+  TDaxAddressTable T;
+  EXPECT_EQ(T.ItemSize(), 11);
+  EXPECT_EQ(T.AddEntry(200, 0x200, 2), 0);
+  EXPECT_EQ(T.AddEntry(7, 0x7, 1), 0);
+  EXPECT_EQ(T.AddEntry(9, 0x9, 3), 1);
+  EXPECT_EQ(T.AddEntry(7, 0x77, 4), -1);  // known: the first address stays
+  ASSERT_EQ(T.Count(), 3);
+  EXPECT_EQ(T.GetItem(0).Number, 7);
+  EXPECT_EQ(T.GetItem(2).Number, 200);
+  TDaxAddressItem It{};
+  T.GetByNumber(7, It);
+  EXPECT_EQ(It.Address64, 0x7u);
+  EXPECT_EQ(It.Address16, 1);
+  EXPECT_EQ(T.IndexOfNumber(9), 1);
+  EXPECT_EQ(T.IndexOfNumber(8), -1);
+  EXPECT_TRUE(T.HasNumber(200));
+
+  EXPECT_TRUE(T.RemoveNumber(7));
+  EXPECT_FALSE(T.RemoveNumber(7));
+  EXPECT_FALSE(T.HasNumber(7));
+  EXPECT_EQ(T.AddEntry(7, 0x70, 5), 0);  // learned anew after removal
+
+  try {
+    T.GetByNumber(31, It);
+    FAIL() << "no error";
+  } catch (const EListError& E) {
+    EXPECT_EQ(E.Message(), "Item not found ($01F)");
+  }
+  try {
+    T.GetItem(3);
+    FAIL() << "no error";
+  } catch (const EListError& E) {
+    EXPECT_EQ(E.Message(), "List index (3) out of bounds");
+  }
+}
+
+namespace {
+
+constexpr uint64_t Addr(int I) { return 0x0013A20041000000ull + static_cast<uint64_t>(I); }
+
+// A simulated module with devices behind a link in a private folder, the
+// device list pointing at it, a hand-driven clock for the devices, and the
+// gear with its own invoker (the test thread is its main thread).
+class GearZNet : public ::testing::Test {
+ protected:
+  GearZNet() : Link(Dir / "ttyUSB0"), Module(Link) {
+    ::setenv("KROVEL_SERIAL_DEVICES", Link.c_str(), 1);
+    Module.SetClock([this] { return Clock.load(); });
+    radiosim::TSimControl C;
+    C.Name = "Sim Control";
+    C.Major = 1;
+    C.Minor = 7;
+    C.ChannelLimit = 26;
+    Module.SetControl(C);
+  }
+  ~GearZNet() override {
+    Gear.reset();
+    ::unsetenv("KROVEL_SERIAL_DEVICES");
+  }
+
+  size_t AddDevice(uint8_t Number, char Kind, int Index) {
+    radiosim::TSimDevice D;
+    D.Number = Number;
+    D.Kind = Kind;
+    D.Serial = 0x1000u + static_cast<uint32_t>(Index);
+    D.Address64 = Addr(Index);
+    D.Address16 = static_cast<uint16_t>(0x100 + Index);
+    return Module.AddDevice(D);
+  }
+
+  void StartGear() {
+    Gear = std::make_unique<TDaxGearZNet>(Invoker);
+    // Shorter idle reads: every send waits for the pending read to return.
+    Gear->Serial().FrameTimeout = 100;
+    Gear->SetOnChange([this](TDaxCustomGear&) { ++Changes; });
+  }
+
+  // Serves the gear's calls to the main thread until Done holds (at most
+  // a generous bound, so that a fault fails instead of hanging).
+  bool WaitUntil(const std::function<bool()>& Done, int64_t TimeoutMs = 10000) {
+    int64_t End = radiosim::SteadyMs() + TimeoutMs;
+    Invoker.ServeUntil([&] { return Done() || radiosim::SteadyMs() > End; });
+    return Done();
+  }
+
+  // Waits (serving) until a transmit request whose RF data begins with
+  // Prefix reached the module. The test thread never waits without serving:
+  // a queue thread may be waiting for it to run the change event.
+  bool WaitForMessage(const std::string& Prefix) {
+    return WaitUntil([&] { return Module.WaitForMessage(Prefix, 0); });
+  }
+
+  // Waits for the identity of the control device.
+  bool WaitConnected() {
+    return WaitUntil([&] { return Gear->IsConnected() && Gear->Name() == "Sim Control"; });
+  }
+
+  // Received answers by address, decoded, collected until Want holds.
+  std::map<uint8_t, TNelpCommandAnswerRec> Answers;
+  bool Collect(const std::function<bool()>& Want, int64_t TimeoutMs = 10000) {
+    return WaitUntil(
+        [&] {
+          TMemoryStream S;
+          while (Gear->Receive(S)) {
+            S.SetPosition(0);
+            TNelpCommandAnswerRec A;
+            if (DecodeAnswer(S, A)) Answers[A.Address] = A;
+          }
+          return Want();
+        },
+        TimeoutMs);
+  }
+  // Polls until every number of Numbers has answered a poll sent after now.
+  bool PollUntilAnswered(std::set<uint8_t> Numbers) {
+    for (int Round = 0; Round < 20; ++Round) {
+      Answers.clear();
+      if (!Gear->PollAll()) {
+        WaitUntil([&] { return Gear->IsConnected(); }, 500);
+        continue;
+      }
+      if (Collect(
+              [&] {
+                for (uint8_t N : Numbers)
+                  if (!Answers.count(N)) return false;
+                return true;
+              },
+              1000))
+        return true;
+    }
+    return false;
+  }
+  // Raw transmit request frames (hex) whose RF data begins with Code.
+  std::vector<std::string> SentFrames(char Code) {
+    std::vector<std::string> R;
+    for (const auto& F : Module.Frames())
+      if (F.Data.size() > 14 && F.Data[0] == '\x10' && F.Data[14] == Code) R.push_back(ToHex(F.Raw));
+    return R;
+  }
+  size_t ATFrames() {
+    size_t N = 0;
+    for (const auto& F : Module.Frames()) N += F.Data.size() > 0 && F.Data[0] == '\x08';
+    return N;
+  }
+
+  testenv::TempDir Dir;
+  std::string Link;
+  std::atomic<int64_t> Clock{1000000};
+  radiosim::TSimModule Module;
+  TDaxInvoker Invoker;
+  std::unique_ptr<TDaxGearZNet> Gear;
+  std::atomic<int> Changes{0};
+};
+
+}  // namespace
+
+TEST_F(GearZNet, ConnectsIdentifiesPollsRaisesAndDecodesAnswers) {
+  size_t T1 = AddDevice(1, 'T', 1);
+  AddDevice(2, 'V', 2);
+  AddDevice(3, 'C', 3);
+  StartGear();
+  EXPECT_EQ(Gear->GetInfoText(), "Vek-Gear ZNet - 2.5");
+  ASSERT_TRUE(WaitConnected());
+  EXPECT_EQ(Gear->GetInfoText(), "Sim Control - 1.7");
+  EXPECT_EQ(Gear->ChannelLimit(), 26);
+  EXPECT_EQ(Gear->GetPortName(), Link);
+  EXPECT_EQ(Gear->GetBaudRate(), 115200);
+  EXPECT_EQ(Gear->GetDeviceID(), radiosim::TSimModule::ModuleID);
+  EXPECT_GT(Changes.load(), 0);
+  EXPECT_FALSE(Gear->HasPendingReceive()) << "identity answers never reach the queue";
+  auto Frames = Module.Frames();
+  ASSERT_GE(Frames.size(), 2u);
+  EXPECT_EQ(ToHex(Frames[0].Raw), "7E 00 04 08 01 49 44 69");
+  EXPECT_EQ(ToHex(Frames[1].Raw), "7E 00 0F 10 00 00 00 00 00 00 00 FF FF FF FE 00 00 3F B5");
+
+  ASSERT_TRUE(PollUntilAnswered({1, 2, 3}));
+  EXPECT_EQ(SentFrames('P').back(),
+            "7E 00 10 10 00 00 00 00 00 00 00 FF FF FF FE 00 00 50 FF A5");
+  EXPECT_EQ(Answers[1].TargetType, ttTarget);
+  EXPECT_EQ(Answers[1].Serial, 0x1001u);
+  EXPECT_EQ(Answers[1].Posture, tpsDown);
+  EXPECT_EQ(Answers[2].TargetType, ttSwivel);
+  EXPECT_EQ(Answers[2].Weight, twLight);
+  EXPECT_EQ(Answers[3].TargetType, ttCar);
+  EXPECT_EQ(Answers[3].AuxLevel, 255);
+  ASSERT_EQ(Gear->AddressTable().Count(), 3);
+  TDaxAddressItem It{};
+  Gear->AddressTable().GetByNumber(3, It);
+  EXPECT_EQ(It.Address64, Addr(3));
+  EXPECT_EQ(It.Address16, 0x103);
+
+  // A raise goes to the learned address of target 1 only.
+  ASSERT_TRUE(Gear->RaiseTarget(1, 30, true, 1, 128, irhrNormal));
+  ASSERT_TRUE(WaitForMessage(FromHex("55 01")));
+  EXPECT_EQ(SentFrames('U').back(),
+            "7E 00 15 10 00 00 13 A2 00 41 00 00 01 FF FE 00 00 55 01 00 1E 01 01 40 45");
+  EXPECT_EQ(Module.Device(T1).Posture, 3);  // rises
+  Clock += 10000;
+  EXPECT_EQ(Module.Device(T1).Posture, 1);
+  Module.Hit(T1, 2);
+
+  ASSERT_TRUE(PollUntilAnswered({1}));
+  EXPECT_EQ(Answers[1].ZoneHits[1], 1);
+  EXPECT_EQ(Answers[1].Posture, tpsDescends);  // down on hit
+  EXPECT_EQ(Answers[1].Imitation, 1);
+}
+
+TEST_F(GearZNet, MessagesToUnknownNumbersAreNotSentAndBroadcastNeedsNoEntry) {
+  AddDevice(4, 'T', 4);
+  StartGear();
+  ASSERT_TRUE(WaitConnected());
+  TNelpMemoryStream Info;
+  Info.WriteBuffer("I\x07", 2);
+  try {
+    Gear->WritePacket(Info);
+    FAIL() << "no error";
+  } catch (const EListError& E) {
+    EXPECT_EQ(E.Message(), "Item not found ($07)");
+  }
+  TNelpMemoryStream Poll;
+  Poll.WriteBuffer("P\xFF", 2);
+  Gear->WritePacket(Poll);
+  ASSERT_TRUE(WaitForMessage("P\xFF"));
+  EXPECT_TRUE(SentFrames('I').empty());
+
+  // Not a code letter: nothing is sent.
+  TNelpMemoryStream Junk;
+  Junk.WriteBuffer("Z\x04", 2);
+  Gear->WritePacket(Junk);
+  Gear->WritePacket(Poll);
+  ASSERT_TRUE(WaitUntil([&] { return SentFrames('P').size() >= 2; }));
+  for (const auto& M : Module.Messages()) EXPECT_NE(M[0], 'Z');
+}
+
+TEST_F(GearZNet, SameNumberTwiceKeepsTheFirstDevice) {
+  size_t First = AddDevice(5, 'T', 5);
+  size_t Second = AddDevice(5, 'T', 6);
+  StartGear();
+  ASSERT_TRUE(WaitConnected());
+  ASSERT_TRUE(PollUntilAnswered({5}));
+  TDaxAddressItem It{};
+  Gear->AddressTable().GetByNumber(5, It);
+  EXPECT_EQ(It.Address64, Addr(5));
+  ASSERT_TRUE(Gear->LowerTarget(5));
+  ASSERT_TRUE(WaitForMessage("D\x05"));
+  EXPECT_EQ(Module.Device(First).CommandLog.find('D') != std::string::npos, true);
+  EXPECT_EQ(Module.Device(Second).CommandLog.find('D'), std::string::npos);
+}
+
+TEST_F(GearZNet, RenumberingDropsTheOldNumbersEntry) {
+  size_t Dev = AddDevice(4, 'T', 4);
+  StartGear();
+  ASSERT_TRUE(WaitConnected());
+  ASSERT_TRUE(PollUntilAnswered({4}));
+  ASSERT_TRUE(Gear->SetTargetNumber(4, 9, 0x1004, false));
+  ASSERT_TRUE(WaitForMessage("N\x04\x09"));
+  EXPECT_EQ(Module.Device(Dev).Number, 9);
+  ASSERT_TRUE(WaitUntil([&] { return !Gear->AddressTable().HasNumber(4); }));
+
+  // Another device taking number 4 later is reached under it, not the old one.
+  size_t Other = AddDevice(4, 'T', 7);
+  ASSERT_TRUE(PollUntilAnswered({4, 9}));
+  TDaxAddressItem It{};
+  Gear->AddressTable().GetByNumber(4, It);
+  EXPECT_EQ(It.Address64, Addr(7));
+  Gear->AddressTable().GetByNumber(9, It);
+  EXPECT_EQ(It.Address64, Addr(4));
+  ASSERT_TRUE(Gear->PowerOffTarget(4));
+  ASSERT_TRUE(WaitForMessage("O\x04"));
+  EXPECT_TRUE(Module.Device(Other).PoweredOff);
+  EXPECT_FALSE(Module.Device(Dev).PoweredOff);
+}
+
+TEST_F(GearZNet, SurvivesJunkBadChecksumsSplitFramesAndSilentDevices) {
+  AddDevice(1, 'T', 1);
+  AddDevice(2, 'P', 2);
+  size_t Quiet = AddDevice(3, 'T', 3);
+  Module.ModifyDevice(Quiet, [](radiosim::TSimDevice& D) { D.Silent = true; });
+  StartGear();
+  ASSERT_TRUE(WaitConnected());
+  Module.SetSplitFrames(20);
+  Module.InjectJunk(FromHex("00 7E FF FF 11 22 7E 00 03 90 01"));
+  Module.CorruptNextFrames(1);
+  ASSERT_TRUE(PollUntilAnswered({1, 2}));
+  EXPECT_EQ(Answers[2].TargetType, ttPlatform);
+  EXPECT_EQ(Answers[2].PlatformTargetCount, 4);
+  EXPECT_FALSE(Gear->AddressTable().HasNumber(3));
+  // A receive packet that is not a protocol message, and one too short to
+  // carry a number, are dropped.
+  Module.SendReceivePacket(Addr(8), 8, "Zzz");
+  Module.SendReceivePacket(Addr(8), 8, "P");
+  ASSERT_TRUE(PollUntilAnswered({1, 2}));
+  EXPECT_FALSE(Gear->AddressTable().HasNumber(8));
+  EXPECT_EQ(Gear->AddressTable().Count(), 2);
+}
+
+TEST_F(GearZNet, ReconnectsAfterTheModuleClosesAndReopens) {
+  AddDevice(1, 'T', 1);
+  StartGear();
+  ASSERT_TRUE(WaitConnected());
+  ASSERT_TRUE(PollUntilAnswered({1}));
+  Module.ClosePort();
+  ASSERT_TRUE(WaitUntil([&] { return !Gear->IsConnected(); }));
+  EXPECT_FALSE(Gear->PollAll());
+  int Before = Changes.load();
+  ASSERT_TRUE(WaitUntil([&] { return Changes.load() > Before + 2; })) << "connect attempts go on";
+  Module.ClearFrames();
+  Module.ReopenPort();
+  ASSERT_TRUE(WaitUntil([&] { return Gear->IsConnected(); }));
+  ASSERT_TRUE(WaitForMessage("?"));
+  EXPECT_GE(ATFrames(), 1u);
+  ASSERT_TRUE(PollUntilAnswered({1}));
+}
+
+TEST_F(GearZNet, GearChannelChangeClosesThePortWhichIsIdentifiedAgain) {
+  StartGear();
+  ASSERT_TRUE(WaitConnected());
+  Module.ClearFrames();
+  ASSERT_TRUE(Gear->SetGearChannel(5));
+  ASSERT_TRUE(WaitUntil([&] { return ATFrames() >= 1; }));
+  EXPECT_EQ(SentFrames('#').at(0),
+            "7E 00 17 10 00 00 00 00 00 00 00 FF FF FF FE 00 00 23 00 00 00 00 00 00 00 05 CC");
+  EXPECT_EQ(Module.Control().Channel, 5u);
+  ASSERT_TRUE(WaitUntil([&] { return Gear->IsConnected(); }));
+}
+
+TEST_F(GearZNet, CarsPlatformsAndInformationThroughTheSimulatedDevices) {
+  size_t Car = AddDevice(10, 'W', 10);
+  size_t Platform = AddDevice(11, 'P', 11);
+  size_t Target = AddDevice(12, 'A', 12);
+  Module.SetTravelTimes(500, 3000);
+  StartGear();
+  ASSERT_TRUE(WaitConnected());
+  ASSERT_TRUE(PollUntilAnswered({10, 11, 12}));
+  EXPECT_EQ(Answers[10].Weight, twHavy);
+  EXPECT_EQ(Answers[10].Location, tlcNearAbroad);
+  EXPECT_EQ(Answers[12].SensorSensitivity, 5);
+
+  Answers.clear();
+  ASSERT_TRUE(Gear->RequestInfo(12));
+  ASSERT_TRUE(Collect([&] { return Answers.count(12) > 0; }));
+  EXPECT_EQ(Answers[12].Command, nelpCmdI);
+  EXPECT_EQ(Answers[12].ChannelLimit, 26);
+  EXPECT_NE(LettersToCommands(Answers[12].SupportedCommands) & NelpCommandSet(nelpCmdU), 0u);
+
+  ASSERT_TRUE(Gear->SendCarToLocation(10, tlcFarAbroad));
+  ASSERT_TRUE(Gear->RaisePlatformTargets(11, 0x5, 0x1, 0));
+  ASSERT_TRUE(Gear->SetPlatformSideLights(11, true));
+  ASSERT_TRUE(WaitForMessage(FromHex("41 0B FF FF 01 FF 00")));
+  ASSERT_TRUE(PollUntilAnswered({10, 11}));
+  EXPECT_TRUE(Answers[10].Moving);
+  EXPECT_EQ(Answers[11].MovingMask, 0x5);
+  EXPECT_EQ(Answers[11].SideLights, 1);
+  Clock += 3000;
+  ASSERT_TRUE(PollUntilAnswered({10, 11}));
+  EXPECT_FALSE(Answers[10].Moving);
+  EXPECT_EQ(Answers[10].Location, tlcFarAbroad);
+  EXPECT_EQ(Answers[11].RaisedMask, 0x5);
+  EXPECT_EQ(Answers[11].LitMask, 0x1);
+
+  ASSERT_TRUE(Gear->DriveCar(10, 3, false, 0, 12, 0));
+  ASSERT_TRUE(Gear->LowerPlatformTargets(11, 0x1));
+  ASSERT_TRUE(Gear->HaltCar(10));
+  ASSERT_TRUE(WaitForMessage("H\x0A"));
+  Clock += 3000;
+  ASSERT_TRUE(PollUntilAnswered({10, 11}));
+  EXPECT_FALSE(Answers[10].Moving);
+  EXPECT_EQ(Answers[10].Location, tlcFarAbroad) << "halted before the other end";
+  EXPECT_EQ(Answers[11].RaisedMask, 0x4);
+  auto Applied = [&](size_t Index) {  // the commands other than polls
+    std::string Log = Module.Device(Index).CommandLog;
+    Log.erase(std::remove(Log.begin(), Log.end(), 'P'), Log.end());
+    return Log;
+  };
+  EXPECT_EQ(Applied(Car), "LGH");
+  EXPECT_EQ(Applied(Platform), "EAF");
+
+  // A powered-off device answers no more.
+  ASSERT_TRUE(Gear->PowerOffTarget(12));
+  ASSERT_TRUE(WaitForMessage("O\x0C"));
+  EXPECT_TRUE(Module.Device(Target).PoweredOff);
+  ASSERT_TRUE(PollUntilAnswered({10, 11}));  // takes in what was on its way
+  ASSERT_TRUE(PollUntilAnswered({10, 11}));
+  EXPECT_EQ(Answers.count(12), 0u);
 }
