@@ -144,6 +144,12 @@ std::string Unhex(std::string_view Text) {
   return R;
 }
 
+std::u16string Widen(std::string_view Bytes) {
+  std::u16string W;
+  for (unsigned char C : Bytes) W.push_back(C);
+  return W;
+}
+
 std::string LineEndsToLF(std::string_view Text) {
   std::string R;
   for (size_t I = 0; I < Text.size(); ++I) {

@@ -67,6 +67,8 @@ std::string Bytes(std::initializer_list<int> Values);
 std::string Hex(std::string_view Bytes);
 // The bytes of a hex text such as "C3 A9" or "c3a9"; other characters are skipped.
 std::string Unhex(std::string_view Text);
+// Each byte of Bytes as the UTF-16 unit of the same value ("a" -> u"a").
+std::u16string Widen(std::string_view Bytes);
 // Text with every CR LF and lone CR turned into LF.
 std::string LineEndsToLF(std::string_view Text);
 
