@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "SortedSearch.h"
 #include "keUtilsValues.h"
 
 namespace {
@@ -286,23 +287,7 @@ bool TBaseSortedList::Add(const void* Item, int32_t& Index) {
 template <class Cmp>
 bool TBaseSortedList::BinarySearchWith(const void* ValuePtr, int32_t& Index, Cmp&& Compare) {
   if (!ValuePtr) return false;
-  int32_t Lo = 0, Hi = FCount - 1;
-  bool Found = false;
-  while (Lo <= Hi) {
-    const int32_t Mid = Lo + (Hi - Lo) / 2;
-    const int32_t C = Compare(Mid, ValuePtr);
-    if (C < 0) {
-      Lo = Mid + 1;
-    } else {
-      Hi = Mid - 1;
-      if (C == 0) {
-        Found = true;
-        if (FDuplicates != dupAccept) Lo = Mid;
-      }
-    }
-  }
-  Index = Lo;
-  return Found;
+  return SortedSearch(FCount, FDuplicates == dupAccept, Index, [&](int32_t I) { return Compare(I, ValuePtr); });
 }
 
 bool TBaseSortedList::BinarySearch(const void* ValuePtr, int32_t& Index,

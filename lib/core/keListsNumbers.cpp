@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "FormatSettings.h"
@@ -20,13 +19,6 @@
 static_assert(LDBL_MANT_DIG == 64, "the extended float is the 80-bit x87 format");
 
 namespace {
-
-// The run-time generator is seeded from the clock before a number list first
-// draws from it.
-void EnsureRandomized() {
-  static std::once_flag Once;
-  std::call_once(Once, [] { Randomize(); });
-}
 
 // A random integer in 0..Range (Range >= 0, up to 2^64 - 1).
 uint64_t RandomUpTo(uint64_t Range) {
@@ -143,7 +135,6 @@ void TCustomNumberList::Assign(const TCustomNumberList* Source) {
 
 void TCustomNumberList::Shuffle() {
   if (FSorted) Error(SSortedListError, {0});
-  EnsureRandomized();
   for (int32_t I = 0; I < FCount; ++I) {
     const int32_t J = Random(FCount);
     if (I != J) SwapMemory(ItemPtr(I), ItemPtr(J), FItemSize);
@@ -487,7 +478,6 @@ int32_t TIntList::AddSequence(int64_t FromValue, int64_t ToValue, int64_t Step) 
 }
 
 void TIntList::FillRandom(int64_t MinValue, int64_t MaxValue) {
-  EnsureRandomized();
   WithSortedOff([&] {
     const uint64_t Range = MaxValue >= MinValue ? uint64_t(MaxValue) - uint64_t(MinValue) : 0;
     for (int32_t I = 0; I < FCount; ++I)
@@ -719,7 +709,6 @@ int32_t TFloatList::AddSequence(long double FromValue, long double ToValue, long
 }
 
 void TFloatList::FillRandom(long double MinValue, long double MaxValue) {
-  EnsureRandomized();
   WithSortedOff([&] {
     for (int32_t I = 0; I < FCount; ++I)
       SetItemUnchecked(I, MinValue + static_cast<long double>(RandomFloat()) * (MaxValue - MinValue));

@@ -175,7 +175,7 @@ class TIntList : public TNumberListOf<int64_t, TIntList> {
   // Compares item Index with the value of the list's width at ValuePtr.
   int32_t Compare(int32_t Index, const void* ValuePtr) override;
   // A TIntList's values, or a TFloatList's rounded half to even (all of them
-  // checked first: a NaN, infinity or value beyond 64 bits raises EConvertError).
+  // checked first: a NaN, infinity or value beyond 64 bits raises EListError).
   void AddList(const TCustomNumberList& Source) override;
   void Assign(const TCustomList& Source) override;
   using TCustomNumberList::Assign;

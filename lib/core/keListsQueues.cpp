@@ -39,6 +39,18 @@ std::string TakeText(void* Item) {
   return TextOf(Item);
 }
 
+// Pushes a new text item of S through Push; the item is freed again when Push raises.
+template <class F>
+int32_t PushText(const std::string& S, F&& Push) {
+  void* Item = NewText(S);
+  try {
+    return Push(Item);
+  } catch (...) {
+    FreeText(Item);
+    throw;
+  }
+}
+
 int32_t PushList(TCustomSortedList& List, const TStringList* Strings) {
   auto Copy = std::make_unique<TStringList>();
   if (Strings) Copy->Assign(*Strings);
@@ -79,13 +91,7 @@ void* TQueue::PeekAt(int32_t Index) const { return Index >= FCount ? nullptr : G
 // --- String stacks and queues --------------------------------------------------------
 
 int32_t TStringStack::Push(const std::string& S) {
-  void* Item = NewText(S);
-  try {
-    return TStack::Push(Item);
-  } catch (...) {
-    FreeText(Item);
-    throw;
-  }
+  return PushText(S, [this](void* Item) { return TStack::Push(Item); });
 }
 
 std::string TStringStack::Pop() { return TakeText(TStack::Pop()); }
@@ -97,13 +103,7 @@ void TStringStack::ItemNotify(void* Item, TListNotification Action) {
 }
 
 int32_t TStringQueue::Push(const std::string& S) {
-  void* Item = NewText(S);
-  try {
-    return TQueue::Push(Item);
-  } catch (...) {
-    FreeText(Item);
-    throw;
-  }
+  return PushText(S, [this](void* Item) { return TQueue::Push(Item); });
 }
 
 std::string TStringQueue::Pop() { return TakeText(TQueue::Pop()); }

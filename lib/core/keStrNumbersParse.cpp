@@ -119,9 +119,13 @@ uint64_t ParseRadixAnsi(const char* P, int32_t Len, int32_t& Err) {
     // No prefix: the last byte may be a suffix.
     Digits = P;
     Count = Len - 1;
-    const char Suffix = P[Len - 1];
-    Reader = Suffix == 'h' ? ParseHexAnsi : (Suffix == 'x' ? nullptr : ByMarker(Suffix));
-    if (Reader == nullptr) return 0;
+    switch (P[Len - 1]) {
+      case 'b': Reader = ParseBinAnsi; break;
+      case 'd': Reader = ParseDecAnsi; break;
+      case 'h': Reader = ParseHexAnsi; break;
+      case 'o': Reader = ParseOctAnsi; break;
+      default: return 0;
+    }
   }
   uint64_t V = 0;
   Err = Reader(Digits, Count, V);
@@ -274,7 +278,7 @@ int32_t ParseChecked(const char* P, int32_t Len, const TWidth& W, uint64_t& Bits
     Code = ValFloat(T, L);
     if (Code != 0) return Code;
     const double X = static_cast<double>(L);
-    if (std::isnan(X) || X < W.FloatMin || X > W.FloatMax || (W.FloatMaxOpen && X >= W.FloatMax)) return 1;
+    if (std::isnan(X) || X < W.FloatMin || X > W.FloatMax || (W.FloatMaxOpen && X == W.FloatMax)) return 1;
     const double R = std::nearbyint(X);
     Bits = W.Unsigned || R >= 0 ? static_cast<uint64_t>(R) : static_cast<uint64_t>(static_cast<int64_t>(R));
     Read = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "SortedSearch.h"
 #include "SysUtils.h"
 
 namespace {
@@ -121,23 +122,8 @@ bool TStringList::Equals(const TStringList& Other) const {
 }
 
 bool TStringList::Find(std::string_view S, int32_t& Index) const {
-  int32_t Lo = 0, Hi = Count() - 1;
-  bool Found = false;
-  while (Lo <= Hi) {
-    int32_t Mid = Lo + (Hi - Lo) / 2;
-    int C = CompareStrings(FItems[static_cast<size_t>(Mid)].S, S);
-    if (C < 0) {
-      Lo = Mid + 1;
-    } else {
-      Hi = Mid - 1;
-      if (C == 0) {
-        Found = true;
-        if (Duplicates != dupAccept) Lo = Mid;
-      }
-    }
-  }
-  Index = Lo;
-  return Found;
+  return SortedSearch(Count(), Duplicates == dupAccept, Index,
+                      [&](int32_t I) { return CompareStrings(FItems[static_cast<size_t>(I)].S, S); });
 }
 
 int32_t TStringList::IndexOf(std::string_view S) const {

@@ -297,61 +297,31 @@ void TDaxSerial::UnlockBoth() {
   FWriteLock.unlock();
 }
 
-void TDaxSerial::LockWrite() {
-  if (FSplitLocks)
-    FWriteLock.lock();
-  else
+void TDaxSerial::LockSide(std::recursive_mutex& Side, bool Both) {
+  if (Both)
     LockBoth();
+  else
+    Side.lock();
 }
 
-void TDaxSerial::UnlockWrite() {
-  if (FSplitLocks)
-    FWriteLock.unlock();
-  else
+void TDaxSerial::UnlockSide(std::recursive_mutex& Side, bool Both) {
+  if (Both)
     UnlockBoth();
+  else
+    Side.unlock();
 }
 
-void TDaxSerial::LockRead() {
-  if (FSplitLocks)
-    FReadLock.lock();
-  else
-    LockBoth();
+void TDaxSerial::LockWrite() { LockSide(FWriteLock, !FSplitLocks); }
+void TDaxSerial::UnlockWrite() { UnlockSide(FWriteLock, !FSplitLocks); }
+void TDaxSerial::LockRead() { LockSide(FReadLock, !FSplitLocks); }
+void TDaxSerial::UnlockRead() { UnlockSide(FReadLock, !FSplitLocks); }
+
+TDaxSerial::TSideGuard::TSideGuard(TDaxSerial& S, std::recursive_mutex& Side)
+    : FSerial(S), FSide(Side), FBoth(!S.FSplitLocks) {
+  S.LockSide(Side, FBoth);
 }
 
-void TDaxSerial::UnlockRead() {
-  if (FSplitLocks)
-    FReadLock.unlock();
-  else
-    UnlockBoth();
-}
-
-TDaxSerial::TWriteGuard::TWriteGuard(TDaxSerial& S) : FSerial(S), FBoth(!S.FSplitLocks) {
-  if (FBoth)
-    S.LockBoth();
-  else
-    S.FWriteLock.lock();
-}
-
-TDaxSerial::TWriteGuard::~TWriteGuard() {
-  if (FBoth)
-    FSerial.UnlockBoth();
-  else
-    FSerial.FWriteLock.unlock();
-}
-
-TDaxSerial::TReadGuard::TReadGuard(TDaxSerial& S) : FSerial(S), FBoth(!S.FSplitLocks) {
-  if (FBoth)
-    S.LockBoth();
-  else
-    S.FReadLock.lock();
-}
-
-TDaxSerial::TReadGuard::~TReadGuard() {
-  if (FBoth)
-    FSerial.UnlockBoth();
-  else
-    FSerial.FReadLock.unlock();
-}
+TDaxSerial::TSideGuard::~TSideGuard() { FSerial.UnlockSide(FSide, FBoth); }
 
 int32_t TDaxSerial::SendBuffer(const void* Buffer, int32_t Count) {
   TWriteGuard G(*this);

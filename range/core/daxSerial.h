@@ -157,27 +157,33 @@ class TDaxSerial : public TSerialPort {
    private:
     TDaxSerial& FSerial;
   };
-  class TWriteGuard {
+
+ private:
+  // Holds the lock Side alone, or both locks when SplitLocks was off as it began.
+  class TSideGuard {
    public:
-    explicit TWriteGuard(TDaxSerial& S);
-    ~TWriteGuard();
-    TWriteGuard(const TWriteGuard&) = delete;
-    TWriteGuard& operator=(const TWriteGuard&) = delete;
+    TSideGuard(TDaxSerial& S, std::recursive_mutex& Side);
+    ~TSideGuard();
+    TSideGuard(const TSideGuard&) = delete;
+    TSideGuard& operator=(const TSideGuard&) = delete;
 
    private:
     TDaxSerial& FSerial;
+    std::recursive_mutex& FSide;
     bool FBoth;
   };
-  class TReadGuard {
-   public:
-    explicit TReadGuard(TDaxSerial& S);
-    ~TReadGuard();
-    TReadGuard(const TReadGuard&) = delete;
-    TReadGuard& operator=(const TReadGuard&) = delete;
+  // Takes (gives back) Side alone, or both locks when Both.
+  void LockSide(std::recursive_mutex& Side, bool Both);
+  void UnlockSide(std::recursive_mutex& Side, bool Both);
 
-   private:
-    TDaxSerial& FSerial;
-    bool FBoth;
+ public:
+  class TWriteGuard : public TSideGuard {
+   public:
+    explicit TWriteGuard(TDaxSerial& S) : TSideGuard(S, S.FWriteLock) {}
+  };
+  class TReadGuard : public TSideGuard {
+   public:
+    explicit TReadGuard(TDaxSerial& S) : TSideGuard(S, S.FReadLock) {}
   };
 
  protected:

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "TestEnv.h"
+
 namespace radiosim {
 
 namespace {
@@ -86,35 +88,9 @@ std::string EncodeFrame(const std::string& Data) {
   return F;
 }
 
-std::string ToHex(const std::string& Bytes) {
-  static const char* Digits = "0123456789ABCDEF";
-  std::string S;
-  for (unsigned char C : Bytes) {
-    if (!S.empty()) S += ' ';
-    S += Digits[C >> 4];
-    S += Digits[C & 15];
-  }
-  return S;
-}
+std::string ToHex(const std::string& Bytes) { return testenv::Hex(Bytes); }
 
-std::string FromHex(const std::string& Text) {
-  std::string R;
-  int Half = -1;
-  for (char C : Text) {
-    int V = C >= '0' && C <= '9' ? C - '0'
-            : C >= 'A' && C <= 'F' ? C - 'A' + 10
-            : C >= 'a' && C <= 'f' ? C - 'a' + 10
-                                   : -1;
-    if (V < 0) continue;
-    if (Half < 0) {
-      Half = V;
-    } else {
-      R += static_cast<char>(Half * 16 + V);
-      Half = -1;
-    }
-  }
-  return R;
-}
+std::string FromHex(const std::string& Text) { return testenv::Unhex(Text); }
 
 // --- TFrameParser ---
 

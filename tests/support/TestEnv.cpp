@@ -91,4 +91,76 @@ void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
   if (!F) throw std::runtime_error("cannot write " + Path);
 }
 
+ScopedEnv::ScopedEnv(const std::string& Name, const char* Value) : FName(Name) {
+  const char* Old = std::getenv(Name.c_str());
+  FHad = Old != nullptr;
+  if (FHad) FOld = Old;
+  if (Value)
+    ::setenv(Name.c_str(), Value, 1);
+  else
+    ::unsetenv(Name.c_str());
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (FHad)
+    ::setenv(FName.c_str(), FOld.c_str(), 1);
+  else
+    ::unsetenv(FName.c_str());
+}
+
+std::string Bytes(std::initializer_list<int> Values) {
+  std::string S;
+  for (int V : Values) S.push_back(static_cast<char>(V));
+  return S;
+}
+
+std::string Hex(std::string_view Bytes) {
+  static const char Digits[] = "0123456789ABCDEF";
+  std::string S;
+  for (unsigned char C : Bytes) {
+    if (!S.empty()) S.push_back(' ');
+    S.push_back(Digits[C >> 4]);
+    S.push_back(Digits[C & 15]);
+  }
+  return S;
+}
+
+std::string Unhex(std::string_view Text) {
+  std::string R;
+  int Half = -1;
+  for (char C : Text) {
+    int V;
+    if (C >= '0' && C <= '9') V = C - '0';
+    else if (C >= 'a' && C <= 'f') V = C - 'a' + 10;
+    else if (C >= 'A' && C <= 'F') V = C - 'A' + 10;
+    else continue;
+    if (Half < 0) {
+      Half = V;
+    } else {
+      R.push_back(static_cast<char>(Half * 16 + V));
+      Half = -1;
+    }
+  }
+  return R;
+}
+
+std::u16string Widen(std::string_view Bytes) {
+  std::u16string W;
+  for (unsigned char C : Bytes) W.push_back(C);
+  return W;
+}
+
+std::string LineEndsToLF(std::string_view Text) {
+  std::string R;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '\r') {
+      R.push_back('\n');
+      if (I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
+    } else {
+      R.push_back(Text[I]);
+    }
+  }
+  return R;
+}
+
 }  // namespace testenv

@@ -1,10 +1,14 @@
 // Shared helpers of the test executables: the private database's connection
-// settings, the peer data folder, temporary folders and file reading.
+// settings, the peer data folder, temporary folders, file reading, scoped
+// environment variables, byte strings and hex dumps, and exception messages.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace testenv {
 
@@ -41,6 +45,43 @@ class TempDir {
 std::string ReadFileBytes(const std::string& Path);
 // Writes Bytes to Path, replacing it; throws std::runtime_error on failure.
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
+
+// Sets the environment variable Name to Value (nullptr: unsets it) for its
+// lifetime, then puts back what was there before.
+class ScopedEnv {
+ public:
+  ScopedEnv(const std::string& Name, const char* Value);
+  ScopedEnv(const std::string& Name, const std::string& Value) : ScopedEnv(Name, Value.c_str()) {}
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string FName, FOld;
+  bool FHad;
+};
+
+// The bytes of the listed values (each taken modulo 256).
+std::string Bytes(std::initializer_list<int> Values);
+// Bytes as upper-case hex pairs separated by blanks: "C3 A9".
+std::string Hex(std::string_view Bytes);
+// The bytes of a hex text such as "C3 A9" or "c3a9"; other characters are skipped.
+std::string Unhex(std::string_view Text);
+// Each byte of Bytes as the UTF-16 unit of the same value ("a" -> u"a").
+std::u16string Widen(std::string_view Bytes);
+// Text with every CR LF and lone CR turned into LF.
+std::string LineEndsToLF(std::string_view Text);
+
+// The message of the exception of class E that F raises; "" when it raises none.
+template <class E>
+std::string MessageOf(const std::function<void()>& F) {
+  try {
+    F();
+  } catch (const E& X) {
+    return X.Message();
+  }
+  return "";
+}
 
 }  // namespace testenv
 

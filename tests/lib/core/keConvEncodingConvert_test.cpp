@@ -9,38 +9,11 @@
 
 #include "TestEnv.h"
 
+using testenv::Hex;
+using testenv::LineEndsToLF;
+using testenv::Unhex;
+
 namespace {
-
-// "C3 A9" or "c3a9" -> the bytes.
-std::string Unhex(std::string_view H) {
-  std::string R;
-  int Half = -1;
-  for (char C : H) {
-    int V;
-    if (C >= '0' && C <= '9') V = C - '0';
-    else if (C >= 'a' && C <= 'f') V = C - 'a' + 10;
-    else if (C >= 'A' && C <= 'F') V = C - 'A' + 10;
-    else continue;
-    if (Half < 0) {
-      Half = V;
-    } else {
-      R.push_back(static_cast<char>(Half * 16 + V));
-      Half = -1;
-    }
-  }
-  return R;
-}
-
-std::string Hex(std::string_view S) {
-  static const char D[] = "0123456789ABCDEF";
-  std::string R;
-  for (unsigned char C : S) {
-    if (!R.empty()) R.push_back(' ');
-    R.push_back(D[C >> 4]);
-    R.push_back(D[C & 15]);
-  }
-  return R;
-}
 
 std::string HexUnits(std::u16string_view W) {
   std::string R;
@@ -600,20 +573,6 @@ std::vector<TPeerFile> ReadManifest(const std::string& Dir) {
     F.push_back(Cur);
     if (F.size() < 9) continue;
     R.push_back({F[0], F[1], F[2], F[3], F[4], F[5], F[6], F[8]});
-  }
-  return R;
-}
-
-// CR LF and lone CR become LF.
-std::string LineEndsToLF(std::string_view S) {
-  std::string R;
-  for (size_t I = 0; I < S.size(); ++I) {
-    if (S[I] == '\r') {
-      R.push_back('\n');
-      if (I + 1 < S.size() && S[I + 1] == '\n') ++I;
-    } else {
-      R.push_back(S[I]);
-    }
   }
   return R;
 }

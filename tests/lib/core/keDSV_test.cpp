@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "TestEnv.h"
 
-std::u16string Widen(const std::string& Ascii) { return std::u16string(Ascii.begin(), Ascii.end()); }
+using testenv::Widen;
+
+namespace {
 
 std::vector<std::string> Items(const TStringList& List) {
   std::vector<std::string> R;

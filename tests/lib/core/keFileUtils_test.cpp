@@ -15,25 +15,6 @@ namespace {
 void Touch(const std::string& Path, const std::string& Content = "x") { testenv::WriteFileBytes(Path, Content); }
 void MkDir(const std::string& Path) { ASSERT_EQ(0, ::mkdir(Path.c_str(), 0755)) << Path; }
 
-// Sets an environment variable for the scope of a test.
-class EnvVar {
- public:
-  EnvVar(const char* Name, const char* Value) : FName(Name) {
-    const char* Old = std::getenv(Name);
-    FHad = Old != nullptr;
-    if (FHad) FOld = Old;
-    if (Value) ::setenv(Name, Value, 1); else ::unsetenv(Name);
-  }
-  ~EnvVar() {
-    if (FHad) ::setenv(FName, FOld.c_str(), 1); else ::unsetenv(FName);
-  }
-
- private:
-  const char* FName;
-  bool FHad;
-  std::string FOld;
-};
-
 struct Collector {
   std::set<std::string> Seen;
   TScanHandler Handler() {
@@ -221,7 +202,7 @@ TEST(FileUtils, ExpandAndFind) {
 TEST(FileUtils, TempNamesAndSafeCreation) {
   testenv::TempDir T;
   {
-    EnvVar A("TEMP", T.Path().c_str());
+    testenv::ScopedEnv A("TEMP", T.Path().c_str());
     EXPECT_EQ(T / "TMP00000.tmp", MakeTempFileName("", ""));
     Touch(T / "TMP00000.tmp");
     EXPECT_EQ(T / "TMP00001.tmp", MakeTempFileNameInTemp(""));
@@ -229,7 +210,7 @@ TEST(FileUtils, TempNamesAndSafeCreation) {
     EXPECT_TRUE(DirTempProbeAnsi(T.Path()));
   }
   {
-    EnvVar A("TEMP", nullptr), B("TMP", nullptr), C("TMPDIR", nullptr);
+    testenv::ScopedEnv A("TEMP", nullptr), B("TMP", nullptr), C("TMPDIR", nullptr);
     EXPECT_EQ("/tmp/", GetTempDirectory(false));
   }
   std::string Name;

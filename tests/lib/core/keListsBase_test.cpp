@@ -8,42 +8,17 @@
 #include <vector>
 
 #include "Classes.h"
+#include "ListsTestSupport.h"
 #include "TestEnv.h"
 #include "keLists.h"
 #include "keUtils.h"
 
+using testenv::MessageOf;
+
 namespace {
 
-// Stand-in pointers, never dereferenced.
-void* P(uintptr_t V) { return reinterpret_cast<void*>(V); }
-
-// The message of the EListError that F raises ("" when it raises none).
-std::string ListErrorOf(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const EListError& E) {
-    return E.Message();
-  }
-  return "";
-}
-
-struct TReport {
-  void* Item;
-  TListNotification Action;
-  int32_t Index;
-  bool operator==(const TReport&) const = default;
-};
-
 // A pointer list that records every report it receives.
-class TRecordingList : public TSortedList {
- public:
-  std::vector<TReport> Reports;
-
- protected:
-  void ItemNotify(void* Item, TListNotification Action) override {
-    Reports.push_back({Item, Action, NotifyIndex()});
-  }
-};
+using TRecordingList = TRecording<TSortedList>;
 
 // A list of int32 items, ordered by value.
 class TIntItems : public TBaseSortedList {
@@ -99,9 +74,9 @@ TEST(CustomList, CountAndCapacity) {
   EXPECT_EQ(3, L.Count());
   EXPECT_EQ(3, L.Capacity());
   EXPECT_EQ((std::vector<int32_t>{0, 0, 0}), L.Values());
-  EXPECT_EQ("List count (-1) out of bounds.", ListErrorOf([&] { L.SetCount(-1); }));
-  EXPECT_EQ("List capacity (2) exceeded.", ListErrorOf([&] { L.SetCapacity(2); }));
-  EXPECT_EQ("List capacity (-1) exceeded.", ListErrorOf([&] { TIntItems().SetCapacity(-1); }));
+  EXPECT_EQ("List count (-1) out of bounds.", MessageOf<EListError>([&] { L.SetCount(-1); }));
+  EXPECT_EQ("List capacity (2) exceeded.", MessageOf<EListError>([&] { L.SetCapacity(2); }));
+  EXPECT_EQ("List capacity (-1) exceeded.", MessageOf<EListError>([&] { TIntItems().SetCapacity(-1); }));
   EXPECT_EQ(3, L.Capacity());
 
   // Items regained by SetCount are zero even where old bytes were left.
@@ -118,7 +93,7 @@ TEST(CustomList, CountAndCapacity) {
   L.Clear();
   EXPECT_EQ(0, L.Capacity());
   EXPECT_TRUE(L.IsEmpty());
-  EXPECT_EQ("List item size (0) out of bounds.", ListErrorOf([&] { L.SetItemSize(0); }));
+  EXPECT_EQ("List item size (0) out of bounds.", MessageOf<EListError>([&] { L.SetItemSize(0); }));
 }
 
 TEST(CustomList, IndexErrors) {
@@ -145,7 +120,7 @@ TEST(CustomList, IndexErrors) {
       {"MoveTo", [&] { L.Move(0, 2); }, "List index (2) out of bounds"},
       {"ReadItem", [&] { L.ReadItem(4, Buf, true); }, "List index (4) out of bounds"},
   };
-  for (const auto& C : Cases) EXPECT_EQ(C.Want, ListErrorOf(C.Op)) << C.Name;
+  for (const auto& C : Cases) EXPECT_EQ(C.Want, MessageOf<EListError>(C.Op)) << C.Name;
   EXPECT_FALSE(L.ReadItem(4, Buf, false));
   EXPECT_EQ((std::vector<void*>{P(1), P(2)}), ItemsOf(L));
   EXPECT_EQ(2u, L.Reports.size());  // only the two adds
@@ -215,7 +190,7 @@ TEST(CustomList, MoveAssignEquals) {
   EXPECT_FALSE(Copy.Equals(nullptr));
 
   TSortedList Pointers;
-  EXPECT_EQ("List item size (4) out of bounds.", ListErrorOf([&] { Pointers.Assign(L); }));
+  EXPECT_EQ("List item size (4) out of bounds.", MessageOf<EListError>([&] { Pointers.Assign(L); }));
 }
 
 TEST(CustomList, InsertOfAnItemFromTheOwnStorage) {
@@ -254,7 +229,7 @@ TEST(SortedList, DuplicatesPolicies) {
   EXPECT_EQ(3, L.Count());
 
   L.SetDuplicates(dupError);
-  EXPECT_EQ("Duplicates not allowed in this list ($00)", ListErrorOf([&] { L.Add(&A3); }));
+  EXPECT_EQ("Duplicates not allowed in this list ($00)", MessageOf<EListError>([&] { L.Add(&A3); }));
   EXPECT_EQ(3, L.Count());
 }
 
@@ -311,15 +286,15 @@ TEST(SortedList, SortingAndRefusedOperations) {
   EXPECT_EQ(Want, L.Values());
 
   const std::string Refused = "Operation not allowed on sorted list";
-  EXPECT_EQ(Refused, ListErrorOf([&] { L.Sort(true); }));
-  EXPECT_EQ(Refused, ListErrorOf([&] { L.SortWith([](int32_t, const void*) { return 0; }); }));
-  EXPECT_EQ(Refused, ListErrorOf([&] { L.Exchange(0, 1); }));
-  EXPECT_EQ(Refused, ListErrorOf([&] { L.Move(0, 1); }));
+  EXPECT_EQ(Refused, MessageOf<EListError>([&] { L.Sort(true); }));
+  EXPECT_EQ(Refused, MessageOf<EListError>([&] { L.SortWith([](int32_t, const void*) { return 0; }); }));
+  EXPECT_EQ(Refused, MessageOf<EListError>([&] { L.Exchange(0, 1); }));
+  EXPECT_EQ(Refused, MessageOf<EListError>([&] { L.Move(0, 1); }));
   TSortedList Pointers;
   Pointers.Add(P(1));
   Pointers.SetSorted(true);
-  EXPECT_EQ(Refused, ListErrorOf([&] { Pointers.Insert(0, P(2)); }));
-  EXPECT_EQ(Refused, ListErrorOf([&] { Pointers.SetItem(0, P(2)); }));
+  EXPECT_EQ(Refused, MessageOf<EListError>([&] { Pointers.Insert(0, P(2)); }));
+  EXPECT_EQ(Refused, MessageOf<EListError>([&] { Pointers.SetItem(0, P(2)); }));
 
   // Sorted inserts keep the order; switching off keeps it too.
   L.AddValue(50);
@@ -381,7 +356,7 @@ TEST(PointerList, LookupModes) {
   M.OnCompare = [](TBaseSortedList&, int32_t, const void*) -> int32_t {
     throw EListError("boom");
   };
-  EXPECT_EQ("boom", ListErrorOf([&] { M.IndexOfMode(P(21), liucAlways); }));
+  EXPECT_EQ("boom", MessageOf<EListError>([&] { M.IndexOfMode(P(21), liucAlways); }));
   EXPECT_EQ(liucDefault, M.ItemsUseCompare());
 }
 
@@ -535,14 +510,14 @@ TEST(ListStream, DamagedStreamsChangeNothing) {
     L.AddValue(7);
     L.AddValue(8);
     TStringStream S(C.Bytes);
-    EXPECT_EQ(C.Want, ListErrorOf([&] { L.LoadFromStream(S); })) << C.Want;
+    EXPECT_EQ(C.Want, MessageOf<EListError>([&] { L.LoadFromStream(S); })) << C.Want;
     EXPECT_EQ((std::vector<int32_t>{7, 8}), L.Values());
   }
   TRecordingList Pointers;
   Pointers.Add(P(1));
   Pointers.Reports.clear();
   TStringStream S(std::string("\x05\x00\x00\x00", 4));
-  EXPECT_EQ("List stream too short for 5 items", ListErrorOf([&] { Pointers.LoadFromStream(S); }));
+  EXPECT_EQ("List stream too short for 5 items", MessageOf<EListError>([&] { Pointers.LoadFromStream(S); }));
   EXPECT_TRUE(Pointers.Reports.empty());
   EXPECT_EQ(1, Pointers.Count());
 }
@@ -559,7 +534,7 @@ TEST(ListStream, StreamOfUnknownSize) {
   L.LoadFromStream(Good);
   EXPECT_EQ((std::vector<int32_t>{9, 10}), L.Values());
   TPipeLike Short(std::string("\x00\x00\x00\x01", 4));
-  EXPECT_EQ("List stream too short for 16777216 items", ListErrorOf([&] { L.LoadFromStream(Short); }));
+  EXPECT_EQ("List stream too short for 16777216 items", MessageOf<EListError>([&] { L.LoadFromStream(Short); }));
   EXPECT_EQ((std::vector<int32_t>{9, 10}), L.Values());
 }
 

@@ -5,39 +5,16 @@
 #include <vector>
 
 #include "Classes.h"
+#include "ListsTestSupport.h"
+#include "TestEnv.h"
 #include "keLists.h"
 #include "keStrings.h"
 
+using testenv::Bytes;
+using testenv::Hex;
+using testenv::MessageOf;
+
 namespace {
-
-// Stand-in pointers, never dereferenced.
-void* P(uintptr_t V) { return reinterpret_cast<void*>(V); }
-
-std::string Hex(const std::string& Bytes) {
-  static const char* Digits = "0123456789ABCDEF";
-  std::string S;
-  for (unsigned char C : Bytes) {
-    if (!S.empty()) S += ' ';
-    S += Digits[C >> 4];
-    S += Digits[C & 15];
-  }
-  return S;
-}
-
-std::string Bytes(std::initializer_list<int> L) {
-  std::string S;
-  for (int B : L) S += char(B);
-  return S;
-}
-
-std::string ErrorOf(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const Exception& E) {
-    return E.Message();
-  }
-  return "";
-}
 
 std::vector<std::pair<void*, int32_t>> Records(const TCustomIndexList& L) {
   std::vector<std::pair<void*, int32_t>> R;
@@ -85,14 +62,14 @@ TEST(IndexList, AddKeepsOrderByIndexAndRecordsOnce) {
   EXPECT_EQ(L.Count(), N);
 
   L.SetDuplicates(dupError);
-  EXPECT_EQ(ErrorOf([&] { L.Add(P(1), 3); }), "Duplicates not allowed in this list ($00)");
+  EXPECT_EQ(MessageOf<Exception>([&] { L.Add(P(1), 3); }), "Duplicates not allowed in this list ($00)");
   const int32_t At = L.Add(P(7), 3);
   EXPECT_EQ(L.GetItem(At).Item, P(7));
   EXPECT_EQ(L.GetItem(At + 1).Index, 3);  // before an equal record
   L.SetDuplicates(dupAccept);
   L.Add(P(1), 3);
   EXPECT_EQ(L.Count(), N + 2);
-  EXPECT_EQ(ErrorOf([&] { L.GetItem(N + 2); }), "List index (" + std::to_string(N + 2) + ") out of bounds");
+  EXPECT_EQ(MessageOf<Exception>([&] { L.GetItem(N + 2); }), "List index (" + std::to_string(N + 2) + ") out of bounds");
 }
 
 TEST(IndexList, ShiftsAndOwnCompare) {
@@ -143,8 +120,8 @@ TEST(IdentIndexList, AddLookupAndValues) {
   EXPECT_EQ(L.GetDataAt(0), P(0x20));
   L.SetIndexAt(0, 30);
   EXPECT_EQ(L.GetIndexAt(0), 30);
-  EXPECT_EQ(ErrorOf([&] { L.SetIndexAt(3, 1); }), "List index (3) out of bounds");
-  EXPECT_EQ(ErrorOf([&] { L.GetIndexAt(-1); }), "List index (-1) out of bounds");
+  EXPECT_EQ(MessageOf<Exception>([&] { L.SetIndexAt(3, 1); }), "List index (3) out of bounds");
+  EXPECT_EQ(MessageOf<Exception>([&] { L.GetIndexAt(-1); }), "List index (-1) out of bounds");
 
   L.ShiftIndexes(100, -10);
   EXPECT_EQ(L.GetIndexOf(7), 190);
@@ -157,7 +134,7 @@ TEST(IdentIndexList, AddLookupAndValues) {
   EXPECT_EQ(L.Count(), 1);
 
   L.SetDuplicates(dupError);
-  EXPECT_EQ(ErrorOf([&] { L.Add(1ull << 63, int64_t(1)); }), "Duplicates not allowed in this list ($00)");
+  EXPECT_EQ(MessageOf<Exception>([&] { L.Add(1ull << 63, int64_t(1)); }), "Duplicates not allowed in this list ($00)");
 }
 
 TEST(IdentIndexList, AcceptedDuplicatesStayOrderedByValue) {
@@ -190,13 +167,13 @@ TEST(IdentIndexList, SetIdentMovesAndNeverDuplicates) {
   EXPECT_EQ(Pairs(L), (std::vector<std::pair<uint64_t, int64_t>>{{3, 30}, {5, 20}}));
 
   L.SetDuplicates(dupError);
-  EXPECT_EQ(ErrorOf([&] { L.SetIdent(0, 5); }), "Duplicates not allowed in this list ($00)");
+  EXPECT_EQ(MessageOf<Exception>([&] { L.SetIdent(0, 5); }), "Duplicates not allowed in this list ($00)");
   EXPECT_EQ(Pairs(L), (std::vector<std::pair<uint64_t, int64_t>>{{3, 30}, {5, 20}}));
 
   L.SetDuplicates(dupAccept);
   EXPECT_EQ(L.SetIdent(0, 5), 1);
   EXPECT_EQ(Pairs(L), (std::vector<std::pair<uint64_t, int64_t>>{{5, 20}, {5, 30}}));
-  EXPECT_EQ(ErrorOf([&] { L.SetIdent(2, 1); }), "List index (2) out of bounds");
+  EXPECT_EQ(MessageOf<Exception>([&] { L.SetIdent(2, 1); }), "List index (2) out of bounds");
 }
 
 TEST(IdentIndexList, StreamFormatAndDamagedStreams) {
@@ -233,7 +210,7 @@ TEST(IdentIndexList, StreamFormatAndDamagedStreams) {
   };
   for (const Case& C : Cases) {
     TStringStream D(C.In);
-    EXPECT_EQ(ErrorOf([&] { M.LoadFromStream(D); }), C.Error);
+    EXPECT_EQ(MessageOf<Exception>([&] { M.LoadFromStream(D); }), C.Error);
     EXPECT_TRUE(M.EqualsList(L));  // unchanged
   }
   TStringStream Empty;
@@ -279,7 +256,7 @@ TEST(IdentStringList, OneEntryPerIdentifier) {
   EXPECT_EQ(L.RemoveIdent(5), -1);
   L.SetStrAt(0, "TWO");
   EXPECT_EQ(L.GetItem(0)->Str, "TWO");
-  EXPECT_EQ(ErrorOf([&] { L.GetStrAt(2); }), "List index (2) out of bounds");
+  EXPECT_EQ(MessageOf<Exception>([&] { L.GetStrAt(2); }), "List index (2) out of bounds");
 
   // Moving an identifier: to a new one reorders, onto a listed one replaces
   // that entry's string and frees the moved record.
@@ -343,7 +320,7 @@ TEST(IdentWideStringList, SaveLoadOrderMarksAndDamage) {
   };
   for (const Case& C : Cases) {
     TStringStream D(C.In);
-    EXPECT_EQ(ErrorOf([&] { M.LoadFromStream(D); }), C.Error);
+    EXPECT_EQ(MessageOf<Exception>([&] { M.LoadFromStream(D); }), C.Error);
     EXPECT_EQ(Entries(M), (IdentWStrs{{2, u"b"}, {8, u"c"}}));
   }
 }
@@ -369,7 +346,7 @@ TEST(IdentWideStringList, CompareAssignAndRefusedSources) {
   Base.Assign(A);
   EXPECT_EQ(B.GetStrAt(0), u"a");
   TSortedList Pointers;
-  EXPECT_EQ(ErrorOf([&] { Base.Assign(Pointers); }), "Cannot assign a TCustomList to a TIdentWideStringList");
+  EXPECT_EQ(MessageOf<Exception>([&] { Base.Assign(Pointers); }), "Cannot assign a TCustomList to a TIdentWideStringList");
   EXPECT_EQ(B.Count(), 2);
   TIdentStringList Narrow;
   EXPECT_FALSE(A.Equals(&Narrow));

@@ -4,38 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "ListsTestSupport.h"
+#include "TestEnv.h"
 #include "keLists.h"
 
+using testenv::MessageOf;
+
 namespace {
-
-void* P(uintptr_t V) { return reinterpret_cast<void*>(V); }
-
-std::string ListErrorOf(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const EListError& E) {
-    return E.Message();
-  }
-  return "";
-}
-
-struct TReport {
-  void* Item;
-  TListNotification Action;
-  int32_t Index;
-  bool operator==(const TReport&) const = default;
-};
-
-template <class Base>
-class TRecording : public Base {
- public:
-  std::vector<TReport> Reports;
-
- protected:
-  void ItemNotify(void* Item, TListNotification Action) override {
-    Reports.push_back({Item, Action, this->NotifyIndex()});
-  }
-};
 
 TStringList Lines(std::initializer_list<const char*> Ls) {
   TStringList R;
@@ -64,7 +39,7 @@ TEST(Stack, PushPopPeekAndReports) {
   EXPECT_EQ(S.Peek(), S.PeekAt(0));
   EXPECT_EQ(P(1), S.PeekAt(2));
   EXPECT_EQ(nullptr, S.PeekAt(S.Count()));
-  EXPECT_EQ("List index (3) out of bounds", ListErrorOf([&] { S.PeekAt(-1); }));
+  EXPECT_EQ("List index (3) out of bounds", MessageOf<EListError>([&] { S.PeekAt(-1); }));
   S.Reports.clear();
   EXPECT_EQ(P(3), S.Pop());
   EXPECT_EQ((std::vector<TReport>{{P(3), lnExtracted, 2}}), S.Reports);
@@ -95,7 +70,7 @@ TEST(Queue, FirstInFirstOut) {
   EXPECT_EQ((std::vector<TReport>{{P(1), lnExtracted, 0}}), Q.Reports);
   EXPECT_EQ(P(2), Q.PeekAt(0));
   EXPECT_EQ(nullptr, Q.PeekAt(1));
-  EXPECT_EQ("List index (-1) out of bounds", ListErrorOf([&] { Q.PeekAt(-1); }));
+  EXPECT_EQ("List index (-1) out of bounds", MessageOf<EListError>([&] { Q.PeekAt(-1); }));
   EXPECT_EQ(1, Q.GetCount());
 }
 
@@ -215,8 +190,8 @@ TEST(MethodList, AddRefusesNullAndDuplicates) {
   EXPECT_EQ(0, L.IndexOf(MA));
   EXPECT_EQ(3, L.IndexOf(FreeCode));
   EXPECT_TRUE(MA == L.GetItem(0));
-  EXPECT_EQ("List index (4) out of bounds", ListErrorOf([&] { L.GetItem(4); }));
-  EXPECT_EQ("List index (-1) out of bounds", ListErrorOf([&] { L.CallMethod(-1, nullptr); }));
+  EXPECT_EQ("List index (4) out of bounds", MessageOf<EListError>([&] { L.GetItem(4); }));
+  EXPECT_EQ("List index (-1) out of bounds", MessageOf<EListError>([&] { L.CallMethod(-1, nullptr); }));
 
   // Sorted: the same references are found by binary search.
   L.SetSorted(true);
@@ -266,7 +241,7 @@ TEST(MethodList, CallAllRunsASnapshot) {
   // A raising handler ends the round; the snapshot is released (sanitizer build).
   C.Then = [] { throw EListError("handler failed"); };
   Log.clear();
-  EXPECT_EQ("handler failed", ListErrorOf([&] { L.CallAll(Sender); }));
+  EXPECT_EQ("handler failed", MessageOf<EListError>([&] { L.CallAll(Sender); }));
   EXPECT_EQ((std::vector<std::string>{"a:s", "c:s"}), Log);
 
   Log.clear();

@@ -5,11 +5,13 @@
 #include <clocale>
 #include <string>
 
+#include "TestEnv.h"
+
+using testenv::Widen;
+
 namespace {
 
 int Sign(int32_t V) { return V < 0 ? -1 : (V > 0 ? 1 : 0); }
-
-std::u16string Widen(const std::string& Ascii) { return std::u16string(Ascii.begin(), Ascii.end()); }
 
 // The locale-dependent parts are asserted only where they hold under C.UTF-8.
 class CollateTest : public ::testing::Test {

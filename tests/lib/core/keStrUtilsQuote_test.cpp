@@ -4,9 +4,11 @@
 
 #include <string>
 
-namespace {
+#include "TestEnv.h"
 
-std::u16string Widen(const std::string& Ascii) { return std::u16string(Ascii.begin(), Ascii.end()); }
+using testenv::Widen;
+
+namespace {
 
 const TSetOfChar Apostrophe("'");
 

@@ -5,9 +5,11 @@
 #include <clocale>
 #include <string>
 
-namespace {
+#include "TestEnv.h"
 
-std::u16string Widen(const std::string& Ascii) { return std::u16string(Ascii.begin(), Ascii.end()); }
+using testenv::Widen;
+
+namespace {
 
 const std::string LowerLatin = "abcdefghijklmnopqrstuvwxyz";
 const std::string UpperLatin = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";

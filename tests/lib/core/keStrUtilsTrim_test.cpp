@@ -4,9 +4,11 @@
 
 #include <string>
 
-namespace {
+#include "TestEnv.h"
 
-std::u16string Widen(const std::string& Ascii) { return std::u16string(Ascii.begin(), Ascii.end()); }
+using testenv::Widen;
+
+namespace {
 
 // The characters that SQL text escaping puts a backslash before.
 const TSetOfChar SqlEscapeChars(std::string_view("\n\r\x1A\"'()<>[]\\{}"));

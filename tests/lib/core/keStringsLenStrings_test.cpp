@@ -6,26 +6,13 @@
 
 #include "Classes.h"
 #include "StringList.h"
+#include "TestEnv.h"
 #include "keStrings.h"
 
+using testenv::Bytes;
+using testenv::Hex;
+
 namespace {
-
-std::string Hex(const std::string& Bytes) {
-  static const char* Digits = "0123456789ABCDEF";
-  std::string S;
-  for (unsigned char C : Bytes) {
-    if (!S.empty()) S += ' ';
-    S += Digits[C >> 4];
-    S += Digits[C & 15];
-  }
-  return S;
-}
-
-std::string Bytes(std::initializer_list<int> L) {
-  std::string S;
-  for (int B : L) S += char(B);
-  return S;
-}
 
 std::string Written(const std::function<void(TStream&)>& Write) {
   TStringStream S;

@@ -13,13 +13,10 @@
 #include "keConvEncodingConvert.h"
 #include "keStringsTextFiles.h"
 
-namespace {
+using testenv::Bytes;
+using testenv::LineEndsToLF;
 
-std::string Bytes(std::initializer_list<int> B) {
-  std::string S;
-  for (int C : B) S.push_back(static_cast<char>(C));
-  return S;
-}
+namespace {
 
 // A memory stream positioned at Pos over Data.
 struct TStreamOf : TStringStream {
@@ -351,23 +348,6 @@ TEST(TextFileRoutines, ReadNameValueFromFile) {
   EXPECT_EQ("a=b", Value);
 }
 
-namespace {
-
-std::string LinesToLF(const std::string& S) {
-  std::string R;
-  for (size_t I = 0; I < S.size(); ++I) {
-    if (S[I] == '\r') {
-      R.push_back('\n');
-      if (I + 1 < S.size() && S[I + 1] == '\n') ++I;
-    } else {
-      R.push_back(S[I]);
-    }
-  }
-  return R;
-}
-
-}  // namespace
-
 // The peer corpus of Cyrillic texts in legacy charsets (no byte-order marks)
 // loads as its UTF-8 references, by code page and by charset name.
 TEST(TextFileRoutines, PeerCyrillicCorpus) {
@@ -385,15 +365,15 @@ TEST(TextFileRoutines, PeerCyrillicCorpus) {
     const std::string Reference = Fields[6];
     if (Reference.empty()) continue;
     const int32_t CodePage = std::stoi(Fields[3]);
-    const std::string Ref = LinesToLF(testenv::ReadFileBytes(Dir + "/" + Reference));
+    const std::string Ref = LineEndsToLF(testenv::ReadFileBytes(Dir + "/" + Reference));
     const std::string Raw = testenv::ReadFileBytes(File);
 
     std::string S;
     EXPECT_EQ(int32_t(Raw.size()), LoadUtf8TextFromFile(File, S, CodePage)) << Fields[0];
-    EXPECT_EQ(Ref, LinesToLF(S)) << Fields[0];
+    EXPECT_EQ(Ref, LineEndsToLF(S)) << Fields[0];
     std::u16string W;
     EXPECT_EQ(int32_t(DecodeUtf8(S).size()), LoadTextFromFile(File, W, Fields[4])) << Fields[0];
-    EXPECT_EQ(Ref, LinesToLF(EncodeUtf8(W))) << Fields[0] << " as " << Fields[4];
+    EXPECT_EQ(Ref, LineEndsToLF(EncodeUtf8(W))) << Fields[0] << " as " << Fields[4];
     EXPECT_EQ(Raw, LoadAnsiTextFromFile(File, CodePage)) << Fields[0];
     ++Checked;
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "TestEnv.h"
 #include "Variants.h"
 
 namespace {
@@ -144,14 +145,7 @@ TEST(Variants, ArraysHaveBoundsDataAndLocks) {
 }
 
 TEST(Variants, ArrayErrors) {
-  auto MessageOf = [](auto F) -> std::string {
-    try {
-      F();
-    } catch (const EVariantError& E) {
-      return E.Message();
-    }
-    return "";
-  };
+  const auto MessageOf = testenv::MessageOf<EVariantError>;
   const std::string Create = "Error creating variant or safe array";
   EXPECT_EQ(MessageOf([] { VarArrayCreate({0, 1}, varDecimal); }), Create);
   EXPECT_EQ(MessageOf([] { VarArrayCreate({0, 1}, varUnknown); }), Create);

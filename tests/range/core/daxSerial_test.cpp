@@ -22,13 +22,6 @@ using radiosim::TPseudoTerminal;
 
 namespace {
 
-// Sets KROVEL_SERIAL_DEVICES for the test's lifetime.
-class TDeviceList {
- public:
-  explicit TDeviceList(const std::string& List) { ::setenv("KROVEL_SERIAL_DEVICES", List.c_str(), 1); }
-  ~TDeviceList() { ::unsetenv("KROVEL_SERIAL_DEVICES"); }
-};
-
 // A port whose device counts as identified when the port is configured at
 // one of the accepted speeds; it records every attempt as "name@baud".
 class TProbeSerial : public TDaxSerial {
@@ -89,10 +82,11 @@ TEST(SerialPort, EnumerationTakesTheEnvironmentListAndKeepsOpenableTerminals) {
   A.Open(Dir / "ttyA");
   B.Open(Dir / "ttyB");
   testenv::WriteFileBytes(Dir / "plain", "not a terminal");
-  TDeviceList L("::" + Dir / "ttyB" + ":" + Dir / "missing" + ":" + Dir / "plain" + ":" + Dir / "ttyA");
+  testenv::ScopedEnv L("KROVEL_SERIAL_DEVICES",
+                       "::" + Dir / "ttyB" + ":" + Dir / "missing" + ":" + Dir / "plain" + ":" + Dir / "ttyA");
   EXPECT_EQ(TSerialPort::GetSerialPortNames(),
             (std::vector<std::string>{Dir / "ttyB", Dir / "ttyA"}));
-  TDeviceList Empty("");
+  testenv::ScopedEnv Empty("KROVEL_SERIAL_DEVICES", "");
   EXPECT_TRUE(TSerialPort::GetSerialPortNames().empty());
 }
 
@@ -167,7 +161,7 @@ TEST(SerialPort, PortStateQueryReportsAVanishedFarEnd) {
 
 TEST(DaxSerial, ConnectWithoutOpenableDevicesFails) {
   testenv::TempDir Dir;
-  TDeviceList L(Dir / "ttyUSB0");
+  testenv::ScopedEnv L("KROVEL_SERIAL_DEVICES", Dir / "ttyUSB0");
   TProbeSerial S;
   EXPECT_EQ(S.BaudRate(), 115200);
   EXPECT_FALSE(S.Connect());
@@ -182,7 +176,8 @@ TEST(DaxSerial, ScanTriesTheListFromItsEndAndFallsBackTo9600) {
   A.Open(Dir / "ttyS0");
   B.Open(Dir / "ttyUSB0");
   C.Open(Dir / "ttyUSB1");
-  TDeviceList L(Dir / "ttyS0" + ":" + Dir / "ttyUSB0" + ":" + Dir / "ttyUSB1");
+  testenv::ScopedEnv L("KROVEL_SERIAL_DEVICES",
+                       Dir / "ttyS0" + ":" + Dir / "ttyUSB0" + ":" + Dir / "ttyUSB1");
   TProbeSerial S;
   S.Accepts = {Dir / "ttyUSB0" + "@9600"};
   int Connects = 0;

@@ -22,13 +22,6 @@ using radiosim::ToHex;
 
 namespace {
 
-// Sets KROVEL_SERIAL_DEVICES for the test's lifetime.
-class TDeviceList {
- public:
-  explicit TDeviceList(const std::string& List) { ::setenv("KROVEL_SERIAL_DEVICES", List.c_str(), 1); }
-  ~TDeviceList() { ::unsetenv("KROVEL_SERIAL_DEVICES"); }
-};
-
 // A ZNet port opened raw on the slave of a fresh pty; the test plays the module.
 class ZNetFrames : public ::testing::Test {
  protected:
@@ -253,10 +246,10 @@ TEST_F(ZNetFrames, FrameWrittenInTwoPartsArrivesWhole) {
 
 class ZNetModule : public ::testing::Test {
  protected:
-  ZNetModule() : Link(Dir / "ttyUSB0"), Devices(Link), Module(Link) {}
+  ZNetModule() : Link(Dir / "ttyUSB0"), Devices("KROVEL_SERIAL_DEVICES", Link), Module(Link) {}
   testenv::TempDir Dir;
   std::string Link;
-  TDeviceList Devices;
+  testenv::ScopedEnv Devices;
   radiosim::TSimModule Module;
   TDaxSerialZNet Port;
 };
