@@ -15,24 +15,6 @@
 
 namespace {
 
-// Sets an environment variable (nullptr: unsets it) for the scope of a test.
-class EnvVar {
- public:
-  EnvVar(const char* Name, const char* Value) : FName(Name) {
-    const char* Old = std::getenv(Name);
-    FHad = Old != nullptr;
-    if (FHad) FOld = Old;
-    if (Value) ::setenv(Name, Value, 1); else ::unsetenv(Name);
-  }
-  ~EnvVar() {
-    if (FHad) ::setenv(FName, FOld.c_str(), 1); else ::unsetenv(FName);
-  }
-
- private:
-  const char* FName;
-  bool FHad;
-  std::string FOld;
-};
 
 // A fixture folder standing in for the system's root while it lives.
 class FakeRoot {
@@ -83,14 +65,14 @@ TEST(SysInfoUser, ConfigAndHomeFolders) {
       {"", "", ".config/", ""},
   };
   for (const Case& C : Cases) {
-    EnvVar X("XDG_CONFIG_HOME", C.Xdg), H("HOME", C.Home);
+    testenv::ScopedEnv X("XDG_CONFIG_HOME", C.Xdg), H("HOME", C.Home);
     std::string Dir = "old";
     GetUserConfigDir(Dir);
     EXPECT_EQ(C.Config, Dir) << C.Xdg << "|" << C.Home;
     GetHomeDir(Dir);
     EXPECT_EQ(C.HomeDir, Dir) << C.Home;
   }
-  EnvVar U("USER", "operator");
+  testenv::ScopedEnv U("USER", "operator");
   std::string Name;
   GetUserName(Name);
   EXPECT_EQ("operator", Name);
@@ -171,7 +153,7 @@ TEST(SysInfoOS, OSInfoAndItsTextForms) {
   R.File("proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
   R.File("proc/version", "Linux version 6.1.0-18-amd64\n");
   R.File("etc/os-release", "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nID=debian\n");
-  EnvVar H("HOSTTYPE", "x86_64");
+  testenv::ScopedEnv H("HOSTTYPE", "x86_64");
   TOSInfo Info;
   Info.Reserved = "x";
   GetOSInfo(Info);
@@ -198,7 +180,7 @@ TEST(SysInfoOS, OSInfoAndItsTextForms) {
 
 TEST(SysInfoOS, HostTypeFallsBackOnTheMachineThatUnameReports) {
   FakeRoot R;
-  EnvVar H("HOSTTYPE", nullptr);
+  testenv::ScopedEnv H("HOSTTYPE", nullptr);
   struct utsname U {};
   ASSERT_EQ(0, ::uname(&U));
   TOSInfo Info;

@@ -5,38 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "TestEnv.h"
 #include "vekStream.h"
 
 // "55 0C 00" -> the bytes 55 0C 00 (blanks between bytes are optional).
-inline std::string HexBytes(const std::string& Hex) {
-  std::string Out;
-  int Nibbles = 0, Value = 0;
-  for (char C : Hex) {
-    int D;
-    if (C >= '0' && C <= '9') D = C - '0';
-    else if (C >= 'A' && C <= 'F') D = C - 'A' + 10;
-    else if (C >= 'a' && C <= 'f') D = C - 'a' + 10;
-    else continue;
-    Value = Value * 16 + D;
-    if (++Nibbles == 2) {
-      Out.push_back(static_cast<char>(Value));
-      Nibbles = Value = 0;
-    }
-  }
-  return Out;
-}
+inline std::string HexBytes(const std::string& Hex) { return testenv::Unhex(Hex); }
 
 // The bytes as upper-case hex pairs separated by blanks.
-inline std::string ToHex(const std::string& Bytes) {
-  static const char Digits[] = "0123456789ABCDEF";
-  std::string Out;
-  for (unsigned char B : Bytes) {
-    if (!Out.empty()) Out.push_back(' ');
-    Out.push_back(Digits[B >> 4]);
-    Out.push_back(Digits[B & 15]);
-  }
-  return Out;
-}
+inline std::string ToHex(const std::string& Bytes) { return testenv::Hex(Bytes); }
 
 // The whole content of a memory stream as bytes.
 inline std::string StreamBytes(const TMemoryStream& S) {
