@@ -44,10 +44,11 @@ class TMemoryGearOf : public TBase {
   bool IsConnected() override { return Linked.load(); }
   bool Connect() override {
     ++ConnectCalls;
-    if (FailConnects.load() > 0) {
-      --FailConnects;
-      return false;
-    }
+    // Both queue threads may try at once: each scripted failure is taken
+    // by exactly one attempt.
+    int Left = FailConnects.load();
+    while (Left > 0)
+      if (FailConnects.compare_exchange_weak(Left, Left - 1)) return false;
     Linked.store(true);
     return true;
   }
