@@ -221,9 +221,17 @@ bool TSerialPort::FillInput(int64_t DeadlineMs) {
 }
 
 uint8_t TSerialPort::RecvByte(int32_t TimeoutMs) {
-  if (!FillInput(NowMs() + TimeoutMs)) return 0;
+  uint8_t Byte = 0;
+  TryRecvByte(TimeoutMs, Byte);
+  return Byte;
+}
+
+bool TSerialPort::TryRecvByte(int32_t TimeoutMs, uint8_t& Byte) {
+  Byte = 0;
+  if (!FillInput(NowMs() + TimeoutMs)) return false;
   FLastError = 0;
-  return FInput[FInputPos++];
+  Byte = FInput[FInputPos++];
+  return true;
 }
 
 int32_t TSerialPort::RecvStream(TStream& Stream, int32_t Count, int32_t TimeoutMs) {

@@ -55,6 +55,10 @@ class TSerialPort {
   // Receives one byte, waiting up to TimeoutMs; 0 and LastError ETIMEDOUT
   // when none arrived in time.
   uint8_t RecvByte(int32_t TimeoutMs);
+  // Receives one byte into Byte, waiting up to TimeoutMs; false when none
+  // arrived in time. The result is this call's own (LastError may already
+  // hold another thread's outcome when reads and writes run side by side).
+  bool TryRecvByte(int32_t TimeoutMs, uint8_t& Byte);
   // Receives Count bytes within TimeoutMs and writes them to Stream at its
   // position; returns how many arrived (fewer than Count: LastError tells why).
   int32_t RecvStream(TStream& Stream, int32_t Count, int32_t TimeoutMs);
@@ -68,7 +72,7 @@ class TSerialPort {
 
  protected:
   int FHandle = -1;
-  int32_t FLastError = 0;
+  std::atomic<int32_t> FLastError{0};  // set by the reading and the writing thread
   std::string FDevice;
 
  private:

@@ -59,7 +59,7 @@ bool TDaxSerialZNet::WriteFrame(const void* Data, uint16_t Count) {
   WriteByteValue(FFrameBuffer, Checksum(P, Count));
   auto Size = static_cast<int32_t>(FFrameBuffer.GetSize());
   int32_t Sent = SendBuffer(FFrameBuffer.Memory(), Size);
-  return Sent == Size && LastError() == 0;
+  return Sent == Size;  // a short send is the only failure of this call
 }
 
 bool TDaxSerialZNet::NextByte(int64_t DeadlineMs, uint8_t& Byte) {
@@ -68,8 +68,7 @@ bool TDaxSerialZNet::NextByte(int64_t DeadlineMs, uint8_t& Byte) {
     FPending.erase(0, 1);
     return true;
   }
-  Byte = RecvByte(static_cast<int32_t>(std::max<int64_t>(DeadlineMs - NowMs(), 0)));
-  return LastError() == 0;
+  return TryRecvByte(static_cast<int32_t>(std::max<int64_t>(DeadlineMs - NowMs(), 0)), Byte);
 }
 
 bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame) {
