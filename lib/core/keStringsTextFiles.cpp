@@ -543,7 +543,7 @@ void WriteTextToStream(TStream& Stream, const char16_t* P, int32_t Count, bool A
   }
   if (WriteBOM) WriteBytes(Stream, kUtf16LEBOM, sizeof kUtf16LEBOM);
   std::string Bytes(static_cast<size_t>(Count) * 2, '\0');
-  for (int32_t I = 0; I < Count; ++I) {
+  for (size_t I = 0; I < static_cast<size_t>(Count); ++I) {
     Bytes[2 * I] = static_cast<char>(P[I] & 0xFF);
     Bytes[2 * I + 1] = static_cast<char>(P[I] >> 8);
   }
