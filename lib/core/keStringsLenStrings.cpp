@@ -384,8 +384,9 @@ bool ReadVariantValue(TStream& Stream, TVarType VarType, Variant& V) {
     return true;
   }
   if (IsStringKind(VarType)) {
+    // Written without a mark: the first bytes are the count, whatever they read.
     std::u16string S;
-    if (!ReadWideRecord(R, S)) {
+    if (!ReadWideRest(R, S, false)) {
       V.Clear();
       return false;
     }

@@ -77,8 +77,8 @@ void WriteVariantValue(TStream& Stream, TVarType VarType, const Variant& V);
 // Reads a variant record into V (emptied first).
 bool ReadVariant(TStream& Stream, Variant& V);
 // Reads the value of a record of VarType into V: the fixed-size kinds with
-// their own code, the string kinds as a UTF-16 string, arrays as a
-// one-dimensional array of bytes. Empty and null read as themselves. An
+// their own code, the string kinds as a UTF-16 string (from a record without
+// mark, as written), arrays as a one-dimensional array of bytes. Empty and null read as themselves. An
 // interface reference (varUnknown) is refused: False, V empty. A code that no
 // value can be made for raises EVariantTypeCastError.
 bool ReadVariantValue(TStream& Stream, TVarType VarType, Variant& V);

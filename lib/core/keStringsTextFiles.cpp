@@ -32,7 +32,8 @@ int64_t ReadUpTo(TStream& Stream, void* Buffer, int64_t Count) {
 
 // The common start of the readers: finds the mark at the stream's position,
 // positions the stream after it and reads the rest into Payload. Raises on a
-// stream that cannot be measured or positioned, or that holds 2 GiB or more.
+// stream that cannot be measured or positioned, that holds 2 GiB or more, or
+// whose data stops before its size.
 TMark ReadPayload(TStream& Stream, std::string& Payload) {
   const int64_t Pos = Stream.GetPosition();
   const int64_t Size = Stream.GetSize();
@@ -65,7 +66,8 @@ TMark ReadPayload(TStream& Stream, std::string& Payload) {
 
   const int64_t Want = Rest - MarkLen;
   Payload.assign(static_cast<size_t>(Want), '\0');
-  Payload.resize(static_cast<size_t>(ReadUpTo(Stream, Payload.data(), Want)));
+  // Data that stops before the size the stream told is a read error.
+  if (ReadUpTo(Stream, Payload.data(), Want) != Want) throw EReadError("Stream read error");
   return Mark;
 }
 
@@ -541,7 +543,7 @@ void WriteTextToStream(TStream& Stream, const char16_t* P, int32_t Count, bool A
   }
   if (WriteBOM) WriteBytes(Stream, kUtf16LEBOM, sizeof kUtf16LEBOM);
   std::string Bytes(static_cast<size_t>(Count) * 2, '\0');
-  for (int32_t I = 0; I < Count; ++I) {
+  for (size_t I = 0; I < static_cast<size_t>(Count); ++I) {
     Bytes[2 * I] = static_cast<char>(P[I] & 0xFF);
     Bytes[2 * I + 1] = static_cast<char>(P[I] >> 8);
   }

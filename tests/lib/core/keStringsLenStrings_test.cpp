@@ -292,6 +292,26 @@ TEST(LenStrings, VariantsReadBack) {
   EXPECT_TRUE(V.IsEmpty());
 }
 
+// A string value is stored without a mark, so a unit count whose low bytes
+// read FF FE or FE FF is still a count.
+TEST(LenStrings, VariantStringsWhoseCountLooksLikeAMark) {
+  for (size_t Len : {size_t(0xFEFF), size_t(0xFFFE), size_t(0x1FEFF)}) {
+    SCOPED_TRACE(Len);
+    std::u16string Text(Len, u'x');
+    Text.back() = u'y';
+    TStringStream S;
+    WriteVariant(S, Variant(Text));
+    WriteVariant(S, Variant(int32_t(7)));
+    S.SetPosition(0);
+    Variant V;
+    ASSERT_TRUE(ReadVariant(S, V));
+    EXPECT_EQ(V.VType(), varUString);
+    EXPECT_TRUE(V.VUString() == Text);
+    ASSERT_TRUE(ReadVariant(S, V));
+    EXPECT_EQ(V.VInteger(), 7);
+  }
+}
+
 TEST(LenStrings, VariantDataSizes) {
   EXPECT_EQ(VariantDataSize(VarArrayCreate({0, 9}, varSmallint)), 20);
   EXPECT_EQ(VariantDataSize(VarArrayCreate({0, 1, 0, 2}, varDouble)), 48);

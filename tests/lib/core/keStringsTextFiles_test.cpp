@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -49,6 +50,20 @@ class THugeStream : public TStream {
 
  private:
   int64_t FPos = 0;
+};
+
+// A stream whose data stops after Limit bytes although its size says more
+// (a device that fails, a file cut while it is read).
+class TShortStream : public TStringStream {
+ public:
+  TShortStream(const std::string& Data, int64_t Limit) : TStringStream(Data), FLimit(Limit) {}
+  int64_t Read(void* Buffer, int64_t Count) override {
+    const int64_t Left = FLimit - GetPosition();
+    return Left <= 0 ? 0 : TStringStream::Read(Buffer, std::min(Count, Left));
+  }
+
+ private:
+  int64_t FLimit;
 };
 
 constexpr int32_t kCyrillic = 1251;
@@ -195,6 +210,20 @@ TEST(TextStreamReaders, FailuresGiveMinusOneAndNoText) {
   S = "old";
   EXPECT_EQ(-1, LoadAnsiTextFromStream(Failing, S, std::string("cp1251")));
   EXPECT_EQ("", S);
+
+  // Data that stops before the stream's size is a read error, not a shorter text.
+  for (const std::string& Data : {std::string(100, 'a'), Bytes({0xFF, 0xFE, 0x41, 0, 0x42, 0, 0x43, 0})}) {
+    TShortStream Short1(Data, 3), Short2(Data, 3), Short3(Data, 3);
+    W = u"old";
+    EXPECT_EQ(-1, LoadTextFromStream(Short1, W, 0));
+    EXPECT_EQ(u"", W);
+    S = "old";
+    EXPECT_EQ(-1, LoadUtf8TextFromStream(Short2, S, 0));
+    EXPECT_EQ("", S);
+    S = "old";
+    EXPECT_EQ(-1, LoadAnsiTextFromStream(Short3, S, kCyrillic));
+    EXPECT_EQ("", S);
+  }
 
   THugeStream Huge;
   W = u"old";
