@@ -211,7 +211,9 @@ std::string TStringList::DelimitedText() const {
                                           std::any_of(S.begin(), S.end(), [](char C) {
                                             return static_cast<unsigned char>(C) < 32;
                                           }));
-    if (StrictDelimiter && S.find(QuoteChar) != std::string::npos) NeedQuote = true;
+    // Strict fields are split at the delimiter only, so one holding it (or a quote) is quoted.
+    if (StrictDelimiter && S.find_first_of(std::string{Delimiter, QuoteChar}) != std::string::npos)
+      NeedQuote = true;
     if (!NeedQuote) {
       R += S;
       continue;

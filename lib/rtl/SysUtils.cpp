@@ -40,9 +40,12 @@ std::string Group(const std::string& IntPart) {
 }
 
 std::string FixedText(long double V, int Prec) {
-  char Buf[512];
-  std::snprintf(Buf, sizeof Buf, "%.*Lf", Prec, V);
-  return Buf;
+  // Sized first: a large value or precision needs more than any fixed buffer.
+  const int Len = std::snprintf(nullptr, 0, "%.*Lf", Prec, V);
+  if (Len <= 0) return std::string();
+  std::string S(static_cast<size_t>(Len), '\0');
+  std::snprintf(S.data(), S.size() + 1, "%.*Lf", Prec, V);
+  return S;
 }
 
 }  // namespace

@@ -42,6 +42,20 @@ TEST(StringList, CommaTextQuotesWhatNeedsIt) {
   EXPECT_EQ(3, R.Count());
 }
 
+TEST(StringList, StrictDelimitedTextRoundTrips) {
+  TStringList L;
+  L.Delimiter = ';';
+  L.StrictDelimiter = true;
+  for (const char* S : {"with space", "a;b", "say \"hi\""}) L.Add(S);
+  const std::string Text = L.DelimitedText();
+  EXPECT_EQ("with space;\"a;b\";\"say \"\"hi\"\"\"", Text);
+  TStringList R;
+  R.Delimiter = ';';
+  R.StrictDelimiter = true;
+  R.SetDelimitedText(Text);
+  EXPECT_TRUE(R.Equals(L)) << R.Count();
+}
+
 TEST(StringList, SortedDuplicatesAndErrors) {
   TStringList L;
   L.SetSorted(true);

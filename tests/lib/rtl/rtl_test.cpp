@@ -43,6 +43,16 @@ TEST(Format, BadSpecifierRaisesConvertError) {
   EXPECT_THROW(Format("%q", 1), EConvertError);
 }
 
+TEST(Format, FixedTextIsNeverCut) {
+  const std::string Big = Format("%.2f", 1e600L);
+  EXPECT_EQ(604u, Big.size());
+  EXPECT_EQ("1", Big.substr(0, 1));
+  EXPECT_EQ(".00", Big.substr(Big.size() - 3));
+  const std::string Long = Format("%.600f", 0.5);
+  EXPECT_EQ(602u, Long.size());
+  EXPECT_EQ(std::string(599, '0'), Long.substr(3));
+}
+
 TEST(Streams, MemoryStreamReadWriteSeek) {
   TMemoryStream M;
   M.WriteBuffer("abcdef", 6);
