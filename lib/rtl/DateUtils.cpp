@@ -68,6 +68,11 @@ TDateTime EncodeDateTime(int Y, int M, int D, int H, int Mi, int S, int Ms) {
 }
 
 void DecodeDate(TDateTime Dt, int& Y, int& M, int& D) {
+  // Values outside the calendar (NaN, infinities, beyond year 9999) decode as no date.
+  if (!(Dt > -DateDelta && Dt < 2958466.0)) {
+    Y = M = D = 0;
+    return;
+  }
   int64_t Days = static_cast<int64_t>(std::trunc(Dt)) + DateDelta;  // 1 = 0001-01-01
   if (Days <= 0) {
     Y = M = D = 0;
@@ -103,6 +108,7 @@ void DecodeDateTime(TDateTime Dt, int& Y, int& M, int& D, int& H, int& Mi, int& 
 }
 
 int DayOfWeek(TDateTime Dt) {
+  if (!std::isfinite(Dt) || std::fabs(Dt) > 1e15) return 0;
   int64_t Days = static_cast<int64_t>(std::trunc(Dt));
   // 1899-12-30 was a Saturday (7).
   int64_t W = ((Days % 7) + 7 + 6) % 7;
@@ -117,7 +123,7 @@ TDateTime Now() {
   tm L{};
   localtime_r(&Sec, &L);
   return EncodeDate(L.tm_year + 1900, L.tm_mon + 1, L.tm_mday) +
-         EncodeTime(L.tm_hour, L.tm_min, L.tm_sec, static_cast<int>(Tv.tv_usec / 1000));
+         EncodeTime(L.tm_hour, L.tm_min, L.tm_sec > 59 ? 59 : L.tm_sec, static_cast<int>(Tv.tv_usec / 1000));  // a leap second counts as :59
 }
 
 TDateTime Date() { return std::trunc(Now()); }

@@ -21,11 +21,12 @@ bool TryEncodeTime(int Hour, int Min, int Sec, int MSec, TDateTime& Time);
 TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
 TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour, int Min, int Sec, int MSec);
 
+// Year, Month and Day are 0 for a value outside 0001-01-01 .. 9999-12-31.
 void DecodeDate(TDateTime D, int& Year, int& Month, int& Day);
 void DecodeTime(TDateTime D, int& Hour, int& Min, int& Sec, int& MSec);
 void DecodeDateTime(TDateTime D, int& Year, int& Month, int& Day, int& Hour, int& Min, int& Sec,
                     int& MSec);
-// 1 = Sunday .. 7 = Saturday.
+// 1 = Sunday .. 7 = Saturday (0 for a value that is no date).
 int DayOfWeek(TDateTime D);
 
 // Local date and time of the clock (or of the hook, when tests set one).

@@ -135,6 +135,12 @@ TEST(DateTime, EncodeDecodeRoundTrip) {
     EXPECT_EQ("Invalid argument to date encode", E.Message());
   }
   EXPECT_EQ(1700000000, DateTimeToUnix(UnixToDateTime(1700000000)));
+  int Y, M, D;
+  for (double Bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300}) {
+    DecodeDate(Bad, Y, M, D);
+    EXPECT_EQ(0, Y + M + D);
+    EXPECT_EQ(0, DayOfWeek(Bad));
+  }
 }
 
 TEST(RandomGen, SeededSequenceRepeatsAndStaysInRange) {
