@@ -489,7 +489,9 @@ void TCustomIdentStringList<TRec>::SaveToStream(TStream& Stream) const {
   for (int32_t I = 0; I < FCount; ++I) {
     const TRec* R = GetItem(I);
     WriteLE(Stream, R->Ident, 8);
-    WriteWideLenString(Stream, ToWide(R->Str), false);
+    // Unmarked, unless the count would read as a mark when loaded.
+    const std::u16string W = ToWide(R->Str);
+    WriteWideLenString(Stream, W, LenCountLooksLikeMark(W.size()));
   }
 }
 

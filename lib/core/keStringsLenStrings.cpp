@@ -171,6 +171,11 @@ std::string ReadLenString(TStream& Stream) {
   return S;
 }
 
+bool LenCountLooksLikeMark(size_t Count) {
+  const size_t Low = Count & 0xFFFF;
+  return Low == 0xFEFF || Low == 0xFFFE;
+}
+
 // --- UTF-16 records ----------------------------------------------------------------------
 
 void WriteWideLenString(TStream& Stream, const std::u16string& S, bool WriteBOM) {
@@ -269,7 +274,15 @@ std::u16string TStringStreamHelper::ReadLenStringWide() {
 
 // --- String lists ----------------------------------------------------------------------
 
-void WriteStrings(TStream& Stream, const TStringList& List) { WriteLenString(Stream, List.Text()); }
+void WriteStrings(TStream& Stream, const TStringList& List) {
+  const std::string Text = List.Text();
+  // The reader takes a leading FF FE or FE FF for a UTF-16 mark: a text of such
+  // a length is written as a marked UTF-16 record, which it reads back the same.
+  if (LenCountLooksLikeMark(Text.size()))
+    WriteWideLenString(Stream, UTF8ToUTF16(Text), true);
+  else
+    WriteLenString(Stream, Text);
+}
 
 bool ReadStrings(TStream& Stream, TStringList& List) {
   std::string Text;

@@ -35,6 +35,9 @@ std::string ReadLenString(TStream& Stream);
 
 // --- UTF-16 records ---
 
+// True when an unmarked count of this value starts with the bytes FF FE or
+// FE FF, which the readers that accept an optional mark would take for one.
+bool LenCountLooksLikeMark(size_t Count);
 // Writes a UTF-16 record of S, with the mark FF FE first when WriteBOM.
 void WriteWideLenString(TStream& Stream, const std::u16string& S, bool WriteBOM);
 // The same for S converted to UTF-16 from the system code page.

@@ -385,3 +385,15 @@ TEST(SortedNameValueList, LookupAndUpdate) {
   L.SetValue("z", "1");
   EXPECT_EQ(L.GetValue("z"), "0");
 }
+
+TEST(IdentWideStringList, ItemsWithMarkLikeLengthsLoadBack) {
+  TIdentWideStringList L;
+  L.Add(1, std::u16string(0xFEFF, u'x'));
+  L.Add(2, std::u16string(0xFFFE, u'y'));
+  TStringStream S;
+  L.SaveToStream(S);
+  S.SetPosition(0);
+  TIdentWideStringList M;
+  M.LoadFromStream(S);
+  EXPECT_TRUE(M.Equals(&L));
+}

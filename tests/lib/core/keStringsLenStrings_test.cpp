@@ -464,3 +464,21 @@ TEST(LenStrings, HelperRecords) {
   EXPECT_FALSE(R.ReadLenString(Rest));
   EXPECT_EQ(Rest, "");
 }
+
+// A string-list text whose length starts with the bytes FF FE or FE FF would
+// read as a mark.
+TEST(LenStrings, ListTextsWithMarkLikeLengthsRoundTrip) {
+  EXPECT_TRUE(LenCountLooksLikeMark(0xFEFF));
+  EXPECT_TRUE(LenCountLooksLikeMark(0x3FFFE));
+  EXPECT_FALSE(LenCountLooksLikeMark(0xFEFE));
+  for (size_t Len : {size_t(0xFEFF), size_t(0xFFFE), size_t(0x1FEFF)}) {
+    TStringList L;
+    L.Add(std::string(Len - 1, 'a'));  // Text() adds the line end: Len bytes in all
+    TStringStream T;
+    WriteStrings(T, L);
+    T.SetPosition(0);
+    TStringList R;
+    EXPECT_TRUE(ReadStrings(T, R)) << Len;
+    EXPECT_TRUE(R.Equals(L)) << Len;
+  }
+}
