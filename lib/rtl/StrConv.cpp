@@ -4,7 +4,10 @@
 
 #include "SysUtils.h"
 
-bool TryStrToInt64(std::string_view S, int64_t& V) {
+namespace {
+
+// Reads S as an integer text; Hex tells whether it had a "$" or "0x" marker.
+bool ParseInteger(std::string_view S, int64_t& V, bool& Hex) {
   size_t I = 0;
   while (I < S.size() && (S[I] == ' ' || S[I] == '\t')) ++I;
   bool Neg = false;
@@ -32,14 +35,21 @@ bool TryStrToInt64(std::string_view S, int64_t& V) {
     Acc = Acc * Base + D;
   }
   V = Neg ? static_cast<int64_t>(0ull - Acc) : static_cast<int64_t>(Acc);
+  Hex = Base == 16;
   return true;
+}
+
+}  // namespace
+
+bool TryStrToInt64(std::string_view S, int64_t& V) {
+  bool Hex;
+  return ParseInteger(S, V, Hex);
 }
 
 bool TryStrToInt(std::string_view S, int32_t& V) {
   int64_t W;
-  if (!TryStrToInt64(S, W)) return false;
-  bool Hex = S.find('$') != std::string_view::npos || S.find('x') != std::string_view::npos ||
-             S.find('X') != std::string_view::npos;
+  bool Hex;
+  if (!ParseInteger(S, W, Hex)) return false;
   if (Hex && W >= 0 && W <= 0xFFFFFFFFll) {
     V = static_cast<int32_t>(static_cast<uint32_t>(W));  // hexadecimal texts wrap as 32 bits
     return true;

@@ -235,6 +235,18 @@ bool DecodeAnswer(TStream& Stream, TNelpCommandAnswerRec& Answer) {
 
 // --- TNelpGear ---
 
+namespace {
+
+// A request of the given code to the given target, its other fields zero.
+TNelpCommandRequestRec MakeRequest(TNelpCommand Command, uint8_t Address) {
+  TNelpCommandRequestRec R;
+  R.Command = Command;
+  R.Address = Address;
+  return R;
+}
+
+}  // namespace
+
 TNelpGear::TNelpGear(TDaxInvoker& Invoker) : TDaxCustomGear(Invoker) {}
 
 bool TNelpGear::SendRequest(const TNelpCommandRequestRec& Request) {
@@ -254,10 +266,7 @@ bool TNelpGear::SetGearChannel(uint64_t Value) {
 }
 
 bool TNelpGear::SendCommand(TNelpCommand Command, uint8_t Address) {
-  TNelpCommandRequestRec R;
-  R.Command = Command;
-  R.Address = Address;
-  return SendRequest(R);
+  return SendRequest(MakeRequest(Command, Address));
 }
 
 bool TNelpGear::RequestInfo(uint8_t Address) { return SendCommand(nelpCmdI, Address); }
@@ -265,9 +274,7 @@ bool TNelpGear::PollAll() { return SendCommand(nelpCmdP, 255); }
 bool TNelpGear::PollTarget(uint8_t Address) { return SendCommand(nelpCmdP, Address); }
 
 bool TNelpGear::ResetTarget(uint8_t Address, uint8_t Mode) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdR;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdR, Address);
   R.Mode = Mode;
   return SendRequest(R);
 }
@@ -275,18 +282,14 @@ bool TNelpGear::ResetTarget(uint8_t Address, uint8_t Mode) {
 bool TNelpGear::PowerOffTarget(uint8_t Address) { return SendCommand(nelpCmdO, Address); }
 
 bool TNelpGear::SendT(uint8_t Address, uint32_t Value) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdT;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdT, Address);
   R.Value32 = Value;
   return SendRequest(R);
 }
 
 bool TNelpGear::SetTargetNumber(uint8_t Address, uint8_t NewNumber, uint32_t Serial,
                                 bool KeepForever) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdN;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdN, Address);
   R.NewNumber = NewNumber;
   R.Serial = Serial;
   R.KeepForever = KeepForever;
@@ -294,18 +297,14 @@ bool TNelpGear::SetTargetNumber(uint8_t Address, uint8_t NewNumber, uint32_t Ser
 }
 
 bool TNelpGear::SetTargetChannel(uint8_t Address, uint64_t Value) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdC;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdC, Address);
   R.Channel = Value;
   return SendRequest(R);
 }
 
 bool TNelpGear::RaiseTarget(uint8_t Address, uint16_t Duration, bool DownOnHit, uint8_t Imitation,
                             uint8_t HeaterLevel, TNelpHeaterRate HeaterRate) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdU;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdU, Address);
   R.Duration = Duration;
   R.DownOnHit = DownOnHit;
   R.Imitation = Imitation;
@@ -317,26 +316,20 @@ bool TNelpGear::RaiseTarget(uint8_t Address, uint16_t Duration, bool DownOnHit, 
 bool TNelpGear::LowerTarget(uint8_t Address) { return SendCommand(nelpCmdD, Address); }
 
 bool TNelpGear::SetTargetSensor(uint8_t Address, uint8_t Sensitivity) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdS;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdS, Address);
   R.Sensitivity = Sensitivity;
   return SendRequest(R);
 }
 
 bool TNelpGear::SendCarToLocation(uint8_t Address, TVekTargetLocation Location) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdL;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdL, Address);
   R.Location = Location;
   return SendRequest(R);
 }
 
 bool TNelpGear::DriveCar(uint8_t Address, uint8_t Speed, bool DownOnHit, uint8_t Imitation,
                          uint8_t FirstTarget, uint8_t SecondTarget) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdG;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdG, Address);
   R.Speed = Speed;
   R.DownOnHit = DownOnHit;
   R.Imitation = Imitation;
@@ -348,18 +341,14 @@ bool TNelpGear::DriveCar(uint8_t Address, uint8_t Speed, bool DownOnHit, uint8_t
 bool TNelpGear::HaltCar(uint8_t Address) { return SendCommand(nelpCmdH, Address); }
 
 bool TNelpGear::SendW(uint8_t Address, uint16_t Value) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdW;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdW, Address);
   R.Value16 = Value;
   return SendRequest(R);
 }
 
 bool TNelpGear::RaisePlatformTargets(uint8_t Address, uint16_t RaiseMask, uint16_t LightMask,
                                      uint16_t Duration) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdE;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdE, Address);
   R.RaiseMask = RaiseMask;
   R.LightMask = LightMask;
   R.Duration = Duration;
@@ -367,25 +356,19 @@ bool TNelpGear::RaisePlatformTargets(uint8_t Address, uint16_t RaiseMask, uint16
 }
 
 bool TNelpGear::LowerPlatformTargets(uint8_t Address, uint16_t LowerMask) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdF;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdF, Address);
   R.LowerMask = LowerMask;
   return SendRequest(R);
 }
 
 bool TNelpGear::SetPlatformAttributes(uint8_t Address, uint8_t A1, uint8_t A2, uint8_t A3) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdA;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdA, Address);
   R.Attributes = {A1, A2, A3, 255, 0};
   return SendRequest(R);
 }
 
 bool TNelpGear::SetPlatformSideLights(uint8_t Address, bool LightsOn) {
-  TNelpCommandRequestRec R;
-  R.Command = nelpCmdA;
-  R.Address = Address;
+  TNelpCommandRequestRec R = MakeRequest(nelpCmdA, Address);
   R.Attributes = {255, 255, static_cast<uint8_t>(LightsOn ? 1 : 0), 255, 0};
   return SendRequest(R);
 }
