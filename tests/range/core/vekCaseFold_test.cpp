@@ -16,7 +16,8 @@ TEST(VekCaseFold, SimpleFoldingOfEachKindOfRule) {
       {0x13F8, 0x13F0},   {0xAB70, 0x13A0},   // Cherokee folds to the capitals
       {0x10400, 0x10428}, {0x1E900, 0x1E922}, {0x10FFFF, 0x10FFFF},
   };
-  for (const auto& C : Cases) EXPECT_EQ(uint32_t(C.Folded), uint32_t(SimpleCaseFold(C.C))) << std::hex << uint32_t(C.C);
+  for (const auto& C : Cases)
+    EXPECT_EQ(uint32_t(C.Folded), uint32_t(SimpleCaseFold(C.C))) << std::hex << uint32_t(C.C);
 }
 
 TEST(VekCaseFold, TextsOfEqualLength) {
