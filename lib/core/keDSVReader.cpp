@@ -380,26 +380,31 @@ void TDSVReader::ReadHeader() {
 void TDSVReader::Rewind() {
   FieldStarts.clear();
   RowIndex = -1;
-  if (FDataStart < FDropped) {  // the start was dropped: read the text again
-    Text.clear();
-    FDropped = 0;
-    Current = 0;
-    bool Ok = false;
-    try {
-      Ok = FSource->Restart();
-    } catch (const Exception&) {
-    }
-    FMore = Ok;
-    FBase = Text.c_str();
-    while (FMore && FDropped + static_cast<int64_t>(Text.size()) < FDataStart) {
-      FDropped += static_cast<int64_t>(Text.size());
-      Text.clear();
-      FillText();
-    }
+  if (!FSource) {
+    Current = static_cast<size_t>(FDataStart);
+    return;
   }
+  if (FDataStart < FDropped) RestartSource();
   Current = static_cast<size_t>(std::min<int64_t>(FDataStart - FDropped, static_cast<int64_t>(Text.size())));
-  if (!FSource) Current = static_cast<size_t>(FDataStart);
   HoldLine();
+}
+
+void TDSVReader::RestartSource() {
+  Text.clear();
+  FBase = Text.c_str();
+  FDropped = 0;
+  Current = 0;
+  try {
+    FMore = FSource->Restart();
+  } catch (const Exception&) {
+    FMore = false;
+  }
+  // Read on to the first row, letting go of what lies before it.
+  while (FMore && FDropped + static_cast<int64_t>(Text.size()) < FDataStart) {
+    FDropped += static_cast<int64_t>(Text.size());
+    Text.clear();
+    FillText();
+  }
 }
 
 bool TDSVReader::Next() {

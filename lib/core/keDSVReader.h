@@ -168,6 +168,8 @@ class TDSVReader {
   void HoldLine();
   // Appends the next piece of a file or stream to Text.
   void FillText();
+  // Reads a file or stream again from its start up to the first row.
+  void RestartSource();
   [[nodiscard]] int32_t Column(const std::string& Name) const;
   [[nodiscard]] std::string FieldUtf8(int32_t Index) const;
 };
