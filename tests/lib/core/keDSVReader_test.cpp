@@ -232,10 +232,12 @@ TEST(DSVReader, TypedFields) {
 // The same table written in every encoding the text-file readers tell apart,
 // read from files and from streams by each reader.
 TEST(DSVReader, FilesAndStreamsInEveryEncoding) {
-  const std::u16string Latin = u"#id\tname\tnote\n1\t\"Smith, J\"\t\"a\tb\"\n2\tO'Neil\n\n3\t\t'q'\n";
+  const std::u16string Latin =
+      u"#id\tname\tnote\n1\t\"Smith, J\"\t\"a\tb\"\n2\tO'Neil\n\n3\t\t'q'\n4\t\"two\r\nlines\"\n";
   const std::u16string Czech = u"#id\tname\n1\tŽluťoučký kůň\n2\t\"Šíp, ř\"\n";
   const std::u16string Cyrillic = u"#№\tім'я\n1\tҐрунт\n2\t\"Київ\tЛьвів\"\n";
-  const TRows LatinRows = {{u"1", u"Smith, J", u"a\tb"}, {u"2", u"O'Neil"}, {}, {u"3", u"", u"q"}};
+  const TRows LatinRows = {{u"1", u"Smith, J", u"a\tb"}, {u"2", u"O'Neil"}, {}, {u"3", u"", u"q"},
+                           {u"4", u"\"two"}, {u"lines\""}};  // a line break ends the row, quoted or not
   const TRows CzechRows = {{u"1", u"Žluťoučký kůň"}, {u"2", u"Šíp, ř"}};
   const TRows CyrillicRows = {{u"1", u"Ґрунт"}, {u"2", u"Київ\tЛьвів"}};
   std::string Cp1250;
@@ -269,6 +271,11 @@ TEST(DSVReader, FilesAndStreamsInEveryEncoding) {
     EXPECT_EQ(*C.Rows, ReadRows(D));
     D.Rewind();
     EXPECT_EQ(*C.Rows, ReadRows(D));
+    D.Rewind();
+    ASSERT_TRUE(D.Next());
+    EXPECT_EQ((*C.Rows)[0][1], D.GetField(D.GetName(1)));  // by name
+    EXPECT_EQ((*C.Rows)[0][1], D.GetField(EncodeUtf8(D.GetName(1))));
+    EXPECT_EQ(u"1", D.GetField(D.GetName(0)));
     TProbe<> M;  // the text readers' decoding, read from memory
     M.Open(Whole);
     EXPECT_EQ(*C.Rows, ReadRows(M));
