@@ -133,9 +133,8 @@ TEncodeType DetectEncodingAnsi(std::string_view S) {
   return etANSI;
 }
 
-// DetectEncodingAnsi over the Size bytes of a stream, read piece by piece: the
-// three tests run side by side and reading stops once the answer is known.
-static TEncodeType DetectStreamContent(TStream& Stream, int64_t Size) {
+// The three tests run side by side and reading stops once the answer is known.
+TEncodeType DetectStreamEncoding(TStream& Stream, int64_t Size) {
   constexpr size_t Piece = 64 * 1024;  // even, so units never straddle pieces
   std::unique_ptr<uint8_t[]> Buf(new uint8_t[Piece + 4]);
   bool Ascii = true, Utf8 = true, Utf16 = false;
@@ -187,7 +186,7 @@ bool DetectFileEncoding(const std::string& FileName, TEncodeType& Encoding) {
       E = etUSASCII;
     else {
       if (F.Seek(0, soBeginning) != 0) return false;
-      E = DetectStreamContent(F, Size);
+      E = DetectStreamEncoding(F, Size);
     }
     Encoding = E;
     return true;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+class TStream;
+
 // The kind of a text's bytes.
 enum TEncodeType : uint8_t {
   etUSASCII,  // every byte is in 1..127
@@ -62,6 +64,9 @@ bool IsUTF16OnlyTextAnsi(std::string_view S);
 
 // The kind of S's bytes by content alone: etUSASCII, etUTF8, etUCS2 or etANSI.
 TEncodeType DetectEncodingAnsi(std::string_view S);
+// DetectEncodingAnsi of the next Size bytes of Stream, read in pieces, never
+// whole, and only as far as the answer needs. Stream errors raise.
+TEncodeType DetectStreamEncoding(TStream& Stream, int64_t Size);
 // The kind of a file by its byte-order mark, else by its content as
 // DetectEncodingAnsi judges it (an empty or one-byte file is etUSASCII). The
 // content is read in pieces, never whole, and only as far as the answer needs.

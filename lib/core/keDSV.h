@@ -1,7 +1,8 @@
 // keDSV: scanning one line of delimiter-separated text: counting delimiters
 // and fields, finding where a field ends, taking a field by position or by
 // number, adding, replacing, splitting and joining fields, and replacing the
-// delimiters of a line.
+// delimiters of a line; with the writer (keDSVWriter) and the readers
+// (keDSVReader) of whole texts.
 //
 // Every routine scans by one rule:
 // - a line ends at the first CR, LF or zero character, and for a bounded
@@ -197,3 +198,7 @@ void SplitFieldsWide(const std::u16string& S, char16_t Delimiter, TStringList& L
 void JoinFieldsAnsi(std::string& Line, const TStringList& List, char Delimiter);
 // The same in UTF-16 (the list's strings are in the system code page).
 void JoinFieldsWide(std::u16string& Line, const TStringList& List, char16_t Delimiter);
+
+// The writer and the readers of whole delimited texts.
+#include "keDSVReader.h"
+#include "keDSVWriter.h"

@@ -1,4 +1,5 @@
-// keStrings: character buffers, text streams and files, length-prefixed records, file finder.
+// keStrings: character buffers, text streams and files, the named-values stream, INI files,
+// length-prefixed records, file finder.
 //
 // Umbrella header of the module: it includes the module's topic headers.
 #pragma once
@@ -8,6 +9,12 @@
 #endif
 #if __has_include("keStringsTextFiles.h")
 #include "keStringsTextFiles.h"
+#endif
+#if __has_include("keStringsNamedValues.h")
+#include "keStringsNamedValues.h"
+#endif
+#if __has_include("keStringsIni.h")
+#include "keStringsIni.h"
 #endif
 #if __has_include("keStringsLenStrings.h")
 #include "keStringsLenStrings.h"
