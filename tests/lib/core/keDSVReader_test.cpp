@@ -222,7 +222,9 @@ TEST(DSVReader, TypedFields) {
     EXPECT_EQ(W.B, R.GetFieldAsBoolean("b"));
     EXPECT_EQ(W.I, R.GetFieldAsInteger("i"));
     EXPECT_EQ(W.I64, R.GetFieldAsInt64(u"i"));
-    if (W.F != 0) EXPECT_EQ(W.F, R.GetFieldAsFloat(2));
+    if (W.F != 0) {
+      EXPECT_EQ(W.F, R.GetFieldAsFloat(2));
+    }
   }
   EXPECT_TRUE(std::isinf(R.GetFieldAsFloat("f")));
   EXPECT_EQ(0, R.GetFieldAsInteger("none"));
