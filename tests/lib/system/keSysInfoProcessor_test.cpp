@@ -64,8 +64,8 @@ TCPUID FakeCPUID(uint32_t Leaf, uint32_t SubLeaf) {
 // Answers CPUID from Leaves while it lives.
 class FakeProcessor {
  public:
-  explicit FakeProcessor(const TLeaves& Leaves) {
-    CurrentLeaves = &Leaves;
+  explicit FakeProcessor(TLeaves Leaves) : FLeaves(std::move(Leaves)) {
+    CurrentLeaves = &FLeaves;
     FPrevious = SetCPUIDQuery(FakeCPUID);
   }
   ~FakeProcessor() {
@@ -74,6 +74,7 @@ class FakeProcessor {
   }
 
  private:
+  TLeaves FLeaves;
   TCPUIDQuery FPrevious;
 };
 
