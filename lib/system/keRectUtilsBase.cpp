@@ -1,29 +1,15 @@
-#include "keRectUtils.h"
+#include "keRectUtilsBase.h"
 
 #include <climits>
 #include <cmath>
 
 #include "StrConv.h"
 #include "SysUtils.h"
+#include "keRectUtilsArith.h"
+
+using namespace kerect;
 
 namespace {
-
-// 32-bit arithmetic with wrap-around, without signed-overflow undefined behaviour.
-int32_t Add(int32_t A, int32_t B) { return static_cast<int32_t>(static_cast<uint32_t>(A) + static_cast<uint32_t>(B)); }
-int32_t Sub(int32_t A, int32_t B) { return static_cast<int32_t>(static_cast<uint32_t>(A) - static_cast<uint32_t>(B)); }
-int32_t Mul(int32_t A, int32_t B) { return static_cast<int32_t>(static_cast<uint32_t>(A) * static_cast<uint32_t>(B)); }
-int32_t Neg(int32_t A) { return Sub(0, A); }
-
-int32_t Div(int64_t A, int64_t N) {
-  if (N == 0) throw EDivByZero("Division by zero");
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(A / N)));
-}
-
-int32_t Scale(int32_t V, double F) {
-  double R = std::nearbyint(static_cast<double>(V) * F);
-  if (!(R >= INT32_MIN && R <= INT32_MAX)) return INT32_MIN;  // out of range: undefined value
-  return static_cast<int32_t>(R);
-}
 
 // Half of the 64-bit difference, truncated toward zero.
 int32_t Mid(int32_t Lo, int32_t Hi) {
@@ -40,13 +26,6 @@ std::string_view TrimBlanks(std::string_view S) {
 
 }  // namespace
 
-// Function forms call the in-place forms on a copy.
-#define KE_FN(Type, Name, Params, Args) \
-  Type Name(Type R, Params) {           \
-    Name(&R, Args);                     \
-    return R;                           \
-  }
-#define KE_COMMA ,
 
 // --- Points and sizes ---
 

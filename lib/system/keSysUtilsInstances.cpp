@@ -1,4 +1,4 @@
-#include "keSysUtils.h"
+#include "keSysUtilsInstances.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

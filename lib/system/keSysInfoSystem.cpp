@@ -1,4 +1,4 @@
-#include "keSysInfo.h"
+#include "keSysInfoSystem.h"
 
 #include <fcntl.h>
 #include <sys/utsname.h>
@@ -15,6 +15,7 @@
 #include "keFileUtils.h"
 #include "keStringsFinder.h"
 #include "keStringsTextFiles.h"
+#include "keSysInfoFiles.h"
 
 namespace {
 
@@ -23,62 +24,9 @@ std::string& RootFolder() {
   return Root;
 }
 
-// The name of a system file below the root folder in use.
-std::string SysPath(std::string_view Name) { return RootFolder() + std::string(Name); }
-
 std::string EnvValue(const char* Name) {
   const char* V = std::getenv(Name);
   return V ? std::string(V) : std::string();
-}
-
-// The whole content of a file; False (with the system's error code in Err)
-// when it cannot be opened or read.
-bool ReadWholeFile(const std::string& FileName, std::string& Text, int& Err) {
-  Text.clear();
-  Err = 0;
-  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) {
-    Err = errno;
-    return false;
-  }
-  char Buf[16384];
-  for (;;) {
-    const ssize_t N = ::read(Fd, Buf, sizeof Buf);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) {
-      Err = errno;
-      ::close(Fd);
-      Text.clear();
-      return false;
-    }
-    if (N == 0) break;
-    Text.append(Buf, static_cast<size_t>(N));
-  }
-  ::close(Fd);
-  return true;
-}
-
-// ReadWholeFile that raises the run-time layer's I/O error on failure.
-std::string ReadWholeFileOrRaise(const std::string& FileName) {
-  std::string Text;
-  int Err = 0;
-  if (!ReadWholeFile(FileName, Text, Err))
-    throw EInOutError(Format("Unable to read file \"%s\": %s", FileName, SysErrorMessage(Err)), Err);
-  return Text;
-}
-
-// The lines of Text, split at LF, CR LF or CR.
-std::vector<std::string_view> SplitLines(std::string_view Text) {
-  std::vector<std::string_view> Lines;
-  size_t Start = 0;
-  while (Start < Text.size()) {
-    size_t End = Text.find_first_of("\r\n", Start);
-    if (End == std::string_view::npos) End = Text.size();
-    Lines.push_back(Text.substr(Start, End - Start));
-    if (End < Text.size() && Text[End] == '\r' && End + 1 < Text.size() && Text[End + 1] == '\n') ++End;
-    Start = End + 1;
-  }
-  return Lines;
 }
 
 // The first run of decimal digits of Line as kilobytes turned into bytes;
@@ -197,7 +145,7 @@ std::string UnquoteOsRelease(const std::string& V) {
 // missing or the file cannot be read.
 bool OsReleaseValue(const std::string& Name, std::string& Value) {
   try {
-    if (!ReadNameValueFromFile(SysPath("/etc/os-release"), Name, Value)) return false;
+    if (!ReadNameValueFromFile(SysInfoPath("/etc/os-release"), Name, Value)) return false;
   } catch (const std::exception&) {
     Value.clear();
     return false;
@@ -224,7 +172,7 @@ bool DistroName(std::string& Name) {
 // VERSION_ID of /etc/os-release, else the first line of /proc/version.
 void ReleaseText(std::string& Release) {
   if (OsReleaseValue("VERSION_ID", Release) && !Release.empty()) return;
-  if (!ReadFirstLine(SysPath("/proc/version"), Release)) Release.clear();
+  if (!ReadFirstLine(SysInfoPath("/proc/version"), Release)) Release.clear();
 }
 
 }  // namespace
@@ -276,15 +224,15 @@ void GetDistroDescription(std::string& Text) {
     if (OsReleaseValue("VERSION_ID", Release) && !Release.empty()) Text += "\n" + Release;
     return;
   }
-  if (!ReadFirstLine(SysPath("/proc/version"), Text)) Text.clear();
+  if (!ReadFirstLine(SysInfoPath("/proc/version"), Text)) Text.clear();
 }
 
 void GetOSInfo(TOSInfo& Info) {
-  if (!ReadFirstLine(SysPath("/proc/sys/kernel/ostype"), Info.OSType)) Info.OSType.clear();
+  if (!ReadFirstLine(SysInfoPath("/proc/sys/kernel/ostype"), Info.OSType)) Info.OSType.clear();
   if (!OsReleaseValue("ID", Info.DistroID)) Info.DistroID.clear();
   Info.Reserved.clear();
   ReleaseText(Info.Release);
-  if (!ReadFirstLine(SysPath("/proc/sys/kernel/osrelease"), Info.Kernel)) Info.Kernel.clear();
+  if (!ReadFirstLine(SysInfoPath("/proc/sys/kernel/osrelease"), Info.Kernel)) Info.Kernel.clear();
   Info.HostType = EnvValue("HOSTTYPE");
   if (Info.HostType.empty()) {
     struct utsname U {};
@@ -321,11 +269,11 @@ bool GetMountInfo(const std::string& Path, std::string& Device, std::string& Mou
   FSType.clear();
   std::string Text;
   int Err = 0;
-  if (!ReadWholeFile(SysPath("/proc/mounts"), Text, Err)) return false;
+  if (!SysInfoReadFile(SysInfoPath("/proc/mounts"), Text, Err)) return false;
   const std::string Full = ExpandPath(Path);
   if (Full.empty()) return false;
   bool Found = false;
-  for (std::string_view Line : SplitLines(Text)) {
+  for (std::string_view Line : SysInfoSplitLines(Text)) {
     const size_t B1 = Line.find(' ');
     const size_t B2 = B1 == std::string_view::npos ? B1 : Line.find(' ', B1 + 1);
     if (B2 == std::string_view::npos) continue;  // fewer than three fields
@@ -351,7 +299,7 @@ std::string GetDiskOfPartition(const std::string& Device) {
   const std::string Rest = Device.substr(5);
   if (Rest.empty()) return "";
   TFindFiles Finder;
-  Finder.Find(SysPath("/sys/block"), "*", false, true);
+  Finder.Find(SysInfoPath("/sys/block"), "*", false, true);
   const TStringList& Disks = Finder.Files();
   for (int32_t I = 0; I < Disks.Count(); ++I) {
     const std::string Name = NameOf(Disks[I]);
@@ -376,9 +324,9 @@ bool GetDiskInfo(const std::string& Path, std::string& Partition, std::string& D
   if (!GetMountInfo(Path, Partition, MountPoint, FSType)) return false;
   Disk = GetDiskOfPartition(Partition);
   if (Disk.empty()) return true;
-  const std::string Target = SysPath(Disk);
+  const std::string Target = SysInfoPath(Disk);
   TFindFiles Finder;
-  Finder.Find(SysPath("/dev/disk/by-id"), "*", false, false);
+  Finder.Find(SysInfoPath("/dev/disk/by-id"), "*", false, false);
   const TStringList& Links = Finder.Files();
   for (int32_t I = 0; I < Links.Count(); ++I) {
     const std::string Resolved = ResolveSymlinks(Links[I]);
@@ -421,9 +369,9 @@ void GetProgramDiskSerial(std::string& Serial) {
 // --- Memory ---
 
 int64_t GetMemInfoValue(const std::string& Name) {
-  const std::string Text = ReadWholeFileOrRaise(SysPath("/proc/meminfo"));
+  const std::string Text = SysInfoReadFileOrRaise(SysInfoPath("/proc/meminfo"));
   if (Name.empty()) return 0;
-  for (std::string_view Line : SplitLines(Text)) {
+  for (std::string_view Line : SysInfoSplitLines(Text)) {
     if (Line.find(Name) == std::string_view::npos) continue;
     int64_t Bytes = 0;
     FirstFigureKiB(Line, Bytes);
@@ -439,9 +387,9 @@ int64_t GetSwapTotal() { return GetMemInfoValue("SwapTotal"); }
 
 bool GetProcessMemoryInfo(int32_t PID, TProcessMemoryInfo& Info) {
   Info = TProcessMemoryInfo{};
-  const std::string Text = ReadWholeFileOrRaise(SysPath("/proc/" + std::to_string(PID) + "/status"));
+  const std::string Text = SysInfoReadFileOrRaise(SysInfoPath("/proc/" + std::to_string(PID) + "/status"));
   bool Any = false;
-  for (std::string_view Line : SplitLines(Text)) {
+  for (std::string_view Line : SysInfoSplitLines(Text)) {
     int64_t* Field = nullptr;
     if (Line.find("VmPeak:") != std::string_view::npos)
       Field = &Info.VmPeak;
