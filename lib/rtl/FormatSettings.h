@@ -4,10 +4,12 @@
 
 #include <string_view>
 
-// Separators used when numbers are written as text or read from it.
+// Separators used when numbers and dates are written as text or read from it.
 struct TFormatSettings {
   char DecimalSeparator = '.';
   char ThousandSeparator = ',';
+  // Between day, month and year of a date text.
+  char DateSeparator = '-';
 };
 
 // The settings that number writers and readers use unless they are given
