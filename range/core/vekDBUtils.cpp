@@ -73,8 +73,8 @@ void FillList(TDBConnection& Connection, const TSQLConst& Table, const TSQLConst
   CreateDatasetFields(*Q);
   Q->Open();
   AddRows(*Q, Q->FieldByName(NameField.Text()),
-          ExtraField ? &Q->FieldByName(ExtraField->Text()) : nullptr, Q->FieldByName(IDField.Text()),
-          Items, ProcessMessages);
+          ExtraField ? &Q->FieldByName(ExtraField->Text()) : nullptr,
+          Q->FieldByName(IDField.Text()), Items, ProcessMessages);
 }
 
 }  // namespace
@@ -98,7 +98,8 @@ std::string EscapeSQLText(std::string_view S) { return EscapeSQLTextWide(DecodeU
 void FormatIntDigits(std::string& S, int64_t Value, int32_t Digits) {
   const uint64_t Magnitude = Value < 0 ? 0 - static_cast<uint64_t>(Value) : uint64_t(Value);
   std::string D = std::to_string(Magnitude);
-  if (Digits > 0 && D.size() < static_cast<std::size_t>(Digits)) D.insert(0, Digits - D.size(), '0');
+  if (Digits > 0 && D.size() < static_cast<std::size_t>(Digits))
+    D.insert(0, Digits - D.size(), '0');
   S = Value < 0 ? "-" + D : D;
 }
 
@@ -194,7 +195,8 @@ bool LookupRecord(TDBQuery& Query, const TSQLConst& Table, const TSQLConst& Fiel
   Query.Close();
   Query.SQL.Clear();
   Query.SQL.Add(
-      (TSQLConst("select ") + Fields + " from " + Table + " where " + KeyField + " = " + ID).Text());
+      (TSQLConst("select ") + Fields + " from " + Table + " where " + KeyField + " = " + ID)
+          .Text());
   CreateDatasetFields(Query);
   Query.Open();
   if (Query.RecordCount() == 1) return true;
@@ -207,8 +209,7 @@ std::unique_ptr<TDBQuery> CreateReadOnlyQuery(TDBConnection& Connection) {
 }
 
 void FillNameIDListFromDataset(TDBQuery& Dataset, std::string_view NameField,
-                               std::string_view IDField, TStringList& Items,
-                               bool ProcessMessages) {
+                               std::string_view IDField, TStringList& Items, bool ProcessMessages) {
   Items.Clear();
   AddRows(Dataset, Dataset.FieldByName(NameField), nullptr, Dataset.FieldByName(IDField), Items,
           ProcessMessages);

@@ -22,9 +22,7 @@ void TdmoMain::DataModuleCreate() {
 
 void TdmoMain::DBConnectionAfterConnect() { DBConnection.ExecuteDirect(SSetNamesUtf8); }
 
-int64_t TdmoMain::LastInsertID() const {
-  return static_cast<int64_t>(DBConnection.LastInsertID());
-}
+int64_t TdmoMain::LastInsertID() const { return static_cast<int64_t>(DBConnection.LastInsertID()); }
 
 std::unique_ptr<TDBQuery> TdmoMain::NewQuery() { return NewReadOnlyQuery(); }
 

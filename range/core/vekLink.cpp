@@ -42,8 +42,8 @@ void TVekTargetLinkList::Delete(uint8_t TargetID1, uint8_t TargetID2) {
     std::lock_guard<std::recursive_mutex> L(FLock);
     int32_t Index;
     if (!Find(TargetID1, TargetID2, Index)) return;
-    DeleteWith(Index, Format("delete from Link where TargetID1=%d and TargetID2=%d",
-                             int(TargetID1), int(TargetID2)));
+    DeleteWith(Index, Format("delete from Link where TargetID1=%d and TargetID2=%d", int(TargetID1),
+                             int(TargetID2)));
   }
   if (OnChange) OnChange(TargetID1, TargetID2, tlaDeleted);
 }

@@ -50,9 +50,10 @@ bool TVekTargetPurposeList::Add(uint8_t TargetID, TVekTargetPurpose Purpose, int
   {
     std::lock_guard<std::recursive_mutex> L(FLock);
     if (Find(TargetID, Index)) return false;
-    Index = InsertWith(std::make_unique<TVekTargetPurposeRec>(TVekTargetPurposeRec{TargetID, Purpose}),
-                       Format("insert into TargetPurpose set TargetID=%d, Purpose=\"%s\"",
-                              int(TargetID), Letter(Purpose)));
+    Index =
+        InsertWith(std::make_unique<TVekTargetPurposeRec>(TVekTargetPurposeRec{TargetID, Purpose}),
+                   Format("insert into TargetPurpose set TargetID=%d, Purpose=\"%s\"",
+                          int(TargetID), Letter(Purpose)));
   }
   if (OnChange) OnChange(TargetID, Purpose, tpaAdded);
   return true;
@@ -82,9 +83,7 @@ void TVekTargetPurposeList::Delete(uint8_t TargetID) {
   if (OnChange) OnChange(TargetID, tpGround, tpaDeleted);
 }
 
-TVekTargetPurposeList& GetTargetPurposeList() {
-  return ProcessRecordList<TVekTargetPurposeList>();
-}
+TVekTargetPurposeList& GetTargetPurposeList() { return ProcessRecordList<TVekTargetPurposeList>(); }
 
 TVekTargetPurpose TargetPurposeOf(uint8_t TargetID, TVekTargetPurpose Default) {
   return GetTargetPurposeList().GetPurposeDef(TargetID, Default);

@@ -27,8 +27,8 @@ struct TVekTargetPurposeRec {
 using PVekTargetPurposeRec = TVekTargetPurposeRec*;
 
 enum TVekTargetPurposeAction : int32_t { tpaAdded, tpaChanged, tpaDeleted };
-using TVekTargetPurposeChangeEvent =
-    std::function<void(uint8_t TargetID, TVekTargetPurpose Purpose, TVekTargetPurposeAction Action)>;
+using TVekTargetPurposeChangeEvent = std::function<void(uint8_t TargetID, TVekTargetPurpose Purpose,
+                                                        TVekTargetPurposeAction Action)>;
 
 // Sorted by TargetID, one entry per number; owns its records.
 class TVekTargetPurposeList : public TVekRecordList<TVekTargetPurposeRec> {

@@ -102,9 +102,7 @@ class TVekRecordList : public TCustomSortedList {
   mutable std::recursive_mutex FLock;
 
  private:
-  uint32_t ItemKey(int32_t Index) const {
-    return static_cast<const TRec*>(ItemAt(Index))->Key();
-  }
+  uint32_t ItemKey(int32_t Index) const { return static_cast<const TRec*>(ItemAt(Index))->Key(); }
   static int32_t Order(uint32_t A, uint32_t B) { return A < B ? -1 : A > B ? 1 : 0; }
 };
 
