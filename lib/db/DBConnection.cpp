@@ -26,7 +26,7 @@ void Wipe(std::string& S) {
   S.clear();
 }
 
-// "mysql", "mariadb", and those followed by a version or a variant.
+// "mysql" and "mariadb", alone or followed by a version ("mysql-5", "mariadb10").
 bool KnownProtocol(std::string_view P) {
   for (std::string_view Name : {std::string_view("mysql"), std::string_view("mariadb")}) {
     if (P.size() < Name.size() ||
@@ -34,7 +34,7 @@ bool KnownProtocol(std::string_view P) {
       continue;
     if (P.size() == Name.size()) return true;
     const char Next = P[Name.size()];
-    if (Next == '-' || Next == '_' || Next == 'd' || Next == 'D' || (Next >= '0' && Next <= '9'))
+    if (Next == '-' || Next == '_' || (Next >= '0' && Next <= '9'))
       return true;
   }
   return false;
@@ -130,11 +130,6 @@ void TDBConnection::RaiseLastError() const {
   std::string Msg = mysql_error(FHandle);
   if (Msg.empty()) Msg = "Unknown database error";
   throw EDatabaseError(std::move(Msg), Code, mysql_sqlstate(FHandle));
-}
-
-std::string TDBConnection::ServerVersion() const {
-  CheckConnected();
-  return mysql_get_server_info(FHandle);
 }
 
 int64_t TDBConnection::RunText(std::string_view SQL,

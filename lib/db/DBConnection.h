@@ -78,8 +78,6 @@ class TDBConnection {
   [[nodiscard]] bool Connected() const { return FHandle != nullptr; }
   // The client library's handle of the open session, or null.
   [[nodiscard]] st_mysql* Handle() const { return FHandle; }
-  // The server's version text ("10.11.19-MariaDB-..."); raises when closed.
-  [[nodiscard]] std::string ServerVersion() const;
 
   // Runs one statement given as text (its whole length, NUL bytes included)
   // and returns the affected rows; a result set it returns is read and

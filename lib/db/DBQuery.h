@@ -235,8 +235,6 @@ class TDBQuery {
   // Removes every field, then makes one kept field per field definition
   // (name, display label = name, size). Allowed on a closed query only.
   void CreateFieldsFromDefs();
-  // True when the fields were made by CreateFieldsFromDefs.
-  [[nodiscard]] bool HasKeptFields() const { return FKeptFields; }
 
   // --- Controls ---
   // A counter for views of the dataset that repaint on moves; callers that
@@ -258,7 +256,6 @@ class TDBQuery {
   void RunText(const std::string& Text, bool WantRows);
   void RunPrepared(bool WantRows);
   void BindFields();
-  void ClearFields();
   [[nodiscard]] const std::string* CellAt(int32_t Column) const;
 
   TDBConnection* FConnection = nullptr;
