@@ -2,11 +2,13 @@
 -- the package manager and the console tool read and write, and the rows of the
 -- reference tables Branch and SubUnitType.
 --
--- Load it into an existing, empty or older database of your own server, for
+-- Load it into a database of your own server, empty or loaded before, for
 -- example one named Krovel:
---   mariadb -u root -p -e "CREATE DATABASE IF NOT EXISTS Krovel CHARACTER SET utf8 COLLATE utf8_general_ci; USE Krovel; SOURCE db/schema.sql"
--- Loading it again over itself changes no row but those of the two reference
--- tables (which it brings up to date) and replaces the views.
+--   mariadb -u root -p Krovel < db/schema.sql
+-- (a new database first: mariadb -u root -p -e "CREATE DATABASE Krovel
+-- CHARACTER SET utf8 COLLATE utf8_general_ci"). Loading it again over itself
+-- changes no row but those of the two reference tables, which it brings up to
+-- date, and replaces the views.
 --
 -- Conventions: InnoDB; character set utf8 with collation utf8_general_ci, so
 -- texts compare without regard to letter case; keys named id + table name
