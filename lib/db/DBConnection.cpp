@@ -34,8 +34,7 @@ bool KnownProtocol(std::string_view P) {
       continue;
     if (P.size() == Name.size()) return true;
     const char Next = P[Name.size()];
-    if (Next == '-' || Next == '_' || (Next >= '0' && Next <= '9'))
-      return true;
+    if (Next == '-' || Next == '_' || (Next >= '0' && Next <= '9')) return true;
   }
   return false;
 }
@@ -69,6 +68,7 @@ void TDBConnection::ApplyProperties(std::string& Socket) {
   for (int32_t I = 0; I < Properties.Count(); ++I) {
     const std::string Name = Properties.Names(I);
     const std::string Value = Properties.ValueFromIndex(I);
+    if (Value.empty()) continue;  // a property without a value is not set
     if (SameTextAnsi(Name, "timeout") || SameTextAnsi(Name, "connect_timeout")) {
       int64_t Seconds = 0;
       if (!TryStrToInt64(Value, Seconds) || Seconds < 0 || Seconds > 0x7FFFFFFF)

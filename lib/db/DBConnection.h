@@ -59,7 +59,8 @@ class TDBConnection {
   // name=value lines. Understood, by name in any letter case: "timeout" or
   // "connect_timeout" (seconds, a whole number), "socket" (the Unix socket
   // path) and "compress" (a true text such as 1 or Yes switches compression
-  // on). Other names are kept but mean nothing to this client.
+  // on); an empty value leaves the option unset. Other names are kept but
+  // mean nothing to this client.
   TStringList Properties;
   // Runs after every successful connect; an exception from it disconnects
   // again and passes on.

@@ -522,18 +522,20 @@ void TDBQuery::RunPrepared(bool WantRows) {
   if (!Binds.empty() && mysql_stmt_bind_param(St, Binds.data()) != 0) RaiseStmtError(St);
   if (mysql_stmt_execute(St) != 0) RaiseStmtError(St);
 
-  TResultGuard Meta{mysql_stmt_result_metadata(St)};
-  if (!Meta.R) {
-    if (mysql_stmt_errno(St) != 0) RaiseStmtError(St);
+  if (mysql_stmt_field_count(St) == 0) {
     FRowsAffected = static_cast<int64_t>(mysql_stmt_affected_rows(St));
     if (WantRows) throw EDatabaseError("The statement returns no result set");
     return;
   }
+  // All rows are read at once; the column descriptions then hold the
+  // longest value of each column, which sizes the buffers.
   const my_bool UpdateMaxLength = 1;
   mysql_stmt_attr_set(St, STMT_ATTR_UPDATE_MAX_LENGTH, &UpdateMaxLength);
   if (mysql_stmt_store_result(St) != 0) RaiseStmtError(St);
   FRowsAffected = static_cast<int64_t>(mysql_stmt_num_rows(St));
   if (!WantRows) return;
+  TResultGuard Meta{mysql_stmt_result_metadata(St)};
+  if (!Meta.R) RaiseStmtError(St);
 
   const unsigned N = mysql_num_fields(Meta.R);
   const MYSQL_FIELD* Fields = mysql_fetch_fields(Meta.R);

@@ -38,6 +38,7 @@ TEST_F(DBConnectionTest, PropertiesSelectTransportTimeoutAndCompression) {
       {"", "AutoEncodeStrings=True\ncontrols_cp=CP_UTF8\ntimeout=5", "via TCP/IP", "OFF"},
       {"localhost", Socket.c_str(), "Localhost via UNIX socket", "OFF"},
       {"", "Compress=1", "via TCP/IP", "ON"},
+      {"", "timeout=\nsocket=\ncompress=", "via TCP/IP", "OFF"},
   };
   for (const Case& K : Cases) {
     TDBConnection C;
