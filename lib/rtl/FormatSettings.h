@@ -8,8 +8,8 @@
 struct TFormatSettings {
   char DecimalSeparator = '.';
   char ThousandSeparator = ',';
-  // Stands for the "/" of date patterns.
-  char DateSeparator = '/';
+  // Between day, month and year of a date text (the "/" of date patterns).
+  char DateSeparator = '-';
 };
 
 // The settings that number writers and readers use unless they are given

@@ -71,6 +71,8 @@ CREATE DATABASE \`$db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
 CREATE USER '$user'@'localhost' IDENTIFIED BY '$pass';
 CREATE USER '$user'@'127.0.0.1' IDENTIFIED BY '$pass';
 GRANT ALL PRIVILEGES ON \`$db\`.* TO '$user'@'localhost', '$user'@'127.0.0.1';
+-- scratch databases of single tests: ${db}_<anything>
+GRANT ALL PRIVILEGES ON \`${db}\\_%\`.* TO '$user'@'localhost', '$user'@'127.0.0.1';
 SQL
 
     umask 077

@@ -405,7 +405,7 @@ TEST(BoardInfo, FirmwareAndItsDate) {
     EXPECT_EQ(0.0, Info.Date);
     std::string Text;
     GetBIOSText(Text);
-    EXPECT_EQ("UNKNOWN  0 1899/12/30", Text);
+    EXPECT_EQ("UNKNOWN  0 1899-12-30", Text);
   }
   FakeRoot R;
   R.Dmi("bios_vendor", "  American Megatrends Inc. \n");
@@ -419,12 +419,12 @@ TEST(BoardInfo, FirmwareAndItsDate) {
   EXPECT_EQ(EncodeDate(2020, 1, 15), Info.Date);
   std::string Text;
   GetBIOSText(Text);
-  EXPECT_EQ("System BIOS American Megatrends Inc. F31 2020/01/15", Text);
+  EXPECT_EQ("System BIOS American Megatrends Inc. F31 2020-01-15", Text);
   const char Saved = DefaultFormatSettings.DateSeparator;
-  DefaultFormatSettings.DateSeparator = '-';
+  DefaultFormatSettings.DateSeparator = '/';
   GetBIOSText(Text);
   DefaultFormatSettings.DateSeparator = Saved;
-  EXPECT_EQ("System BIOS American Megatrends Inc. F31 2020-01-15", Text);
+  EXPECT_EQ("System BIOS American Megatrends Inc. F31 2020/01/15", Text);
 
   for (const char* Bad : {"13/01/2020", "02/30/2020", "1/5/2020", "garbage"}) {
     R.Dmi("bios_date", Bad);
