@@ -12,3 +12,4 @@
 #if __has_include("keStrNumbersWriters.h")
 #include "keStrNumbersWriters.h"
 #endif
+#include "keStrNumbersSanitize.h"
