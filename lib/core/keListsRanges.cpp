@@ -6,7 +6,6 @@
 
 #include "SortedSearch.h"
 #include "SysUtils.h"
-#include "keDSV.h"
 #include "keStrNumbersFloat.h"
 
 namespace {
@@ -19,21 +18,6 @@ std::string FloatText(double V) { return FloatToStrF(V, ffGeneral, 15, 0, Number
 bool ReadFloatToken(const char*& P, double& V) {
   std::string Token;
   return ExtractFloatTokenAnsi(P, Token) && TryTextToDoubleAnsi(Token, V) == 0;
-}
-
-// Calls Field(text) for every Delimiter-separated field of S (double-quote
-// quoting; a line break is passed over as a delimiter).
-template <class F>
-void ForEachField(std::string_view S, char Delimiter, F&& Field) {
-  const std::string Text(S);
-  int32_t Pos = 1;
-  while (Pos <= static_cast<int32_t>(Text.size())) {
-    const int32_t Before = Pos;
-    std::string Item;
-    NextFieldAnsi(Item, Text, Pos, '"', Delimiter);
-    if (Pos == Before) ++Pos;  // stopped at a line break or zero byte
-    Field(Item);
-  }
 }
 
 }  // namespace
@@ -199,10 +183,10 @@ std::string TRangeListOf<TRec, TValue, TSelf>::GetText() const {
 template <class TRec, class TValue, class TSelf>
 void TRangeListOf<TRec, TValue, TSelf>::SetText(std::string_view S) {
   Clear();
-  ForEachField(S, FSeparator, [this](const std::string& Field) {
+  for (const std::string& Field : SplitListFields(S, FSeparator)) {
     TRec R;
     if (TSelf::ReadRange(Field, R) && Self().Accepts(R)) Add(R.Lo, R.Hi);
-  });
+  }
 }
 
 template <class TRec, class TValue, class TSelf>

@@ -13,3 +13,4 @@
 #include "keStrNumbersWriters.h"
 #endif
 #include "keStrNumbersSanitize.h"
+#include "keStrNumbersNatural.h"

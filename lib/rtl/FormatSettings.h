@@ -1,13 +1,26 @@
-// The process-wide default format settings of number texts and the text to
-// Boolean conversion that reads them.
+// The process-wide default format settings of number and date texts and the
+// text to Boolean conversion that reads them.
 #pragma once
 
+#include <array>
+#include <string>
 #include <string_view>
 
-// Separators used when numbers are written as text or read from it.
+// Separators and names used when numbers and dates are written as text or
+// read from it.
 struct TFormatSettings {
   char DecimalSeparator = '.';
   char ThousandSeparator = ',';
+  char DateSeparator = '-';
+  char TimeSeparator = ':';
+  // Order and width of the day ("d", "dd"), month ("m", "mm") and year
+  // ("yy", "yyyy") of short dates; '/' stands for DateSeparator.
+  std::string ShortDateFormat = "dd/mm/yyyy";
+  // Month names in UTF-8, January first.
+  std::array<std::string, 12> ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::array<std::string, 12> LongMonthNames = {"January", "February", "March",     "April",   "May",      "June",
+                                                "July",    "August",   "September", "October", "November", "December"};
 };
 
 // The settings that number writers and readers use unless they are given
