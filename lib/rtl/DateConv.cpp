@@ -1,7 +1,6 @@
 #include "DateConv.h"
 
-#include <algorithm>
-#include <cmath>
+#include <array>
 
 #include "SysUtils.h"
 
@@ -9,17 +8,13 @@ namespace {
 
 enum TDatePart { dpDay, dpMonth, dpYear };
 
-// The order of day, month and year in Format (day, month, year when one is missing).
-std::array<TDatePart, 3> DateOrder(const std::string& Format) {
-  const auto At = [&](char Lower) {
-    const size_t I = Format.find_first_of(std::string{Lower, char(Lower - 32)});
-    return I == std::string::npos ? Format.size() : I;
-  };
-  const size_t D = At('d'), M = At('m'), Y = At('y');
-  if (D == Format.size() || M == Format.size() || Y == Format.size()) return {dpDay, dpMonth, dpYear};
-  std::array<std::pair<size_t, TDatePart>, 3> Parts{{{D, dpDay}, {M, dpMonth}, {Y, dpYear}}};
-  std::sort(Parts.begin(), Parts.end());
-  return {Parts[0].second, Parts[1].second, Parts[2].second};
+// The order of day, month and year.
+std::array<TDatePart, 3> PartsOf(TDateOrder Order) {
+  switch (Order) {
+    case doMDY: return {dpMonth, dpDay, dpYear};
+    case doYMD: return {dpYear, dpMonth, dpDay};
+    default: return {dpDay, dpMonth, dpYear};
+  }
 }
 
 bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
@@ -55,7 +50,7 @@ bool ReadDate(TScan& P, const TFormatSettings& Settings, TDateTime& Date) {
     if (!P.Number(4, V[K], Digits[K])) return false;
   }
   int Day = 0, Month = 0, Year = 0;
-  const auto Order = DateOrder(Settings.ShortDateFormat);
+  const auto Order = PartsOf(Settings.DateOrder);
   for (int K = 0; K < 3; ++K) {
     switch (Order[size_t(K)]) {
       case dpDay: Day = V[K]; break;
@@ -110,26 +105,10 @@ bool TryStrToDateTime(std::string_view S, TDateTime& Value) {
 std::string DateTimeToStr(TDateTime Value, const TFormatSettings& Settings) {
   int Y, M, D;
   DecodeDate(Value, Y, M, D);
-  const std::string& F = Settings.ShortDateFormat;
   std::string R;
-  for (size_t I = 0; I < F.size();) {
-    const char C = F[I];
-    const char Lower = C >= 'A' && C <= 'Z' ? char(C + 32) : C;
-    size_t N = 1;
-    while (I + N < F.size() && (F[I + N] == C)) ++N;
-    switch (Lower) {
-      case 'd': R += N == 1 ? IntToStr(D) : TwoDigits(D); break;
-      case 'm':
-        if (N >= 3 && M >= 1)
-          R += N == 3 ? Settings.ShortMonthNames[size_t(M - 1)] : Settings.LongMonthNames[size_t(M - 1)];
-        else
-          R += N == 1 ? IntToStr(M) : TwoDigits(M);
-        break;
-      case 'y': R += N <= 2 ? TwoDigits(Y % 100) : Format("%.4d", Y); break;
-      case '/': R.append(N, Settings.DateSeparator); break;
-      default: R.append(N, C); break;
-    }
-    I += N;
+  for (TDatePart Part : PartsOf(Settings.DateOrder)) {
+    if (!R.empty()) R += Settings.DateSeparator;
+    R += Part == dpDay ? TwoDigits(D) : Part == dpMonth ? TwoDigits(M) : Format("%.4d", Y);
   }
   int H, Mi, S, MS;
   DecodeTime(Value, H, Mi, S, MS);

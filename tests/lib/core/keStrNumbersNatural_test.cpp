@@ -97,7 +97,7 @@ TEST(NaturalCompare, DateTimesOnRequest) {
 
   // The day and month order of the settings decides.
   TFormatSettings Saved = DefaultFormatSettings;
-  DefaultFormatSettings.ShortDateFormat = "mm/dd/yyyy";
+  DefaultFormatSettings.DateOrder = doMDY;
   DefaultFormatSettings.DateSeparator = '/';
   ExpectOrder("01.02.2024 10:00", "15.01.2024 10:00", Dates, 1);  // 15 is no month: a plain number
   ExpectOrder("02.01.2024 10:00", "01.15.2024 10:00", Dates, 1);  // 1 February after 15 January

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 TEST(DateConv, ReadsDatesAndTimesInTheOrderOfTheSettings) {
-  TFormatSettings DayFirst;  // dd/mm/yyyy with '-'
+  TFormatSettings DayFirst;  // day, month, year with '-'
   TFormatSettings MonthFirst;
-  MonthFirst.ShortDateFormat = "m/d/yy";
+  MonthFirst.DateOrder = doMDY;
   MonthFirst.DateSeparator = '/';
   struct Case {
     const char* Text;
@@ -31,6 +31,7 @@ TEST(DateConv, ReadsDatesAndTimesInTheOrderOfTheSettings) {
       {"05-03", DayFirst, false, 0},
       {"", DayFirst, false, 0},
       {"123-03-2025", DayFirst, false, 0},
+      {"2025-03-05", DayFirst, false, 0},
   };
   for (const auto& C : Cases) {
     TDateTime V = -7;
@@ -43,10 +44,11 @@ TEST(DateConv, WritesTheShortDateAndTheTimeOfDay) {
   TFormatSettings S;
   EXPECT_EQ("05-03-2025", DateTimeToStr(EncodeDate(2025, 3, 5), S));
   EXPECT_EQ("05-03-2025 09:05:07", DateTimeToStr(EncodeDateTime(2025, 3, 5, 9, 5, 7, 0), S));
-  S.ShortDateFormat = "d mmm yy";
+  S.DateOrder = doMDY;
+  S.DateSeparator = '/';
   S.TimeSeparator = '.';
-  EXPECT_EQ("5 Mar 25 12.00.00", DateTimeToStr(EncodeDate(2025, 3, 5) + 0.5, S));
-  S.ShortDateFormat = "yyyy/m/d";
+  EXPECT_EQ("03/05/2025 12.00.00", DateTimeToStr(EncodeDate(2025, 3, 5) + 0.5, S));
+  S.DateOrder = doYMD;
   S.DateSeparator = '.';
   EXPECT_EQ("1999.12.31", DateTimeToStr(EncodeDate(1999, 12, 31), S));
   // What is written reads back.
