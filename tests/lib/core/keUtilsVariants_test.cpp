@@ -18,7 +18,7 @@ const double Inf = std::numeric_limits<double>::infinity();
 
 // A one-dimensional array of 32-bit integers Low..Low+size-1 holding Values.
 Variant IntArray(int32_t Low, std::vector<int32_t> Values) {
-  Variant A = VarArrayCreate({Low, Low + int32_t(Values.size()) - 1}, varInteger);
+  Variant A = VarArrayCreate({Low, int32_t(int64_t(Low) + int64_t(Values.size()) - 1)}, varInteger);
   TVarArrayLock Lock(A);
   if (!Values.empty()) std::memcpy(Lock.Data(), Values.data(), Values.size() * sizeof(int32_t));
   return A;
