@@ -22,6 +22,8 @@
 KE_DECLARE_EXCEPTION(EVariantError, Exception);
 // A variant that cannot be turned into the kind asked for.
 KE_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);
+// Its message, formatted with the names of the two kinds (VarTypeAsText).
+inline constexpr const char SVarTypeCouldNotConvert[] = "Could not convert variant of type (%s) into type (%s)";
 
 using TVarType = uint16_t;
 
