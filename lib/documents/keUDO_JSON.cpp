@@ -3,6 +3,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "NumConv.h"
 #include "Unicode.h"
@@ -68,8 +70,9 @@ std::string CharText(const char16_t* P) {
 // The character at P in double quotes when its code is below 127, else "#"
 // and its decimal code.
 std::string SymbolText(const char16_t* P) {
-  if (*P < 127) return "\"" + CharText(P) + "\"";
-  return "#" + IntToStr(*P);
+  std::string S(1, *P < 127 ? '"' : '#');
+  S += *P < 127 ? CharText(P) + '"' : IntToStr(*P);
+  return S;
 }
 
 std::unique_ptr<TUDOData> MakeInteger(int64_t V) {
@@ -109,6 +112,11 @@ class TUDOImportJSON::TParser {
   TWideCharBuffer& FBuffer;
   const std::string& FFileName;
   int32_t FDepth = 0;
+  // The elements and members read so far of the arrays and objects being
+  // read, innermost last: each container is made at its end with the room
+  // it needs.
+  std::vector<std::unique_ptr<TUDOData>> FElements;
+  std::vector<std::pair<std::u16string, std::unique_ptr<TUDOData>>> FMembers;
 };
 
 void TUDOImportJSON::TParser::Fail(const char16_t* At, const std::string& Msg) const {
@@ -120,8 +128,8 @@ void TUDOImportJSON::TParser::Fail(const char16_t* At, const std::string& Msg) c
     if (Q[1] == (*Q == u'\n' ? u'\r' : u'\n')) ++Q;
   }
   std::string S = "Syntax error ";
-  if (!FFileName.empty()) S += "in file \"" + FFileName + "\" ";
-  S += "at line " + IntToStr(Line) + ": " + Msg;
+  if (!FFileName.empty()) S.append("in file \"").append(FFileName).append("\" ");
+  S.append("at line ").append(IntToStr(Line)).append(": ").append(Msg);
   throw EUDO(S);
 }
 
@@ -287,8 +295,7 @@ std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadArray() {
   if (*P != u'[') Fail(P, Format(serrjsonsymbolexpected, "["));
   Enter();
   ++P;
-  auto A = std::make_unique<TUDOArray>();
-  TUDODataList& Items = A->List();
+  const size_t First = FElements.size();
   SkipBlanks();
   for (;;) {
     if (*P == u']') {
@@ -296,9 +303,7 @@ std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadArray() {
       break;
     }
     if (*P == 0) Fail(P, Format(serrjsonsymbolexpected, "]"));
-    std::unique_ptr<TUDOData> V = ReadValue();
-    Items.Add(V.get());
-    V.release();
+    FElements.push_back(ReadValue());
     SkipBlanks();
     if (*P == u',')
       ++P;
@@ -307,6 +312,11 @@ std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadArray() {
     SkipBlanks();
   }
   --FDepth;
+  auto A = std::make_unique<TUDOArray>();
+  TUDODataList& Items = A->List();
+  Items.SetCapacity(static_cast<int32_t>(FElements.size() - First));
+  for (size_t I = First; I < FElements.size(); ++I) Items.Add(FElements[I].release());
+  FElements.resize(First);
   return A;
 }
 
@@ -314,8 +324,7 @@ std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadObject() {
   if (*P != u'{') Fail(P, Format(serrjsonsymbolexpected, "{"));
   Enter();
   ++P;
-  auto O = std::make_unique<TUDOObject>();
-  TUDONameDataList& Members = O->Members();
+  const size_t First = FMembers.size();
   SkipBlanks();
   for (;;) {
     if (*P == u'}') {
@@ -329,8 +338,7 @@ std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadObject() {
     ++P;
     SkipBlanks();
     std::unique_ptr<TUDOData> V = ReadValue();
-    // A repeated name keeps its first value.
-    if (Members.AddUnique(std::move(Name), V.get()) >= 0) V.release();
+    FMembers.emplace_back(std::move(Name), std::move(V));
     SkipBlanks();
     if (*P == u',')
       ++P;
@@ -339,6 +347,13 @@ std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadObject() {
     SkipBlanks();
   }
   --FDepth;
+  auto O = std::make_unique<TUDOObject>();
+  TUDONameDataList& Members = O->Members();
+  Members.SetCapacity(static_cast<int32_t>(FMembers.size() - First));
+  // A repeated name keeps its first value; the later ones are freed below.
+  for (size_t I = First; I < FMembers.size(); ++I)
+    if (Members.AddUnique(std::move(FMembers[I].first), FMembers[I].second.get()) >= 0) FMembers[I].second.release();
+  FMembers.resize(First);
   return O;
 }
 
