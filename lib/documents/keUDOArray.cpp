@@ -15,14 +15,8 @@ TUDOArray::TUDOArray(TVarRecList Items) {
   size_t Done = 0;
   try {
     for (const TVarRec& R : Items) {
-      const bool Given = R.VType == vtObject && R.VObject;
-      if (Given) CheckNotElement(R.VObject);
-      std::unique_ptr<TUDOData> D = VarRecToUDO(R, "Array");
-      // A given object stays the caller's until it is in the list, so that
-      // the clean-up below frees it exactly once.
-      TUDOData* P = Given ? D.release() : D.get();
-      FList.Add(P);
-      if (!Given) D.release();
+      if (R.VType == vtObject) CheckNotElement(R.VObject);
+      StoreVarRec(R, "Array", [this](TUDOData* D) { FList.Add(D); });
       ++Done;
     }
   } catch (...) {
@@ -30,19 +24,6 @@ TUDOArray::TUDOArray(TVarRecList Items) {
     throw;
   }
 }
-
-Variant TUDOArray::AsVariant() const { DoError(serrcannotconvertfromarray); }
-std::u16string TUDOArray::AsString() const { DoError(serrcannotconvertfromarray); }
-bool TUDOArray::AsBoolean() const { DoError(serrcannotconvertfromarray); }
-int32_t TUDOArray::AsInteger() const { DoError(serrcannotconvertfromarray); }
-int64_t TUDOArray::AsInt64() const { DoError(serrcannotconvertfromarray); }
-long double TUDOArray::AsFloat() const { DoError(serrcannotconvertfromarray); }
-void TUDOArray::SetAsVariant(const Variant&) { DoError(serrcannotconverttoarray); }
-void TUDOArray::SetAsString(const std::u16string&) { DoError(serrcannotconverttoarray); }
-void TUDOArray::SetAsBoolean(bool) { DoError(serrcannotconverttoarray); }
-void TUDOArray::SetAsInteger(int32_t) { DoError(serrcannotconverttoarray); }
-void TUDOArray::SetAsInt64(int64_t) { DoError(serrcannotconverttoarray); }
-void TUDOArray::SetAsFloat(long double) { DoError(serrcannotconverttoarray); }
 
 TUDOData* TUDOArray::FindPath(std::u16string_view Path, std::u16string& NotFound, char16_t Separator) {
   if (Path.empty() || Path[0] != u'[') return TUDOData::FindPath(Path, NotFound, Separator);

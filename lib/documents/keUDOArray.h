@@ -35,7 +35,9 @@ using TUDOArrayIterator = std::function<void(TUDOData* Item, void* Data, bool& C
 // Orders two elements: negative, 0 or positive as A sorts before, with or after B.
 using TUDOArrayCompare = std::function<int32_t(const TUDOData* A, const TUDOData* B)>;
 
-class TUDOArray : public TUDOData {
+// Its typed getters raise "Cannot convert data from array value", its
+// setters "Cannot convert data to array value".
+class TUDOArray : public TUDONoScalar<serrcannotconvertfromarray, serrcannotconverttoarray> {
  public:
   TUDOArray() = default;
   // The elements in order through VarRecToUDO ("Array"). Every data object
@@ -43,21 +45,6 @@ class TUDOArray : public TUDOData {
   // giving the same object twice raises the Add message.
   explicit TUDOArray(TVarRecList Items);
   ~TUDOArray() override { FList.Clear(); }
-
-  // Every typed getter raises "Cannot convert data from array value", every
-  // setter "Cannot convert data to array value".
-  Variant AsVariant() const override;
-  std::u16string AsString() const override;
-  bool AsBoolean() const override;
-  int32_t AsInteger() const override;
-  int64_t AsInt64() const override;
-  long double AsFloat() const override;
-  void SetAsVariant(const Variant& Value) override;
-  void SetAsString(const std::u16string& Value) override;
-  void SetAsBoolean(bool Value) override;
-  void SetAsInteger(int32_t Value) override;
-  void SetAsInt64(int64_t Value) override;
-  void SetAsFloat(long double Value) override;
 
   // A path that starts with "[index]" continues in that element with the
   // rest after the "]"; an index that is no number or outside 0..Count-1

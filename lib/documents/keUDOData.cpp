@@ -64,18 +64,6 @@ void TUDOData::DoError(std::string_view Msg) { throw EUDO(std::string(Msg)); }
 
 // --- TUDONull --------------------------------------------------------------------------
 
-Variant TUDONull::AsVariant() const { return Variant::Null(); }
-std::u16string TUDONull::AsString() const { DoError(serrcannotconvertfromnull); }
-bool TUDONull::AsBoolean() const { DoError(serrcannotconvertfromnull); }
-int32_t TUDONull::AsInteger() const { DoError(serrcannotconvertfromnull); }
-int64_t TUDONull::AsInt64() const { DoError(serrcannotconvertfromnull); }
-long double TUDONull::AsFloat() const { DoError(serrcannotconvertfromnull); }
-void TUDONull::SetAsVariant(const Variant&) { DoError(serrcannotconverttonull); }
-void TUDONull::SetAsString(const std::u16string&) { DoError(serrcannotconverttonull); }
-void TUDONull::SetAsBoolean(bool) { DoError(serrcannotconverttonull); }
-void TUDONull::SetAsInteger(int32_t) { DoError(serrcannotconverttonull); }
-void TUDONull::SetAsInt64(int64_t) { DoError(serrcannotconverttonull); }
-void TUDONull::SetAsFloat(long double) { DoError(serrcannotconverttonull); }
 std::unique_ptr<TUDOData> TUDONull::CreateNew() const { return std::make_unique<TUDONull>(); }
 
 // --- TUDOString --------------------------------------------------------------------------
@@ -209,6 +197,14 @@ std::unique_ptr<TUDOData> VarRecToUDO(const TVarRec& Item, std::string_view Cont
       return std::unique_ptr<TUDOData>(Item.VObject);
     default: TUDOData::DoError(serrunknowntypeinconstructor, ContainerName, static_cast<int>(Item.VType));
   }
+}
+
+void StoreVarRec(const TVarRec& Item, std::string_view ContainerName, const std::function<void(TUDOData*)>& Store) {
+  const bool Given = Item.VType == vtObject && Item.VObject;
+  std::unique_ptr<TUDOData> D = VarRecToUDO(Item, ContainerName);
+  TUDOData* P = Given ? D.release() : D.get();
+  Store(P);
+  if (!Given) D.release();
 }
 
 void FreeUntakenUDO(TVarRecList Items, size_t From, const std::function<bool(const TUDOData*)>& Holds) {

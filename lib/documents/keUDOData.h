@@ -139,23 +139,30 @@ class TUDOData {
 
 // --- Scalars ------------------------------------------------------------------------------
 
-class TUDONull : public TUDOData {
+// The typed access of a value that has no scalar form: every getter raises
+// EUDO From, every setter (AsVariant included) To.
+template <const char* From, const char* To>
+class TUDONoScalar : public TUDOData {
  public:
-  // Every typed getter raises "Cannot convert data from Null value", every
-  // setter "Cannot convert data to Null value"; AsVariant is the Null variant.
-  Variant AsVariant() const override;
-  std::u16string AsString() const override;
-  bool AsBoolean() const override;
-  int32_t AsInteger() const override;
-  int64_t AsInt64() const override;
-  long double AsFloat() const override;
-  void SetAsVariant(const Variant& Value) override;
-  void SetAsString(const std::u16string& Value) override;
-  void SetAsBoolean(bool Value) override;
-  void SetAsInteger(int32_t Value) override;
-  void SetAsInt64(int64_t Value) override;
-  void SetAsFloat(long double Value) override;
+  Variant AsVariant() const override { DoError(From); }
+  std::u16string AsString() const override { DoError(From); }
+  bool AsBoolean() const override { DoError(From); }
+  int32_t AsInteger() const override { DoError(From); }
+  int64_t AsInt64() const override { DoError(From); }
+  long double AsFloat() const override { DoError(From); }
+  void SetAsVariant(const Variant&) override { DoError(To); }
+  void SetAsString(const std::u16string&) override { DoError(To); }
+  void SetAsBoolean(bool) override { DoError(To); }
+  void SetAsInteger(int32_t) override { DoError(To); }
+  void SetAsInt64(int64_t) override { DoError(To); }
+  void SetAsFloat(long double) override { DoError(To); }
+};
 
+// Every typed getter raises "Cannot convert data from Null value", every
+// setter "Cannot convert data to Null value"; AsVariant is the Null variant.
+class TUDONull : public TUDONoScalar<serrcannotconvertfromnull, serrcannotconverttonull> {
+ public:
+  Variant AsVariant() const override { return Variant::Null(); }
   bool IsNull() const override { return true; }
   TUDOType DataType() const override { return udotNull; }
   std::unique_ptr<TUDOData> CreateNew() const override;
@@ -392,6 +399,10 @@ using TVarRecList = std::initializer_list<TVarRec>;
 // UDO-%s constructor: %d" (with the kind number) for the other kinds.
 [[nodiscard]] std::unique_ptr<TUDOData> VarRecToUDO(const TVarRec& Item, std::string_view ContainerName);
 
+// Converts Item (VarRecToUDO) and hands the value to Store, which takes it
+// over or raises. A data object given in Item stays the caller's until Store
+// has taken it; a new value is freed when Store raises.
+void StoreVarRec(const TVarRec& Item, std::string_view ContainerName, const std::function<void(TUDOData*)>& Store);
 // What an open-array constructor does when an element fails: it frees the
 // data objects among the elements from From on (each once) that the
 // container does not hold (Holds), since it took over every object given.

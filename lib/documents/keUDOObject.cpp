@@ -46,14 +46,7 @@ TUDOObject::TUDOObject(TVarRecList Items) {
     for (auto It = Items.begin(); It != Items.end(); It += 2) {
       const std::u16string Name = PairName(It[0]);
       if (Name.empty()) DoError(serrnamemustbestring, static_cast<int>(Done + 1));
-      const TVarRec& V = It[1];
-      const bool Given = V.VType == vtObject && V.VObject;
-      std::unique_ptr<TUDOData> D = VarRecToUDO(V, "Object");
-      // A given object stays the caller's until it is a member, so that the
-      // clean-up below frees it exactly once.
-      TUDOData* P = Given ? D.release() : D.get();
-      FMembers.Add(Name, P);
-      if (!Given) D.release();
+      StoreVarRec(It[1], "Object", [&](TUDOData* D) { FMembers.Add(Name, D); });
       Done += 2;
     }
   } catch (...) {
@@ -61,19 +54,6 @@ TUDOObject::TUDOObject(TVarRecList Items) {
     throw;
   }
 }
-
-Variant TUDOObject::AsVariant() const { DoError(serrcannotconvertfromobject); }
-std::u16string TUDOObject::AsString() const { DoError(serrcannotconvertfromobject); }
-bool TUDOObject::AsBoolean() const { DoError(serrcannotconvertfromobject); }
-int32_t TUDOObject::AsInteger() const { DoError(serrcannotconvertfromobject); }
-int64_t TUDOObject::AsInt64() const { DoError(serrcannotconvertfromobject); }
-long double TUDOObject::AsFloat() const { DoError(serrcannotconvertfromobject); }
-void TUDOObject::SetAsVariant(const Variant&) { DoError(serrcannotconverttoobject); }
-void TUDOObject::SetAsString(const std::u16string&) { DoError(serrcannotconverttoobject); }
-void TUDOObject::SetAsBoolean(bool) { DoError(serrcannotconverttoobject); }
-void TUDOObject::SetAsInteger(int32_t) { DoError(serrcannotconverttoobject); }
-void TUDOObject::SetAsInt64(int64_t) { DoError(serrcannotconverttoobject); }
-void TUDOObject::SetAsFloat(long double) { DoError(serrcannotconverttoobject); }
 
 TUDOData* TUDOObject::FindPath(std::u16string_view Path, std::u16string& NotFound, char16_t Separator) {
   NotFound.clear();

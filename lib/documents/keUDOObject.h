@@ -20,7 +20,9 @@
 using TUDOObjectIterator =
     std::function<void(const std::u16string& Name, TUDOData* Item, void* Data, bool& Continue)>;
 
-class TUDOObject : public TUDOData {
+// Its typed getters raise "Cannot convert data from object value", its
+// setters "Cannot convert data to object value".
+class TUDOObject : public TUDONoScalar<serrcannotconvertfromobject, serrcannotconverttoobject> {
  public:
   TUDOObject() = default;
   // Name, value pairs: each name a char or a non-empty UTF-8 text (const
@@ -32,21 +34,6 @@ class TUDOObject : public TUDOData {
   // constructor raises.
   explicit TUDOObject(TVarRecList Items);
   ~TUDOObject() override { FMembers.Clear(); }
-
-  // Every typed getter raises "Cannot convert data from object value", every
-  // setter "Cannot convert data to object value".
-  Variant AsVariant() const override;
-  std::u16string AsString() const override;
-  bool AsBoolean() const override;
-  int32_t AsInteger() const override;
-  int64_t AsInt64() const override;
-  long double AsFloat() const override;
-  void SetAsVariant(const Variant& Value) override;
-  void SetAsString(const std::u16string& Value) override;
-  void SetAsBoolean(bool Value) override;
-  void SetAsInteger(int32_t Value) override;
-  void SetAsInt64(int64_t Value) override;
-  void SetAsFloat(long double Value) override;
 
   // Leading separators are skipped; a name in single or double quotes (a
   // doubled quote stands for one) or running up to the next separator, "["

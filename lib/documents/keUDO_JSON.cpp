@@ -103,6 +103,10 @@ class TUDOImportJSON::TParser {
   bool ReadEscape();
   uint32_t ReadHex4();
   std::u16string ReadIdentifier();
+  // Reads a container's items from its opening bracket to its closing one:
+  // ReadItem reads one; commas separate them, and may end the list too.
+  template <class F>
+  void ReadItems(char Open, char Close, F&& ReadItem);
   std::unique_ptr<TUDOData> ReadArray();
   std::unique_ptr<TUDOData> ReadObject();
   void Enter();
@@ -291,27 +295,32 @@ std::u16string TUDOImportJSON::TParser::ReadIdentifier() {
   return std::u16string(Start, P);
 }
 
-std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadArray() {
-  if (*P != u'[') Fail(P, Format(serrjsonsymbolexpected, "["));
+template <class F>
+void TUDOImportJSON::TParser::ReadItems(char Open, char Close, F&& ReadItem) {
+  if (*P != char16_t(Open)) Fail(P, Format(serrjsonsymbolexpected, Open));
   Enter();
   ++P;
-  const size_t First = FElements.size();
   SkipBlanks();
   for (;;) {
-    if (*P == u']') {
+    if (*P == char16_t(Close)) {
       ++P;
       break;
     }
-    if (*P == 0) Fail(P, Format(serrjsonsymbolexpected, "]"));
-    FElements.push_back(ReadValue());
+    if (*P == 0) Fail(P, Format(serrjsonsymbolexpected, Close));
+    ReadItem();
     SkipBlanks();
     if (*P == u',')
       ++P;
-    else if (*P != u']')
+    else if (*P != char16_t(Close))
       Fail(P, Format(serrjsonsymbolexpected, ","));
     SkipBlanks();
   }
   --FDepth;
+}
+
+std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadArray() {
+  const size_t First = FElements.size();
+  ReadItems('[', ']', [&] { FElements.push_back(ReadValue()); });
   auto A = std::make_unique<TUDOArray>();
   TUDODataList& Items = A->List();
   Items.SetCapacity(static_cast<int32_t>(FElements.size() - First));
@@ -321,17 +330,8 @@ std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadArray() {
 }
 
 std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadObject() {
-  if (*P != u'{') Fail(P, Format(serrjsonsymbolexpected, "{"));
-  Enter();
-  ++P;
   const size_t First = FMembers.size();
-  SkipBlanks();
-  for (;;) {
-    if (*P == u'}') {
-      ++P;
-      break;
-    }
-    if (*P == 0) Fail(P, Format(serrjsonsymbolexpected, "}"));
+  ReadItems('{', '}', [&] {
     std::u16string Name = (*P == u'"' || *P == u'\'') ? ReadString() : ReadIdentifier();
     SkipBlanks();
     if (*P != u':' && *P != u'=') Fail(P, serrjsonseparatorexpected);
@@ -339,14 +339,7 @@ std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadObject() {
     SkipBlanks();
     std::unique_ptr<TUDOData> V = ReadValue();
     FMembers.emplace_back(std::move(Name), std::move(V));
-    SkipBlanks();
-    if (*P == u',')
-      ++P;
-    else if (*P != u'}')
-      Fail(P, Format(serrjsonsymbolexpected, ","));
-    SkipBlanks();
-  }
-  --FDepth;
+  });
   auto O = std::make_unique<TUDOObject>();
   TUDONameDataList& Members = O->Members();
   Members.SetCapacity(static_cast<int32_t>(FMembers.size() - First));
@@ -529,38 +522,46 @@ void TUDOExportJSON::WriteValue(const TUDOData* Data) {
   }
 }
 
-void TUDOExportJSON::WriteArray(const TUDOData& Data) {
-  const bool Compact = Style == jesCompact;
-  const int32_t N = Data.Count();
-  FBuffer.AddChar(u'[');
+void TUDOExportJSON::Open(char16_t Bracket) {
+  FBuffer.AddChar(Bracket);
   ++FLevel;
   FIndent = FLevel * IndentSize;
-  if (!Compact && N > 0) FBuffer.AddChar(u'\n');
-  for (int32_t I = 0; I < N; ++I) {
-    const TUDOData* E = Data.GetItem(I);
-    if (!Compact) Indent(FIndent);
-    WriteValue(E);
-    if (I < N - 1) {
-      FBuffer.AddChar(u',');
-      if (Compact && Standard == jstdHOUDON)
-        FBuffer.AddChar(u' ');
-      else if (Style == jesConvenient && IsContainer(E))
-        FBuffer.AddChar(u'\n');
-    }
-    if (!Compact) FBuffer.AddChar(u'\n');
+}
+
+void TUDOExportJSON::Separate(int32_t Index, int32_t Count, const TUDOData* Item) {
+  if (Index < Count - 1) {
+    FBuffer.AddChar(u',');
+    if (Style == jesCompact && Standard == jstdHOUDON)
+      FBuffer.AddChar(u' ');
+    else if (Style == jesConvenient && IsContainer(Item))
+      FBuffer.AddChar(u'\n');
   }
+  if (Style != jesCompact) FBuffer.AddChar(u'\n');
+}
+
+void TUDOExportJSON::Close(int32_t Count, char16_t Bracket) {
   --FLevel;
   FIndent = FLevel * IndentSize;
-  if (N > 0 && !Compact) Indent(FIndent);
-  FBuffer.AddChar(u']');
+  if (Count > 0 && Style != jesCompact) Indent(FIndent);
+  FBuffer.AddChar(Bracket);
+}
+
+void TUDOExportJSON::WriteArray(const TUDOData& Data) {
+  const int32_t N = Data.Count();
+  Open(u'[');
+  if (Style != jesCompact && N > 0) FBuffer.AddChar(u'\n');
+  for (int32_t I = 0; I < N; ++I) {
+    const TUDOData* E = Data.GetItem(I);
+    if (Style != jesCompact) Indent(FIndent);
+    WriteValue(E);
+    Separate(I, N, E);
+  }
+  Close(N, u']');
 }
 
 void TUDOExportJSON::WriteObject(const TUDOObject& Data) {
-  const bool Compact = Style == jesCompact;
   const int32_t N = Data.Count();
-  FBuffer.AddChar(u'{');
-  ++FLevel;
-  FIndent = FLevel * IndentSize;
+  Open(u'{');
   int32_t Column = 0;
   if (N > 0 && Style == jesNormal) FBuffer.AddChar(u'\n');
   if (N > 0 && Style == jesConvenient) {
@@ -577,7 +578,7 @@ void TUDOExportJSON::WriteObject(const TUDOObject& Data) {
     const int32_t NameStart = FBuffer.Count;
     WriteName(Data.Names(I));
     if (Standard == jstdHOUDON) {
-      if (!Compact) FBuffer.AddChar(u' ');
+      if (Style != jesCompact) FBuffer.AddChar(u' ');
       FBuffer.AddChar(u'=');
     } else {
       FBuffer.AddChar(u':');
@@ -593,19 +594,9 @@ void TUDOExportJSON::WriteObject(const TUDOObject& Data) {
       }
     }
     WriteValue(V);
-    if (I < N - 1) {
-      FBuffer.AddChar(u',');
-      if (Compact && Standard == jstdHOUDON)
-        FBuffer.AddChar(u' ');
-      else if (Style == jesConvenient && IsContainer(V))
-        FBuffer.AddChar(u'\n');
-    }
-    if (!Compact) FBuffer.AddChar(u'\n');
+    Separate(I, N, V);
   }
-  --FLevel;
-  FIndent = FLevel * IndentSize;
-  if (N > 0 && !Compact) Indent(FIndent);
-  FBuffer.AddChar(u'}');
+  Close(N, u'}');
 }
 
 void TUDOExportJSON::Write(const TUDOData& Data) {

@@ -113,6 +113,12 @@ class TUDOExportJSON : public TUDOCustomJSON {
   void WriteValue(const TUDOData* Data);
   void WriteString(std::u16string_view S);
   void WriteName(std::u16string_view Name);
+  // The bracket that opens a container, one level deeper.
+  void Open(char16_t Bracket);
+  // What follows item Index of Count: a comma between items and the line breaks.
+  void Separate(int32_t Index, int32_t Count, const TUDOData* Item);
+  // One level up, the indentation before a non-empty container's bracket, the bracket.
+  void Close(int32_t Count, char16_t Bracket);
   void WriteArray(const TUDOData& Data);
   void WriteObject(const TUDOObject& Data);
   void Indent(int32_t Width);

@@ -30,7 +30,9 @@ void ExpectIndexMirrorsList(const TUDONameDataList& L) {
     ASSERT_LT(R.Index, L.Count());
     EXPECT_EQ(L.Item(R.Index), R.Item) << "entry " << E;
     ++Seen[size_t(R.Index)];
-    if (E > 0) EXPECT_LT(CompareUDONames(Index.Record(E - 1)->Name, Index.Record(E)->Name), 0);
+    if (E > 0) {
+      EXPECT_LT(CompareUDONames(Index.Record(E - 1)->Name, Index.Record(E)->Name), 0);
+    }
   }
   for (int N : Seen) EXPECT_EQ(1, N);
 }
