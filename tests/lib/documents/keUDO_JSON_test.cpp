@@ -109,6 +109,7 @@ TEST(JSONReader, SyntaxErrorsNameTheLine) {
       {"[1:2]", "Syntax error at line 1: A delimiter was expected at the character \":\""},
       {"-", "Syntax error at line 1: \"-\" is not a numeric value"},
       {"[1.2.3]", "Syntax error at line 1: \"1.2.3\" is not a numeric value"},
+      {"[1e99999]", "Syntax error at line 1: \"1e99999\" is not a numeric value"},
       {"Infinity", "Syntax error at line 1: A delimiter was expected at the character \"i\""},
       {R"("\u0041\'")", "Syntax error at line 1: Unexpected symbol \"'\""},
       {R"("\é")", "Syntax error at line 1: Unexpected symbol #233"},
