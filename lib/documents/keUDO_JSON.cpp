@@ -61,6 +61,17 @@ inline bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
 constexpr char16_t ReplacementChar = 0xFFFD;
 
+// 10^0 .. 10^18, each exact in an extended float.
+constexpr std::array<long double, 19> PowersOfTen = [] {
+  std::array<long double, 19> T{};
+  long double V = 1;
+  for (long double& E : T) {
+    E = V;
+    V *= 10;
+  }
+  return T;
+}();
+
 // The character at P as UTF-8 (a surrogate pair as one character).
 std::string CharText(const char16_t* P) {
   const size_t N = IsHighSurrogate(P[0]) && IsLowSurrogate(P[1]) ? 2 : 1;
@@ -178,14 +189,30 @@ std::unique_ptr<TUDOData> TUDOImportJSON::TParser::ReadNumber() {
   for (++P; Is(*P, ccNumber); ++P) IntegerLike = IntegerLike && Is(*P, ccInteger);
   if (!Is(*P, ccDelimiter)) Fail(P, Format(serrjsondelimiterexpected, CharText(P)));
 
-  // Plain decimal integers of up to 18 digits need no text.
-  if (IntegerLike) {
-    const char16_t* D = Start + ((*Start == u'-' || *Start == u'+') ? 1 : 0);
-    if (P > D && P - D <= 18) {
-      int64_t V = 0;
-      const char16_t* Q = D;
-      for (; Q < P && *Q >= u'0' && *Q <= u'9'; ++Q) V = V * 10 + (*Q - u'0');
-      if (Q == P) return MakeInteger(*Start == u'-' ? -V : V);
+  // Plain decimals of up to 18 digits need no text: an integer, or the
+  // digits divided once by a power of ten (both exact, so the quotient is
+  // the correctly rounded value that the text reader gives as well).
+  {
+    const bool Negative = *Start == u'-';
+    const char16_t* Q = Start + ((Negative || *Start == u'+') ? 1 : 0);
+    uint64_t Digits = 0;  // 19 digits at most, which cannot wrap
+    int32_t Count = 0, Decimals = -1;
+    for (; Q < P && Count <= 18; ++Q) {
+      if (*Q >= u'0' && *Q <= u'9') {
+        Digits = Digits * 10 + (*Q - u'0');
+        ++Count;
+        if (Decimals >= 0) ++Decimals;
+      } else if (*Q == u'.' && Decimals < 0) {
+        Decimals = 0;
+      } else {
+        break;
+      }
+    }
+    if (Q == P && Count > 0 && Count <= 18) {
+      const auto I = static_cast<int64_t>(Digits);
+      if (Decimals < 0) return MakeInteger(Negative ? -I : I);
+      const long double F = static_cast<long double>(I) / PowersOfTen[Decimals];
+      return std::make_unique<TUDOFloat>(Negative ? -F : F);
     }
   }
   std::string Token;

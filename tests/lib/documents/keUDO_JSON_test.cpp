@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Classes.h"
 #include "TestEnv.h"
 #include "Unicode.h"
+#include "keStrNumbersFloat.h"
 #include "keUDO_JSON.h"
 
 using testenv::MessageOf;
@@ -69,6 +71,20 @@ TEST(JSONReader, ReadsTheLenientForms) {
     ASSERT_NE(nullptr, D);
     EXPECT_EQ(C.Type, D->DataType());
     EXPECT_EQ(C.Out, Compact(*D));
+  }
+}
+
+// Plain decimals take a shorter way than other number texts; both give the
+// same value.
+TEST(JSONReader, ReadsDecimalsAsTheTextReaderDoes) {
+  for (const char* T : {"0.1", "0.3", "-4.35", "5.", ".5", "-.000000000000000001", "123456789.123456789",
+                        "999999999999999999", "1.7976931348623157", "0.1234567890123456789", "-0.0", "2.2250738585072014"}) {
+    std::unique_ptr<TUDOData> D = Read(T);
+    ASSERT_NE(nullptr, D) << T;
+    long double Expected = 0;
+    ASSERT_EQ(0, TryTextToFloatAnsi(T, Expected)) << T;
+    EXPECT_EQ(Expected, D->AsFloat()) << T;
+    EXPECT_EQ(std::signbit(Expected), std::signbit(D->AsFloat())) << T;
   }
 }
 
