@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "keListsBase.h"
+#include "keListsMatrix.h"
 #include "keUDOData.h"
 
 class TUDOObject;
@@ -168,6 +169,16 @@ class TUDOArray : public TUDONoScalar<serrcannotconvertfromarray, serrcannotconv
   void PutValue(int32_t Index, const V& Value);
 
   mutable TUDODataList FList;
+};
+
+// A matrix whose cells are data objects; it adds only typed reads. Cells are
+// made and released by the matrix's item events, the matrix frees nothing.
+class TUDOMatrix : public TMatrix {
+ public:
+  // The cell at Index ("List index (%d) out of bounds" outside the cells).
+  [[nodiscard]] TUDOData* Items(int32_t Index) const { return static_cast<TUDOData*>(GetItem(Index)); }
+  // The cell (Col, Row), checked as TMatrix::GetCell.
+  [[nodiscard]] TUDOData* Cells(int32_t Col, int32_t Row) const { return static_cast<TUDOData*>(GetCell(Col, Row)); }
 };
 
 // A new array of Items (TUDOArray(Items)).

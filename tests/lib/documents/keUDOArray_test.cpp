@@ -236,3 +236,19 @@ TEST(UDOArray, IteratesSortsAndRefusesScalarAccess) {
 }
 
 }  // namespace
+
+TEST(UDOMatrix, CellsAreTheDataObjectsItsEventsMake) {
+  TUDOMatrix M;
+  int32_t Released = 0;
+  M.OnCreateItem = [](TMatrix&, int32_t Col, int32_t Row) -> void* { return new TUDOInteger(Col + 10 * Row); };
+  M.OnReleaseItem = [&](TMatrix&, void* P) {
+    delete static_cast<TUDOData*>(P);
+    ++Released;
+  };
+  M.Resize(3, 2);
+  EXPECT_EQ(12, M.Cells(2, 1)->AsInteger());
+  EXPECT_EQ(1, M.Items(1)->AsInteger());
+  EXPECT_EQ("List index (6) out of bounds", MessageOf<EListError>([&] { (void)M.Cells(0, 2); }));
+  M.Clear();
+  EXPECT_EQ(6, Released);
+}
