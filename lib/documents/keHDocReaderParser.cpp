@@ -32,11 +32,10 @@ void NameOf(std::string& Out, const char16_t* P, const char16_t* E, bool Raise) 
       if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
 }
 
-// After a hand-over: what the handler left is freed when handlers keep what
-// they get, else emptied for the next token; a new one replaces what is gone.
+// After a hand-over: what the handler left is emptied for the next token; a
+// new one replaces what it took.
 template <class T>
-void Recycle(std::unique_ptr<T>& Obj, bool HandlerFrees) {
-  if (HandlerFrees) Obj.reset();
+void Recycle(std::unique_ptr<T>& Obj) {
   if (Obj)
     Obj->Clear();
   else
@@ -204,7 +203,7 @@ void THTextParser::ParseTag() {
       FAttributes->Clear();
     } else {
       OnTag(*this, FTagName, FTagType, FAttributes);
-      Recycle(FAttributes, Options.Has(poHandlerFrees));
+      Recycle(FAttributes);
     }
   } else {
     FAttributes->Clear();
@@ -373,7 +372,7 @@ void THTextParser::ParseTextRun() {
 
 void THTextParser::FireText() {
   OnText(*this, FTextData);
-  Recycle(FTextData, Options.Has(poHandlerFrees));
+  Recycle(FTextData);
 }
 
 // --- Conditional and CDATA tags ----------------------------------------------------

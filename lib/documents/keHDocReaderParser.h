@@ -7,10 +7,11 @@
 //
 // Handlers may read the token fields and call SetPosition or Stop. The list
 // of attributes and the text data are handed to the handlers by reference:
-// a handler keeps one by moving it out. With poHandlerFrees the parser never
-// reuses what it handed over (a handler that does not keep it lets it be
-// freed); without, it reuses whatever the handler left. Both are freed when
-// a handler raises.
+// a handler keeps one by moving it out, and the parser makes a new one for
+// the next token; what a handler leaves is emptied and used again. So a
+// kept object is the handler's with or without poHandlerFrees, and nothing
+// handed over outlives Parse unless a handler took it, also when a handler
+// raises.
 #pragma once
 
 #include <cstdint>
@@ -108,6 +109,24 @@ class THTextParser {
   void Parse(const char16_t* P, int32_t Len);
   // Parse over S; nothing for an empty S.
   void ParseText(const std::u16string& S);
+  // Decodes markup bytes and parses the text: a byte-order mark (UTF-32,
+  // UTF-16 or UTF-8) decides; without one ASCII or UTF-8 text is read as
+  // such, text with zero bytes as UTF-16 (its byte order by their places),
+  // other 8-bit text in the charset it names ("charset=" or "encoding=",
+  // quoted or not) or else in DefaultEncoding; a charset the converter does
+  // not know reads the bytes as UTF-8. Nothing for fewer than 2 bytes.
+  void ParseString(const std::string& Data, const std::string& DefaultEncoding);
+  // Reads the stream from its position to its end, then as ParseString.
+  void ParseStream(TStream& Stream, const std::string& DefaultEncoding);
+  // The text Data decodes to, as ParseString decodes it.
+  [[nodiscard]] static std::u16string DecodeString(const std::string& Data, const std::string& DefaultEncoding);
+  // The text the rest of Stream decodes to; stream errors raise.
+  [[nodiscard]] static std::u16string DecodeStream(TStream& Stream, const std::string& DefaultEncoding);
+  // True when the bytes at P (of Data) begin with Key, ignoring letter case;
+  // Charset is then the run of ASCII letters, digits, "-" and "_" after it
+  // (after an opening quote, when one follows the key).
+  static bool FindCharset(std::string_view Data, size_t P, std::string_view Key, std::string& Charset);
+
   // Moves Position to P (clamped to the text); the token starts there anew.
   void SetPosition(const char16_t* P);
   // Moves Position to the end, so parsing ends after the current token.
