@@ -313,7 +313,7 @@ void THTextParser::AddReference(const char16_t*& P, THTextData& Text) {
     const char16_t* R = Q;
     while (N < 11 && IsAsciiAlnum(*R)) Name[N++] = static_cast<char>(*R++);
     char16_t Code;
-    if (FindHTMLEntity(std::string_view(Name, static_cast<size_t>(N)), Code)) {
+    if (FindReferenceName(std::string_view(Name, static_cast<size_t>(N)), Code)) {
       Text.AddChar(Code);
       P = R;
     } else {

@@ -188,6 +188,13 @@ bool FindHTMLEntity(std::string_view Name, char16_t& Code) {
   return true;
 }
 
+bool FindReferenceName(std::string_view Name, char16_t& Code) {
+  if (FindHTMLEntity(Name, Code)) return true;
+  if (Name != "apos") return false;
+  Code = u'\'';
+  return true;
+}
+
 const char* HTMLEntityName(uint32_t Code) { return Code <= HTMLEntityMaxCode ? Tables().ByCode[Code] : nullptr; }
 
 void AddCodePoint(TWideCharBuffer& Buffer, uint32_t Value) {
@@ -242,7 +249,7 @@ void DecodeEntities(const char16_t* P, int32_t Count, TWideCharBuffer& Buffer, T
       const char16_t* R = Q;
       while (R < End && N < 11 && IsAsciiAlnum(*R)) Name[N++] = static_cast<char>(*R++);
       char16_t Code;
-      if (FindHTMLEntity(std::string_view(Name, static_cast<size_t>(N)), Code)) {
+      if (FindReferenceName(std::string_view(Name, static_cast<size_t>(N)), Code)) {
         Buffer.AddChar(Code);
       } else {
         Buffer.AddBuffer(P, static_cast<int32_t>(R - P));

@@ -38,6 +38,9 @@ inline constexpr uint16_t HTMLEntityMaxCode = 9830;
 // Looks Name up in the entity list, letter case counting ("Eacute" and
 // "eacute" differ, "AMP" is unknown); false when unknown.
 [[nodiscard]] bool FindHTMLEntity(std::string_view Name, char16_t& Code);
+// The code of a named reference as the decoders read it: FindHTMLEntity,
+// and XML's "apos" (39), which the XML escaper writes.
+[[nodiscard]] bool FindReferenceName(std::string_view Name, char16_t& Code);
 // The entity name of Code, or null when the table has none.
 [[nodiscard]] const char* HTMLEntityName(uint32_t Code);
 
@@ -62,7 +65,8 @@ void AddCodePoint(TWideCharBuffer& Buffer, uint32_t Value);
 // "x"/"X" and hexadecimal digits or decimal digits is a numeric reference:
 // with ecoTabToSpace a 9, with ecoLineBreakToSpace a 10..13 gives one space
 // unless the buffer already ends with one. "&" and a name of at most 11
-// letters and digits is a named reference; an unknown name stays as "&name".
+// letters and digits is a named reference (FindReferenceName); an unknown
+// name stays as "&name".
 // One ";" right after a reference is consumed.
 
 void DecodeEntities(const char16_t* P, int32_t Count, TWideCharBuffer& Buffer,

@@ -70,6 +70,7 @@ TEST(MarkupTokenizer, TextAndCharacterReferences) {
       {"[&#0;][&#xD800;][&#x110000;][&#99999999999999;]", "[text '[\xEF\xBF\xBD][\xEF\xBF\xBD][\xEF\xBF\xBD][\xEF\xBF\xBD]']"},
       {"&abcdefghijklm;", "[text '&abcdefghijklm;']"},
       {"&Eacute;&eacute;&AMP;", "[text '\xC3\x89\xC3\xA9&AMP;']"},
+      {"it&apos;s &APOS;", "[text 'it's &APOS;']"},
       {"a<b>c</b>d", "[text 'a'][B open][text 'c'][B close][text 'd']"},
   });
 }

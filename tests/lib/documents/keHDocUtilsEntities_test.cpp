@@ -24,6 +24,11 @@ TEST(MarkupEntities, TableHoldsTheHtml4NamesBothWays) {
   EXPECT_EQ(u'\u00E9', Code);
   EXPECT_FALSE(FindHTMLEntity("AMP", Code));
   EXPECT_FALSE(FindHTMLEntity("apos", Code));
+  // The decoders read XML's apostrophe too, which the XML escaper writes.
+  EXPECT_TRUE(FindReferenceName("apos", Code));
+  EXPECT_EQ(u'\'', Code);
+  EXPECT_TRUE(FindReferenceName("euro", Code));
+  EXPECT_FALSE(FindReferenceName("APOS", Code));
   EXPECT_FALSE(FindHTMLEntity("", Code));
   // Every code of the table has its name, up to the largest one.
   for (const THTMLEntity& E : THTMLEntitiesList) EXPECT_STREQ(E.Name, HTMLEntityName(E.Code)) << E.Name;
@@ -41,6 +46,7 @@ TEST(MarkupEntities, DecodeEntities) {
   } Cases[] = {
       {"&lt;b&gt; &#x41;&#0065;&euro;", {}, "<b> AA€"},
       {"&Euro;", {}, "&Euro"},
+      {"it&apos;s", {}, "it's"},
       {"&foo;bar", {}, "&foobar"},
       {"a & b &; &#; &#x;", {}, "a & b &; &#; &#x;"},
       {"&#0x41;&#X42;", {}, "AB"},
