@@ -148,7 +148,8 @@ std::u16string THTextParser::DecodeString(const std::string& Data, const std::st
   }
   CheckSize(static_cast<int64_t>(Size));
   if (Size >= 3 && IsUTF8BOM(Mark)) {
-    DecodeUtf8(W, std::string_view(Data).substr(3));
+    const std::string_view Rest = std::string_view(Data).substr(3);
+    if (!DecodeAsciiOrUtf8(W, Rest)) DecodeUtf8(W, Rest);  // the same text, faster when well formed
     return W;
   }
   if (DecodeAsciiOrUtf8(W, Data)) return W;

@@ -18,14 +18,17 @@ bool IsHexDigit(char16_t C) { return IsAsciiDigit(C) || (C >= u'a' && C <= u'f')
 
 // Out := the units P..E in UTF-8 with a..z raised (or as written).
 void NameOf(std::string& Out, const char16_t* P, const char16_t* E, bool Raise) {
-  Out.clear();
-  bool Ascii = true;
-  for (const char16_t* Q = P; Q < E; ++Q) Ascii = Ascii && *Q < 0x80;
-  if (Ascii) {
-    Out.reserve(static_cast<size_t>(E - P));
-    for (; P < E; ++P) Out.push_back(static_cast<char>(*P));
-  } else {
-    EncodeUtf8(Out, std::u16string_view(P, static_cast<size_t>(E - P)));
+  const size_t N = static_cast<size_t>(E - P);
+  Out.resize(N);
+  char* D = Out.data();
+  for (size_t I = 0; I < N; ++I) {
+    const char16_t C = P[I];
+    if (C >= 0x80) {  // not ASCII: the encoder's way
+      EncodeUtf8(Out, std::u16string_view(P, N));
+      D = nullptr;
+      break;
+    }
+    D[I] = static_cast<char>(C);
   }
   if (Raise)
     for (char& C : Out)
@@ -223,62 +226,68 @@ void THTextParser::ReadAttributes() {
     while (!IsAttrNameEnd(*P, Special)) ++P;
     const char16_t* NameEnd = P;
     while (IsMarkupBlank(*P)) ++P;
-    FRawValue.clear();
+    // Into the next record of the scratch list, whose strings keep their
+    // storage from tag to tag.
+    if (FScratchCount == FScratch.size()) FScratch.emplace_back();
+    TTagAttribute& A = FScratch[FScratchCount];
+    A.Value.clear();
     if (*P == u'=') {
       ++P;
       while (IsMarkupBlank(*P)) ++P;
       if (*P == u'"' || *P == u'\'')
-        ReadQuotedValue(P);
+        ReadQuotedValue(P, A.Value);
       else
-        ReadUnquotedValue(P);
+        ReadUnquotedValue(P, A.Value);
     }
     if (NameEnd > NameStart) {
-      NameOf(FAttrName, NameStart, NameEnd, false);
-      std::u16string Value;
-      if (FRawValue.find(u'&') == std::u16string::npos) {
-        Value = FRawValue;
-      } else {
+      ++FScratchCount;
+      NameOf(A.Name, NameStart, NameEnd, false);
+      A.UpperName = A.Name;
+      for (char& C : A.UpperName)
+        if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+      if (A.Value.find(u'&') != std::u16string::npos) {
         FValueBuffer.Clear();
-        DecodeEntities(FRawValue.data(), static_cast<int32_t>(FRawValue.size()), FValueBuffer);
-        FValueBuffer.GetText(Value, true);
+        DecodeEntities(A.Value.data(), static_cast<int32_t>(A.Value.size()), FValueBuffer);
+        FValueBuffer.GetText(A.Value, true);
       }
-      FAttributes->Add(FAttrName, std::move(Value));
     }
     while (IsMarkupBlank(*P)) ++P;
   }
   FPosition = P;
+  if (FScratchCount > 0) FAttributes->MoveFrom(FScratch, FScratchCount);
+  FScratchCount = 0;
 }
 
-void THTextParser::ReadQuotedValue(const char16_t*& P) {
+void THTextParser::ReadQuotedValue(const char16_t*& P, std::u16string& Value) {
   const char16_t Quote = *P++;
   for (;;) {
     const char16_t* Run = P;
     while (*P != 0 && *P != 13 && *P != 10 && *P != Quote) ++P;
-    FRawValue.append(Run, static_cast<size_t>(P - Run));
+    Value.append(Run, static_cast<size_t>(P - Run));
     if (*P == 0) return;
     if (*P == Quote) {
       if (IsValueCloser(P[1])) {
         ++P;
         return;
       }
-      FRawValue.push_back(Quote);
+      Value.push_back(Quote);
       ++P;
       if (*P == Quote) ++P;
       continue;
     }
     // A line break inside the value: one space, blanks after it dropped.
-    if (FRawValue.empty() || FRawValue.back() != u' ') FRawValue.push_back(u' ');
+    if (Value.empty() || Value.back() != u' ') Value.push_back(u' ');
     while (IsMarkupBlank(*P)) ++P;
   }
 }
 
-void THTextParser::ReadUnquotedValue(const char16_t*& P) {
+void THTextParser::ReadUnquotedValue(const char16_t*& P, std::u16string& Value) {
   const bool Special = FTagType == ttSpecial;
   const char16_t* Start = P;
   while (*P != 0 && !IsMarkupBlank(*P) && *P != u'<' && *P != u'>' &&
          !((*P == u'/' || (Special && *P == u'?')) && P[1] == u'>'))
     ++P;
-  FRawValue.assign(Start, static_cast<size_t>(P - Start));
+  Value.assign(Start, static_cast<size_t>(P - Start));
 }
 
 // --- Text ------------------------------------------------------------------------------

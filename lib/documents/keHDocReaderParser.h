@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Classes.h"
 #include "keHDocUtilsAttributes.h"
@@ -138,8 +139,8 @@ class THTextParser {
   void ParseTag();
   void ParseTextRun();
   void ReadAttributes();
-  void ReadQuotedValue(const char16_t*& P);
-  void ReadUnquotedValue(const char16_t*& P);
+  void ReadQuotedValue(const char16_t*& P, std::u16string& Value);
+  void ReadUnquotedValue(const char16_t*& P, std::u16string& Value);
   void AddReference(const char16_t*& P, THTextData& Text);
   void FireText();
   void EvaluateCondition(const std::u16string& Condition, bool CommentForm);
@@ -159,8 +160,8 @@ class THTextParser {
   std::unique_ptr<THTextData> FTextData;
 
   // Scratch of the attribute reader, reused from tag to tag.
-  std::string FAttrName;
-  std::u16string FRawValue;
+  std::vector<TTagAttribute> FScratch;
+  size_t FScratchCount = 0;
   TWideCharBuffer FValueBuffer{64, 64};
   // Where a search for "-->" or ">" is known to find nothing (null: unknown).
   const char16_t* FNoCommentEndFrom = nullptr;

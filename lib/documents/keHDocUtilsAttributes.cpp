@@ -52,6 +52,12 @@ int32_t TTagAttributeList::Add(std::unique_ptr<TTagAttribute> Rec) {
   return Count() - 1;
 }
 
+void TTagAttributeList::MoveFrom(std::vector<TTagAttribute>& Source, size_t N) {
+  if (N > Source.size()) N = Source.size();
+  FItems.reserve(FItems.size() + N);
+  for (size_t I = 0; I < N; ++I) FItems.push_back(std::move(Source[I]));
+}
+
 void TTagAttributeList::Assign(const TTagAttributeList& Source) {
   if (&Source == this) return;
   FItems = Source.FItems;

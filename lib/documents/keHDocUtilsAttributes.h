@@ -52,6 +52,9 @@ class TTagAttributeList {
   int32_t AddCopy(const TTagAttribute& Rec);
   // Appends Rec, which the list takes over.
   int32_t Add(std::unique_ptr<TTagAttribute> Rec);
+  // Appends the first N records of Source, moved out of it (N is cut to
+  // what Source holds); the list's storage is sized once.
+  void MoveFrom(std::vector<TTagAttribute>& Source, size_t N);
   // Empties the list, then appends copies of Source's records in order.
   void Assign(const TTagAttributeList& Source);
   // The record at Index; raises EListError "List index (%d) out of bounds"
