@@ -384,23 +384,17 @@ int32_t THDocument::IndexOfCloseTag(const THDocItem* Item) const {
   return Item == nullptr || Item->Owner != this ? -1 : IndexOfCloseTag(Item->Index());
 }
 
-bool THDocument::GoToOpenTag(THDocItem*& Item) {
+bool THDocument::GoToPartner(THDocItem*& Item, TTagType From) {
   const THDocItemTag* T = AsTag(Item);
-  if (T == nullptr || T->TagType != ttClose || T->Owner != this) return false;
-  const int32_t I = IndexOfOpenTag(Item);
+  if (T == nullptr || T->TagType != From || T->Owner != this) return false;
+  const int32_t I = From == ttClose ? IndexOfOpenTag(Item) : IndexOfCloseTag(Item);
   if (I < 0) return false;
   Item = GoTo(I);
   return true;
 }
 
-bool THDocument::GoToCloseTag(THDocItem*& Item) {
-  const THDocItemTag* T = AsTag(Item);
-  if (T == nullptr || T->TagType != ttOpen || T->Owner != this) return false;
-  const int32_t I = IndexOfCloseTag(Item);
-  if (I < 0) return false;
-  Item = GoTo(I);
-  return true;
-}
+bool THDocument::GoToOpenTag(THDocItem*& Item) { return GoToPartner(Item, ttClose); }
+bool THDocument::GoToCloseTag(THDocItem*& Item) { return GoToPartner(Item, ttOpen); }
 
 void THDocument::Delete(int32_t I) {
   (void)GetItem(I);
@@ -513,19 +507,11 @@ void THDocument::WriteTo(TWideCharBuffer& Buffer) const {
 }
 
 std::u16string THDocument::GetText() const {
-  TWideCharBuffer B(1024, 128);
-  WriteTo(B);
-  std::u16string S;
-  B.GetText(S, true);
-  return S;
+  return BufferedText<std::u16string>(1024, [this](TWideCharBuffer& B) { WriteTo(B); });
 }
 
 std::string THDocument::GetTextUTF8() const {
-  TWideCharBuffer B(1024, 128);
-  WriteTo(B);
-  std::string S;
-  B.GetTextAnsi(S, true);
-  return S;
+  return BufferedText<std::string>(1024, [this](TWideCharBuffer& B) { WriteTo(B); });
 }
 
 void THDocument::SaveToStream(TStream& Stream, bool AsUTF8) const { WriteTextToStream(Stream, GetText(), AsUTF8, true); }

@@ -244,6 +244,7 @@ class THDocument {
   void PopTag();
   THDocItem* SetPosition(int32_t I);
   int32_t EraseRange(int32_t First, int32_t Last);
+  bool GoToPartner(THDocItem*& Item, TTagType From);
   bool HasChild(bool Text) const;
 
   std::vector<std::unique_ptr<THDocItem>> FItems;

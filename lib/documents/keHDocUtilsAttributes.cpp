@@ -8,6 +8,7 @@
 #include "StrConv.h"
 #include "Unicode.h"
 #include "keConvEncodingConvert.h"
+#include "keHDocUtilsBase.h"
 #include "keListsBase.h"
 #include "keStrUtilsCompare.h"
 #include "keStrUtilsQuote.h"
@@ -181,19 +182,11 @@ void TTagAttributeList::WriteTo(TWideCharBuffer& Buffer) const {
 }
 
 std::u16string TTagAttributeList::GetText() const {
-  TWideCharBuffer B(512, 128);
-  WriteTo(B);
-  std::u16string S;
-  B.GetText(S, true);
-  return S;
+  return BufferedText<std::u16string>(512, [this](TWideCharBuffer& B) { WriteTo(B); });
 }
 
 std::string TTagAttributeList::GetTextUTF8() const {
-  TWideCharBuffer B(512, 128);
-  WriteTo(B);
-  std::string S;
-  B.GetTextAnsi(S, true);
-  return S;
+  return BufferedText<std::string>(512, [this](TWideCharBuffer& B) { WriteTo(B); });
 }
 
 void TTagAttributeList::SaveToStream(TStream& Stream, bool AsUTF8) const {

@@ -1,10 +1,14 @@
-// keHDocUtils, base: the small set type of the markup modules' option sets
-// and the character classes of markup text shared by the tokenizer, the
-// scanners and the writers.
+// keHDocUtils, base: the small set type of the markup modules' option sets,
+// the character classes of markup text shared by the tokenizer, the
+// scanners and the writers, and the text of a fresh buffer.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <type_traits>
+
+#include "keStringsBuffers.h"
 
 // A set of the members of an enumeration whose values are 0..31.
 template <class E>
@@ -41,3 +45,17 @@ class TEnumSet {
 [[nodiscard]] constexpr bool IsAsciiLetter(char16_t C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z'); }
 [[nodiscard]] constexpr bool IsAsciiDigit(char16_t C) { return C >= u'0' && C <= u'9'; }
 [[nodiscard]] constexpr bool IsAsciiAlnum(char16_t C) { return IsAsciiLetter(C) || IsAsciiDigit(C); }
+
+// The text that Write(Buffer) appends to a fresh buffer of InitialSize units
+// (growth 128), as a UTF-16 string or encoded as UTF-8 into a byte string.
+template <class S, class F>
+S BufferedText(int32_t InitialSize, F&& Write) {
+  TWideCharBuffer B(InitialSize, 128);
+  Write(B);
+  S Text;
+  if constexpr (std::is_same_v<S, std::u16string>)
+    B.GetText(Text, true);
+  else
+    B.GetTextAnsi(Text, true);
+  return Text;
+}

@@ -132,31 +132,27 @@ template <class Opts>
 void AppendWide(TCore<Opts> Core, std::u16string_view S, TWideCharBuffer& B, Opts O) {
   Core(S.data(), static_cast<int32_t>(S.size()), B, O);
 }
+// Decode: the UTF-8 decoder, the library's or the platform's.
+template <class Opts, class Decode>
+void AppendDecoded(TCore<Opts> Core, std::string_view Utf8, TWideCharBuffer& B, Opts O, Decode&& Decoder) {
+  const std::u16string W = Decoder(Utf8);
+  AppendWide(Core, W, B, O);
+}
 template <class Opts>
 void AppendAnsi(TCore<Opts> Core, std::string_view Utf8, TWideCharBuffer& B, Opts O) {
-  const std::u16string W = DecodeUtf8(Utf8);
-  AppendWide(Core, W, B, O);
+  AppendDecoded(Core, Utf8, B, O, [](std::string_view S) { return DecodeUtf8(S); });
 }
 template <class Opts>
 void AppendUtf8(TCore<Opts> Core, std::string_view Utf8, TWideCharBuffer& B, Opts O) {
-  const std::u16string W = UTF8ToUTF16(Utf8);
-  AppendWide(Core, W, B, O);
+  AppendDecoded(Core, Utf8, B, O, [](std::string_view S) { return UTF8ToUTF16(S); });
 }
 template <class Opts>
 std::u16string WideToWide(TCore<Opts> Core, std::u16string_view S, Opts O) {
-  TWideCharBuffer B(512, 128);
-  AppendWide(Core, S, B, O);
-  std::u16string R;
-  B.GetText(R, true);
-  return R;
+  return BufferedText<std::u16string>(512, [&](TWideCharBuffer& B) { AppendWide(Core, S, B, O); });
 }
 template <class Opts>
 std::string WideToUtf8(TCore<Opts> Core, std::u16string_view S, Opts O) {
-  TWideCharBuffer B(512, 128);
-  AppendWide(Core, S, B, O);
-  std::string R;
-  B.GetTextAnsi(R, true);
-  return R;
+  return BufferedText<std::string>(512, [&](TWideCharBuffer& B) { AppendWide(Core, S, B, O); });
 }
 template <class Opts>
 std::string Utf8ToUtf8(TCore<Opts> Core, std::string_view Utf8, Opts O) {
