@@ -222,10 +222,15 @@ struct THttpClient::TImpl {
     return false;
   }
 
-  int32_t Perform(const THttpClient& C, const std::string& URL, TRequest& R, const std::string& FileName) {
+  // Forgets the last answer and checks the address.
+  void Begin(const std::string& URL) {
     Code = 0;
     Text.clear();
     if (!IsHttps(URL)) throw EHttpError("Only https addresses are allowed");
+  }
+
+  int32_t Perform(const THttpClient& C, const std::string& URL, TRequest& R, const std::string& FileName) {
+    Begin(URL);
     R.MaxSize = std::max<int64_t>(C.MaxSize, 0);
     SetUp(C, URL, R);
     CURLcode Result = CURLE_OK;
@@ -255,11 +260,16 @@ int32_t THttpClient::Get(const std::string& URL, std::string& Body) {
   Body.clear();
   TRequest R;
   R.Body = &Body;
-  return F->Perform(*this, URL, R, "");
+  try {
+    return F->Perform(*this, URL, R, "");
+  } catch (...) {
+    Body.clear();
+    throw;
+  }
 }
 
 int32_t THttpClient::GetToFile(const std::string& URL, const std::string& FileName) {
-  if (!IsHttps(URL)) throw EHttpError("Only https addresses are allowed");
+  F->Begin(URL);
   const int Fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (Fd < 0) {
     const int Err = errno;

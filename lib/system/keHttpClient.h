@@ -47,8 +47,8 @@ class THttpClient {
   std::string CAFile;
 
   // Sends a GET for URL and stores the final answer's body in Body; returns
-  // its status code. Raises EHttpError when the request fails (Body then
-  // holds no complete answer).
+  // its status code. Raises EHttpError when the request fails (Body is then
+  // empty).
   int32_t Get(const std::string& URL, std::string& Body);
   // The same, writing the body into FileName (created with mode 0600, or
   // emptied; a symbolic link there is not followed). The file is kept only

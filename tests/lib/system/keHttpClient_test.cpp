@@ -33,6 +33,8 @@ class HttpClient : public ::testing::Test {
   void SetUp() override {
     Server->ClearRoutes();
     Client.CAFile = Server->CAFile();
+    // A loaded machine or a sanitizer build may need more than the 1 s default.
+    Client.ConnectTimeout = 10000;
   }
 
   static std::string FileBody() { return testenv::ReadFileBytes(Server->Root() + "/data/a.json"); }
@@ -129,17 +131,19 @@ TEST_F(HttpClient, RedirectsAreFollowedOnlyToHttps) {
 
 TEST_F(HttpClient, OnlyHttpsAddresses) {
   const std::string Port = std::to_string(Server->Port());
+  std::string Body;
+  EXPECT_EQ(200, Client.Get("HTTPS://127.0.0.1:" + Port + "/data/a.json", Body));
   for (const std::string& URL : {"http://127.0.0.1:" + Port + "/data/a.json", std::string("ftp://127.0.0.1/x"),
-                                std::string("file:///etc/passwd"), std::string("127.0.0.1:" + Port + "/"),
-                                std::string("")}) {
-    std::string Body;
+                                 std::string("file:///etc/passwd"), std::string("127.0.0.1:" + Port + "/"),
+                                 std::string("")}) {
     EXPECT_EQ("Only https addresses are allowed", MessageOf<EHttpError>([&] { Client.Get(URL, Body); })) << URL;
     EXPECT_EQ("Only https addresses are allowed",
               MessageOf<EHttpError>([&] { Client.GetToFile(URL, Dir / "f"); }));
     EXPECT_FALSE(std::filesystem::exists(Dir / "f"));
+    // No answer: the last request's code is gone.
+    EXPECT_EQ(0, Client.ResponseStatusCode());
+    EXPECT_EQ("", Client.ResponseStatusText());
   }
-  std::string Body;
-  EXPECT_EQ(200, Client.Get("HTTPS://127.0.0.1:" + Port + "/data/a.json", Body));
 }
 
 TEST_F(HttpClient, AnswersAboveTheSizeCapAreRefused) {
@@ -170,8 +174,8 @@ TEST_F(HttpClient, StalledServerTimesOutWithoutShowingTheQuery) {
     int32_t IO, Transfer;
     std::string Message;  // libcurl's own for the whole-request limit names the milliseconds it measured
   } const Cases[] = {
-      {300, 0, "Operation timed out: nothing received for 300 ms"},
-      {0, 300, ""},
+      {500, 0, "Operation timed out: nothing received for 500 ms"},
+      {0, 1000, ""},
   };
   for (const auto& C : Cases) {
     Client.IOTimeout = C.IO;
@@ -190,6 +194,7 @@ TEST_F(HttpClient, StalledServerTimesOutWithoutShowingTheQuery) {
 TEST_F(HttpClient, TransportFailures) {
   // Without the test's certificate file the server is not trusted.
   THttpClient Plain;
+  Plain.ConnectTimeout = 10000;  // reading the system's certificates is slow under the sanitizers
   std::string Body;
   EXPECT_THAT(MessageOf<EHttpError>([&] { Plain.Get(Server->URL("/data/a.json"), Body); }),
               HasSubstr("certificate"));
