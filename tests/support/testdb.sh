@@ -36,9 +36,12 @@ start)
     user=${TESTDB_USER:-krovel_test}
     pass=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')   # fresh on every start
 
+    # --force: minimal containers and chroots often have no /etc/hosts, and
+    # without it the script refuses a host whose name does not resolve, even
+    # under --skip-name-resolve (the server only listens on loopback anyway).
     mariadb-install-db --no-defaults --user=root --datadir="$data" \
         --auth-root-authentication-method=socket --skip-test-db \
-        --skip-name-resolve >"$base/install.log" 2>&1 \
+        --skip-name-resolve --force >"$base/install.log" 2>&1 \
         || { cat "$base/install.log" >&2; exit 1; }
 
     # Speed options are for throwaway data only (no durability).
