@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -387,7 +388,7 @@ class GearZNet : public ::testing::Test {
   }
 
   void StartGear() {
-    Gear = std::make_unique<TDaxGearZNet>(Invoker);
+    Gear = std::make_unique<TDaxGear<TDaxGearZNet>>(Invoker);
     // Shorter idle reads: every send waits for the pending read to return.
     Gear->Serial().FrameTimeout = 100;
     Gear->SetOnChange([this](TDaxCustomGear&) { ++Changes; });
@@ -522,6 +523,32 @@ TEST_F(GearZNet, ConnectsIdentifiesPollsRaisesAndDecodesAnswers) {
   EXPECT_EQ(Answers[1].Imitation, 1);
 }
 
+TEST_F(GearZNet, SendFromAnotherThreadReturnsWhileAFrameReadHoldsThePort) {
+  StartGear();
+  ASSERT_TRUE(WaitConnected());
+  // A pending frame read holds the port's locks (both of them: split locks
+  // are off). Here a thread holds them as long as the test wants.
+  std::atomic<bool> Held{false}, Release{false}, Returned{false}, Queued{false};
+  std::thread Reader([&] {
+    TDaxSerial::TReadGuard G(Gear->Serial());
+    Held = true;
+    while (!Release) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  });
+  std::thread Caller([&] {
+    while (!Held) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    Queued = Gear->PollAll();
+    Returned = true;
+  });
+  // The command is queued while the port is still held.
+  bool ReturnedWhileHeld = WaitUntil([&] { return Returned.load(); });
+  Release = true;
+  Reader.join();
+  Caller.join();
+  EXPECT_TRUE(ReturnedWhileHeld);
+  EXPECT_TRUE(Queued);
+  EXPECT_TRUE(WaitForMessage(FromHex("50 FF")));
+}
+
 TEST_F(GearZNet, MessagesToUnknownNumbersAreNotSentAndBroadcastNeedsNoEntry) {
   AddDevice(4, 'T', 4);
   StartGear();
@@ -617,7 +644,8 @@ TEST_F(GearZNet, ReconnectsAfterTheModuleClosesAndReopens) {
   ASSERT_TRUE(WaitConnected());
   ASSERT_TRUE(PollUntilAnswered({1}));
   Module.ClosePort();
-  ASSERT_TRUE(WaitUntil([&] { return !Gear->IsConnected(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !Gear->LinkUp(); }));
+  EXPECT_FALSE(Gear->IsConnected());
   EXPECT_FALSE(Gear->PollAll());
   int Before = Changes.load();
   ASSERT_TRUE(WaitUntil([&] { return Changes.load() > Before + 2; })) << "connect attempts go on";
