@@ -142,6 +142,8 @@ class TDaxSerial : public TSerialPort {
 
   // Raises OnConnect.
   void DoConnect();
+  // Raised when a port has been opened and identified, on the thread that
+  // opened it (in the radio gear a queue thread) while it holds both locks.
   TDaxSerialEvent OnConnect;
 
   // Both locks: the write lock, then the read lock. Every path takes them in
