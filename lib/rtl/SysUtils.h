@@ -49,6 +49,8 @@ inline constexpr const char SInvalidCast[] = "Invalid type cast";
 KE_DECLARE_EXCEPTION(EUDO, Exception);
 // A program could not be started: missing, not executable, or refused by the system.
 KE_DECLARE_EXCEPTION(EProcess, Exception);
+// A resource of the program (an image compiled in) does not exist.
+KE_DECLARE_EXCEPTION(EResNotFound, Exception);
 
 // An input/output failure with the operating system's error code.
 class EInOutError : public Exception {
