@@ -1,10 +1,9 @@
 #include "vekCommonSun.h"
 
-#include <time.h>
-
 #include <cmath>
 
 #include "SysUtils.h"
+#include "keDateText.h"
 #include "vekCommonTime.h"
 
 namespace {
@@ -32,15 +31,6 @@ int64_t WholeMinutesOf(double Hours) {
   if (!std::isfinite(Hours)) return 0;
   const double Minutes = std::floor(WrapHours(Hours) * 60.0 + 1e-6);
   return static_cast<int64_t>(Minutes) % 1440;
-}
-
-// The offset from UTC of this computer's clock now, in seconds east.
-int64_t LocalOffsetNow() {
-  ::tzset();  // TZ may have changed since the last look
-  const time_t T = ::time(nullptr);
-  struct tm L {};
-  if (!::localtime_r(&T, &L)) return 0;
-  return L.tm_gmtoff;
 }
 
 }  // namespace
@@ -101,7 +91,7 @@ TSunPassage CalcSunTimesUT(TDateTime Date, double Latitude, double Longitude, do
 TDateTime UTHoursToTime(double Hours) { return SecondsToTimeOfDay(WholeMinutesOf(Hours) * 60); }
 
 TDateTime UTHoursToLocalTime(double Hours) {
-  return SecondsToTimeOfDay(WholeMinutesOf(Hours) * 60 + LocalOffsetNow());
+  return SecondsToTimeOfDay((WholeMinutesOf(Hours) - GetLocalTimeBias()) * 60);
 }
 
 TSunPassage CalcSunTimes(TDateTime Date, double Latitude, double Longitude, TDateTime& Noon,
