@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 1 << 16) return 0;
   TUDOImportJSON Reader;
   try {
-    Reader.ImportUtf8(std::string_view(reinterpret_cast<const char*>(Data), Size));
+    (void)Reader.ImportUtf8(std::string_view(reinterpret_cast<const char*>(Data), Size));
   } catch (const EUDO&) {
   }
   std::string Bytes(reinterpret_cast<const char*>(Data), Size);
