@@ -1,0 +1,101 @@
+#include "vekPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QStringList>
+
+namespace {
+
+TDialogPrompter* CurrentDialogPrompter = nullptr;
+
+// The window a modal dialog belongs to.
+QWidget* DialogParent() {
+  if (QWidget* W = QApplication::activeModalWidget()) return W;
+  return QApplication::activeWindow();
+}
+
+// The masks of a filter pair ("*.a;*.b") as the toolkit writes them ("*.a *.b").
+std::string ToolkitMasks(const std::string& Masks) {
+  std::string R;
+  size_t Start = 0;
+  while (Start <= Masks.size()) {
+    size_t End = Masks.find(';', Start);
+    if (End == std::string::npos) End = Masks.size();
+    std::string Mask = Masks.substr(Start, End - Start);
+    while (!Mask.empty() && Mask.front() == ' ') Mask.erase(0, 1);
+    while (!Mask.empty() && Mask.back() == ' ') Mask.pop_back();
+    if (Mask == "*.*") Mask = "*";
+    if (!Mask.empty()) {
+      if (!R.empty()) R += ' ';
+      R += Mask;
+    }
+    Start = End + 1;
+  }
+  return R.empty() ? "*" : R;
+}
+
+}  // namespace
+
+TDialogPrompter* SetDialogPrompter(TDialogPrompter* Prompter) {
+  TDialogPrompter* Previous = CurrentDialogPrompter;
+  CurrentDialogPrompter = Prompter;
+  return Previous;
+}
+
+std::vector<std::string> FileDialogNameFilters(const std::string& Filter) {
+  std::vector<std::string> Parts;
+  size_t Start = 0;
+  while (Start < Filter.size()) {
+    size_t End = Filter.find('|', Start);
+    if (End == std::string::npos) End = Filter.size();
+    Parts.push_back(Filter.substr(Start, End - Start));
+    Start = End + 1;
+  }
+  std::vector<std::string> R;
+  for (size_t I = 0; I < Parts.size(); I += 2)
+    R.push_back(Parts[I] + " (" + ToolkitMasks(I + 1 < Parts.size() ? Parts[I + 1] : "") + ")");
+  return R;
+}
+
+bool TFileDialog::Execute() {
+  if (CurrentDialogPrompter) return CurrentDialogPrompter->ExecuteFileDialog(*this);
+
+  QFileDialog Dialog(DialogParent());
+  if (!Title.empty()) Dialog.setWindowTitle(QString::fromStdString(Title));
+  QStringList Filters;
+  for (const std::string& F : FileDialogNameFilters(Filter)) Filters << QString::fromStdString(F);
+  if (!Filters.isEmpty()) Dialog.setNameFilters(Filters);
+  if (!InitialDir.empty()) Dialog.setDirectory(QString::fromStdString(InitialDir));
+  if (!FileName.empty()) Dialog.selectFile(QString::fromStdString(FileName));
+  if (FKind == fdSave) {
+    Dialog.setAcceptMode(QFileDialog::AcceptSave);
+    Dialog.setFileMode(QFileDialog::AnyFile);
+    Dialog.setOption(QFileDialog::DontConfirmOverwrite, (Options & ofOverwritePrompt) == 0);
+    std::string Ext = DefaultExt;
+    if (!Ext.empty() && Ext.front() == '.') Ext.erase(0, 1);
+    Dialog.setDefaultSuffix(QString::fromStdString(Ext));
+  } else {
+    Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog.setFileMode((Options & ofFileMustExist) ? QFileDialog::ExistingFile
+                                                   : QFileDialog::AnyFile);
+  }
+  if (Dialog.exec() != QDialog::Accepted) return false;
+  const QStringList Chosen = Dialog.selectedFiles();
+  if (Chosen.isEmpty()) return false;
+  FileName = Chosen.first().toStdString();
+  return true;
+}
+
+bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) {
+  if (CurrentDialogPrompter) return CurrentDialogPrompter->InputQuery(Caption, Prompt, Value);
+
+  QInputDialog Dialog(DialogParent());
+  Dialog.setInputMode(QInputDialog::TextInput);
+  Dialog.setWindowTitle(QString::fromStdString(Caption));
+  Dialog.setLabelText(QString::fromStdString(Prompt));
+  Dialog.setTextValue(QString::fromStdString(Value));
+  if (Dialog.exec() != QDialog::Accepted) return false;
+  Value = Dialog.textValue().toStdString();
+  return true;
+}
