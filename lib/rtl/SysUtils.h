@@ -42,6 +42,8 @@ KE_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 KE_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 KE_DECLARE_EXCEPTION(EReadError, EStreamError);
 KE_DECLARE_EXCEPTION(EWriteError, EStreamError);
+// A program could not be started: missing, not executable, or refused by the system.
+KE_DECLARE_EXCEPTION(EProcess, Exception);
 
 // An input/output failure with the operating system's error code.
 class EInOutError : public Exception {
