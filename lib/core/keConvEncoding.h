@@ -9,3 +9,4 @@
 #if __has_include("keConvEncodingConvert.h")
 #include "keConvEncodingConvert.h"
 #endif
+#include "keConvEncodingSets.h"

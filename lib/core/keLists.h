@@ -18,3 +18,5 @@
 #if __has_include("keListsFast.h")
 #include "keListsFast.h"
 #endif
+#include "keListsMatrix.h"
+#include "keListsRanges.h"

@@ -113,6 +113,20 @@ bool TryStrToIntRange(std::string_view S, TIntRangeRec& R) {
   return true;
 }
 
+std::vector<std::string> SplitListFields(std::string_view S, char Delimiter) {
+  const std::string Text(S);
+  std::vector<std::string> Fields;
+  int32_t Pos = 1;
+  while (Pos <= static_cast<int32_t>(Text.size())) {
+    const int32_t Before = Pos;
+    std::string Field;
+    NextFieldAnsi(Field, Text, Pos, '"', Delimiter);
+    if (Pos == Before) ++Pos;  // stopped at a line break or zero byte
+    Fields.push_back(std::move(Field));
+  }
+  return Fields;
+}
+
 // --- TCustomNumberList -------------------------------------------------------------------
 
 TCustomNumberList::TCustomNumberList() {
@@ -553,15 +567,9 @@ std::string TIntList::GetRangeText() const {
 }
 
 void TIntList::SetRangeText(std::string_view S) {
-  const std::string Text(S);
   std::vector<TIntRangeRec> Ranges;
   unsigned __int128 Total = 0;
-  int32_t Pos = 1;
-  while (Pos <= static_cast<int32_t>(Text.size())) {
-    const int32_t Before = Pos;
-    std::string Field;
-    NextFieldAnsi(Field, Text, Pos, '"', FSeparator);
-    if (Pos == Before) ++Pos;  // stopped at a line break or zero byte
+  for (const std::string& Field : SplitListFields(S, FSeparator)) {
     TIntRangeRec R;
     if (TryStrToIntRange(Field, R) && R.Lo <= R.Hi) {
       Ranges.push_back(R);

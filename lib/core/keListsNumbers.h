@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "keListsBase.h"
 #include "keUtilsValues.h"
@@ -57,6 +58,10 @@ std::string IntRangeToStr(const TIntRangeRec& R);
 // Reads "5", "2-4", "4-2" or "-3--1" (no blanks); R := the range (ends in
 // order) and True, else R := (-2147483648, 2147483647) and False.
 bool TryStrToIntRange(std::string_view S, TIntRangeRec& R);
+
+// The Delimiter-separated fields of a list text (double-quote quoting, the
+// quotes kept; a line break is passed over as a delimiter).
+std::vector<std::string> SplitListFields(std::string_view S, char Delimiter);
 
 // Base of the number lists: assignment by value, shuffle and range checks.
 class TCustomNumberList : public TBaseSortedList {

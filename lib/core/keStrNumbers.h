@@ -12,3 +12,5 @@
 #if __has_include("keStrNumbersWriters.h")
 #include "keStrNumbersWriters.h"
 #endif
+#include "keStrNumbersSanitize.h"
+#include "keStrNumbersNatural.h"

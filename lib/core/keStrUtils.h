@@ -24,3 +24,4 @@
 #if __has_include("keStrUtilsQuote.h")
 #include "keStrUtilsQuote.h"
 #endif
+#include "keStrUtilsEscape.h"

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 TFormatSettings DefaultFormatSettings;
+TMonthNames DefaultMonthNames;
 
 namespace {
 

@@ -42,6 +42,10 @@ KE_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 KE_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 KE_DECLARE_EXCEPTION(EReadError, EStreamError);
 KE_DECLARE_EXCEPTION(EWriteError, EStreamError);
+// A program could not be started: missing, not executable, or refused by the system.
+KE_DECLARE_EXCEPTION(EProcess, Exception);
+// A resource of the program (an image compiled in) does not exist.
+KE_DECLARE_EXCEPTION(EResNotFound, Exception);
 
 // An input/output failure with the operating system's error code.
 class EInOutError : public Exception {

@@ -5,8 +5,8 @@
 //
 // Array elements of a fixed-size kind are stored as one block of bytes, the
 // first index changing fastest; elements of the other kinds (strings, nested
-// variants) are variants of their own. General conversions between kinds
-// (numbers to texts and back) are not part of this module.
+// variants) are variants of their own. Conversions of a variant to plain
+// values are those of VarConv.h.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@
 KE_DECLARE_EXCEPTION(EVariantError, Exception);
 // A variant that cannot be turned into the kind asked for.
 KE_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);
+// A variant whose value lies outside the range of the kind asked for.
+KE_DECLARE_EXCEPTION(EVariantOverflowError, EVariantError);
 
 using TVarType = uint16_t;
 
@@ -202,3 +204,19 @@ void* VarArrayLock(const Variant& V);
 void VarArrayUnlock(const Variant& V);
 // How many locks the array holds now.
 int32_t VarArrayLockCount(const Variant& V);
+
+// Holds a lock on a variant array for its lifetime, so that every way out of
+// a scope unlocks it again.
+class TVarArrayLock {
+ public:
+  explicit TVarArrayLock(const Variant& V) : FVariant(V), FData(VarArrayLock(V)) {}
+  ~TVarArrayLock() { VarArrayUnlock(FVariant); }
+  TVarArrayLock(const TVarArrayLock&) = delete;
+  TVarArrayLock& operator=(const TVarArrayLock&) = delete;
+  // The data VarArrayLock gave.
+  void* Data() const { return FData; }
+
+ private:
+  const Variant& FVariant;
+  void* FData;
+};
