@@ -5,9 +5,12 @@
 #include <QInputDialog>
 #include <QStringList>
 
+#include "vekCommonPrograms.h"
+
 namespace {
 
 TDialogPrompter* CurrentDialogPrompter = nullptr;
+TProgramStarter* CurrentProgramStarter = nullptr;
 
 // The window a modal dialog belongs to.
 QWidget* DialogParent() {
@@ -98,4 +101,25 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
   if (Dialog.exec() != QDialog::Accepted) return false;
   Value = Dialog.textValue().toStdString();
   return true;
+}
+
+TProgramStarter* SetProgramStarter(TProgramStarter* Starter) {
+  TProgramStarter* Previous = CurrentProgramStarter;
+  CurrentProgramStarter = Starter;
+  return Previous;
+}
+
+void LaunchProgram(const std::string& ExeName, const std::vector<std::string>& Params, bool Wait) {
+  if (CurrentProgramStarter) return CurrentProgramStarter->RunProgram(ExeName, Params, Wait);
+  RunProgramArgs(ExeName, Params, Wait);
+}
+
+void LaunchURL(const std::string& URL) {
+  if (CurrentProgramStarter) return CurrentProgramStarter->OpenURL(URL);
+  OpenURLInBrowser(URL);
+}
+
+void LaunchFile(const std::string& FileName) {
+  if (CurrentProgramStarter) return CurrentProgramStarter->OpenFile(FileName);
+  OpenFileInBrowser(FileName);
 }
