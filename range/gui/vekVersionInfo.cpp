@@ -7,7 +7,11 @@ const TVersionInfo* CurrentVersionInfo = nullptr;
 
 }  // namespace
 
-void SetVersionInfo(const TVersionInfo* Info) { CurrentVersionInfo = Info; }
+const TVersionInfo* SetVersionInfo(const TVersionInfo* Info) {
+  const TVersionInfo* Previous = CurrentVersionInfo;
+  CurrentVersionInfo = Info;
+  return Previous;
+}
 
 const TVersionInfo& GetVersionInfo() {
   return CurrentVersionInfo ? *CurrentVersionInfo : EmptyVersionInfo;

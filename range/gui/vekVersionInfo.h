@@ -20,8 +20,8 @@ struct TVersionInfo {
 };
 
 // Installs the running program's values (Info must outlive its use;
-// nullptr: empty values again).
-void SetVersionInfo(const TVersionInfo* Info);
+// nullptr: empty values again); returns the values installed before.
+const TVersionInfo* SetVersionInfo(const TVersionInfo* Info);
 // The running program's values.
 [[nodiscard]] const TVersionInfo& GetVersionInfo();
 

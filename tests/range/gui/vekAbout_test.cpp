@@ -25,9 +25,20 @@ using testenv::WriteFileBytes;
 // Installs a program's version information for one test.
 class TVersionScope {
  public:
-  explicit TVersionScope(const TVersionInfo& Info) { SetVersionInfo(&Info); }
-  ~TVersionScope() { SetVersionInfo(nullptr); }
+  explicit TVersionScope(const TVersionInfo& Info) : FPrevious(SetVersionInfo(&Info)) {}
+  ~TVersionScope() { SetVersionInfo(FPrevious); }
+
+ private:
+  const TVersionInfo* FPrevious;
 };
+
+// This test program is built as the staff editor (vek_program_version_info).
+TEST(AboutTest, TheBuildInstallsTheProgramsInformationBeforeMain) {
+  EXPECT_EQ(&LindorVersionInfo, &GetVersionInfo());
+  std::string Title;
+  GetApplicationTitle(Title);
+  EXPECT_EQ("Krovel Staff Editor v25.2.28", Title);
+}
 
 std::string Text(const QLabel* L) { return L->text().toStdString(); }
 
@@ -170,7 +181,7 @@ TEST(AboutTest, ApplicationIconAsLogo) {
   TfrmAbout WithIcon(nullptr, true, Tmp.Path() + "/");
   TfrmAbout WithLogo(nullptr, false, Tmp.Path() + "/");
   QApplication::setWindowIcon(Saved);
-  const auto Centre = [](const QLabel* L) { return L->pixmap()->toImage().pixelColor(32, 32); };
+  const auto Centre = [](const QLabel* L) { return L->pixmap(Qt::ReturnByValue).toImage().pixelColor(32, 32); };
   EXPECT_EQ(QColor(Qt::red), Centre(WithIcon.imgLogo));
   EXPECT_NE(QColor(Qt::red), Centre(WithLogo.imgLogo));
 }
