@@ -18,22 +18,29 @@ QWidget* DialogParent() {
   return QApplication::activeWindow();
 }
 
+// The pieces of S between the separators (none for an empty S).
+std::vector<std::string> SplitAt(const std::string& S, char Separator) {
+  std::vector<std::string> R;
+  size_t Start = 0;
+  while (Start < S.size()) {
+    size_t End = S.find(Separator, Start);
+    if (End == std::string::npos) End = S.size();
+    R.push_back(S.substr(Start, End - Start));
+    Start = End + 1;
+  }
+  return R;
+}
+
 // The masks of a filter pair ("*.a;*.b") as the toolkit writes them ("*.a *.b").
 std::string ToolkitMasks(const std::string& Masks) {
   std::string R;
-  size_t Start = 0;
-  while (Start <= Masks.size()) {
-    size_t End = Masks.find(';', Start);
-    if (End == std::string::npos) End = Masks.size();
-    std::string Mask = Masks.substr(Start, End - Start);
+  for (std::string Mask : SplitAt(Masks, ';')) {
     while (!Mask.empty() && Mask.front() == ' ') Mask.erase(0, 1);
     while (!Mask.empty() && Mask.back() == ' ') Mask.pop_back();
     if (Mask == "*.*") Mask = "*";
-    if (!Mask.empty()) {
-      if (!R.empty()) R += ' ';
-      R += Mask;
-    }
-    Start = End + 1;
+    if (Mask.empty()) continue;
+    if (!R.empty()) R += ' ';
+    R += Mask;
   }
   return R.empty() ? "*" : R;
 }
@@ -47,14 +54,7 @@ TDialogPrompter* SetDialogPrompter(TDialogPrompter* Prompter) {
 }
 
 std::vector<std::string> FileDialogNameFilters(const std::string& Filter) {
-  std::vector<std::string> Parts;
-  size_t Start = 0;
-  while (Start < Filter.size()) {
-    size_t End = Filter.find('|', Start);
-    if (End == std::string::npos) End = Filter.size();
-    Parts.push_back(Filter.substr(Start, End - Start));
-    Start = End + 1;
-  }
+  const std::vector<std::string> Parts = SplitAt(Filter, '|');
   std::vector<std::string> R;
   for (size_t I = 0; I < Parts.size(); I += 2)
     R.push_back(Parts[I] + " (" + ToolkitMasks(I + 1 < Parts.size() ? Parts[I + 1] : "") + ")");

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -174,6 +175,26 @@ TEST_F(NameEditTest, DeleteAsksWithTheNameAndKeepsThePosition) {
   EXPECT_EQ(2, Form.query.RecNo());
   EXPECT_EQ("Лисенко", CurrentName(Form));
   EXPECT_EQ(2, Form.dbgrid->model()->rowCount());
+}
+
+TEST_F(NameEditTest, ShortcutKeysOfTheGridStayOutOfItsFilterField) {
+  TfrmNameEdit Form(nullptr, "HeadShooting", "idHeadShooting", " керівника стрільби");
+  Form.show();
+  QApplication::setActiveWindow(&Form);
+  Form.dbgrid->setFocus();
+  QTest::keyClick(Form.dbgrid, Qt::Key_Q, Qt::ControlModifier);
+  QLineEdit* Filter = Form.dbgrid->QuickFilterEdit(0);
+  ASSERT_TRUE(Filter && Filter->hasFocus());
+  Filter->setText("Коваль");
+  Filter->home(false);
+  QTest::keyClick(Filter, Qt::Key_Delete);
+  EXPECT_EQ("оваль", Filter->text().toStdString());
+  EXPECT_TRUE(Prompter.Prompts.empty());
+  // In the grid the key deletes.
+  Prompter.Answer(mrNo);
+  Form.dbgrid->setFocus();
+  QTest::keyClick(Form.dbgrid, Qt::Key_Delete);
+  EXPECT_EQ(1u, Prompter.Prompts.size());
 }
 
 TEST_F(NameEditTest, NothingToEditOrDeleteInAnEmptyList) {
