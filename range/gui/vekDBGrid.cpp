@@ -21,7 +21,7 @@
 
 #include <memory>
 
-#include "keDialogs.h"
+#include "keDialogsQt.h"
 #include "keStrUtils.h"
 
 namespace {
