@@ -128,7 +128,7 @@ TfrmAbout::TfrmAbout(QWidget* Owner, bool UseAppIcon, const std::string& Dir)
   lblProgramName = NamedLabel(tshtAbout, "lblProgramName");
   QFont Big = lblProgramName->font();
   Big.setBold(true);
-  Big.setPointSizeF(Big.pointSizeF() * 1.4);
+  Big.setPointSizeF(Big.pointSizeF() * 1.25);
   lblProgramName->setFont(Big);
   lblProgramVersion = NamedLabel(tshtAbout, "lblProgramVersion");
   lblCopyright = NamedLabel(tshtAbout, "lblCopyright");
@@ -138,6 +138,8 @@ TfrmAbout::TfrmAbout(QWidget* Owner, bool UseAppIcon, const std::string& Dir)
       "Програма знаходиться у стадії розробки, тому деякі компоненти можуть не працювати або "
       "працювати неправильно!\nУ разі виникнення проблем будь ласка повідомте про них розробнику.");
   auto* AboutLayout = new QVBoxLayout(tshtAbout);
+  AboutLayout->setContentsMargins(6, 6, 6, 6);
+  AboutLayout->setSpacing(2);
   AboutLayout->addWidget(imgCaption);
   AboutLayout->addWidget(lblProgramName);
   AboutLayout->addWidget(lblProgramVersion);
