@@ -52,21 +52,21 @@ using TFieldGetTextEvent = std::function<void(TDBField& Sender, std::string& Tex
 // How the grid shows one field. Unset parts keep the field's own settings
 // (DisplayLabel, DisplayWidth, Visible) or the defaults.
 struct TDBGridFieldSpec {
-  std::string FieldName;
+  std::string FieldName{};
   // The title; empty: the field's DisplayLabel.
-  std::string Label;
+  std::string Label{};
   // Characters; 0: as wide as the content; unset: the field's DisplayWidth.
-  std::optional<int32_t> Width;
+  std::optional<int32_t> Width{};
   // False: the field has no column (the column menu does not offer it).
   bool Visible = true;
   // Unset: numbers to the right, other values to the left.
-  std::optional<TAlignment> Alignment;
+  std::optional<TAlignment> Alignment{};
   // Date and time fields: a fixed date-time format of the toolkit
   // ("yyyy-MM-dd HH:mm"); empty: the server's text.
-  std::string DisplayFormat;
+  std::string DisplayFormat{};
   // Boolean fields: "TrueText;FalseText".
-  std::string DisplayValues;
-  TFieldGetTextEvent OnGetText;
+  std::string DisplayValues{};
+  TFieldGetTextEvent OnGetText{};
 };
 
 // The rows of a dataset as a read-only table model: one column per shown
