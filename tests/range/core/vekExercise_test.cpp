@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string Decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const std::string XmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 // The entries as "type/purpose@milestone" items (a mounted one with "^" and
 // its car index), joined by blanks, in list order.
@@ -31,7 +31,7 @@ std::string Milestones(const TVekExercise& E) {
 }
 
 void Load(TVekExercise& E, const std::string& Body, uint8_t Session = 0) {
-  ASSERT_TRUE(E.LoadFromText(Decl + "<exercise>" + Body + "</exercise>", Session));
+  ASSERT_TRUE(E.LoadFromText(XmlDecl + "<exercise>" + Body + "</exercise>", Session));
 }
 
 }  // namespace
