@@ -1,5 +1,7 @@
 #include "mskExercises.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -16,12 +18,13 @@ namespace {
 std::string Quoted(std::string_view S) { return "\"" + std::string(S) + "\""; }
 
 // Hands every file of Dir (and below it when Recursive) to Import with its
-// full name and its name alone.
+// full name, its name alone and whether it is a regular file (others, such
+// as pipes and devices, are not opened: reading them could wait forever).
 void ForEachFile(const std::string& Dir, bool Recursive,
-                 const std::function<void(const std::string&, const std::string&)>& Import) {
+                 const std::function<void(const std::string&, const std::string&, bool)>& Import) {
   ScanDirectory(Dir, "*", Recursive, false, false,
                 [&](const std::string& FullName, const TRawbyteSearchRec& Rec) {
-                  if ((Rec.Attr & faDirectory) == 0) Import(FullName, Rec.Name);
+                  if ((Rec.Attr & faDirectory) == 0) Import(FullName, Rec.Name, S_ISREG(Rec.Mode));
                   return true;
                 });
 }
@@ -67,9 +70,9 @@ void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
     return;
   }
   if (Clear) ClearTable("truncate table `Exercise`", "Exercise");
-  ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name) {
+  ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name, bool Regular) {
     std::u16string Text;
-    if (LoadTextFromFile(FullName, Text, 0) < 0) {
+    if (!Regular || LoadTextFromFile(FullName, Text, 0) < 0) {
       WriteMessage("ERROR when reading exercise file " + Quoted(FullName));
       return;
     }
@@ -104,9 +107,9 @@ void ExportExercises(const std::string& Dir) {
 
 void ImportTemplates(const std::string& Dir, bool Clear, bool Recursive) {
   if (Clear) ClearTable("truncate table `Template`", "Template");
-  ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name) {
+  ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name, bool Regular) {
     std::string Text;
-    if (LoadUtf8TextFromFile(FullName, Text, 0) < 0) {
+    if (!Regular || LoadUtf8TextFromFile(FullName, Text, 0) < 0) {
       WriteMessage("ERROR when reading template file " + Quoted(FullName));
       return;
     }
