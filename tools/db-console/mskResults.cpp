@@ -1,7 +1,9 @@
 #include "mskResults.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -75,6 +77,72 @@ std::string QuotedIdentifier(const std::string& Name) {
   }
   return R + "`";
 }
+
+// Inserts the rows of an import in groups: one statement for BatchRows rows
+// at a time, and row by row where a group fails (or for a last, smaller
+// group), so that every refused row is reported as if each row had been
+// inserted on its own.
+class TResultInserter {
+ public:
+  // Prepares the one-row statement Insert + Row; raises EDatabaseError when
+  // the server refuses it.
+  TResultInserter(const std::string& Insert, const std::string& Row, std::size_t Columns)
+      : FInsert(Insert), FRow(Row), FColumns(Columns), FSingle(Insert + Row),
+        FBatchRows(std::max<std::size_t>(1, std::min<std::size_t>(MaxBatchRows, 65535 / Columns))),
+        FValues(FBatchRows * Columns), FViews(FBatchRows * Columns) {}
+
+  // Room for the values of row Row (Columns of them); the group is written
+  // when it is full.
+  std::string* NextRow(int64_t Row) {
+    if (FRows.size() == FBatchRows) Flush();
+    FRows.push_back(Row);
+    return &FValues[(FRows.size() - 1) * FColumns];
+  }
+
+  // Writes the rows held.
+  void Flush() {
+    const std::size_t N = FRows.size();
+    if (N == 0) return;
+    for (std::size_t I = 0; I < N * FColumns; ++I) FViews[I] = FValues[I];
+    bool Done = false;
+    if (N == FBatchRows && N > 1) {
+      if (!FBatch) {
+        std::string SQL = FInsert;
+        for (std::size_t I = 0; I < N; ++I) SQL += (I ? ", " : "") + FRow;
+        try {
+          FBatch = std::make_unique<TTextStatement>(SQL);
+        } catch (const EDatabaseError&) {
+          FBatchRows = 1;  // the server takes no groups: row by row from now on
+        }
+      }
+      if (FBatch) {
+        Done = FBatch->Execute(FViews) == static_cast<int64_t>(N);
+      }
+    }
+    if (!Done) {
+      std::vector<std::string_view> One(FColumns);
+      for (std::size_t R = 0; R < N; ++R) {
+        std::copy_n(FViews.begin() + R * FColumns, FColumns, One.begin());
+        if (FSingle.Execute(One) != 1)
+          WriteMessage("ERROR when inserting result: row " + IntToStr(FRows[R]) + " - " +
+                       LastDBError());
+      }
+    }
+    FRows.clear();
+  }
+
+ private:
+  static constexpr std::size_t MaxBatchRows = 100;
+
+  std::string FInsert, FRow;
+  std::size_t FColumns;
+  TTextStatement FSingle;
+  std::unique_ptr<TTextStatement> FBatch;
+  std::size_t FBatchRows;
+  std::vector<std::string> FValues;
+  std::vector<std::string_view> FViews;
+  std::vector<int64_t> FRows;
+};
 
 }  // namespace
 
@@ -163,10 +231,10 @@ void ImportResults(const std::string& FileName, bool Clear) {
   }
   // Prepared before anything is emptied, so that a file whose columns the
   // table does not have changes nothing.
-  std::unique_ptr<TTextStatement> Insert;
+  const std::string Insert = "insert into `Result` (" + Columns + ") values ";
+  std::unique_ptr<TResultInserter> Inserter;
   try {
-    Insert = std::make_unique<TTextStatement>("insert into `Result` (" + Columns + ") values (" +
-                                              Marks + ")");
+    Inserter = std::make_unique<TResultInserter>(Insert, "(" + Marks + ")", Names.size());
   } catch (const EDatabaseError&) {
     WriteMessage("ERROR in source file \"" + FileName + "\" - " + LastDBError());
     return;
@@ -175,19 +243,15 @@ void ImportResults(const std::string& FileName, bool Clear) {
 
   std::string Record;
   std::vector<std::string_view> Raw;
-  std::vector<std::string> Values(Names.size());
-  std::vector<std::string_view> Views(Names.size());
   for (int64_t Row = 0; Reader.ReadRecord(Record); ++Row) {
     SplitResultRecord(Record, Raw);
     if (Raw.size() != Names.size()) {
+      Inserter->Flush();
       WriteMessage("ERROR: wrong fields count in row " + IntToStr(Row));
       continue;
     }
-    for (std::size_t J = 0; J < Raw.size(); ++J) {
-      Values[J] = ResultFieldValue(Raw[J], HitList[J]);
-      Views[J] = Values[J];
-    }
-    if (Insert->Execute(Views) != 1)
-      WriteMessage("ERROR when inserting result: row " + IntToStr(Row) + " - " + LastDBError());
+    std::string* Values = Inserter->NextRow(Row);
+    for (std::size_t J = 0; J < Raw.size(); ++J) Values[J] = ResultFieldValue(Raw[J], HitList[J]);
   }
+  Inserter->Flush();
 }

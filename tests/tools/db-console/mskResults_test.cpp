@@ -86,6 +86,27 @@ TEST_F(TMaskelResults, ImportReportsBadRowsAndGoesOn) {
             Rows("select idResult, LastName, Mark from Result order by idResult"));
 }
 
+// Large files are inserted in groups of rows; a refused row inside a group
+// is still reported alone and in file order.
+TEST_F(TMaskelResults, RowErrorsInLargeFilesAreReportedInOrder) {
+  std::string File = "idResult\tLastName\n";
+  for (int Row = 0; Row < 250; ++Row) {
+    if (Row == 120) {
+      File += "121\n";
+    } else {
+      File += std::to_string(Row == 150 ? 11 : Row + 1) + "\tn" + std::to_string(Row) + "\n";
+    }
+  }
+  testenv::WriteFileBytes(Tmp / "big.tsv", File);
+  const TMaskelRun R = Run({"import_result", Tmp / "big.tsv"});
+  EXPECT_EQ(0, R.ExitCode);
+  EXPECT_EQ("ERROR: wrong fields count in row 120\n"
+            "ERROR when inserting result: row 150 - Duplicate entry '11' for key 'PRIMARY'\n",
+            R.Output);
+  EXPECT_EQ("248|n10|n249", Value("select count(*), min(case when idResult = 11 then LastName end), "
+                                  "max(case when idResult = 250 then LastName end) from Result"));
+}
+
 TEST_F(TMaskelResults, FilesThatCannotBeImportedChangeNothing) {
   InsertRows();
   const std::vector<std::string> Before = AllRows();
