@@ -34,6 +34,15 @@ void WriteMessage(std::string_view Text) {
   std::fputc('\n', stdout);
 }
 
+std::string InQuotes(std::string_view S) {
+  std::string R;
+  R.reserve(S.size() + 2);
+  R += '"';
+  R.append(S);
+  R += '"';
+  return R;
+}
+
 std::string ExceptionClassName(const std::exception& E) {
   const char* Mangled = typeid(E).name();
   int Status = 0;

@@ -22,6 +22,8 @@ struct st_mysql_stmt;
 
 // Writes Text and a line end to standard output.
 void WriteMessage(std::string_view Text);
+// S between double quotes, as messages name files, commands and options.
+[[nodiscard]] std::string InQuotes(std::string_view S);
 // The class name of the exception (for example "EDatabaseError").
 [[nodiscard]] std::string ExceptionClassName(const std::exception& E);
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-std::string Quoted(std::string_view S) { return "\"" + std::string(S) + "\""; }
-
 // Hands every file of Dir (and below it when Recursive) to Import with its
 // full name, its name alone and whether it is a regular file (others, such
 // as pipes and devices, are not opened: reading them could wait forever).
@@ -73,13 +71,13 @@ void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
   ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name, bool Regular) {
     std::u16string Text;
     if (!Regular || LoadTextFromFile(FullName, Text, 0) < 0) {
-      WriteMessage("ERROR when reading exercise file " + Quoted(FullName));
+      WriteMessage("ERROR when reading exercise file " + InQuotes(FullName));
       return;
     }
     if (Text.empty()) return;
     TExerciseFileHeader H;
     if (!ReadExerciseFileHeader(Text, H)) {
-      WriteMessage("ERROR in source file " + Quoted(Name) + " - root tag <exercise> not found");
+      WriteMessage("ERROR in source file " + InQuotes(Name) + " - root tag <exercise> not found");
       return;
     }
     std::string UnitType = H.UnitType, TimesOfDay = H.TimesOfDay;
@@ -96,7 +94,7 @@ void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
          {"TimesOfDay", TimesOfDay},
          {"XML", UTF16ToUTF8(Text)}});
     if (Rows != 1)
-      WriteMessage("ERROR when inserting exercise " + Quoted(Name) + " - " + LastDBError());
+      WriteMessage("ERROR when inserting exercise " + InQuotes(Name) + " - " + LastDBError());
   });
 }
 
@@ -110,7 +108,7 @@ void ImportTemplates(const std::string& Dir, bool Clear, bool Recursive) {
   ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name, bool Regular) {
     std::string Text;
     if (!Regular || LoadUtf8TextFromFile(FullName, Text, 0) < 0) {
-      WriteMessage("ERROR when reading template file " + Quoted(FullName));
+      WriteMessage("ERROR when reading template file " + InQuotes(FullName));
       return;
     }
     if (Text.empty()) return;
@@ -118,7 +116,7 @@ void ImportTemplates(const std::string& Dir, bool Clear, bool Recursive) {
         "insert into `Template` (SubUnitTypeIdents, WeaponIdents, `Value`) values (\"*\", \"*\", :Value)",
         {{"Value", Text}});
     if (Rows != 1)
-      WriteMessage("ERROR when inserting template " + Quoted(Name) + " - " + LastDBError());
+      WriteMessage("ERROR when inserting template " + InQuotes(Name) + " - " + LastDBError());
   });
 }
 

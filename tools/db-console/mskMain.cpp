@@ -39,8 +39,6 @@ bool SameName(std::string_view A, std::string_view B) {
   return SameTextAnsi(std::string(A), std::string(B));
 }
 
-std::string Quoted(std::string_view S) { return "\"" + std::string(S) + "\""; }
-
 void PrintHelp(const char* Argv0) {
   std::string Name = ExtractFileNameOnly(ExecutablePath());
   if (Name.empty() && Argv0) Name = ExtractFileNameOnly(Argv0);
@@ -69,7 +67,7 @@ void ReadOption(std::string_view Arg, TRunState& State) {
     } else if (SameName(Arg, "--recursive")) {
       State.Recursive = true;
     } else {
-      WriteMessage("WARNING: Unknown option " + Quoted(Arg));
+      WriteMessage("WARNING: Unknown option " + InQuotes(Arg));
     }
     return;
   }
@@ -156,7 +154,7 @@ int MaskelMain(int Argc, char** Argv) {
   }
   const TDraskCommand Command = FindCommand(CommandText);
   if (Command == cmdUnknown) {
-    WriteMessage("ERROR: Unknown command " + Quoted(CommandText));
+    WriteMessage("ERROR: Unknown command " + InQuotes(CommandText));
     std::fflush(stdout);
     return MaskelExitFailed;
   }
@@ -173,7 +171,7 @@ int MaskelMain(int Argc, char** Argv) {
   const std::string Path = Given.empty() ? Given : ExpandRelativeToFile("", Given);
   const TDraskPathKind Kind = DraskCommands[Command].Path;
   if (!PathIsValid(Kind, Path)) {
-    WriteMessage((Kind == dpExistingDir ? "ERROR: Directory " : "ERROR: File ") + Quoted(Path) +
+    WriteMessage((Kind == dpExistingDir ? "ERROR: Directory " : "ERROR: File ") + InQuotes(Path) +
                  " is not exists");
     std::fflush(stdout);
     return MaskelExitFailed;

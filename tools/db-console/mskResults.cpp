@@ -187,7 +187,7 @@ void ExportResults(const std::string& FileName) {
     } else {
       JobTitle = TextOf(Fields[rcJobTitle]);
       Weapon = FirstChar(TextOf(Fields[rcIdWeaponType]));
-      if (Weapon.empty()) Weapon = WeaponTypeIdents.substr(0, 1);
+      if (Weapon.empty()) Weapon.assign(1, WeaponTypeIdents[0]);
       Model = TextOf(Fields[rcWeaponModel]);
     }
     Plain(TextOf(Fields[rcIdResult]));

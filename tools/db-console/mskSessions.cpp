@@ -132,8 +132,8 @@ void ImportSession(const std::string& FileName, bool Clear) {
       Columns += ", ";
       Params += ", ";
     }
-    Columns += "`" + std::string(K.Name) + "`";
-    Params += ":" + std::string(K.Name);
+    Columns.append("`").append(K.Name).append("`");
+    Params.append(":").append(K.Name);
     Values.push_back({std::string(K.Name), std::move(V)});
   }
   if (ExecParams("insert into `Session` (" + Columns + ") values (" + Params + ")", Values) != 1)
