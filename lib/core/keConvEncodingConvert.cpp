@@ -168,7 +168,7 @@ TEncodeType DetectStreamEncoding(TStream& Stream, int64_t Size) {
 
 bool DetectFileEncoding(const std::string& FileName, TEncodeType& Encoding) {
   try {
-    TFileStream F(FileName, fmOpenRead | fmShareDenyNone);
+    TFileStream F(FileName, fmOpenRead | fmShareDenyNone | fmRegularFile);
     uint8_t Head[4] = {0, 0, 0, 0};
     const int64_t Size = F.GetSize();
     if (Size < 0) return false;

@@ -70,7 +70,8 @@ TEncodeType DetectStreamEncoding(TStream& Stream, int64_t Size);
 // The kind of a file by its byte-order mark, else by its content as
 // DetectEncodingAnsi judges it (an empty or one-byte file is etUSASCII). The
 // content is read in pieces, never whole, and only as far as the answer needs.
-// False when the file cannot be opened or read; Encoding is then unchanged.
+// False when the file cannot be opened or read, or is no regular file (a
+// FIFO, a device, a folder, a /proc file); Encoding is then unchanged.
 bool DetectFileEncoding(const std::string& FileName, TEncodeType& Encoding);
 
 // --- UTF-8 and UTF-16 ------------------------------------------------------------

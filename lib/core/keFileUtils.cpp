@@ -153,12 +153,6 @@ class DirSearch {
 bool IsDots(const std::string& N) { return N == "." || N == ".."; }
 bool IsFolder(const TRawbyteSearchRec& R) { return (R.Attr & faDirectory) != 0; }
 
-// A folder walk that does not follow links: used by the tree operations.
-class TreeScan : public TScanDirectory {
- public:
-  TreeScan() { SetFollowLinks(false); }
-};
-
 }  // namespace
 
 // --- Tests ---
@@ -492,7 +486,7 @@ bool MatchesMask(std::string_view Name, std::string_view Mask) {
 
 TScanDirectoryResult TScanDirectory::ScanFiles(const std::string& Path) {
   if (!Handler) return sdrError;
-  DirSearch S(Path, Mask, FFollowLinks);
+  DirSearch S(Path, Mask, true);
   TRawbyteSearchRec R;
   if (!S.Next(R)) return sdrError;
   TScanDirectoryResult Result = sdrOk;
@@ -508,7 +502,7 @@ TScanDirectoryResult TScanDirectory::ScanFiles(const std::string& Path) {
 
 TScanDirectoryResult TScanDirectory::ScanSubdirectories(const std::string& Path) {
   if (!Handler) return sdrError;
-  DirSearch S(Path, DirectoriesOnly ? Mask : "*", FFollowLinks);
+  DirSearch S(Path, DirectoriesOnly ? Mask : "*", true);
   TRawbyteSearchRec R;
   if (!S.Next(R)) return sdrError;
   TScanDirectoryResult Result = sdrOk;
@@ -542,7 +536,7 @@ TScanDirectoryResult TScanDirectory::Scan(const std::string& Path, const std::st
   std::string P = WithSlash(Path);
   FOpen.clear();
   struct stat St {};
-  if (StatOf(P, St, FFollowLinks)) FOpen.emplace_back(St.st_dev, St.st_ino);
+  if (StatOf(P, St, true)) FOpen.emplace_back(St.st_dev, St.st_ino);
   if (DirectoriesOnly) return ScanSubdirectories(P);
   TScanDirectoryResult Result = ScanFiles(P);
   if (Recursive && (!StopOnError || Result != sdrError)) Result = ScanSubdirectories(P);
@@ -558,30 +552,152 @@ TScanDirectoryResult ScanDirectory(const std::string& Path, const std::string& M
 
 // --- Folder trees ---
 
+namespace {
+
+// Tree removal works on open folders: each is opened relative to its parent
+// and never through a link, so a folder swapped for a link while a removal
+// runs fails to open instead of leading it outside the tree.
+
+// An open folder descriptor, closed with the object.
+class TFolderFd {
+ public:
+  explicit TFolderFd(int Fd = -1) : FFd(Fd) {}
+  ~TFolderFd() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TFolderFd(const TFolderFd&) = delete;
+  TFolderFd& operator=(const TFolderFd&) = delete;
+  int Fd() const { return FFd; }
+  bool IsOpen() const { return FFd >= 0; }
+  void Reset(int Fd) {
+    if (FFd >= 0) ::close(FFd);
+    FFd = Fd;
+  }
+
+ private:
+  int FFd;
+};
+
+// Opens Name in the open folder Parent as a folder; -1 when it is none (a
+// link to a folder included).
+int OpenFolderAt(int Parent, const char* Name) {
+  int Fd;
+  do {
+    Fd = ::openat(Parent, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  } while (Fd < 0 && errno == EINTR);
+  return Fd;
+}
+
+struct TFolderEntry {
+  std::string Name;
+  bool Folder;  // a folder itself, not a link to one
+};
+
+// The entries of the open folder Fd, "." and ".." left out.
+bool ListFolder(int Fd, std::vector<TFolderEntry>& Entries) {
+  Entries.clear();
+  int Own = OpenFolderAt(Fd, ".");  // the listing reads from its own descriptor
+  if (Own < 0) return false;
+  DIR* D = ::fdopendir(Own);
+  if (!D) {
+    ::close(Own);
+    return false;
+  }
+  errno = 0;
+  while (dirent* E = ::readdir(D)) {
+    std::string Name = E->d_name;
+    if (IsDots(Name)) continue;
+    bool Folder = E->d_type == DT_DIR;
+    if (E->d_type == DT_UNKNOWN) {
+      struct stat St {};
+      Folder = ::fstatat(Fd, E->d_name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(St.st_mode);
+    }
+    Entries.push_back({std::move(Name), Folder});
+  }
+  const bool Ok = errno == 0;
+  ::closedir(D);
+  return Ok;
+}
+
+// Deletes the files (and links) matching Mask in the open folder Fd and in
+// its sub-folders; False when one could not be deleted or a folder not read.
+bool DeleteFilesAt(int Fd, const std::string& Mask) {
+  std::vector<TFolderEntry> Entries;
+  if (!ListFolder(Fd, Entries)) return false;
+  bool Ok = true;
+  for (const auto& E : Entries)
+    if (!E.Folder && MatchesMask(E.Name, Mask) && ::unlinkat(Fd, E.Name.c_str(), 0) != 0) Ok = false;
+  for (const auto& E : Entries) {
+    if (!E.Folder) continue;
+    TFolderFd Sub(OpenFolderAt(Fd, E.Name.c_str()));
+    if (!Sub.IsOpen() || !DeleteFilesAt(Sub.Fd(), Mask)) Ok = false;
+  }
+  return Ok;
+}
+
+// Removes the sub-folders of the open folder Fd bottom-up, each only when
+// empty; stops at the first that fails.
+bool RemoveSubdirectoriesAt(int Fd) {
+  std::vector<TFolderEntry> Entries;
+  if (!ListFolder(Fd, Entries)) return false;
+  for (const auto& E : Entries) {
+    if (!E.Folder) continue;
+    {
+      TFolderFd Sub(OpenFolderAt(Fd, E.Name.c_str()));
+      if (!Sub.IsOpen() || !RemoveSubdirectoriesAt(Sub.Fd())) return false;
+    }
+    if (::unlinkat(Fd, E.Name.c_str(), AT_REMOVEDIR) != 0) return false;
+  }
+  return true;
+}
+
+// The folder a tree operation works on, opened once: Dir is resolved first
+// (links and ".." followed, now), then its folder is opened in its parent
+// without following a link.
+class TTreeTop {
+ public:
+  bool Open(const std::string& Dir) {
+    if (Dir.empty()) return false;
+    std::unique_ptr<char, decltype(&std::free)> Real(::realpath(Dir.c_str(), nullptr), &std::free);
+    if (!Real) return false;
+    const std::string Path = Real.get();
+    const size_t Slash = Path.rfind('/');
+    const std::string ParentPath = Slash == 0 ? "/" : Path.substr(0, Slash);
+    FLeaf = Path.size() > 1 ? Path.substr(Slash + 1) : ".";
+    FParent.Reset(::open(ParentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!FParent.IsOpen()) return false;
+    FTop.Reset(OpenFolderAt(FParent.Fd(), FLeaf.c_str()));
+    return FTop.IsOpen();
+  }
+  int Fd() const { return FTop.Fd(); }
+  // Removes the (empty) folder itself.
+  bool RemoveSelf() { return ::unlinkat(FParent.Fd(), FLeaf.c_str(), AT_REMOVEDIR) == 0; }
+
+ private:
+  TFolderFd FParent, FTop;
+  std::string FLeaf;
+};
+
+}  // namespace
+
 bool DeleteFiles(const std::string& Dir, const std::string& Mask) {
-  TreeScan S;
-  auto Delete = [](const std::string& Full, const TRawbyteSearchRec&) { return ::unlink(Full.c_str()) == 0; };
-  return S.Scan(Dir, Mask, true, false, false, Delete) != sdrError;
+  TTreeTop Top;
+  return Top.Open(Dir) && DeleteFilesAt(Top.Fd(), Mask);
 }
 
 bool RemoveSubdirectories(const std::string& Dir, bool RemoveSelf) {
-  bool Result = true;
-  {
-    DirSearch S(WithSlash(Dir), "*", false);
-    TRawbyteSearchRec R;
-    while (Result && S.Next(R))
-      if (IsFolder(R) && !IsDots(R.Name)) Result = RemoveSubdirectories(WithSlash(Dir) + R.Name, true);
-  }
-  if (Result && RemoveSelf) Result = ::rmdir(WithoutSlash(Dir).c_str()) == 0;
-  return Result;
+  TTreeTop Top;
+  if (!Top.Open(Dir)) return !RemoveSelf;  // nothing to remove; the folder itself is not there
+  return RemoveSubdirectoriesAt(Top.Fd()) && (!RemoveSelf || Top.RemoveSelf());
 }
 
 bool DeleteDirectoryTree(const std::string& Dir) {
   // A link is removed as a link: nothing behind it is touched.
   if (IsSymlink(WithoutSlash(Dir))) return ::unlink(WithoutSlash(Dir).c_str()) == 0;
   if (!DirExistsAnsi(Dir)) return true;
-  if (!DeleteFiles(Dir, "*")) return false;
-  return RemoveSubdirectories(Dir, true);
+  TTreeTop Top;
+  return Top.Open(Dir) && DeleteFilesAt(Top.Fd(), "*") && RemoveSubdirectoriesAt(Top.Fd()) &&
+         Top.RemoveSelf();
 }
 
 bool ClearDirectory(const std::string& Dir, bool CreateIfMissing) {
@@ -596,8 +712,8 @@ bool ClearDirectory(const std::string& Dir, bool CreateIfMissing) {
     }
     return true;
   }
-  if (!DeleteFiles(Dir, "*")) return false;
-  return RemoveSubdirectories(Dir, false);
+  TTreeTop Top;
+  return Top.Open(Dir) && DeleteFilesAt(Top.Fd(), "*") && RemoveSubdirectoriesAt(Top.Fd());
 }
 
 namespace {

@@ -158,12 +158,7 @@ class TScanDirectory {
   // The sub-folders of one folder (Path ends in "/").
   TScanDirectoryResult ScanSubdirectories(const std::string& Path);
 
- protected:
-  // Tree operations walk without following links.
-  void SetFollowLinks(bool Value) { FFollowLinks = Value; }
-
  private:
-  bool FFollowLinks = true;
   std::vector<std::pair<uint64_t, uint64_t>> FOpen;  // folders on the current path
 };
 

@@ -8,7 +8,10 @@
 #include "Unicode.h"
 #include "keStrNumbersParse.h"
 
-constinit const TNumberFormatSettings NumberFormatSettings{{'.', '\0'}, 0, 0, 0, {}};
+// A constant initializer, so constant-initialized wherever the compiler can
+// evaluate a std::string at compile time (not constinit: clang before 15
+// cannot, and initializes it before main instead; nothing reads it earlier).
+const TNumberFormatSettings NumberFormatSettings{{'.', '\0'}, 0, 0, 0, {}};
 
 // --- Decimal separator ---------------------------------------------------------------
 

@@ -358,7 +358,7 @@ int32_t FromFile(const std::string& FileName, S& Text, F Load) {
   Text.clear();
   std::unique_ptr<TFileStream> File;
   try {
-    File = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyNone);
+    File = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyNone | fmRegularFile);
   } catch (...) {
     return -1;
   }

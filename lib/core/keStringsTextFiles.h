@@ -116,7 +116,8 @@ std::string LoadTextFromStreamAsUtf8(TStream& Stream, int32_t CodePage);
 std::string LoadTextFromStreamAsUtf8(TStream& Stream, const std::string& Charset);
 
 // --- Reading from files (opened read-only, others may read and write; a
-// file that cannot be opened gives -1 and an empty text) ---
+// file that cannot be opened gives -1 and an empty text, and so does anything
+// but a regular file: a FIFO, a device, a folder, a /proc file) ---
 
 int32_t LoadTextFromFile(const std::string& FileName, std::u16string& S, int32_t CodePage);
 int32_t LoadTextFromFile(const std::string& FileName, std::u16string& S,

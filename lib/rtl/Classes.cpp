@@ -156,9 +156,35 @@ void THandleStream::SetSize(int64_t NewSize) {
 namespace {
 
 thread_local int LastOpenError = 0;
+thread_local const char* LastOpenReason = nullptr;  // when no errno says why
+
+// For fmRegularFile: keeps Fd when it is a regular file whose size can be
+// trusted, else closes it and says why.
+int KeepRegular(int Fd) {
+  struct stat St;
+  if (::fstat(Fd, &St) != 0) {
+    LastOpenError = errno;
+  } else if (!S_ISREG(St.st_mode)) {
+    LastOpenReason = "not a regular file";
+  } else {
+    char Probe;
+    ssize_t N = St.st_size == 0 ? ::read(Fd, &Probe, 1) : 0;
+    if (N != 0 || ::lseek(Fd, 0, SEEK_SET) != 0) {
+      LastOpenReason = "its size is unknown";
+    } else {
+      ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+      return Fd;
+    }
+  }
+  ::close(Fd);
+  return -1;
+}
 
 int OpenFile(const std::string& Name, uint16_t Mode, uint32_t Rights) {
+  LastOpenReason = nullptr;
   int Flags = O_CLOEXEC;
+  const bool Regular = (Mode & 0xFF00) == fmRegularFile;
+  if (Regular) Flags |= O_NONBLOCK;  // a FIFO without a writer must not hold the open
   if (Mode == fmCreate || (Mode & 0xFF00) == fmCreate) {
     Flags |= O_RDWR | O_CREAT | O_TRUNC;
   } else {
@@ -173,7 +199,7 @@ int OpenFile(const std::string& Name, uint16_t Mode, uint32_t Rights) {
     Fd = ::open(Name.c_str(), Flags, static_cast<mode_t>(Rights));
   } while (Fd < 0 && errno == EINTR);
   LastOpenError = Fd < 0 ? errno : 0;
-  return Fd;
+  return Fd >= 0 && Regular ? KeepRegular(Fd) : Fd;
 }
 
 }  // namespace
@@ -181,7 +207,7 @@ int OpenFile(const std::string& Name, uint16_t Mode, uint32_t Rights) {
 TFileStream::TFileStream(const std::string& AFileName, uint16_t Mode, uint32_t Rights)
     : THandleStream(OpenFile(AFileName, Mode, Rights)), FFileName(AFileName) {
   if (FHandle < 0) {
-    std::string Why = SysErrorMessage(LastOpenError);
+    std::string Why = LastOpenReason ? LastOpenReason : SysErrorMessage(LastOpenError);
     if ((Mode & 0xFF00) == fmCreate)
       throw EFCreateError(Format("Unable to create file \"%s\": %s", AFileName, Why));
     throw EFOpenError(Format("Unable to open file \"%s\": %s", AFileName, Why));

@@ -22,6 +22,11 @@ inline constexpr uint16_t fmShareExclusive = 0x0010;
 inline constexpr uint16_t fmShareDenyWrite = 0x0020;
 inline constexpr uint16_t fmShareDenyRead = 0x0030;
 inline constexpr uint16_t fmShareDenyNone = 0x0040;
+// Our own addition to a reading mode: only a regular file whose size is what
+// it holds opens. A FIFO, a device or a folder raises EFOpenError at once
+// (the open never waits for a writer), and so does a kernel file that
+// reports 0 bytes yet has data (/proc): readers trust the size.
+inline constexpr uint16_t fmRegularFile = 0x0100;
 
 class TStream {
  public:

@@ -64,8 +64,20 @@ int32_t StrToIntDef(std::string_view S, int32_t Default) {
   return TryStrToInt(S, V) ? V : Default;
 }
 
+namespace {
+[[noreturn]] void InvalidInteger(std::string_view S) {
+  throw EConvertError(Format("\"%s\" is an invalid integer", std::string(S)));
+}
+}  // namespace
+
 int32_t StrToInt(std::string_view S) {
   int32_t V;
-  if (!TryStrToInt(S, V)) throw EConvertError(Format("\"%s\" is an invalid integer", std::string(S)));
+  if (!TryStrToInt(S, V)) InvalidInteger(S);
+  return V;
+}
+
+int64_t StrToInt64(std::string_view S) {
+  int64_t V;
+  if (!TryStrToInt64(S, V)) InvalidInteger(S);
   return V;
 }

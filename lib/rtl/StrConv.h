@@ -13,3 +13,5 @@ bool TryStrToInt64(std::string_view S, int64_t& V);
 int32_t StrToIntDef(std::string_view S, int32_t Default);
 // The value of S; raises EConvertError "\"%s\" is an invalid integer" otherwise.
 int32_t StrToInt(std::string_view S);
+// The value of S; raises EConvertError "\"%s\" is an invalid integer" otherwise.
+int64_t StrToInt64(std::string_view S);

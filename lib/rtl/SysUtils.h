@@ -42,6 +42,15 @@ KE_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 KE_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 KE_DECLARE_EXCEPTION(EReadError, EStreamError);
 KE_DECLARE_EXCEPTION(EWriteError, EStreamError);
+// A cast to a class that the object is not of; message "Invalid type cast".
+KE_DECLARE_EXCEPTION(EInvalidCast, Exception);
+inline constexpr const char SInvalidCast[] = "Invalid type cast";
+// Errors of the universal data objects and their JSON reader.
+KE_DECLARE_EXCEPTION(EUDO, Exception);
+// A program could not be started: missing, not executable, or refused by the system.
+KE_DECLARE_EXCEPTION(EProcess, Exception);
+// A resource of the program (an image compiled in) does not exist.
+KE_DECLARE_EXCEPTION(EResNotFound, Exception);
 
 // An input/output failure with the operating system's error code.
 class EInOutError : public Exception {

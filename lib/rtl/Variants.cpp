@@ -9,7 +9,6 @@ namespace {
 constexpr const char* SVarArrayCreate = "Error creating variant or safe array";
 constexpr const char* SVarArrayBounds = "Variant or safe array index out of bounds";
 constexpr const char* SVarNotArray = "Variant is not an array";
-constexpr const char* SVarTypeCouldNotConvert = "Could not convert variant of type (%s) into type (%s)";
 
 const TVarArrayData& ArrayOf(const Variant& V) {
   if (!V.VArray()) throw EVariantError(SVarNotArray);

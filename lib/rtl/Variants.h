@@ -24,6 +24,8 @@ KE_DECLARE_EXCEPTION(EVariantError, Exception);
 KE_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);
 // A variant whose value lies outside the range of the kind asked for.
 KE_DECLARE_EXCEPTION(EVariantOverflowError, EVariantError);
+// Its message, formatted with the names of the two kinds (VarTypeAsText).
+inline constexpr const char SVarTypeCouldNotConvert[] = "Could not convert variant of type (%s) into type (%s)";
 
 using TVarType = uint16_t;
 

@@ -1,7 +1,8 @@
 // keCredentials: database connection properties set from name=value text,
 // and a codec that packs a connection's credentials into one hexadecimal
 // text and back, with the scrambling routines it is made of (rolling XOR
-// key, text-key XOR, byte substitution) for buffers and streams.
+// key, text-key XOR, byte substitution) for buffers and streams; and, in
+// keCredentialsChecksums.h, the CRC-8/16/32/64 and Adler-32 checksums.
 //
 // The codec is obfuscation, not protection: anyone holding the packed text
 // can unpack it with these routines, since the key travels inside it. Never
@@ -14,6 +15,7 @@
 
 #include "Classes.h"
 #include "StringList.h"
+#include "keCredentialsChecksums.h"
 
 // A connection's settings; Options holds name=value lines.
 struct TDBCredentials {

@@ -1,14 +1,19 @@
-// keDialogs: the message boxes of the window programs - an error box, an
-// information box, a Yes/No question and a read-only text window, each with
-// the text first and the caption second - and the modal message dialog they
-// are built on.
+// keDialogs: the message boxes of the programs - an error box, an information
+// box, a Yes/No question and a read-only text window, each with the text first
+// and the caption second - and the modal message dialog they are built on.
 //
-// Texts are UTF-8 and keep their CR line separators; only the windows show
-// CR (and CR LF) as a line break. A prompter set with SetPrompter takes the
-// place of every window, so that tests see exactly what would be shown.
+// This header needs no Qt: model code and the console tool report through it.
+// Where they appear:
+//  - with a prompter set (SetPrompter), in the prompter (tests, or a program
+//    that reports its own way);
+//  - else, in a program linked with the window layer (target ke_dialogs,
+//    keDialogsQt.h), as modal windows;
+//  - else on standard error ("Caption: Text"); questions are then answered
+//    as if the box was closed (mrCancel, Confirm False).
+//
+// Texts are UTF-8 and keep their CR line separators; only the display turns
+// CR (and CR LF) into a line break.
 #pragma once
-
-#include <QColor>
 
 #include <cstdint>
 #include <string>
@@ -49,11 +54,10 @@ void ShowTextWindow(const std::string& Text, const std::string& Caption, int32_t
 TModalResult MessageDlg(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType,
                         TMsgDlgButtons Buttons, int32_t HelpCtx);
 
-// The Qt colour of a $00BBGGRR colour; an invalid QColor (the widget keeps
-// its own colour) for the default, no colour and the desktop's colours.
-QColor ColorToQColor(TColor Color);
+// Text as it is displayed: CR LF and a lone CR become LF.
+[[nodiscard]] std::string DisplayText(const std::string& Text);
 
-// Takes the place of the windows above (tests).
+// Takes the place of the windows above.
 class TPrompter {
  public:
   virtual ~TPrompter() = default;
@@ -65,6 +69,10 @@ class TPrompter {
                               int32_t Height, bool WordWrap, TColor Color) = 0;
 };
 
-// Routes every window above to Prompter (nullptr: real windows again);
-// returns the prompter that was set.
+// Routes every box and window above to Prompter (nullptr: the windows, or
+// standard error, again); returns the prompter that was set.
 TPrompter* SetPrompter(TPrompter* Prompter);
+
+// Used by the window layer when it is linked in: the windows it shows in
+// place of standard error. Not for other callers.
+void SetWindowPrompter(TPrompter* Windows);

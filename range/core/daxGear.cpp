@@ -25,8 +25,10 @@ class TDaxPacketList {
 
 // --- TDaxCustomQueue ---
 
-TDaxCustomQueue::TDaxCustomQueue(TDaxCustomGear& AGear, TDaxInvoker& Invoker)
-    : TDaxThread(Invoker), FGear(AGear), FQueue(std::make_unique<TDaxPacketList>()) {}
+TDaxCustomQueue::TDaxCustomQueue(TDaxCustomGear& AGear, TDaxInvoker& Invoker, std::string Name)
+    : TDaxThread(Invoker, std::move(Name)),
+      FGear(AGear),
+      FQueue(std::make_unique<TDaxPacketList>()) {}
 
 TDaxCustomQueue::~TDaxCustomQueue() {
   StopThread();
@@ -66,8 +68,11 @@ bool TDaxCustomQueue::HasItems() const {
 }
 
 bool TDaxCustomQueue::CheckConnected() {
-  if (FGear.IsConnected()) return true;
+  bool Up = FGear.IsConnected();
+  FGear.SetLinkUp(Up);
+  if (Up) return true;
   bool Ok = FGear.Connect();
+  FGear.SetLinkUp(Ok);
   Synchronize([this] { FGear.DoChange(); });
   if (!Ok) Pause(100);
   return false;
@@ -75,10 +80,14 @@ bool TDaxCustomQueue::CheckConnected() {
 
 void TDaxCustomQueue::TurnFailed() {
   ++FExceptionCount;
+  Errors().ReportCurrentException();
   Pause(50);
 }
 
 // --- TDaxSendQueue ---
+
+TDaxSendQueue::TDaxSendQueue(TDaxCustomGear& AGear, TDaxInvoker& Invoker)
+    : TDaxCustomQueue(AGear, Invoker, "TDaxSendQueue") {}
 
 TDaxSendQueue::~TDaxSendQueue() { StopThread(); }
 
@@ -104,6 +113,9 @@ void TDaxSendQueue::Execute() {
 }
 
 // --- TDaxRecvQueue ---
+
+TDaxRecvQueue::TDaxRecvQueue(TDaxCustomGear& AGear, TDaxInvoker& Invoker)
+    : TDaxCustomQueue(AGear, Invoker, "TDaxRecvQueue") {}
 
 TDaxRecvQueue::~TDaxRecvQueue() { StopThread(); }
 
@@ -138,6 +150,10 @@ TDaxCustomGear::~TDaxCustomGear() {
   FSendQueue.reset();
   FRecvQueue.reset();
 }
+
+void TDaxCustomGear::AfterConstruction() {}
+
+void TDaxCustomGear::BeforeDestruction() { Stop(); }
 
 void TDaxCustomGear::ResetInfo() { SetInfo("Vek-Gear Custom", 1, 0); }
 bool TDaxCustomGear::IsConnected() { return false; }
@@ -210,7 +226,7 @@ void TDaxCustomGear::Stop() {
 
 bool TDaxCustomGear::Send(TStream& Stream) {
   int64_t Count = Stream.GetSize() - Stream.GetPosition();
-  if (Count <= 0 || FStopped.load() || !IsConnected()) return false;
+  if (Count <= 0 || FStopped.load() || !LinkUp()) return false;
   auto Packet = std::make_unique<TVekMemoryStream>();
   Packet->CopyFrom(Stream, Count);
   Packet->SetPosition(0);
@@ -219,7 +235,7 @@ bool TDaxCustomGear::Send(TStream& Stream) {
 }
 
 bool TDaxCustomGear::SendBuffer(const void* Buffer, uint16_t Count) {
-  if (Count == 0 || Buffer == nullptr || FStopped.load() || !IsConnected()) return false;
+  if (Count == 0 || Buffer == nullptr || FStopped.load() || !LinkUp()) return false;
   auto Packet = std::make_unique<TVekMemoryStream>();
   Packet->WriteBuffer(Buffer, Count);
   Packet->SetPosition(0);

@@ -4,6 +4,24 @@
 // from the transport: the send queue writes queued packets to the transport
 // one by one, the receive queue reads packets from it and keeps them for the
 // dispatcher; both keep the transport connected.
+//
+// Threads. Send, SendBuffer, Receive and the pending checks may be called
+// from any thread and never wait for the transport. The transport operations
+// (IsConnected, Connect, WritePacket, ReadPacket) run on the queue threads:
+// WritePacket on the send thread, ReadPacket on the receive thread, the
+// connection check on both. The change event (OnChange) runs
+//  - on the main thread after every connect attempt of a queue thread (the
+//    thread waits until the invoker has run it), and
+//  - on the queue thread itself when a descendant raises it there (the
+//    protocol gear does after an identity answer and when the transport has
+//    just connected),
+// so a handler that touches windows acts only when it runs on the main thread.
+// The pause hook of the queue threads (TDaxThread::OnPause) runs on them.
+//
+// Life. A gear exists only as TDaxGear<T>: its queue threads can start only
+// once the whole object is built (AfterConstruction) and they are stopped
+// before any part of it is destroyed (BeforeDestruction), whatever class the
+// gear is.
 #pragma once
 
 #include <atomic>
@@ -12,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "Classes.h"
 #include "daxInvoker.h"
@@ -27,8 +46,8 @@ using TDaxGearEvent = std::function<void(TDaxCustomGear& Sender)>;
 // packets, owned by it and guarded by its own lock.
 class TDaxCustomQueue : public TDaxThread {
  public:
-  // Created suspended.
-  TDaxCustomQueue(TDaxCustomGear& AGear, TDaxInvoker& Invoker);
+  // Created suspended; Name names the thread in error reports.
+  TDaxCustomQueue(TDaxCustomGear& AGear, TDaxInvoker& Invoker, std::string Name);
   ~TDaxCustomQueue() override;
 
   TDaxCustomGear& Gear() const { return FGear; }
@@ -45,9 +64,10 @@ class TDaxCustomQueue : public TDaxThread {
  protected:
   // True when the gear is connected. Otherwise connects it, has the main
   // thread raise the gear's change event, pauses 100 ms when the connect
-  // failed, and returns False.
+  // failed, and returns False. The gear's link state follows each answer.
   bool CheckConnected();
-  // Notes an exception caught in a turn and pauses 50 ms.
+  // Counts and reports the exception being handled (call it in a catch
+  // block) and pauses 50 ms.
   void TurnFailed();
   // Stops the thread; the concrete queues call it in their destructors.
   void StopThread();
@@ -62,7 +82,7 @@ class TDaxCustomQueue : public TDaxThread {
 // Send thread: writes the queued packets to the transport.
 class TDaxSendQueue final : public TDaxCustomQueue {
  public:
-  using TDaxCustomQueue::TDaxCustomQueue;
+  TDaxSendQueue(TDaxCustomGear& AGear, TDaxInvoker& Invoker);
   ~TDaxSendQueue() override;
 
  protected:
@@ -72,7 +92,7 @@ class TDaxSendQueue final : public TDaxCustomQueue {
 // Receive thread: reads packets from the transport into its queue.
 class TDaxRecvQueue final : public TDaxCustomQueue {
  public:
-  using TDaxCustomQueue::TDaxCustomQueue;
+  TDaxRecvQueue(TDaxCustomGear& AGear, TDaxInvoker& Invoker);
   ~TDaxRecvQueue() override;
 
  protected:
@@ -80,22 +100,26 @@ class TDaxRecvQueue final : public TDaxCustomQueue {
 };
 
 // A gear. The base class is a gear without transport; a descendant overrides
-// the virtual operations, calls ResetInfo in its constructor, starts the
-// queues when its transport exists and calls Stop in its destructor before
-// the transport goes away.
+// the virtual operations, calls ResetInfo in its constructor and starts the
+// queues when its transport exists (in AfterConstruction when it has one
+// from the start). Gears are made as TDaxGear<T> (constructors are protected).
 class TDaxCustomGear {
  public:
-  // ResetInfo; creates both queues suspended. Synchronous calls of the queue
-  // threads go to Invoker.
-  explicit TDaxCustomGear(TDaxInvoker& Invoker = MainInvoker());
-  // Stops and frees the queues.
+  // Stops (when TDaxGear has not already done so) and frees the queues.
   virtual ~TDaxCustomGear();
   TDaxCustomGear(const TDaxCustomGear&) = delete;
   TDaxCustomGear& operator=(const TDaxCustomGear&) = delete;
 
+  // Runs once the whole gear is constructed; nothing here.
+  virtual void AfterConstruction();
+  // Runs before any part of the gear is destroyed: Stop.
+  virtual void BeforeDestruction();
+
   // Sets the gear's own name and version ("Vek-Gear Custom" 1.0 here).
   virtual void ResetInfo();
-  // The transport is open and its device identified.
+  // The transport is open and its device identified. It may wait for the
+  // transport (the radio gear's waits for a pending frame read); the queue
+  // threads ask it, callers that must not wait use LinkUp.
   virtual bool IsConnected();
   // Name of the port in use.
   virtual std::string GetPortName();
@@ -134,8 +158,14 @@ class TDaxCustomGear {
   // started again.
   void Stop();
 
+  // The link's last known state: what the queue threads' last connection
+  // check found (a descendant also reports when its transport connects or is
+  // closed). Never waits.
+  bool LinkUp() const { return FLinkUp.load(); }
+
   // Queues a copy of Stream's bytes from its position to its end; True when
-  // there was at least one byte and the gear is connected (returns at once).
+  // there was at least one byte and the link is up (LinkUp). Never waits
+  // for the transport: a command from the main thread costs a copy only.
   bool Send(TStream& Stream);
   // The same for Count bytes of memory.
   bool SendBuffer(const void* Buffer, uint16_t Count);
@@ -149,13 +179,37 @@ class TDaxCustomGear {
   TDaxRecvQueue& RecvQueue() const { return *FRecvQueue; }
   TDaxInvoker& Invoker() const { return FInvoker; }
 
+ protected:
+  // ResetInfo; creates both queues suspended. Synchronous calls of the queue
+  // threads go to Invoker.
+  explicit TDaxCustomGear(TDaxInvoker& Invoker = MainInvoker());
+  // Records the link's state (LinkUp).
+  void SetLinkUp(bool Value) { FLinkUp.store(Value); }
+
  private:
+  friend class TDaxCustomQueue;
+
   TDaxInvoker& FInvoker;
   mutable std::mutex FInfoLock;
   std::string FName;
   uint16_t FVersion = 0;
   TDaxGearEvent FOnChange;
   std::atomic<bool> FStopped{false};
+  std::atomic<bool> FLinkUp{false};
   std::unique_ptr<TDaxSendQueue> FSendQueue;
   std::unique_ptr<TDaxRecvQueue> FRecvQueue;
+};
+
+// A gear of class TGear, created with TGear's constructor arguments. As the
+// most derived class it calls AfterConstruction when the whole object exists
+// and BeforeDestruction before any part of it goes, so a gear's threads never
+// run while it is half built or half destroyed.
+template <class TGear>
+class TDaxGear final : public TGear {
+ public:
+  template <class... TArgs>
+  explicit TDaxGear(TArgs&&... Args) : TGear(std::forward<TArgs>(Args)...) {
+    this->AfterConstruction();
+  }
+  ~TDaxGear() override { this->BeforeDestruction(); }
 };

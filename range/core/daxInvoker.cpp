@@ -1,6 +1,7 @@
 #include "daxInvoker.h"
 
 #include <chrono>
+#include <cstdio>
 
 TDaxInvoker::TDaxInvoker() : FMainThread(std::this_thread::get_id()) {}
 
@@ -100,9 +101,46 @@ namespace {
 [[maybe_unused]] const bool MainInvokerCreated = (MainInvoker(), true);
 }  // namespace
 
+// --- TDaxErrorLog ---
+
+TDaxErrorLog::TDaxErrorLog(std::string Name)
+    : Clock([] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+      }),
+      Write([](const std::string& Line) {
+        std::fprintf(stderr, "%s\n", Line.c_str());
+        std::fflush(stderr);
+      }),
+      FName(std::move(Name)) {}
+
+bool TDaxErrorLog::Report(const std::string& Message) {
+  const int64_t Now = Clock();
+  if (FWritten && Now - FLastMs < 1000) {
+    ++FSuppressed;
+    return false;
+  }
+  FWritten = true;
+  FLastMs = Now;
+  FSuppressed = 0;
+  Write(FName + ": " + Message);
+  return true;
+}
+
+bool TDaxErrorLog::ReportCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& E) {
+    return Report(E.what());
+  } catch (...) {
+    return Report("unknown exception");
+  }
+}
+
 // --- TDaxThread ---
 
-TDaxThread::TDaxThread(TDaxInvoker& Invoker) : FInvoker(Invoker) {}
+TDaxThread::TDaxThread(TDaxInvoker& Invoker, std::string Name)
+    : FInvoker(Invoker), FErrors(std::move(Name)) {}
 
 TDaxThread::~TDaxThread() {
   Terminate();
@@ -144,7 +182,8 @@ void TDaxThread::Run() {
   try {
     Execute();
   } catch (...) {
-    // A body that lets an exception out has ended; nothing to report to.
+    // The body has ended; all that is left is to say why.
+    FErrors.ReportCurrentException();
   }
   FFinished.store(true);
   FInvoker.Wake();

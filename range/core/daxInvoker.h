@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 // Runs calls of worker threads on the main thread and lets each worker wait
@@ -70,11 +71,41 @@ class TDaxInvoker {
 // The program's invoker; its main thread is the thread that started the program.
 TDaxInvoker& MainInvoker();
 
+// Reports exceptions that a worker swallows, one line each on standard error
+// ("<name>: <message>"), at most one line a second so that a fault repeated
+// every turn cannot flood the log. Reports from one thread only.
+class TDaxErrorLog {
+ public:
+  explicit TDaxErrorLog(std::string Name);
+
+  const std::string& Name() const { return FName; }
+  // Writes the line unless another one was written less than a second ago;
+  // true when it was written.
+  bool Report(const std::string& Message);
+  // Reports the exception being handled (call it inside a catch block): its
+  // message, or "unknown exception" for one that is no std::exception.
+  bool ReportCurrentException();
+  // Lines left out since the last one written.
+  int64_t Suppressed() const { return FSuppressed; }
+
+  // Milliseconds of a monotonic clock (steady clock by default; tests set it).
+  std::function<int64_t()> Clock;
+  // Where the lines go (standard error by default; tests set it).
+  std::function<void(const std::string& Line)> Write;
+
+ private:
+  std::string FName;
+  bool FWritten = false;
+  int64_t FLastMs = 0;
+  int64_t FSuppressed = 0;
+};
+
 // A worker thread that runs Execute until it is asked to terminate. It is
 // created suspended and started once.
 class TDaxThread {
  public:
-  explicit TDaxThread(TDaxInvoker& Invoker);
+  // Name names the thread in error reports.
+  TDaxThread(TDaxInvoker& Invoker, std::string Name);
   // Terminates and waits for the thread. A descendant stops the thread in
   // its own destructor (Terminate, WaitFor), since Execute must not run
   // while the descendant is being destroyed.
@@ -94,6 +125,10 @@ class TDaxThread {
   // invoker's calls meanwhile); returns at once for a thread never started.
   void WaitFor();
   TDaxInvoker& Invoker() const { return FInvoker; }
+  const std::string& Name() const { return FErrors.Name(); }
+  // The report of exceptions swallowed on this thread; an exception that ends
+  // Execute is reported there too. Change its clock and output before Start.
+  TDaxErrorLog& Errors() { return FErrors; }
 
   // Replaces the pauses of Execute when set (a test records them instead of
   // waiting). Set it before Start.
@@ -111,6 +146,7 @@ class TDaxThread {
   void Run();
 
   TDaxInvoker& FInvoker;
+  TDaxErrorLog FErrors;
   std::thread FThread;
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FStarted{false};

@@ -319,11 +319,6 @@ void TDaxSerial::UnlockSide(std::recursive_mutex& Side, bool Both) {
     Side.unlock();
 }
 
-void TDaxSerial::LockWrite() { LockSide(FWriteLock, !FSplitLocks); }
-void TDaxSerial::UnlockWrite() { UnlockSide(FWriteLock, !FSplitLocks); }
-void TDaxSerial::LockRead() { LockSide(FReadLock, !FSplitLocks); }
-void TDaxSerial::UnlockRead() { UnlockSide(FReadLock, !FSplitLocks); }
-
 TDaxSerial::TSideGuard::TSideGuard(TDaxSerial& S, std::recursive_mutex& Side)
     : FSerial(S), FSide(Side), FBoth(!S.FSplitLocks) {
   S.LockSide(Side, FBoth);
@@ -435,11 +430,7 @@ void TDaxSerial::SetBaudRate(int32_t Value) {
   }
 }
 
-void TDaxSerial::SetSplitLocks(bool Value) {
-  if (Value == FSplitLocks) return;
-  TBothGuard G(*this);
-  FSplitLocks = Value;
-}
+void TDaxSerial::SetSplitLocks(bool Value) { FSplitLocks = Value; }
 
 void TDaxSerial::DoConnect() {
   if (OnConnect) OnConnect(this);

@@ -133,24 +133,27 @@ class TDaxSerial : public TSerialPort {
   // Stores the speed; an open port is reopened at it.
   void SetBaudRate(int32_t Value);
   bool SplitLocks() const { return FSplitLocks; }
+  // Switches the lock mode. It takes no lock: every guard reads the mode once
+  // and gives back exactly what it took, so guards held across a switch stay
+  // correct and a switch inside a guard cannot take the locks out of order.
   void SetSplitLocks(bool Value);
   // The candidate devices of the last scan.
   std::vector<std::string> Ports() const;
 
   // Raises OnConnect.
   void DoConnect();
+  // Raised when a port has been opened and identified, on the thread that
+  // opened it (in the radio gear a queue thread) while it holds both locks.
   TDaxSerialEvent OnConnect;
 
-  // Lock pairs: both locks (write, then read), and the write or the read lock
-  // alone when SplitLocks is on, else both.
+  // Both locks: the write lock, then the read lock. Every path takes them in
+  // this order; none takes the write lock while it holds the read lock alone.
   void LockBoth();
   void UnlockBoth();
-  void LockWrite();
-  void UnlockWrite();
-  void LockRead();
-  void UnlockRead();
 
-  // Scoped forms of the lock pairs; each releases exactly what it took.
+  // Scoped locks: both locks (TBothGuard); the write or the read lock alone
+  // when SplitLocks is on as the guard begins, else both (TWriteGuard,
+  // TReadGuard). Each releases exactly what it took.
   class TBothGuard {
    public:
     explicit TBothGuard(TDaxSerial& S) : FSerial(S) { S.LockBoth(); }
@@ -163,7 +166,8 @@ class TDaxSerial : public TSerialPort {
   };
 
  private:
-  // Holds the lock Side alone, or both locks when SplitLocks was off as it began.
+  // Holds the lock Side alone, or both locks when SplitLocks was off as it
+  // began (the mode is read once, here).
   class TSideGuard {
    public:
     TSideGuard(TDaxSerial& S, std::recursive_mutex& Side);

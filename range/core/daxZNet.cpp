@@ -267,16 +267,16 @@ TDaxGearZNet::TDaxGearZNet(TDaxInvoker& Invoker)
       FSerial(std::make_unique<TDaxSerialZNet>()),
       FAddressTable(std::make_unique<TDaxAddressTable>()) {
   ResetInfo();
-  FSerial->OnConnect = [this](TDaxSerial*) { GearConnected(); };
-  Start();
-}
-
-TDaxGearZNet::~TDaxGearZNet() {
-  Stop();
-  FSerial->OnConnect = nullptr;
+  FSerial->OnConnect = [this](TDaxSerial*) {
+    // The identity request that the handler queues must not be refused.
+    SetLinkUp(true);
+    GearConnected();
+  };
 }
 
 void TDaxGearZNet::ResetInfo() { SetInfo("Vek-Gear ZNet", 2, 5); }
+
+void TDaxGearZNet::AfterConstruction() { Start(); }
 
 bool TDaxGearZNet::IsConnected() { return FSerial->IsConnected(); }
 
@@ -311,6 +311,7 @@ void TDaxGearZNet::WritePacket(TVekMemoryStream& Packet) {
   FSerial->TransmitRequest(Packet, Destination, 0);
   if (Command == nelpCmd_C) {
     FSerial->Close();
+    SetLinkUp(false);
   } else if (Command == nelpCmdN && Address != 255) {
     // The device answers under its new number from now on; its old number
     // must not lead to it any more.

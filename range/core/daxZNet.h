@@ -118,17 +118,16 @@ class TDaxAddressTable : public TBaseSortedList {
   std::recursive_mutex FLock;
 };
 
-// The radio gear: the protocol gear over an XBee module on a serial port.
+// The radio gear: the protocol gear over an XBee module on a serial port,
+// made as TDaxGear<TDaxGearZNet>. Its queue threads run from its creation to
+// its destruction. The port's connect event runs on the queue thread that
+// connected it; see daxGear.h for the change event.
 class TDaxGearZNet : public TNelpGear {
  public:
-  // Creates the port and the address table and starts the queue threads,
-  // which connect the port.
-  explicit TDaxGearZNet(TDaxInvoker& Invoker = MainInvoker());
-  // Stops the queue threads before the port goes.
-  ~TDaxGearZNet() override;
-
   // "Vek-Gear ZNet" 2.5.
   void ResetInfo() override;
+  // Starts the queue threads, which connect the port.
+  void AfterConstruction() override;
   bool IsConnected() override;
   bool Connect() override;
   std::string GetPortName() override;
@@ -139,8 +138,8 @@ class TDaxGearZNet : public TNelpGear {
   // Sends the message to the device its address byte names (broadcast for
   // "?", "#" and address 255); a number without an address entry raises
   // "Item not found ($0%x)" and nothing is sent. After "#" the port is
-  // closed (it is reopened and identified again); after a renumbering the
-  // old number's entry is dropped.
+  // closed and the link counts as down (the queue threads reopen and
+  // identify it again); after a renumbering the old number's entry is dropped.
   void WritePacket(TVekMemoryStream& Packet) override;
   // The next device message, with its sender's addresses learned; null when
   // none arrived or it was the control device's identity (decoded here).
@@ -148,6 +147,10 @@ class TDaxGearZNet : public TNelpGear {
 
   TDaxSerialZNet& Serial() { return *FSerial; }
   TDaxAddressTable& AddressTable() { return *FAddressTable; }
+
+ protected:
+  // Creates the port and the address table.
+  explicit TDaxGearZNet(TDaxInvoker& Invoker = MainInvoker());
 
  private:
   std::unique_ptr<TDaxSerialZNet> FSerial;

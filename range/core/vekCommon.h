@@ -1,6 +1,8 @@
 // vekCommon: lookups over the reference tables of vekTypes, and the short
 // texts that carry reference codes: sub-unit type specs, times of day, stop
-// conditions, mark names and the list of targets a shooter hit.
+// conditions, mark names and the list of targets a shooter hit. With it come
+// the program and browser starts (vekCommonPrograms.h), sunrise and sunset
+// (vekCommonSun.h) and the time texts and conversions (vekCommonTime.h).
 //
 // Every routine is a plain function without state. Letters are single ASCII
 // characters; a letter argument outside ASCII names nothing. Names compare
@@ -12,6 +14,9 @@
 #include <string>
 
 #include "Graphics.h"
+#include "vekCommonPrograms.h"
+#include "vekCommonSun.h"
+#include "vekCommonTime.h"
 #include "vekNelp2.h"
 #include "vekTypes.h"
 

@@ -176,8 +176,6 @@ TNelpCommands LettersToCommands(const TNelpSupportedCommandsArray& Letters);
 // message was queued), and the decoder of the control device's identity.
 class TNelpGear : public TDaxCustomGear {
  public:
-  explicit TNelpGear(TDaxInvoker& Invoker = MainInvoker());
-
   // The channel limit the control device reported in its identity.
   uint8_t ChannelLimit() const { return FChannelLimit.load(); }
 
@@ -220,6 +218,9 @@ class TNelpGear : public TDaxCustomGear {
   // Handler of the port's connect event: asks for the identity, then raises
   // the change event.
   void GearConnected();
+
+ protected:
+  explicit TNelpGear(TDaxInvoker& Invoker = MainInvoker());
 
  private:
   std::atomic<uint8_t> FChannelLimit{0};

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
 
   S.SetPosition(0);
-  TNelpGear Gear;
+  TDaxGear<TNelpGear> Gear;
   Gear.DecodeIdentity(S);
 
   for (auto Read : {ReadShortStr, ReadLongStr}) {

@@ -30,15 +30,23 @@ start)
     base=${2:-$(mktemp -d /tmp/testdb.XXXXXX)}
     mkdir -p "$base"; chmod 700 "$base"
     base=$(cd "$base" && pwd)
+    # A start that fails leaves no folder of its own behind (the logs that
+    # say why have gone to standard error).
+    [ -n "${2:-}" ] || trap 'rm -rf "$base"' EXIT
     data=$base/data sock=$base/mysqld.sock pidf=$base/mysqld.pid log=$base/mysqld.err
     port=${TESTDB_PORT:-$(free_port)}
     db=${TESTDB_NAME:-krovel_test}
     user=${TESTDB_USER:-krovel_test}
     pass=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')   # fresh on every start
 
+    # --force: minimal containers and chroots often have no /etc/hosts, and
+    # without it the script refuses a host whose name does not resolve, even
+    # under --skip-name-resolve (the server only listens on loopback anyway).
+    # --tmpdir: a starting server removes the temporary tables it finds in its
+    # tmpdir, so two installs sharing /tmp can break each other.
     mariadb-install-db --no-defaults --user=root --datadir="$data" \
         --auth-root-authentication-method=socket --skip-test-db \
-        --skip-name-resolve >"$base/install.log" 2>&1 \
+        --skip-name-resolve --force --tmpdir="$base" >"$base/install.log" 2>&1 \
         || { cat "$base/install.log" >&2; exit 1; }
 
     # Speed options are for throwaway data only (no durability).
@@ -86,6 +94,7 @@ TESTDB_NAME=$db
 TESTDB_USER=$user
 TESTDB_PASSWORD=$pass
 ENV
+    trap - EXIT
     echo "$base"
     ;;
 stop)

@@ -1,7 +1,5 @@
 #include "mskExercises.h"
 
-#include <sys/stat.h>
-
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -10,19 +8,19 @@
 #include "keFileUtils.h"
 #include "keStringsTextFiles.h"
 #include "mskDB.h"
-#include "mskExerciseHeader.h"
 #include "mskFiles.h"
+#include "vekExerciseDoc.h"
 
 namespace {
 
 // Hands every file of Dir (and below it when Recursive) to Import with its
-// full name, its name alone and whether it is a regular file (others, such
-// as pipes and devices, are not opened: reading them could wait forever).
+// full name and its name alone. (The text readers open regular files only, so
+// a pipe or a device among them is a file that cannot be read.)
 void ForEachFile(const std::string& Dir, bool Recursive,
-                 const std::function<void(const std::string&, const std::string&, bool)>& Import) {
+                 const std::function<void(const std::string&, const std::string&)>& Import) {
   ScanDirectory(Dir, "*", Recursive, false, false,
                 [&](const std::string& FullName, const TRawbyteSearchRec& Rec) {
-                  if ((Rec.Attr & faDirectory) == 0) Import(FullName, Rec.Name, S_ISREG(Rec.Mode));
+                  if ((Rec.Attr & faDirectory) == 0) Import(FullName, Rec.Name);
                   return true;
                 });
 }
@@ -63,33 +61,26 @@ void ExportRows(const std::string& Dir, const TExportSpec& Spec) {
 }  // namespace
 
 void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
-  if (!ExerciseHeaderReaderAvailable()) {
-    WriteMessage("ERROR: this build of Maskel cannot read exercise documents");
-    return;
-  }
   if (Clear) ClearTable("truncate table `Exercise`", "Exercise");
-  ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name, bool Regular) {
+  ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name) {
     std::u16string Text;
-    if (!Regular || LoadTextFromFile(FullName, Text, 0) < 0) {
+    if (LoadTextFromFile(FullName, Text, 0) < 0) {
       WriteMessage("ERROR when reading exercise file " + InQuotes(FullName));
       return;
     }
     if (Text.empty()) return;
-    TExerciseFileHeader H;
-    if (!ReadExerciseFileHeader(Text, H)) {
+    TVekExerciseHeader H;
+    if (!ScanExerciseHeaderText(Text, H)) {
       WriteMessage("ERROR in source file " + InQuotes(Name) + " - root tag <exercise> not found");
       return;
     }
-    std::string UnitType = H.UnitType, TimesOfDay = H.TimesOfDay;
-    if (H.HasOptions) {
-      if (!H.HasUnitType) UnitType = H.LegacyType.empty() ? "" : "I:" + H.LegacyType;
-      if (TimesOfDay.empty()) TimesOfDay = "*";
-    }
+    // A document with options but no times of day is meant for any time.
+    const std::string TimesOfDay = H.HasOptions && H.TimesOfDay.empty() ? "*" : H.TimesOfDay;
     const int64_t Rows = ExecParams(
         "insert into `Exercise` (Caption, SubUnitTypes, WeaponTypes, TimesOfDay, XML) "
         "values (:Caption, :SubUnitTypes, :WeaponTypes, :TimesOfDay, :XML)",
-        {{"Caption", H.Caption},
-         {"SubUnitTypes", UnitType},
+        {{"Caption", H.Name},
+         {"SubUnitTypes", H.SubUnitTypesAsSpec()},
          {"WeaponTypes", H.Weapons},
          {"TimesOfDay", TimesOfDay},
          {"XML", UTF16ToUTF8(Text)}});
@@ -105,9 +96,9 @@ void ExportExercises(const std::string& Dir) {
 
 void ImportTemplates(const std::string& Dir, bool Clear, bool Recursive) {
   if (Clear) ClearTable("truncate table `Template`", "Template");
-  ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name, bool Regular) {
+  ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name) {
     std::string Text;
-    if (!Regular || LoadUtf8TextFromFile(FullName, Text, 0) < 0) {
+    if (LoadUtf8TextFromFile(FullName, Text, 0) < 0) {
       WriteMessage("ERROR when reading template file " + InQuotes(FullName));
       return;
     }

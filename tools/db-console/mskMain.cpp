@@ -13,7 +13,10 @@
 #include "mskResults.h"
 #include "mskSessions.h"
 
-// MASKEL_DESCRIPTION and MASKEL_VERSION come from the build.
+// The program's description and version (a Linux executable carries no
+// version resource).
+constexpr std::string_view MaskelDescription = "Krovel Maskel";
+constexpr std::string_view MaskelVersion = "25.3.1.0";
 
 const std::array<TDraskCommandInfo, 9> DraskCommands = {{
     {"?", dpNone},
@@ -141,7 +144,9 @@ void RunCommand(TDraskCommand Command, const std::string& Path, const TRunState&
 
 }  // namespace
 
-void PrintVersionLine() { WriteMessage(MASKEL_DESCRIPTION " " MASKEL_VERSION); }
+void PrintVersionLine() {
+  WriteMessage(std::string(MaskelDescription) + " " + std::string(MaskelVersion));
+}
 
 int MaskelMain(int Argc, char** Argv) {
   const auto Arg = [&](int I) -> std::string { return I < Argc && Argv[I] ? Argv[I] : ""; };

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <thread>
 
 #include "TestEnv.h"
 #include "Unicode.h"
@@ -113,6 +116,62 @@ TEST(FolderTrees, DeleteNeverFollowsLinksOutOfTheTree) {
   // Not a folder: nothing to do.
   EXPECT_TRUE(DeleteDirectoryTree(T / "home/precious.txt"));
   EXPECT_TRUE(FileExistsAnsi(T / "home/precious.txt"));
+}
+
+// While the tree is being removed a second thread keeps swapping one of its
+// folders for a link to a folder outside it. The removal may fail on that
+// folder, but it must never delete anything behind the link.
+TEST(FolderTrees, AFolderSwappedForALinkDuringTheRemovalLeadsNowhere) {
+  testenv::TempDir T;
+  MkDir(T / "home");
+  Touch(T / "home/precious.txt");
+  MkDir(T / "home/inner");
+  Touch(T / "home/inner/precious.xml");
+  const std::string Sub = T / "pkg/sub", Aside = T / "aside";
+  for (int Round = 0; Round < 40; ++Round) {
+    MkDir(T / "pkg");
+    MkDir(Sub);
+    MkDir(Sub + "/inner");
+    for (const char* F : {"a.xml", "b.xml", "inner/c.xml", "inner/d.xml"}) Touch(Sub + "/" + F);
+    std::atomic<bool> Stop{false};
+    std::thread Swapper([&] {
+      while (!Stop) {
+        if (::rename(Sub.c_str(), Aside.c_str()) != 0) continue;
+        ::symlink((T / "home").c_str(), Sub.c_str());
+        std::this_thread::yield();
+        ::unlink(Sub.c_str());
+        ::rename(Aside.c_str(), Sub.c_str());
+      }
+    });
+    DeleteDirectoryTree(T / "pkg");
+    Stop = true;
+    Swapper.join();
+    ASSERT_TRUE(FileExistsAnsi(T / "home/precious.txt")) << "round " << Round;
+    ASSERT_TRUE(FileExistsAnsi(T / "home/inner/precious.xml")) << "round " << Round;
+    std::filesystem::remove_all(T / "pkg");  // never follows links
+    std::filesystem::remove_all(Aside);
+  }
+}
+
+TEST(FolderTrees, PathsWithDotsAreResolvedBeforeTheRemoval) {
+  testenv::TempDir T;
+  for (const std::string& Spelling : {T / "a/../b", T / "./b/", T / "a/./../b//", T / "b/x/.."}) {
+    SCOPED_TRACE(Spelling);
+    MkDir(T / "a");
+    MkDir(T / "b");
+    MkDir(T / "b/x");
+    Touch(T / "b/x/f");
+    Touch(T / "b/g");
+    EXPECT_TRUE(ClearDirectory(Spelling, false));
+    EXPECT_TRUE(DirExistsAnsi(T / "b"));
+    EXPECT_FALSE(FileExistsAnsi(T / "b/g"));
+    EXPECT_FALSE(DirExistsAnsi(T / "b/x"));
+    MkDir(T / "b/x");
+    EXPECT_TRUE(DeleteDirectoryTree(Spelling));
+    EXPECT_FALSE(DirExistsAnsi(T / "b"));
+    EXPECT_TRUE(DirExistsAnsi(T / "a"));
+    std::filesystem::remove_all(T / "a");
+  }
 }
 
 TEST(FolderTrees, ClearKeepsTheFolderAndCreatesWhenAsked) {

@@ -13,8 +13,8 @@ using testenv::MessageOf;
 
 namespace {
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-const double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double RangeInf = std::numeric_limits<double>::infinity();
+const double RangeNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The list's ranges as a text of Lo..Hi pairs: "1..3 9..9".
 std::string Ranges(const TIntRangeList& List) {
@@ -241,9 +241,9 @@ TEST(FloatRangeList, TextsBothWays) {
     double Lo, Hi;
     const char* Want;
   } Writes[] = {
-      {1.5, 2.5, "1.5~2.5"},   {3, 3, "3"},          {1.5, Inf, "1.5~"},
-      {1.5, 2147483647.0, "1.5~"}, {-Inf, 2.5, "~2.5"}, {-Inf, -Inf, "-INF"},
-      {0.1, 0.3, "0.1~0.3"},   {NaN, NaN, ""},
+      {1.5, 2.5, "1.5~2.5"},   {3, 3, "3"},          {1.5, RangeInf, "1.5~"},
+      {1.5, 2147483647.0, "1.5~"}, {-RangeInf, 2.5, "~2.5"}, {-RangeInf, -RangeInf, "-INF"},
+      {0.1, 0.3, "0.1~0.3"},   {RangeNaN, RangeNaN, ""},
   };
   for (const auto& C : Writes) EXPECT_EQ(C.Want, FloatRangeToStr({C.Lo, C.Hi})) << C.Want;
 
@@ -253,15 +253,15 @@ TEST(FloatRangeList, TextsBothWays) {
     double Lo, Hi;
   } Parses[] = {
       {"2.5~1.5", true, 1.5, 2.5}, {"1,5", true, 1.5, 1.5},   {"-3~-1", true, -3, -1},
-      {"4k7~5k", true, 4700, 5000}, {"-INF~0", true, -Inf, 0}, {"1.5~2.5x", false, 0, 0},
+      {"4k7~5k", true, 4700, 5000}, {"-INF~0", true, -RangeInf, 0}, {"1.5~2.5x", false, 0, 0},
       {"", false, 0, 0},            {"1.5~", false, 0, 0},     {"~2", false, 0, 0},
       {"1 ~2", false, 0, 0},        {"abc", false, 0, 0},
   };
   for (const auto& C : Parses) {
     TFloatRangeRec R{7, 7};
     EXPECT_EQ(C.Ok, TryStrToFloatRange(C.Text, R)) << C.Text;
-    EXPECT_EQ(C.Ok ? C.Lo : -Inf, R.Lo) << C.Text;
-    EXPECT_EQ(C.Ok ? C.Hi : Inf, R.Hi) << C.Text;
+    EXPECT_EQ(C.Ok ? C.Lo : -RangeInf, R.Lo) << C.Text;
+    EXPECT_EQ(C.Ok ? C.Hi : RangeInf, R.Hi) << C.Text;
   }
 
   TFloatRangeList L;
@@ -275,18 +275,18 @@ TEST(FloatRangeList, TextsBothWays) {
 
 TEST(FloatRangeList, RecordsAndLookups) {
   EXPECT_TRUE(SameRange(FloatRange(2, 1), 1, 2));
-  const TFloatRangeRec N = FloatRange(1, NaN);
+  const TFloatRangeRec N = FloatRange(1, RangeNaN);
   EXPECT_TRUE(std::isnan(N.Lo));
   EXPECT_EQ(1, N.Hi);
   EXPECT_TRUE(InRange(TFloatRangeRec{1, 2}, 2));
-  EXPECT_FALSE(InRange(TFloatRangeRec{1, 2}, NaN));
+  EXPECT_FALSE(InRange(TFloatRangeRec{1, 2}, RangeNaN));
   const TFloatRangeRec OneTwo{1, 2};
   EXPECT_LT(CompareRange(OneTwo, 3), 0);
   EXPECT_GT(CompareRange(OneTwo, 0.5), 0);
   EXPECT_EQ(0, CompareRange(OneTwo, 1.5));
 
   TFloatRangeList L;
-  EXPECT_EQ(-Inf, L.GetLowest());
+  EXPECT_EQ(-RangeInf, L.GetLowest());
   EXPECT_TRUE(L.IsOpenEnded());
   L.AddRange(2.5, 1.5);
   L.AddValue(-4);
@@ -295,9 +295,9 @@ TEST(FloatRangeList, RecordsAndLookups) {
   EXPECT_EQ(-4, L.GetLowest());
   EXPECT_EQ(2.5, L.GetHighest());
   EXPECT_FALSE(L.IsOpenEnded());
-  L.Add(3, Inf);
+  L.Add(3, RangeInf);
   EXPECT_TRUE(L.IsOpenEnded());
-  L.Add(-Inf, Inf);  // the last of the ranges ending highest: its start is open too
+  L.Add(-RangeInf, RangeInf);  // the last of the ranges ending highest: its start is open too
   EXPECT_FALSE(L.IsOpenEnded());
   L.SetSorted(true);
   EXPECT_EQ("~;-4;1.5~2.5;3~", L.GetText());

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr long double Inf = std::numeric_limits<long double>::infinity();
+constexpr long double LongInf = std::numeric_limits<long double>::infinity();
 
 // Restores the process-wide decimal separator after each test.
 class FloatTexts : public ::testing::Test {
@@ -41,7 +41,7 @@ TEST_F(FloatTexts, ReadsSeparatorsSILettersAndSpecialWords) {
   } Cases[] = {
       {"4,7k", 0, 4700},     {".5", 0, 0.5L},       {"-1.5", 0, -1.5L},   {"1e3", 0, 1000},
       {"2M5", 0, 2500000},   {"100n", 0, 1e-7L},    {"-2u", 0, -2e-6L},   {"0.1", 0, 0.1L},
-      {"-inf", 0, -Inf},     {"INF", 0, Inf},       {"+Inf", 0, Inf},
+      {"-inf", 0, -LongInf},     {"INF", 0, LongInf},       {"+Inf", 0, LongInf},
       {"1,000.5", 6, 0},     {"1e5000", 1, 0},      {"x", 1, 0},          {"--1", 2, 0},
       {"1.5 ", 4, 0},        {"", -1, 0},
   };
@@ -123,7 +123,7 @@ TEST_F(FloatTexts, DefaultsAndRanges) {
   EXPECT_TRUE(IsDoubleInRange("5", 1, 5));
   EXPECT_FALSE(IsDoubleInRange("5.01", 1, 5));
   EXPECT_FALSE(IsDoubleInRange("NaN", -INFINITY, INFINITY));
-  EXPECT_TRUE(IsExtendedInRange("-INF", -Inf, 0));
+  EXPECT_TRUE(IsExtendedInRange("-INF", -LongInf, 0));
   EXPECT_TRUE(IsSingleInRange("1m", 0.0009f, 0.0011f));
   EXPECT_FALSE(IsSingleInRange("1e39", 0, INFINITY));
 }
@@ -268,7 +268,7 @@ TEST_F(FloatTexts, Writers) {
   EXPECT_EQ("1.5E+20", S);
   SingleToText(S, -INFINITY);
   EXPECT_EQ("-INF", S);
-  ExtendedToText(S, Inf);
+  ExtendedToText(S, LongInf);
   EXPECT_EQ("INF", S);
   CurrToText(S, Currency{-15000});
   EXPECT_EQ("(1.5000)", S);

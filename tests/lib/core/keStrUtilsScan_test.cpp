@@ -4,15 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "CharSetsTestSupport.h"
 #include "keStrUtilsScan.h"
 
 namespace {
-
-TSetOfChar SetOf(const std::string& Members) {
-  TSetOfChar S;
-  CharSetFromText(S, Members);
-  return S;
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CharSetsTestSupport.h"
 #include "Classes.h"
 #include "TestEnv.h"
 #include "keStringsBuffers.h"
@@ -24,12 +25,6 @@ TWideCharBuffer WideOf(const std::u16string& S) {
   TWideCharBuffer B(0, 16);
   B.Add(S);
   return B;
-}
-
-TSetOfChar SetOf(const std::string& Members) {
-  TSetOfChar S;
-  CharSetFromText(S, Members);
-  return S;
 }
 
 // Appends units the way the delimited-text and markup writers do.

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes.h"
@@ -252,6 +257,61 @@ TEST(TextStreamReaders, FileFormsReadTheWholeFile) {
   // Read-only files are read.
   ASSERT_EQ(0, ::chmod((Dir / "t.txt").c_str(), 0444));
   EXPECT_EQ(u"\u0416\n", LoadTextFromFile(Dir / "t.txt", std::string("koi8-u")));
+}
+
+// Reading a FIFO, a device, a folder or a kernel file: never a wait for a
+// writer, never an empty success. A reader that did block on the FIFO is
+// released after 10 s by a writer, so that the test fails instead of hanging.
+TEST(TextFileRoutines, OnlyRegularFilesAreRead) {
+  testenv::TempDir Dir;
+  const std::string Fifo = Dir / "fifo";
+  ASSERT_EQ(0, ::mkfifo(Fifo.c_str(), 0600));
+  std::mutex Lock;
+  std::condition_variable Wake;
+  bool Done = false;
+  std::thread Watchdog([&] {
+    std::unique_lock<std::mutex> L(Lock);
+    if (Wake.wait_for(L, std::chrono::seconds(10), [&] { return Done; })) return;
+    ADD_FAILURE() << "a reader waits for a writer of the FIFO";
+    for (int I = 0; I < 10 && !Done; ++I) {  // one writer per blocked open
+      int Fd = ::open(Fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (Fd >= 0) ::close(Fd);
+      L.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      L.lock();
+    }
+  });
+
+  for (const std::string& Name : {Fifo, std::string("/dev/null"), std::string("/dev/zero"), Dir.Path(),
+                                  std::string("/proc/self/status")}) {
+    SCOPED_TRACE(Name);
+    std::u16string W = u"old";
+    EXPECT_EQ(-1, LoadTextFromFile(Name, W, 0));
+    EXPECT_EQ(u"", W);
+    std::string S = "old";
+    EXPECT_EQ(-1, LoadUtf8TextFromFile(Name, S, 65001));
+    EXPECT_EQ("", S);
+    EXPECT_EQ(-1, LoadAnsiTextFromFile(Name, S, kCyrillic));
+    EXPECT_EQ(-1, LoadTextFromFileAsUtf8(Name, S, std::string("cp1251")));
+    TEncodeType E = etUCS4;
+    EXPECT_FALSE(DetectFileEncoding(Name, E));
+    EXPECT_EQ(etUCS4, E);
+  }
+  {
+    std::lock_guard<std::mutex> L(Lock);
+    Done = true;
+  }
+  Wake.notify_all();
+  Watchdog.join();
+
+  // An empty regular file is read as the empty text it is.
+  testenv::WriteFileBytes(Dir / "empty.txt", "");
+  std::string S = "old";
+  EXPECT_EQ(0, LoadUtf8TextFromFile(Dir / "empty.txt", S, 65001));
+  EXPECT_EQ("", S);
+  TEncodeType E = etUCS4;
+  EXPECT_TRUE(DetectFileEncoding(Dir / "empty.txt", E));
+  EXPECT_EQ(etUSASCII, E);
 }
 
 TEST(TextStreamWriters, ExactBytes) {

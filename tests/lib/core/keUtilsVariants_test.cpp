@@ -13,8 +13,8 @@ using testenv::MessageOf;
 
 namespace {
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
-const double Inf = std::numeric_limits<double>::infinity();
+const double VarNaN = std::numeric_limits<double>::quiet_NaN();
+const double VarInf = std::numeric_limits<double>::infinity();
 
 // A one-dimensional array of 32-bit integers Low..Low+size-1 holding Values.
 Variant IntArray(int32_t Low, std::vector<int32_t> Values) {
@@ -45,12 +45,12 @@ TEST(CompareVariants, AcrossKinds) {
       {Variant(uint32_t(0xFFFFFFFFu)), Variant(uint32_t(1)), 1},
       {Variant(int64_t(-1)), Variant(int64_t(1)), -1},
       {Variant(uint64_t(UINT64_MAX)), Variant(uint64_t(1)), 1},
-      {Variant(NaN), Variant(-Inf), -1},
-      {Variant(NaN), Variant(NaN), 0},
-      {Variant(Inf), Variant(1e308), 1},
+      {Variant(VarNaN), Variant(-VarInf), -1},
+      {Variant(VarNaN), Variant(VarNaN), 0},
+      {Variant(VarInf), Variant(1e308), 1},
       {Variant(1.5f), Variant(1.5f), 0},
       {Variant::FromCurrency(-1), Variant::FromCurrency(1), -1},
-      {Variant::FromDate(NaN), Variant::FromDate(1), 0},
+      {Variant::FromDate(VarNaN), Variant::FromDate(1), 0},
       {Variant::FromDate(2), Variant::FromDate(1), 1},
       {Variant(false), Variant(true), -1},
       {Variant::FromError(3), Variant::FromError(5), -1},
@@ -99,7 +99,7 @@ TEST(CompareVariants, Arrays) {
 
   // Doubles, dates and Booleans by their own rules.
   Variant D1 = VarArrayCreate({0, 0}, varDouble), D2 = VarArrayCreate({0, 0}, varDouble);
-  static_cast<double*>(VarArrayLock(D1))[0] = NaN;
+  static_cast<double*>(VarArrayLock(D1))[0] = VarNaN;
   VarArrayUnlock(D1);
   EXPECT_EQ(-1, CompareVariants(D1, D2));
   Variant T1 = VarArrayCreate({0, 0}, varBoolean), T2 = VarArrayCreate({0, 0}, varBoolean);
@@ -128,9 +128,9 @@ TEST(CompareArrays, EachElementKind) {
   EXPECT_EQ(-1, CompareArrays(L1, L2, 1));
   const uint64_t Q1[] = {UINT64_MAX}, Q2[] = {0};
   EXPECT_EQ(1, CompareArrays(Q1, Q2, 1));
-  const double DA[] = {1, NaN}, DB[] = {1, 0};
+  const double DA[] = {1, VarNaN}, DB[] = {1, 0};
   EXPECT_EQ(-1, CompareArrays(DA, DB, 2));
-  EXPECT_EQ(0, CompareDateTimeArrays(DA, DB, 2));  // NaN is neither before nor after
+  EXPECT_EQ(0, CompareDateTimeArrays(DA, DB, 2));  // VarNaN is neither before nor after
   const Currency CA[] = {{5}}, CB[] = {{-5}};
   EXPECT_EQ(1, CompareArrays(CA, CB, 1));
   const float FA[] = {-0.0f}, FB[] = {0.0f};

@@ -1,62 +1,15 @@
+// The prompter seam of keDialogs and its reports without windows; the
+// windows themselves are tested in keDialogsQt_test.cpp.
+#include "keDialogs.h"
+
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QScreen>
-#include <QScrollBar>
-#include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
-#include <QTimer>
-
-#include <cstdlib>
-#include <functional>
-#include <memory>
-
 #include "RecordingPrompter.h"
-#include "keDialogs.h"
 
 using testenv::TPromptKind;
 using testenv::TRecordingPrompter;
 
 namespace {
-
-// Runs Action on the modal window once it is shown (from inside its modal
-// loop); a window that is still open 5 s later fails the test and is closed.
-void WhenModal(std::function<void(QWidget*)> Action) {
-  auto* Timer = new QTimer;
-  auto Tries = std::make_shared<int>(0);
-  QObject::connect(Timer, &QTimer::timeout, [Timer, Action, Tries] {
-    QWidget* W = QApplication::activeModalWidget();
-    if (!W || !W->isVisible()) {
-      if (++*Tries < 500) return;
-      ADD_FAILURE() << "no modal window was shown";
-    } else {
-      QPointer<QWidget> Shown(W);
-      QTimer::singleShot(5000, [Shown] {
-        if (!Shown || !Shown->isVisible()) return;
-        ADD_FAILURE() << "the window did not close";
-        if (auto* D = qobject_cast<QDialog*>(Shown.data())) D->done(0);
-      });
-      Action(W);
-    }
-    Timer->stop();
-    Timer->deleteLater();
-  });
-  Timer->start(10);
-}
-
-// Top-level windows that still exist (shown or not).
-int LeftoverWindows() {
-  int N = 0;
-  for (QWidget* W : QApplication::topLevelWidgets())
-    if (qobject_cast<QDialog*>(W)) ++N;
-  return N;
-}
 
 TEST(DialogsSeam, RecordsTextCaptionAndKindWithCRKept) {
   TRecordingPrompter P;
@@ -89,7 +42,6 @@ TEST(DialogsSeam, RecordsTextCaptionAndKindWithCRKept) {
   EXPECT_TRUE(P.Prompts[3].WordWrap);
   EXPECT_EQ(0x030201, P.Prompts[3].Color);
   EXPECT_TRUE(P.Answers.empty());
-  EXPECT_EQ(0, LeftoverWindows());
 }
 
 TEST(DialogsSeam, ConfirmIsTrueOnlyForYes) {
@@ -116,139 +68,30 @@ TEST(DialogsSeam, PrompterIsRestoredWhenItEnds) {
   EXPECT_EQ("outer", Outer.Prompts[0].Text);
 }
 
-TEST(MessageBoxes, ErrorAndInfoShowPlainTextWithLineBreaksAndOk) {
-  struct Case {
-    std::function<void()> Show;
-    QMessageBox::Icon Icon;
-  } Cases[] = {
-      {[] { ShowError("Line 1\rLine <b>2</b>\r\nLine 3", "ПОМИЛКА"); }, QMessageBox::Critical},
-      {[] { ShowInfo("Line 1\rLine <b>2</b>\r\nLine 3", "ПОМИЛКА"); }, QMessageBox::Information},
-  };
-  for (const auto& C : Cases) {
-    bool Seen = false;
-    WhenModal([&](QWidget* W) {
-      auto* Box = qobject_cast<QMessageBox*>(W);
-      ASSERT_NE(nullptr, Box);
-      Seen = true;
-      EXPECT_EQ(QString("ПОМИЛКА"), Box->windowTitle());
-      EXPECT_EQ(QString("Line 1\nLine <b>2</b>\nLine 3"), Box->text());
-      EXPECT_EQ(Qt::PlainText, Box->textFormat());
-      EXPECT_EQ(C.Icon, Box->icon());
-      EXPECT_EQ(QMessageBox::StandardButtons(QMessageBox::Ok), Box->standardButtons());
-      QTest::mouseClick(Box->button(QMessageBox::Ok), Qt::LeftButton);
-    });
-    C.Show();
-    EXPECT_TRUE(Seen);
-  }
+TEST(DialogsWithoutWindows, ReportOnStandardErrorAndLeaveQuestionsUnanswered) {
+  ::testing::internal::CaptureStderr();
+  ShowError("Файл не знайдено:\r/opt/Krovel.config", "ПОМИЛКА");
+  ShowInfo("Line 1\r\nLine 2", "");
+  const bool Yes = Confirm("Зберегти?", "Запит");
+  const TModalResult Ok = MessageDlg("Увага", "Готово", mtInformation, mbOK, 0);
+  ShowTextWindow("text\rmore", "Звіт", 640, 480, true, clDefault);
+  const std::string Err = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(Yes);
+  EXPECT_EQ(Ok, mrOk);
+  EXPECT_EQ(Err,
+            "ПОМИЛКА: Файл не знайдено:\n/opt/Krovel.config\n"
+            "Line 1\nLine 2\n"
+            "Запит: Зберегти?\n"
+            "Увага: Готово\n"
+            "Звіт: text\nmore\n");
 }
 
-TEST(MessageBoxes, ConfirmIsTrueOnlyWhenYesIsChosen) {
-  struct Case {
-    const char* How;
-    std::function<void(QMessageBox*)> Close;
-    bool Result;
-  } Cases[] = {
-      {"Yes", [](QMessageBox* B) { QTest::mouseClick(B->button(QMessageBox::Yes), Qt::LeftButton); }, true},
-      {"No", [](QMessageBox* B) { QTest::mouseClick(B->button(QMessageBox::No), Qt::LeftButton); }, false},
-      {"Escape", [](QMessageBox* B) { QTest::keyClick(B, Qt::Key_Escape); }, false},
-      {"window manager", [](QMessageBox* B) { B->close(); }, false},
-  };
-  for (const auto& C : Cases) {
-    WhenModal([&](QWidget* W) {
-      auto* Box = qobject_cast<QMessageBox*>(W);
-      ASSERT_NE(nullptr, Box);
-      EXPECT_EQ(QString("Запит"), Box->windowTitle());
-      EXPECT_EQ(QString("Зберегти?"), Box->text());
-      EXPECT_EQ(QMessageBox::Question, Box->icon());
-      EXPECT_EQ(QMessageBox::Yes | QMessageBox::No, Box->standardButtons());
-      C.Close(Box);
-    });
-    EXPECT_EQ(C.Result, Confirm("Зберегти?", "Запит")) << C.How;
-  }
-}
-
-// The text window's parts, found while it is shown.
-struct TTextWindow {
-  QDialog* Form = nullptr;
-  QPlainTextEdit* Memo = nullptr;
-};
-
-TTextWindow Parts(QWidget* W) {
-  TTextWindow T;
-  T.Form = qobject_cast<QDialog*>(W);
-  if (T.Form) T.Memo = T.Form->findChild<QPlainTextEdit*>();
-  return T;
-}
-
-TEST(TextWindow, ShowsTheTextReadOnlyAndClosesOnEnterEscapeAndTitleBar) {
-  struct Case {
-    const char* How;
-    std::function<void(TTextWindow&)> Close;
-  } Cases[] = {
-      {"Return", [](TTextWindow& T) { QTest::keyClick(T.Memo, Qt::Key_Return); }},
-      {"Enter", [](TTextWindow& T) { QTest::keyClick(T.Memo, Qt::Key_Enter); }},
-      {"Escape", [](TTextWindow& T) { QTest::keyClick(T.Memo, Qt::Key_Escape); }},
-      {"title bar", [](TTextWindow& T) { T.Form->close(); }},
-  };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.How);
-    bool Seen = false;
-    WhenModal([&](QWidget* W) {
-      TTextWindow T = Parts(W);
-      ASSERT_NE(nullptr, T.Memo);
-      Seen = true;
-      EXPECT_EQ(QString("Журнал"), T.Form->windowTitle());
-      EXPECT_TRUE(T.Form->windowFlags().testFlag(Qt::Tool));
-      EXPECT_EQ(QSize(420, 310), T.Form->size());
-      const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
-      // Centred as well as the frame, which the window does not know before it is shown.
-      const QPoint Off = T.Form->geometry().center() - Screen.center();
-      const int Frame = T.Form->frameGeometry().width() - T.Form->width();
-      EXPECT_LE(std::abs(Off.x()), Frame + 1);
-      EXPECT_LE(std::abs(Off.y()), Frame + 1);
-      EXPECT_EQ(T.Form->rect(), T.Memo->geometry()) << "the memo fills the window";
-      EXPECT_EQ(QColor(0x10, 0x20, 0x30), T.Memo->palette().color(QPalette::Base));
-
-      EXPECT_TRUE(T.Memo->isReadOnly());
-      QTest::keyClicks(T.Memo, "typed");
-      QTest::keyClick(T.Memo, Qt::Key_Delete);
-      QTest::keyClick(T.Memo, Qt::Key_Backspace);
-      EXPECT_EQ(QString("перший рядок\nдругий\nтретій"), T.Memo->toPlainText());
-      EXPECT_TRUE(T.Form->isVisible()) << "typing does not close it";
-      C.Close(T);
-    });
-    ShowTextWindow("перший рядок\rдругий\r\nтретій", "Журнал", 420, 310, false, RGBToColor(0x10, 0x20, 0x30));
-    EXPECT_TRUE(Seen);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(0, LeftoverWindows()) << "the window is freed";
-  }
-}
-
-TEST(TextWindow, LongLineScrollsWithoutWrapAndWrapsWithWordWrap) {
-  std::string Long;
-  for (int I = 0; I < 100; ++I) Long += "word ";
-  for (const bool Wrap : {false, true}) {
-    SCOPED_TRACE(Wrap ? "word wrap" : "no wrap");
-    WhenModal([&](QWidget* W) {
-      TTextWindow T = Parts(W);
-      ASSERT_NE(nullptr, T.Memo);
-      QTest::qWait(20);  // let the memo lay out its text
-      QScrollBar* H = T.Memo->horizontalScrollBar();
-      const int Lines = T.Memo->document()->firstBlock().layout()->lineCount();
-      if (Wrap) {
-        EXPECT_EQ(Qt::ScrollBarAlwaysOff, T.Memo->horizontalScrollBarPolicy());
-        EXPECT_FALSE(H->isVisible());
-        EXPECT_GT(Lines, 1);
-      } else {
-        EXPECT_TRUE(H->isVisible());
-        EXPECT_GT(H->maximum(), 0);
-        EXPECT_EQ(1, Lines);
-      }
-      EXPECT_NE(Qt::ScrollBarAlwaysOff, T.Memo->verticalScrollBarPolicy());
-      QTest::keyClick(T.Memo, Qt::Key_Escape);
-    });
-    ShowTextWindow(Long, "", 300, 200, Wrap, clDefault);
-  }
+TEST(DialogsWithoutWindows, DisplayTextTurnsEveryLineEndIntoOneLineFeed) {
+  struct {
+    const char *In, *Out;
+  } Cases[] = {{"", ""}, {"a\rb", "a\nb"}, {"a\r\nb", "a\nb"}, {"a\nb", "a\nb"},
+               {"a\r\r\nb\r", "a\n\nb\n"}, {"\n\r", "\n\n"}};
+  for (const auto& C : Cases) EXPECT_EQ(DisplayText(C.In), C.Out) << C.In;
 }
 
 }  // namespace

@@ -29,16 +29,15 @@ bool PumpUntil(TDaxInvoker& Invoker, TDone Done, int TimeoutMs = 10000) {
 // Byte that makes the stand-in's WritePacket or ReadPacket raise.
 inline constexpr char MemoryGearFailByte = '\xEE';
 
+// Made as TDaxGear<TMemoryGearOf<...>>, like every gear.
 template <class TBase>
 class TMemoryGearOf : public TBase {
  public:
-  explicit TMemoryGearOf(TDaxInvoker& Invoker) : TBase(Invoker) {}
-  ~TMemoryGearOf() override { this->Stop(); }
-
   // The link is up; Connect brings it up after FailConnects failed attempts.
   std::atomic<bool> Linked{false};
   std::atomic<int> FailConnects{0};
   std::atomic<int> ConnectCalls{0};
+  std::atomic<int> FailedConnects{0};
   std::atomic<int> WriteCalls{0};
 
   bool IsConnected() override { return Linked.load(); }
@@ -48,11 +47,20 @@ class TMemoryGearOf : public TBase {
     // by exactly one attempt.
     int Left = FailConnects.load();
     while (Left > 0)
-      if (FailConnects.compare_exchange_weak(Left, Left - 1)) return false;
+      if (FailConnects.compare_exchange_weak(Left, Left - 1)) {
+        ++FailedConnects;
+        return false;
+      }
     Linked.store(true);
     return true;
   }
 
+  // The link is up, and the gear knows it as if a connection check had
+  // found it so (for gears whose threads do not run).
+  void Link() {
+    Linked.store(true);
+    this->SetLinkUp(true);
+  }
   // Drops the link; the next FailCount attempts to connect fail.
   void LoseLink(int FailCount) {
     FailConnects.store(FailCount);
@@ -98,6 +106,9 @@ class TMemoryGearOf : public TBase {
     return FWritten;
   }
 
+ protected:
+  explicit TMemoryGearOf(TDaxInvoker& Invoker) : TBase(Invoker) {}
+
  private:
   std::mutex FLock;
   std::deque<std::string> FFeed;
@@ -126,4 +137,23 @@ class TPauseLog {
  private:
   std::mutex FLock;
   std::vector<int32_t> FPauses;
+};
+
+// Collects the error lines of threads in place of standard error.
+class TLineLog {
+ public:
+  void Attach(TDaxThread& Thread) {
+    Thread.Errors().Write = [this](const std::string& Line) {
+      std::lock_guard<std::mutex> L(FLock);
+      FLines.push_back(Line);
+    };
+  }
+  std::vector<std::string> Get() {
+    std::lock_guard<std::mutex> L(FLock);
+    return FLines;
+  }
+
+ private:
+  std::mutex FLock;
+  std::vector<std::string> FLines;
 };

@@ -1,11 +1,12 @@
 #include "daxGear.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "MemoryGear.h"
 #include "RangeTestBytes.h"
 
-using TMemoryGear = TMemoryGearOf<TDaxCustomGear>;
+using TMemoryGear = TDaxGear<TMemoryGearOf<TDaxCustomGear>>;
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(DaxInvoker, PendingHandlerIsRaisedForEveryQueuedCall) {
 
 TEST(DaxCustomGear, InfoTextAndBaseTransport) {
   TDaxInvoker Invoker;
-  TDaxCustomGear Gear(Invoker);
+  TDaxGear<TDaxCustomGear> Gear(Invoker);
   EXPECT_EQ(Gear.GetInfoText(), "Vek-Gear Custom - 1.0");
   EXPECT_FALSE(Gear.IsConnected());
   EXPECT_FALSE(Gear.Connect());
@@ -84,7 +85,7 @@ TEST(DaxCustomGear, SendQueuesCopiesOnlyWhenConnectedAndNotEmpty) {
   EXPECT_FALSE(Gear.SendBuffer("\x50\xFF", 2));
   EXPECT_FALSE(Gear.HasPendingSend());
 
-  Gear.Linked = true;
+  Gear.Link();
   TVekMemoryStream Empty;
   EXPECT_FALSE(Gear.Send(Empty));
   S.SetPosition(2);
@@ -135,7 +136,7 @@ TEST(DaxCustomGear, QueueThreadsMovePacketsBothWays) {
   Changes.Attach(Gear, Invoker);
   Gear.Start();
   // The first turns connect the transport.
-  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.IsConnected(); }));
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.LinkUp(); }));
 
   for (const char* Hex : {"50 FF", "49 07", "55 0C 00 1E 01 01 20"}) {
     TVekMemoryStream S;
@@ -179,17 +180,21 @@ TEST(DaxCustomGear, ReconnectsAfterALostLinkPausingAfterEachFailedAttempt) {
     return Gear.IsConnected() && SendPauses.Count(100) + RecvPauses.Count(100) == 4;
   }));
 
-  Gear.LoseLink(6);
+  // Refused once a connection check has found the link down, until the
+  // link is back.
+  Gear.LoseLink(1000000);
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return !Gear.LinkUp() && Gear.FailedConnects >= 10; }));
   TVekMemoryStream S;
   LoadHex(S, "50 FF");
-  EXPECT_FALSE(Gear.Send(S));  // refused while the link is down
-  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.IsConnected(); }));
+  EXPECT_FALSE(Gear.Send(S));
+  Gear.FailConnects = 0;
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.LinkUp(); }));
   ASSERT_TRUE(Gear.Send(S));
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Written().size() == 1; }));
 
   Gear.Stop();
-  EXPECT_EQ(SendPauses.Count(100) + RecvPauses.Count(100), 10);
-  EXPECT_GE(Gear.ConnectCalls.load(), 12);
+  EXPECT_EQ(SendPauses.Count(100) + RecvPauses.Count(100), Gear.FailedConnects.load());
+  EXPECT_GE(Gear.ConnectCalls.load(), Gear.FailedConnects.load() + 2);
   EXPECT_EQ(Changes.Count.load(), Gear.ConnectCalls.load());
   EXPECT_EQ(Changes.OffMain.load(), 0);
   EXPECT_EQ(SendPauses.Count(50) + RecvPauses.Count(50), 0);
@@ -201,7 +206,10 @@ TEST(DaxCustomGear, ExceptionInATurnIsCountedPausedAndNotRetried) {
   TPauseLog SendPauses, RecvPauses;
   SendPauses.Attach(Gear.SendQueue());
   RecvPauses.Attach(Gear.RecvQueue());
-  Gear.Linked = true;
+  TLineLog Lines;
+  Lines.Attach(Gear.SendQueue());
+  Lines.Attach(Gear.RecvQueue());
+  Gear.Link();
   ASSERT_TRUE(Gear.SendBuffer("\xEE\x01", 2));
   ASSERT_TRUE(Gear.SendBuffer("\x50\xFF", 2));
   Gear.Feed(std::string(1, MemoryGearFailByte));
@@ -218,6 +226,58 @@ TEST(DaxCustomGear, ExceptionInATurnIsCountedPausedAndNotRetried) {
   EXPECT_EQ(Gear.RecvQueue().ExceptionCount(), 1);
   EXPECT_EQ(SendPauses.Count(50), 1);
   EXPECT_EQ(RecvPauses.Count(50), 1);
+  // Each swallowed exception leaves one line naming its thread.
+  EXPECT_THAT(Lines.Get(), ::testing::UnorderedElementsAre("TDaxSendQueue: Stream write error",
+                                                           "TDaxRecvQueue: Stream read error"));
+}
+
+TEST(DaxErrorLog, WritesNameAndMessageAtMostOnceASecond) {
+  TDaxErrorLog Log("TDaxRecvQueue");
+  int64_t Now = 5000;
+  std::vector<std::string> Lines;
+  Log.Clock = [&] { return Now; };
+  Log.Write = [&](const std::string& Line) { Lines.push_back(Line); };
+
+  EXPECT_TRUE(Log.Report("first"));
+  Now += 999;
+  EXPECT_FALSE(Log.Report("second"));
+  EXPECT_FALSE(Log.Report("third"));
+  EXPECT_EQ(Log.Suppressed(), 2);
+  Now += 1;
+  try {
+    throw EListError("List index (7) out of bounds");
+  } catch (...) {
+    EXPECT_TRUE(Log.ReportCurrentException());
+  }
+  EXPECT_EQ(Log.Suppressed(), 0);
+  Now += 1000;
+  try {
+    throw 42;
+  } catch (...) {
+    EXPECT_TRUE(Log.ReportCurrentException());
+  }
+  EXPECT_THAT(Lines, ::testing::ElementsAre("TDaxRecvQueue: first",
+                                            "TDaxRecvQueue: List index (7) out of bounds",
+                                            "TDaxRecvQueue: unknown exception"));
+}
+
+TEST(DaxThread, AnExceptionThatEndsTheBodyIsReported) {
+  struct TFailing final : TDaxThread {
+    using TDaxThread::TDaxThread;
+    ~TFailing() override {
+      Terminate();
+      WaitFor();
+    }
+    void Execute() override { throw EInvalidOperation("no transport"); }
+  };
+  TDaxInvoker Invoker;
+  TFailing Thread(Invoker, "TFailing");
+  TLineLog Lines;
+  Lines.Attach(Thread);
+  Thread.Start();
+  Thread.WaitFor();
+  EXPECT_TRUE(Thread.Finished());
+  EXPECT_THAT(Lines.Get(), ::testing::ElementsAre("TFailing: no transport"));
 }
 
 TEST(DaxCustomGear, StopServesAPendingSynchronousCall) {
@@ -244,7 +304,7 @@ TEST(DaxCustomGear, StopServesAPendingSynchronousCall) {
 TEST(DaxCustomGear, StopDiscardsQueuedPacketsAndTheGearStaysStopped) {
   TDaxInvoker Invoker;
   TMemoryGear Gear(Invoker);
-  Gear.Linked = true;
+  Gear.Link();
   ASSERT_TRUE(Gear.SendBuffer("\x50\xFF", 2));
   Gear.RecvQueue().Push(std::make_unique<TVekMemoryStream>());
   Gear.Stop();

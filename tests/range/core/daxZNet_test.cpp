@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -15,10 +16,9 @@
 #include <thread>
 
 #include "RadioSim.h"
+#include "RangeTestBytes.h"
 #include "TestEnv.h"
 
-using radiosim::FromHex;
-using radiosim::ToHex;
 
 namespace {
 
@@ -76,7 +76,7 @@ std::map<std::string, std::string> PeerFrames(const std::string& Dir) {
 }  // namespace
 
 TEST_F(ZNetFrames, WriteFrameOfTheBroadcastPoll) {
-  std::string Data = FromHex("10 00 00 00 00 00 00 00 FF FF FF FE 00 00 50 FF");
+  std::string Data = HexBytes("10 00 00 00 00 00 00 00 FF FF FF FE 00 00 50 FF");
   EXPECT_FALSE(Port.WriteFrame(Data.data(), 0));
   ASSERT_TRUE(Port.WriteFrame(Data.data(), 16));
   EXPECT_EQ(Written(), "7E 00 10 10 00 00 00 00 00 00 00 FF FF FF FE 00 00 50 FF A5");
@@ -114,7 +114,7 @@ TEST_F(ZNetFrames, TransmitRequestSendsFromThePositionAndAtMost72Bytes) {
   for (int I = 0; I < 80; ++I) Long[I] = static_cast<char>(I);
   TStringStream M(Long);
   ASSERT_TRUE(Port.TransmitRequest(M, ZNetBroadcast64, 0));
-  std::string Frame = FromHex(Written());
+  std::string Frame = HexBytes(Written());
   ASSERT_EQ(Frame.size(), 4u + 14 + 72);
   EXPECT_EQ(ToHex(Frame.substr(0, 17)), "7E 00 56 10 00 00 00 00 00 00 00 FF FF FF FE 00 00");
   EXPECT_EQ(Frame.substr(17, 72), Long.substr(0, 72));
@@ -141,7 +141,7 @@ TEST_F(ZNetFrames, IncomingPeerFramesDecode) {
       {"rx_packet_TxData_16bit_FFFE_opts_C1", 0x0013A20041AEB54Eull, 0xFFFE, 0xC1, "TxData"},
   };
   for (const auto& P : Packets) {
-    ASSERT_TRUE(Pty.Write(FromHex(Peer.at(P.Name))));
+    ASSERT_TRUE(Pty.Write(HexBytes(Peer.at(P.Name))));
     std::unique_ptr<TNelpMemoryStream> F;
     uint64_t S64 = 0;
     uint16_t S16 = 0;
@@ -167,7 +167,7 @@ TEST_F(ZNetFrames, IncomingPeerFramesDecode) {
       {"at_response_MY_status_1_data_000000", 0x44, "MY", 1, "00 00 00"},
   };
   for (const auto& A : Responses) {
-    ASSERT_TRUE(Pty.Write(FromHex(Peer.at(A.Name))));
+    ASSERT_TRUE(Pty.Write(HexBytes(Peer.at(A.Name))));
     std::unique_ptr<TNelpMemoryStream> F;
     uint8_t Id = 0, Status = 0xEE;
     std::string Cmd;
@@ -179,14 +179,14 @@ TEST_F(ZNetFrames, IncomingPeerFramesDecode) {
   }
 
   // Each reader drops the other's frames.
-  ASSERT_TRUE(Pty.Write(FromHex(Peer.at("at_response_BD_ok"))));
+  ASSERT_TRUE(Pty.Write(HexBytes(Peer.at("at_response_BD_ok"))));
   std::unique_ptr<TNelpMemoryStream> F;
   uint64_t S64;
   uint16_t S16;
   uint8_t Opt;
   EXPECT_FALSE(Port.ReceivePacket(F, S64, S16, Opt));
   EXPECT_EQ(F, nullptr);
-  ASSERT_TRUE(Pty.Write(FromHex(Peer.at("rx_packet_RxData"))));
+  ASSERT_TRUE(Pty.Write(HexBytes(Peer.at("rx_packet_RxData"))));
   uint8_t Id, Status;
   std::string Cmd;
   EXPECT_FALSE(Port.ReadATResponse(F, Id, Status, Cmd));
@@ -206,22 +206,22 @@ TEST_F(ZNetFrames, PeerFramingCases) {
       {"framing_empty_frame_then_at_response", {"", "88 44 4D 59 01"}},
   };
   for (const auto& C : Cases) {
-    ASSERT_TRUE(Pty.Write(FromHex(Peer.at(C.Name))));
+    ASSERT_TRUE(Pty.Write(HexBytes(Peer.at(C.Name))));
     EXPECT_EQ(ReadAll(), C.Frames) << C.Name;
   }
 }
 
 TEST_F(ZNetFrames, ReaderResynchronisesOnTheNextStartDelimiter) {
-  std::string Good = radiosim::EncodeFrame(FromHex("90 00 13 A2 00 40 52 2B AA 7D 84 01 50 01"));
+  std::string Good = radiosim::EncodeFrame(HexBytes("90 00 13 A2 00 40 52 2B AA 7D 84 01 50 01"));
   struct TCase {
     const char* What;
     std::string Bytes;
   } Cases[] = {
-      {"junk before the frame", FromHex("00 55 AA 13 11") + Good},
+      {"junk before the frame", HexBytes("00 55 AA 13 11") + Good},
       {"bad checksum", radiosim::EncodeFrame("\x90\x01\x02").substr(0, 6) + "\x01" + Good},
-      {"a false start whose length swallows the next frame's start", FromHex("7E 00 05 AA") + Good},
-      {"a false length that can never be met", FromHex("7E FF FF 01 02") + Good},
-      {"a start delimiter inside the frame data", FromHex("7E 00 03 7E 7E 7E") + Good},
+      {"a false start whose length swallows the next frame's start", HexBytes("7E 00 05 AA") + Good},
+      {"a false length that can never be met", HexBytes("7E FF FF 01 02") + Good},
+      {"a start delimiter inside the frame data", HexBytes("7E 00 03 7E 7E 7E") + Good},
   };
   for (const auto& C : Cases) {
     ASSERT_TRUE(Pty.Write(C.Bytes));
@@ -231,7 +231,7 @@ TEST_F(ZNetFrames, ReaderResynchronisesOnTheNextStartDelimiter) {
 
 TEST_F(ZNetFrames, FrameWrittenInTwoPartsArrivesWhole) {
   Port.FrameTimeout = 1000;
-  std::string Good = radiosim::EncodeFrame(FromHex("88 01 49 44 00 01 02 03 04 05 06 07 08"));
+  std::string Good = radiosim::EncodeFrame(HexBytes("88 01 49 44 00 01 02 03 04 05 06 07 08"));
   ASSERT_TRUE(Pty.Write(Good.substr(0, 5)));
   std::thread Rest([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -283,7 +283,7 @@ TEST_F(ZNetModule, ModuleAt9600IsFoundAfterThe115200Attempt) {
 TEST_F(ZNetModule, NoUsableIdentityMeansNotConnected) {
   Port.FrameTimeout = 100;
   for (const char* Data : {"00 13 A2 00", "00 00 00 00 00 00 00 00"}) {
-    Module.SetIdData(FromHex(Data));
+    Module.SetIdData(HexBytes(Data));
     EXPECT_FALSE(Port.Connect()) << Data;
     EXPECT_EQ(Port.PortName(), "") << Data;
     EXPECT_FALSE(Port.IsConnected()) << Data;
@@ -298,12 +298,12 @@ TEST(ZNetIdentify, FramesBeforeTheAnswerAreSkipped) {
   testenv::TempDir Dir;
   radiosim::TPseudoTerminal Pty;
   Pty.Open(Dir / "ttyUSB0");
-  std::string Answer = radiosim::EncodeFrame(FromHex("90 00 13 A2 00 40 52 2B AA 7D 84 01 50 01")) +
-                       FromHex("7E 00 01 00 00") + radiosim::EncodeFrame(FromHex("88 01 4E 49 00")) +
-                       radiosim::EncodeFrame(FromHex("88 01 49 44 00 00 13 A2 00 40 A1 B2 C4"));
+  std::string Answer = radiosim::EncodeFrame(HexBytes("90 00 13 A2 00 40 52 2B AA 7D 84 01 50 01")) +
+                       HexBytes("7E 00 01 00 00") + radiosim::EncodeFrame(HexBytes("88 01 4E 49 00")) +
+                       radiosim::EncodeFrame(HexBytes("88 01 49 44 00 00 13 A2 00 40 A1 B2 C4"));
   std::thread ModuleSide([&] {
     std::string In;
-    for (int I = 0; I < 100 && In.find(FromHex("08 01 49 44")) == std::string::npos; ++I)
+    for (int I = 0; I < 100 && In.find(HexBytes("08 01 49 44")) == std::string::npos; ++I)
       In += Pty.Read(50);
     Pty.Write(Answer);
   });
@@ -387,7 +387,7 @@ class GearZNet : public ::testing::Test {
   }
 
   void StartGear() {
-    Gear = std::make_unique<TDaxGearZNet>(Invoker);
+    Gear = std::make_unique<TDaxGear<TDaxGearZNet>>(Invoker);
     // Shorter idle reads: every send waits for the pending read to return.
     Gear->Serial().FrameTimeout = 100;
     Gear->SetOnChange([this](TDaxCustomGear&) { ++Changes; });
@@ -508,7 +508,7 @@ TEST_F(GearZNet, ConnectsIdentifiesPollsRaisesAndDecodesAnswers) {
 
   // A raise goes to the learned address of target 1 only.
   ASSERT_TRUE(Gear->RaiseTarget(1, 30, true, 1, 128, irhrNormal));
-  ASSERT_TRUE(WaitForMessage(FromHex("55 01")));
+  ASSERT_TRUE(WaitForMessage(HexBytes("55 01")));
   EXPECT_EQ(SentFrames('U').back(),
             "7E 00 15 10 00 00 13 A2 00 41 00 00 01 FF FE 00 00 55 01 00 1E 01 01 40 45");
   EXPECT_EQ(Module.Device(T1).Posture, 3);  // rises
@@ -520,6 +520,32 @@ TEST_F(GearZNet, ConnectsIdentifiesPollsRaisesAndDecodesAnswers) {
   EXPECT_EQ(Answers[1].ZoneHits[1], 1);
   EXPECT_EQ(Answers[1].Posture, tpsDescends);  // down on hit
   EXPECT_EQ(Answers[1].Imitation, 1);
+}
+
+TEST_F(GearZNet, SendFromAnotherThreadReturnsWhileAFrameReadHoldsThePort) {
+  StartGear();
+  ASSERT_TRUE(WaitConnected());
+  // A pending frame read holds the port's locks (both of them: split locks
+  // are off). Here a thread holds them as long as the test wants.
+  std::atomic<bool> Held{false}, Release{false}, Returned{false}, Queued{false};
+  std::thread Reader([&] {
+    TDaxSerial::TReadGuard G(Gear->Serial());
+    Held = true;
+    while (!Release) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  });
+  std::thread Caller([&] {
+    while (!Held) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    Queued = Gear->PollAll();
+    Returned = true;
+  });
+  // The command is queued while the port is still held.
+  bool ReturnedWhileHeld = WaitUntil([&] { return Returned.load(); });
+  Release = true;
+  Reader.join();
+  Caller.join();
+  EXPECT_TRUE(ReturnedWhileHeld);
+  EXPECT_TRUE(Queued);
+  EXPECT_TRUE(WaitForMessage(HexBytes("50 FF")));
 }
 
 TEST_F(GearZNet, MessagesToUnknownNumbersAreNotSentAndBroadcastNeedsNoEntry) {
@@ -596,7 +622,7 @@ TEST_F(GearZNet, SurvivesJunkBadChecksumsSplitFramesAndSilentDevices) {
   StartGear();
   ASSERT_TRUE(WaitConnected());
   Module.SetSplitFrames(20);
-  Module.InjectJunk(FromHex("00 7E FF FF 11 22 7E 00 03 90 01"));
+  Module.InjectJunk(HexBytes("00 7E FF FF 11 22 7E 00 03 90 01"));
   Module.CorruptNextFrames(1);
   ASSERT_TRUE(PollUntilAnswered({1, 2}));
   EXPECT_EQ(Answers[2].TargetType, ttPlatform);
@@ -617,7 +643,8 @@ TEST_F(GearZNet, ReconnectsAfterTheModuleClosesAndReopens) {
   ASSERT_TRUE(WaitConnected());
   ASSERT_TRUE(PollUntilAnswered({1}));
   Module.ClosePort();
-  ASSERT_TRUE(WaitUntil([&] { return !Gear->IsConnected(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !Gear->LinkUp(); }));
+  EXPECT_FALSE(Gear->IsConnected());
   EXPECT_FALSE(Gear->PollAll());
   int Before = Changes.load();
   ASSERT_TRUE(WaitUntil([&] { return Changes.load() > Before + 2; })) << "connect attempts go on";
@@ -663,7 +690,7 @@ TEST_F(GearZNet, CarsPlatformsAndInformationThroughTheSimulatedDevices) {
   ASSERT_TRUE(Gear->SendCarToLocation(10, tlcFarAbroad));
   ASSERT_TRUE(Gear->RaisePlatformTargets(11, 0x5, 0x1, 0));
   ASSERT_TRUE(Gear->SetPlatformSideLights(11, true));
-  ASSERT_TRUE(WaitForMessage(FromHex("41 0B FF FF 01 FF 00")));
+  ASSERT_TRUE(WaitForMessage(HexBytes("41 0B FF FF 01 FF 00")));
   ASSERT_TRUE(PollUntilAnswered({10, 11}));
   EXPECT_TRUE(Answers[10].Moving);
   EXPECT_EQ(Answers[11].MovingMask, 0x5);

@@ -7,7 +7,7 @@
 #include "MemoryGear.h"
 #include "RangeTestBytes.h"
 
-using TMemoryNelpGear = TMemoryGearOf<TNelpGear>;
+using TMemoryNelpGear = TDaxGear<TMemoryGearOf<TNelpGear>>;
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string StatusHeader(const char* Kind) { return std::string("50 0C ") + Kind
 TEST(NelpGear, EveryRequestIsEncodedToItsBytes) {
   TDaxInvoker Invoker;
   TMemoryNelpGear Gear(Invoker);
-  Gear.Linked = true;
+  Gear.Link();
   struct TCase {
     const char* Name;
     std::function<bool()> Send;
@@ -88,7 +88,7 @@ TEST(NelpGear, EveryRequestIsEncodedToItsBytes) {
 TEST(NelpGear, HeaterPowerIsRoundedHalfToEvenInSinglePrecision) {
   TDaxInvoker Invoker;
   TMemoryNelpGear Gear(Invoker);
-  Gear.Linked = true;
+  Gear.Link();
   struct TCase {
     uint8_t Level;
     TNelpHeaterRate Rate;
@@ -121,7 +121,7 @@ TEST(NelpGear, SendersReportARefusedMessage) {
   EXPECT_FALSE(Gear.RaiseTarget(1, 30, true, 1, 64, irhrNormal));
   EXPECT_FALSE(Gear.HasPendingSend());
   // A command outside the enumeration encodes to nothing and is refused.
-  Gear.Linked = true;
+  Gear.Link();
   TNelpCommandRequestRec R;
   R.Command = static_cast<TNelpCommand>(19);
   EXPECT_FALSE(Gear.SendRequest(R));
@@ -325,7 +325,7 @@ TEST(NelpGear, GearConnectedAsksForTheIdentity) {
   TMemoryNelpGear Gear(Invoker);
   int Changes = 0;
   Gear.SetOnChange([&](TDaxCustomGear&) { ++Changes; });
-  Gear.Linked = true;
+  Gear.Link();
   Gear.GearConnected();
   EXPECT_EQ(Queued(Gear), "3F");
   EXPECT_EQ(Changes, 1);
@@ -335,7 +335,7 @@ TEST(NelpGear, AnswersTravelThroughTheRunningGear) {
   TDaxInvoker Invoker;
   TMemoryNelpGear Gear(Invoker);
   Gear.Start();
-  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.IsConnected(); }));
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.LinkUp(); }));
   ASSERT_TRUE(Gear.PollAll());
   Gear.Feed(HexBytes(StatusHeader("54") + "00 00 00 00 00 00 00 00 00 00 00 00 00 01 02 03"));
   TNelpMemoryStream R;

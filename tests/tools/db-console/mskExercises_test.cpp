@@ -108,8 +108,6 @@ TEST_F(TMaskelExercises, FailedTemplateInsertIsReported) {
             R.Output);
 }
 
-#if __has_include("keHDocReaderDocument.h")
-
 const std::string Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 TEST_F(TMaskelExercises, ExerciseImportReadsNameAndOptions) {
@@ -153,17 +151,5 @@ TEST_F(TMaskelExercises, ExercisesGoRoundTrip) {
   EXPECT_EQ(std::vector<std::string>{"1|Стрільба 1/2|*|AM|D|" + Doc}, Rows("select * from Exercise"));
 }
 
-#else
-
-TEST_F(TMaskelExercises, ExerciseImportNeedsTheMarkupReader) {
-  Exec("insert into Exercise (Caption) values ('kept')");
-  const std::string In = Mkdir("in");
-  const TMaskelRun R = Run({"import_exercise", "-c", In});
-  EXPECT_EQ(0, R.ExitCode);
-  EXPECT_EQ("ERROR: this build of Maskel cannot read exercise documents\n", R.Output);
-  EXPECT_EQ(std::vector<std::string>{"kept"}, Rows("select Caption from Exercise"));
-}
-
-#endif
 
 }  // namespace

@@ -1,0 +1,170 @@
+// keHDocReader, tokenizer: THTextParser walks HTML- or XML-like markup once
+// from start to end and reports what it finds through events - tags with
+// their attributes, text with its character references decoded, comments,
+// CDATA sections and conditional sections (<![IF x]> ... <![ENDIF]>). It
+// builds no tree and rejects nothing: what is not markup is text, and
+// unterminated constructs end at the end of the text.
+//
+// Handlers may read the token fields and call SetPosition or Stop. The list
+// of attributes and the text data are handed to the handlers by reference:
+// a handler keeps one by moving it out, and the parser makes a new one for
+// the next token; what a handler leaves is emptied and used again. So a
+// kept object is the handler's with or without poHandlerFrees, and nothing
+// handed over outlives Parse unless a handler took it, also when a handler
+// raises.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Classes.h"
+#include "keHDocUtilsAttributes.h"
+#include "keHDocUtilsBase.h"
+#include "keHDocUtilsScan.h"
+#include "keHDocUtilsTextData.h"
+
+enum TParseItemType : uint8_t { pitUnknown, pitComment, pitTag, pitText, pitSpecialTag };
+enum TTagType : uint8_t { ttOpen, ttClose, ttSingle, ttSpecial };
+enum THTextParserOption : uint8_t {
+  poAllowText,
+  poAllowComments,
+  poAllowCDATA,
+  poAllowConditions,
+  poParseInComments,
+  poHandlerFrees
+};
+using THTextParserOptions = TEnumSet<THTextParserOption>;
+
+class THTextParser;
+
+// A tag: its name (UTF-8, a..z raised), type and attributes (null when it has none).
+using TOnTagEvent = std::function<void(THTextParser& Sender, const std::string& TagName, TTagType TagType,
+                                       std::unique_ptr<TTagAttributeList>& Attributes)>;
+// A text run, or the content of a CDATA section.
+using TOnTextEvent = std::function<void(THTextParser& Sender, std::unique_ptr<THTextData>& TextData)>;
+using TOnTextSkippedEvent = std::function<void(THTextParser& Sender)>;
+// The body of a comment (without "<!--" and "-->").
+using TOnCommentEvent = std::function<void(THTextParser& Sender, const char16_t* pComment, int32_t Len)>;
+// The content of a CDATA section not reported as text; InComment for the "<!--[CDATA[" form.
+using TOnCDATAEvent =
+    std::function<void(THTextParser& Sender, const char16_t* pCDATA, int32_t Len, bool InComment)>;
+// A conditional tag: Allow tells whether its section is entered; CanElse and
+// CloseTagName steer the search for the section's end.
+using TOnConditionFullEvent =
+    std::function<void(THTextParser& Sender, const std::string& TagName, const std::u16string& Condition,
+                       bool InComment, bool& Allow, bool& CanElse, std::string& CloseTagName)>;
+using TOnConditionNotifyEvent = std::function<void(THTextParser& Sender, const std::string& TagName)>;
+// Asked before the attributes of a tag are read; DoParse false skips them.
+using TOnParseAttributesEvent =
+    std::function<void(THTextParser& Sender, const std::string& TagName, bool& DoParse)>;
+
+class THTextParser {
+ public:
+  THTextParser() = default;
+  THTextParser(const THTextParser&) = delete;
+  THTextParser& operator=(const THTextParser&) = delete;
+
+  // --- Events ---
+  TOnTagEvent OnTag;
+  TOnTextEvent OnText;
+  // A text run passed over because OnText is not set.
+  TOnTextSkippedEvent OnTextSkipped;
+  TOnCommentEvent OnComment;
+  TOnCDATAEvent OnCDATA;
+  TOnConditionFullEvent OnCondition;
+  // A conditional tag whose condition is the literal TRUE or FALSE, which
+  // the parser decides itself: OnCondition is not asked. This event lets a
+  // handler keep its books (and set CanElse and CloseTagName); the Allow it
+  // gets holds the decision, and what it sets there is not used.
+  TOnConditionFullEvent OnConditionLiteral;
+  // A conditional section that was not entered has been passed.
+  TOnConditionNotifyEvent OnConditionEnd;
+  TOnParseAttributesEvent OnParseAttributes;
+
+  // --- Settings ---
+  THTextParserOptions Options;
+  // Every text token is marked pre-formatted.
+  bool PreText = false;
+  // Copied into every text token's NoTrim flag.
+  bool NoTrim = false;
+
+  // --- State of the text being parsed (valid only during Parse) ---
+  [[nodiscard]] const char16_t* TextStart() const { return FTextStart; }
+  [[nodiscard]] int32_t TextLength() const { return FTextLength; }
+  [[nodiscard]] const char16_t* Position() const { return FPosition; }
+  [[nodiscard]] TParseItemType TokenKind() const { return FTokenKind; }
+  [[nodiscard]] const char16_t* TokenStart() const { return FTokenStart; }
+  [[nodiscard]] int32_t TokenLength() const { return FTokenLength; }
+  // Name of the current tag or conditional keyword.
+  [[nodiscard]] const std::string& TagName() const { return FTagName; }
+  [[nodiscard]] TTagType TagType() const { return FTagType; }
+  // Inside a comment whose content is parsed (poParseInComments).
+  [[nodiscard]] bool InComment() const { return FInComment; }
+
+  // Parses Len units at P. The text must be followed by a NUL unit (it is
+  // copied first when it is not). Handler exceptions propagate.
+  void Parse(const char16_t* P, int32_t Len);
+  // Parse over S; nothing for an empty S.
+  void ParseText(const std::u16string& S);
+  // Decodes markup bytes and parses the text: a byte-order mark (UTF-32,
+  // UTF-16 or UTF-8) decides; without one ASCII or UTF-8 text is read as
+  // such, text with zero bytes as UTF-16 (its byte order by their places),
+  // other 8-bit text in the charset it names ("charset=" or "encoding=",
+  // quoted or not) or else in DefaultEncoding; a charset the converter does
+  // not know reads the bytes as UTF-8. Nothing for fewer than 2 bytes.
+  void ParseString(const std::string& Data, const std::string& DefaultEncoding);
+  // Reads the stream from its position to its end, then as ParseString.
+  void ParseStream(TStream& Stream, const std::string& DefaultEncoding);
+  // The text Data decodes to, as ParseString decodes it.
+  [[nodiscard]] static std::u16string DecodeString(const std::string& Data, const std::string& DefaultEncoding);
+  // The text the rest of Stream decodes to; stream errors raise.
+  [[nodiscard]] static std::u16string DecodeStream(TStream& Stream, const std::string& DefaultEncoding);
+  // True when the bytes at P (of Data) begin with Key, ignoring letter case;
+  // Charset is then the run of ASCII letters, digits, "-" and "_" after it
+  // (after an opening quote, when one follows the key).
+  static bool FindCharset(std::string_view Data, size_t P, std::string_view Key, std::string& Charset);
+
+  // Moves Position to P (clamped to the text); the token starts there anew.
+  void SetPosition(const char16_t* P);
+  // Moves Position to the end, so parsing ends after the current token.
+  void Stop();
+
+ private:
+  bool ParseConditional();
+  void ParseComment();
+  void ParseTag();
+  void ParseTextRun();
+  void ReadAttributes();
+  void ReadQuotedValue(const char16_t*& P, std::u16string& Value);
+  void ReadUnquotedValue(const char16_t*& P, std::u16string& Value);
+  void AddReference(const char16_t*& P, THTextData& Text);
+  void FireText();
+  void EvaluateCondition(const std::u16string& Condition, bool CommentForm);
+  const char16_t* FindCommentEnd(const char16_t* From, std::u16string_view Mark, const char16_t*& NoneFrom);
+
+  const char16_t* FTextStart = nullptr;
+  int32_t FTextLength = 0;
+  const char16_t* FPosition = nullptr;
+  const char16_t* FEnd = nullptr;
+  TParseItemType FTokenKind = pitUnknown;
+  const char16_t* FTokenStart = nullptr;
+  int32_t FTokenLength = 0;
+  std::string FTagName;
+  TTagType FTagType = ttOpen;
+  bool FInComment = false;
+  std::unique_ptr<TTagAttributeList> FAttributes;
+  std::unique_ptr<THTextData> FTextData;
+
+  // Scratch of the attribute reader, reused from tag to tag.
+  std::vector<TTagAttribute> FScratch;
+  size_t FScratchCount = 0;
+  TWideCharBuffer FValueBuffer{64, 64};
+  // Where a search for "-->" or ">" is known to find nothing (null: unknown).
+  const char16_t* FNoCommentEndFrom = nullptr;
+  const char16_t* FNoGreaterFrom = nullptr;
+  TSectionSearch FSections;
+};

@@ -1,0 +1,114 @@
+// keHDocUtils, tag attributes: the attributes of one tag as the markup
+// tokenizer read them, with lookups that ignore the letter case of the name
+// and typed getters that give a default for a missing or unreadable value.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Classes.h"
+#include "keStringsBuffers.h"
+
+// One attribute: the name as written (UTF-8), its lookup key (a..z raised to
+// A..Z, other bytes unchanged) and the value without its enclosing quotes.
+struct TTagAttribute {
+  std::string Name;
+  std::string UpperName;
+  std::u16string Value;
+};
+using PTagAttribute = TTagAttribute*;
+
+// The attributes read by ParseAttributes (keHDocUtilsScan).
+using TSimpleTagAttributes = std::vector<TTagAttribute>;
+
+// The lookup key of an attribute name: a..z raised to A..Z.
+[[nodiscard]] std::string AttributeKey(std::string_view Name);
+
+// The attributes of a tag in the order written; duplicates stay, lookups
+// find the first. The list owns its records; a record pointer stays valid
+// until the list changes.
+class TTagAttributeList {
+ public:
+  TTagAttributeList() = default;
+  TTagAttributeList(const TTagAttributeList& Source) { Assign(Source); }
+  TTagAttributeList& operator=(const TTagAttributeList& Source) {
+    Assign(Source);
+    return *this;
+  }
+
+  [[nodiscard]] int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  [[nodiscard]] bool IsEmpty() const { return FItems.empty(); }
+
+  // --- Adding and copying ---
+
+  // Appends Name and Value with the key computed from Name; returns the index.
+  int32_t Add(std::string_view Name, std::u16string Value);
+  // Appends a record with the three fields as given.
+  int32_t Add(std::string Name, std::string UpperName, std::u16string Value);
+  // Appends a copy of Rec.
+  int32_t AddCopy(const TTagAttribute& Rec);
+  // Appends Rec, which the list takes over.
+  int32_t Add(std::unique_ptr<TTagAttribute> Rec);
+  // Appends the first N records of Source, moved out of it (N is cut to
+  // what Source holds); the list's storage is sized once.
+  void MoveFrom(std::vector<TTagAttribute>& Source, size_t N);
+  // Empties the list, then appends copies of Source's records in order.
+  void Assign(const TTagAttributeList& Source);
+  // The record at Index; raises EListError "List index (%d) out of bounds"
+  // outside 0..Count-1.
+  [[nodiscard]] PTagAttribute GetItem(int32_t Index);
+  [[nodiscard]] const TTagAttribute* GetItem(int32_t Index) const;
+  // Removes the record at Index (index checked as GetItem).
+  void Delete(int32_t Index);
+  void Clear() { FItems.clear(); }
+
+  // --- Lookup (the letter case of Name does not matter) ---
+
+  // The first record whose key equals Name raised; -1 when none.
+  [[nodiscard]] int32_t IndexOfName(std::string_view Name) const;
+  // The first record whose written name equals Name, ASCII letter case
+  // ignored; -1 when none.
+  [[nodiscard]] int32_t IndexOfWrittenName(std::string_view Name) const;
+  [[nodiscard]] bool HasName(std::string_view Name) const { return IndexOfName(Name) >= 0; }
+  // The stored value at Index; false (and an empty value) outside 0..Count-1.
+  bool GetValueAt(int32_t Index, std::u16string& Value) const;
+  // The stored value of the named attribute; false (and empty) when absent.
+  bool TryGetRawValue(std::string_view Name, std::u16string& Value) const;
+
+  // --- Typed getters (an absent attribute counts as empty text) ---
+
+  // The value with one more pair of enclosing quotes taken off (DequoteAutoWide).
+  [[nodiscard]] std::u16string GetValue(std::string_view Name) const;
+  // GetValue in the system code page / encoded as UTF-8.
+  [[nodiscard]] std::string GetValueAnsi(std::string_view Name) const;
+  [[nodiscard]] std::string GetValueUTF8(std::string_view Name) const;
+  // The first unit of GetValue; U+0000 when empty.
+  [[nodiscard]] char16_t GetValueChar(std::string_view Name) const;
+  // Whole-text numbers: leading blanks, a sign, decimal digits or hexadecimal
+  // ones after "$" or "0x"; floats with "." and an optional exponent.
+  bool TryGetInteger(std::string_view Name, int32_t& V) const;
+  [[nodiscard]] int32_t GetInteger(std::string_view Name, int32_t Default) const;
+  bool TryGetInt64(std::string_view Name, int64_t& V) const;
+  [[nodiscard]] int64_t GetInt64(std::string_view Name, int64_t Default) const;
+  bool TryGetFloat(std::string_view Name, double& V) const;
+  [[nodiscard]] double GetFloat(std::string_view Name, double Default) const;
+  // "True"/"False" in any case, or a number (true when not zero).
+  bool TryGetBoolean(std::string_view Name, bool& V) const;
+  // Default for an absent or empty value, else IsTrueText of the value.
+  [[nodiscard]] bool GetBoolean(std::string_view Name, bool Default) const;
+
+  // --- Text output: " KEY=value" per attribute (no quotes, no escaping;
+  // "=value" only for a non-empty value) ---
+
+  void WriteTo(TWideCharBuffer& Buffer) const;
+  [[nodiscard]] std::u16string GetText() const;
+  [[nodiscard]] std::string GetTextUTF8() const;
+  // The text after EF BB BF as UTF-8, or after FF FE as UTF-16LE.
+  void SaveToStream(TStream& Stream, bool AsUTF8) const;
+
+ private:
+  std::vector<TTagAttribute> FItems;
+};

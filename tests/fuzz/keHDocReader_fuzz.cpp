@@ -1,0 +1,78 @@
+// Fuzz target of the markup document reader: the bytes are a document in
+// any encoding (marks, declared charsets, UTF-16 without a mark). The item
+// list must be well formed - levels and parents consistent, every open tag
+// closed - and walking, editing, writing and reading it again must stay
+// inside it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "keHDocReader.h"
+
+namespace {
+
+void Check(bool Ok) {
+  if (!Ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size > (1 << 16)) return 0;
+  const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
+  THDocument D;
+  D.LoadFromString(Bytes, "UTF-8");
+  Check(D.State() == dsCompleted);
+
+  // Structure: levels never negative, parents earlier open tags one level up,
+  // and each open tag has its matching close tag.
+  for (int32_t I = 0; I < D.Count(); ++I) {
+    THDocItem* Item = D.GetItem(I);
+    Check(Item->Level >= 0 && Item->Owner == &D && Item->Index() == I);
+    if (Item->Parent != nullptr) {
+      const int32_t P = Item->Parent->Index();
+      Check(P >= 0 && P < I && Item->Parent->TagType == ttOpen);
+    }
+    if (Item->ItemType == ditTag && static_cast<THDocItemTag*>(Item)->TagType == ttOpen) {
+      const int32_t C = D.IndexOfCloseTag(I);
+      Check(C > I && D.GetItem(C)->Level == Item->Level);
+    }
+    if (Item->ItemType == ditText) Check(!static_cast<THDocItemText*>(Item)->TextData->IsBlank());
+  }
+
+  // Walking both ways visits every item once.
+  int32_t Seen = 0;
+  for (THDocItem* Item = D.First(); Item != nullptr; Item = D.Next()) ++Seen;
+  Check(Seen == D.Count());
+  for (THDocItem* Item = D.Last(); Item != nullptr; Item = D.Prev()) --Seen;
+  Check(Seen == 0);
+  if (D.Count() > 0) {
+    D.First();
+    while (D.NextTag(tosAny) != nullptr) {
+    }
+    THDocItem* Item = D.GetItem(0);
+    (void)D.GoToElementText(Item);
+    D.GoTo(0);
+    (void)D.CurrentHasChildTag();
+    (void)D.NextChildTag();
+  }
+
+  // What it writes can be read again (the same values; the text may differ
+  // where the input was not well formed).
+  THDocument Again;
+  Again.LoadFromString(D.GetTextUTF8(), "UTF-8");
+  Check(Again.State() == dsCompleted);
+
+  // Element editing keeps the list well formed.
+  if (D.Count() > 2) {
+    int32_t To = 0;
+    D.MoveElement(D.Count() - 1, To);
+    D.DeleteElement(static_cast<int32_t>(Size % static_cast<size_t>(D.Count())));
+    for (int32_t I = 0; I < D.Count(); ++I) {
+      THDocItem* Item = D.GetItem(I);
+      if (Item->Parent != nullptr) Check(Item->Parent->Owner == &D && Item->Parent->Index() >= 0);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,362 @@
+#include "keHDocReaderDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "MarkupTestSupport.h"
+#include "TestEnv.h"
+#include "keConvEncodingConvert.h"
+
+using markuptest::U16;
+using markuptest::U8;
+using testenv::Hex;
+using testenv::MessageOf;
+using testenv::TempDir;
+
+namespace {
+
+// A document that notes the close tags it adds or appends.
+class TRecordingDocument : public THDocument {
+ public:
+  std::vector<int32_t> Closed;
+  bool RaiseAtEnd = false;
+
+ protected:
+  void CloseTagAdded(THDocItemTag*, int32_t Index) override { Closed.push_back(Index); }
+  void AfterLoad() override {
+    if (RaiseAtEnd) throw EConvertError("after load");
+  }
+};
+
+// One line per item: "<level> <item> ^<parent>", the item "<NAME a=v>",
+// "</NAME>", "<NAME/>", "'normalised text'" or "!comment".
+std::string Dump(THDocument& D) {
+  std::string S;
+  for (int32_t I = 0; I < D.Count(); ++I) {
+    THDocItem* Item = D.GetItem(I);
+    S += std::to_string(Item->Level) + " ";
+    if (Item->ItemType == ditTag) {
+      auto* T = static_cast<THDocItemTag*>(Item);
+      S += T->TagType == ttClose ? "</" : "<";
+      S += T->Name + markuptest::AttributesOf(T->Attributes.get());
+      S += T->TagType == ttSingle ? "/>" : T->TagType == ttSpecial ? "?>" : ">";
+    } else if (Item->ItemType == ditText) {
+      S += "'" + U8(static_cast<THDocItemText*>(Item)->TextData->GetNormalizedText()) + "'";
+    } else {
+      S += "!" + U8(static_cast<THDocItemComment*>(Item)->Text);
+    }
+    S += " ^" + (Item->Parent ? Item->Parent->Name : std::string("-"));
+    S += "\n";
+  }
+  return S;
+}
+
+std::string Loaded(const std::string& Markup) {
+  THDocument D;
+  D.LoadFromText(U16(Markup));
+  return Dump(D);
+}
+
+std::string Bytes(const TMemoryStream& S) {
+  return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(const_cast<TMemoryStream&>(S).GetSize()));
+}
+
+}  // namespace
+
+TEST(MarkupDocument, ItemsWithLevelsParentsAndAddedCloseTags) {
+  struct Case {
+    const char* Markup;
+    const char* Items;
+  } Cases[] = {
+      {"<a><b>x</a>", "0 <A> ^-\n1 <B> ^A\n2 'x' ^B\n1 </B> ^B\n0 </A> ^A\n"},
+      {"<a></b></a>", "0 <A> ^-\n0 </A> ^A\n"},
+      {"<a><b>", "0 <A> ^-\n1 <B> ^A\n1 </B> ^B\n0 </A> ^A\n"},
+      {"<!DOCTYPE html><html></html>", "0 <!DOCTYPE html=> ^-\n1 <HTML> ^!DOCTYPE\n1 </HTML> ^HTML\n0 </!DOCTYPE> ^!DOCTYPE\n"},
+      {"<a>\n  <b/>\n  \t\n</a>", "0 <A> ^-\n1 <B/> ^A\n0 </A> ^A\n"},
+      {"<p>  x  </p>", "0 <P> ^-\n1 'x ' ^P\n0 </P> ^P\n"},
+      {"<?xml version=\"1.0\"?><r><!-- c --><!----></r>",
+       "0 <XML version=1.0?> ^-\n0 <R> ^-\n1 ! c  ^R\n0 </R> ^R\n"},
+      {"<r><![CDATA[ a  <b> ]]><![IF x]>in<![ENDIF]><![IF FALSE]>out<![ENDIF]></r>",
+       "0 <R> ^-\n1 ' a  <b> ' ^R\n1 'in' ^R\n0 </R> ^R\n"},
+      {"<a><b><c></b>t</a>", "0 <A> ^-\n1 <B> ^A\n2 <C> ^B\n2 </C> ^C\n1 </B> ^B\n1 't' ^A\n0 </A> ^A\n"},
+      {"</x>text<Y a=1></y></Y>", "0 'text' ^-\n0 <Y a=1> ^-\n0 </Y> ^Y\n"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(C.Items, Loaded(C.Markup)) << C.Markup;
+
+  TRecordingDocument D;
+  D.LoadFromText(u"<a><b>x</a>");
+  EXPECT_EQ(std::vector<int32_t>({3, 4}), D.Closed);
+  EXPECT_EQ(dsCompleted, D.State());
+  EXPECT_EQ(0, D.Level());
+
+  THDocumentTagsOnly T;
+  T.LoadFromText(u"<a>text<!--c--></a>");
+  EXPECT_EQ("0 <A> ^-\n1 !c ^A\n0 </A> ^A\n", Dump(T));
+}
+
+TEST(MarkupDocument, NavigationAndSearches) {
+  THDocument D;
+  D.LoadFromText(u"<?xml?><exercise><name>N</name><!--x--><options a=1/><car><target/></car></exercise>");
+  // 0 ?XML 1 EXERCISE 2 NAME 3 'N' 4 /NAME 5 !x 6 OPTIONS/ 7 CAR 8 TARGET/ 9 /CAR 10 /EXERCISE
+  ASSERT_EQ(11, D.Count());
+  EXPECT_EQ(-1, D.Index());
+  EXPECT_TRUE(D.AtEnd());
+  EXPECT_EQ(nullptr, D.Next());  // no current item: no move
+
+  EXPECT_NE(nullptr, D.First());
+  EXPECT_EQ(1, D.FindNextTag("EXERCISE", ttOpen)->Index());
+  EXPECT_EQ(0, D.Level());
+  EXPECT_EQ(u"N", D.NextText()->TextData->GetNormalizedText());
+  THDocItemTag* Tag = nullptr;
+  EXPECT_TRUE(D.TryFindNextTag("OPTIONS", ttSingle, Tag));  // passes the text, close tag and comment
+  EXPECT_EQ(6, D.Index());
+  D.SavePosition();
+  EXPECT_EQ(nullptr, D.FindNextTag("NAME", ttOpen));
+  EXPECT_EQ(-1, D.Index());
+  EXPECT_EQ(-1, D.Level());
+  EXPECT_EQ(nullptr, D.Next());  // stays at -1
+  EXPECT_EQ(6, D.RestorePosition()->Index());
+  D.ClearBookmark();
+  EXPECT_EQ(nullptr, D.RestorePosition());
+
+  // NextTag(tosOpen) takes single tags; PrevTag(tosOpen) only open ones.
+  D.GoTo(7);
+  EXPECT_EQ(8, D.NextTag(tosOpen)->Index());
+  EXPECT_EQ(7, D.PrevTag(tosOpen)->Index());
+  EXPECT_EQ(6, D.PrevTag(tosClose)->Index());
+  EXPECT_EQ(4, D.PrevTag(tosClose)->Index());
+  D.GoTo(10);
+  EXPECT_TRUE(D.AtEnd());
+  EXPECT_TRUE(D.CurrentIsCloseTag("EXERCISE"));
+  EXPECT_TRUE(D.CurrentIsCloseTag());
+  EXPECT_FALSE(D.CurrentIsOpenTag());
+  EXPECT_EQ(nullptr, D.Next());
+  EXPECT_EQ(nullptr, D.GoTo(11));
+  EXPECT_EQ(nullptr, D.Prev());
+
+  // Children and siblings.
+  D.GoTo(7);
+  EXPECT_EQ(8, D.NextChildTag()->Index());
+  EXPECT_EQ(nullptr, D.NextChildTag());  // a single tag is not an open tag
+  EXPECT_EQ(8, D.GoTo(8)->Index());
+  D.GoTo(2);
+  EXPECT_EQ(nullptr, D.NextChildTag());  // NAME holds no tag: -1
+  EXPECT_EQ(-1, D.Index());
+  D.GoTo(2);
+  EXPECT_EQ(5, D.NextSibling()->Index());  // the comment
+  EXPECT_EQ(6, D.NextSibling()->Index());
+  EXPECT_EQ(7, D.NextSibling()->Index());
+  EXPECT_EQ(nullptr, D.NextSibling());
+  D.GoTo(1);
+  EXPECT_TRUE(D.CurrentHasChildTag());
+  EXPECT_FALSE(D.CurrentHasText());
+  D.GoTo(2);
+  EXPECT_FALSE(D.CurrentHasChildTag());
+  EXPECT_TRUE(D.CurrentHasText());
+
+  // Element text: from the open tag, from its close tag, past comments.
+  THDocItem* Item = D.GetItem(4);
+  EXPECT_TRUE(D.GoToElementText(Item));
+  EXPECT_EQ(3, Item->Index());
+  Item = D.GetItem(7);
+  EXPECT_FALSE(D.GoToElementText(Item));
+  Item = D.GetItem(5);
+  EXPECT_FALSE(D.GoToElementText(Item));  // past the comment is a single tag without text before </EXERCISE>
+  EXPECT_EQ("List index (11) out of bounds", MessageOf<EListError>([&] { (void)D.GetItem(11); }));
+}
+
+TEST(MarkupDocument, ElementQueriesDeletesAndMoves) {
+  THDocument D;
+  D.LoadFromText(u"<r><a><x/></a><b>t</b></r>");
+  // 0 R 1 A 2 X/ 3 /A 4 B 5 't' 6 /B 7 /R
+  EXPECT_EQ(3, D.IndexOfCloseTag(1));
+  EXPECT_EQ(1, D.IndexOfOpenTag(3));
+  EXPECT_EQ(2, D.IndexOfCloseTag(2));
+  EXPECT_EQ(5, D.IndexOfOpenTag(D.GetItem(5)));
+  EXPECT_EQ(7, static_cast<THDocItemTag*>(D.GetItem(0))->CloseTagIndex());
+  THDocItem* Item = D.GetItem(6);
+  EXPECT_TRUE(D.GoToOpenTag(Item));
+  EXPECT_EQ(4, D.Index());
+  EXPECT_FALSE(D.GoToOpenTag(Item));  // an open tag
+  EXPECT_TRUE(D.GoToCloseTag(Item));
+  EXPECT_EQ(6, Item->Index());
+
+  // Move B before A: its levels and parent follow the item at To.
+  int32_t To = 1;
+  D.GoTo(5);
+  EXPECT_EQ(3, D.MoveElement(4, To));
+  EXPECT_EQ(4, To);
+  EXPECT_EQ("0 <R> ^-\n1 <B> ^R\n2 't' ^B\n1 </B> ^B\n1 <A> ^R\n2 <X/> ^A\n1 </A> ^A\n0 </R> ^R\n", Dump(D));
+  EXPECT_EQ(2, D.Index());  // the current item moved with its element
+  // A into B, one level deeper.
+  To = 2;
+  EXPECT_EQ(3, D.MoveElement(4, To));
+  EXPECT_EQ(5, To);
+  EXPECT_EQ("0 <R> ^-\n1 <B> ^R\n2 <A> ^B\n3 <X/> ^A\n2 </A> ^A\n2 't' ^B\n1 </B> ^B\n0 </R> ^R\n", Dump(D));
+  To = 1;
+  EXPECT_EQ("List index (1) out of bounds", MessageOf<EListError>([&] { D.MoveElement(1, To); }));
+  To = -1;
+  EXPECT_EQ("List index (-1) out of bounds", MessageOf<EListError>([&] { D.MoveElement(3, To); }));
+  To = 0;
+  EXPECT_EQ("List index (99) out of bounds", MessageOf<EListError>([&] { D.MoveElement(99, To); }));
+}
+
+TEST(MarkupDocument, DeletingNeverLeavesDanglingItems) {
+  THDocument D;
+  D.LoadFromText(u"<r><a><x/>t</a><b/></r>");
+  // 0 R 1 A 2 X/ 3 't' 4 /A 5 B/ 6 /R
+  D.GoTo(3);
+  EXPECT_EQ(4, D.DeleteElement(1));
+  EXPECT_EQ("0 <R> ^-\n1 <B/> ^R\n0 </R> ^R\n", Dump(D));
+  // The current item went: the position is what Index now names, here none.
+  EXPECT_EQ(-1, D.Index());
+  EXPECT_EQ(nullptr, D.Current());
+
+  D.LoadFromText(u"<r><a><x/>t</a><b/></r>");
+  D.GoTo(2);
+  THDocItem* const X = D.Current();
+  D.Delete(4);  // the close tag alone: A now has none
+  EXPECT_EQ(1, D.DeleteElement(1));  // so only A goes; its children take R
+  EXPECT_EQ("0 <R> ^-\n2 <X/> ^R\n2 't' ^R\n1 <B/> ^R\n0 </R> ^R\n", Dump(D));
+  EXPECT_EQ(2, D.Index());  // not adjusted
+  EXPECT_EQ(X, D.Current());
+  D.GoTo(3);
+  D.Delete(3);  // the current item: the one now at its index takes its place
+  EXPECT_EQ(3, D.Index());
+  EXPECT_EQ(D.GetItem(3), D.Current());
+  EXPECT_EQ("List index (4) out of bounds", MessageOf<EListError>([&] { D.Delete(4); }));
+}
+
+TEST(MarkupDocument, ReadsEachEncoding) {
+  const std::string Doc = "<r n=\"Стрільба\">Мішень ґ</r>";
+  const std::string Want = "0 <R n=Стрільба> ^-\n1 'Мішень ґ' ^R\n0 </R> ^R\n";
+  auto Utf16 = [](const std::string& Utf8, bool Big) {
+    std::string B;
+    for (char16_t U : U16(Utf8)) {
+      const char Lo = static_cast<char>(U & 0xFF), Hi = static_cast<char>(U >> 8);
+      B += Big ? std::string{Hi, Lo} : std::string{Lo, Hi};
+    }
+    return B;
+  };
+  auto Utf32 = [](const std::string& Utf8, bool Big) {
+    std::string B;
+    for (char16_t U : U16(Utf8)) {
+      const std::string LE{static_cast<char>(U & 0xFF), static_cast<char>(U >> 8), 0, 0};
+      B += Big ? std::string(LE.rbegin(), LE.rend()) : LE;
+    }
+    return B;
+  };
+  auto In = [](const std::string& Utf8, const char* Charset) {
+    std::string B;
+    Utf8ToCharset(B, Utf8, Charset);
+    return B;
+  };
+  const std::string Html1251 = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=cp1251\">";
+  const std::string Xml1251 = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+  struct Case {
+    const char* What;
+    std::string Bytes;
+    std::string Want;
+  } Cases[] = {
+      {"UTF-8", Doc, Want},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + Doc, Want},
+      {"UTF-16LE with its mark", "\xFF\xFE" + Utf16(Doc, false), Want},
+      {"UTF-16BE with its mark", "\xFE\xFF" + Utf16(Doc, true), Want},
+      {"UTF-32LE with its mark", std::string("\xFF\xFE\0\0", 4) + Utf32(Doc, false), Want},
+      {"UTF-32BE with its mark", std::string("\0\0\xFE\xFF", 4) + Utf32(Doc, true), Want},
+      {"UTF-16LE without a mark", Utf16(Doc, false), Want},
+      {"UTF-16BE without a mark", Utf16(Doc, true), Want},
+      {"CP1251 named by a meta tag", In(Html1251 + Doc, "cp1251"), "0 <META http-equiv=Content-Type content=text/html; charset=cp1251> ^-\n1 <R n=Стрільба> ^META\n2 'Мішень ґ' ^R\n1 </R> ^R\n0 </META> ^META\n"},
+      {"CP1251 named by the XML declaration", In(Xml1251 + Doc, "cp1251"), "0 <XML version=1.0 encoding=windows-1251?> ^-\n" + Want},
+      {"KOI8-U named in capitals", In("<x CHARSET=koi8-u/>" + Doc, "koi8u"), "0 <X CHARSET=koi8-u/> ^-\n" + Want},
+      {"8-bit text with an unknown charset", In("<x charset=nonesuch/>" + Doc, "cp1251"), ""},
+      {"a mark alone", "\xFF\xFE", ""},
+      {"one unit after the mark", std::string("\xFF\xFE\x41\0", 4), "0 'A' ^-\n"},
+      {"one byte", "A", ""},
+  };
+  for (const Case& C : Cases) {
+    THDocument D;
+    D.LoadFromString(C.Bytes, "UTF-8");
+    if (C.Want.empty() && C.Bytes.find("nonesuch") != std::string::npos) {
+      // Taken as UTF-8: malformed letters become "?"; the markup is kept.
+      ASSERT_EQ(4, D.Count()) << C.What;
+      EXPECT_NE(std::u16string::npos, static_cast<THDocItemText*>(D.GetItem(2))->TextData->GetNormalizedText().find(u'?'));
+      continue;
+    }
+    EXPECT_EQ(C.Want, Dump(D)) << C.What;
+    TStringStream S(C.Bytes);
+    D.LoadFromStream(S, "UTF-8");
+    EXPECT_EQ(C.Want, Dump(D)) << C.What << " (stream)";
+  }
+  // 8-bit text without a charset is read in the default.
+  THDocument D;
+  D.LoadFromString(In(Doc, "cp1251"), "cp1251");
+  EXPECT_EQ(Want, Dump(D));
+}
+
+TEST(MarkupDocument, LoadsFilesAndReportsWhatCannotBeRead) {
+  TempDir Dir;
+  THDocument D;
+  D.LoadFromText(u"<old/>");
+  EXPECT_FALSE(D.LoadFromFile(Dir / "missing.xml", "UTF-8"));
+  EXPECT_EQ(0, D.Count());
+  EXPECT_EQ(dsEmpty, D.State());
+  EXPECT_FALSE(D.LoadFromFile(Dir.Path(), "UTF-8"));  // a folder opens but cannot be read
+  EXPECT_EQ(dsCompleted, D.State());
+  testenv::WriteFileBytes(Dir / "x.xml", "\xEF\xBB\xBF<a>x</a>");
+  EXPECT_TRUE(D.LoadFromFile(Dir / "x.xml", "UTF-8"));
+  EXPECT_EQ(3, D.Count());
+
+  // An exception from a hook passes, and the load still ends.
+  TRecordingDocument R;
+  R.RaiseAtEnd = true;
+  EXPECT_EQ("after load", MessageOf<EConvertError>([&] { R.LoadFromText(u"<a>"); }));
+  EXPECT_EQ(dsCompleted, R.State());
+}
+
+TEST(MarkupDocument, WritesItsItemsAndReadsThemBack) {
+  THDocument D;
+  D.LoadFromText(u"<p class=\"x\">a&amp;b</p>");
+  EXPECT_EQ("<P CLASS=\"x\">\r\n  a&amp;b\r\n</P>\r\n", D.GetTextUTF8());
+
+  // Values keep what they hold when the text is read again.
+  D.LoadFromText(u"<r a='say \"hi\" &amp; go' b=\"x&#10;y\" c><br/><!-- note --><i>  two  words\n</i></r>");
+  const std::string Written = D.GetTextUTF8();
+  EXPECT_EQ("<R A=\"say &quot;hi&quot; &amp; go\" B=\"x&#10;y\" C>\r\n  <BR/>\r\n  <!-- note -->\r\n  <I>\r\n"
+            "    two words \r\n  </I>\r\n</R>\r\n",
+            Written);
+  THDocument Again;
+  Again.LoadFromString(Written, "UTF-8");
+  EXPECT_EQ(u"say \"hi\" & go", static_cast<THDocItemTag*>(Again.GetItem(0))->Attributes->GetItem(0)->Value);
+  EXPECT_EQ(u"x\ny", static_cast<THDocItemTag*>(Again.GetItem(0))->Attributes->GetItem(1)->Value);
+  EXPECT_EQ(Written, Again.GetTextUTF8());
+
+  D.LoadFromText(u"<a>я</a>");
+  TMemoryStream S8, S16;
+  D.SaveToStream(S8, true);
+  D.SaveToStream(S16, false);
+  EXPECT_EQ("EF BB BF 3C 41 3E 0D 0A 20 20 D1 8F 0D 0A 3C 2F 41 3E 0D 0A", Hex(Bytes(S8)));
+  EXPECT_EQ("FF FE 3C 00", Hex(Bytes(S16).substr(0, 4)));
+  EXPECT_FALSE(D.SaveToFile("", true));
+  TempDir Dir;
+  EXPECT_TRUE(D.SaveToFile(Dir / "a.xml", false));
+  EXPECT_EQ(Bytes(S16), testenv::ReadFileBytes(Dir / "a.xml"));
+}
+
+TEST(MarkupDocument, HostileNestingStaysLinear) {
+  // Deep nesting and close tags that match nothing once cost a search of
+  // the whole open-tag stack each.
+  constexpr int N = 50000;
+  std::u16string Text;
+  for (int I = 0; I < N; ++I) Text += u"<a>";
+  for (int I = 0; I < N; ++I) Text += u"</b>";
+  Text += u"<c></a>";
+  THDocument D;
+  D.LoadFromText(Text);
+  EXPECT_EQ(2 * N + 2, D.Count());
+  EXPECT_EQ(N, D.GetItem(N + 1)->Level);  // C, closed with the innermost A
+  EXPECT_EQ(N - 1, D.GetItem(N + 2)->Level);
+}
