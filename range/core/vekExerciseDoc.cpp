@@ -19,6 +19,26 @@ bool FindRoot(THDocument& Document) {
   return Document.FindNextTag(TagExercise, ttOpen) != nullptr;
 }
 
+// The attribute as a number; none when it is absent or no number.
+std::optional<int32_t> OptionalInteger(const TTagAttributeList& A, std::string_view Name) {
+  int32_t V = 0;
+  if (A.HasName(Name) && A.TryGetInteger(Name, V)) return V;
+  return std::nullopt;
+}
+
+// The option values of an options tag.
+void ReadOptions(const TTagAttributeList& A, TVekExerciseDocOptions& O) {
+  if (A.HasName("UNITTYPE"))
+    O.UnitType = A.GetValueUTF8("UNITTYPE");
+  else
+    O.UnitType.reset();
+  O.LegacyType = A.GetValueUTF8("TYPE");
+  O.Weapons = A.GetValueUTF8("WEAPONS");
+  O.TimesOfDay = A.GetValueUTF8("TIMESOFDAY");
+  O.StopOn = A.GetValueUTF8("STOPON");
+  O.Duration = A.GetInteger("DURATION", 0);
+}
+
 }  // namespace
 
 // --- The header scan ---------------------------------------------------------------
@@ -41,14 +61,12 @@ bool ScanExerciseHeader(THDocument& Document, TVekExerciseHeader& Header) {
       Header.Name = DocElementText(Document);
     } else if (Tag->TagType == ttSingle && Tag->Name == "OPTIONS") {
       Header.HasOptions = true;
-      const TTagAttributeList& A = DocTagAttributes(*Tag);
-      if (A.HasName("UNITTYPE"))
-        Header.UnitType = A.GetValueUTF8("UNITTYPE");
-      else
-        Header.UnitType.reset();
-      Header.LegacyType = A.GetValueUTF8("TYPE");
-      Header.Weapons = A.GetValueUTF8("WEAPONS");
-      Header.TimesOfDay = A.GetValueUTF8("TIMESOFDAY");
+      TVekExerciseDocOptions O;
+      ReadOptions(DocTagAttributes(*Tag), O);
+      Header.UnitType = std::move(O.UnitType);
+      Header.LegacyType = std::move(O.LegacyType);
+      Header.Weapons = std::move(O.Weapons);
+      Header.TimesOfDay = std::move(O.TimesOfDay);
     }
   }
   return true;
@@ -63,24 +81,6 @@ bool ScanExerciseHeaderText(const std::u16string& Text, TVekExerciseHeader& Head
 // --- Reading ------------------------------------------------------------------------
 
 namespace {
-
-std::optional<int32_t> OptionalInteger(const TTagAttributeList& A, std::string_view Name) {
-  int32_t V = 0;
-  if (A.HasName(Name) && A.TryGetInteger(Name, V)) return V;
-  return std::nullopt;
-}
-
-void ReadOptions(const TTagAttributeList& A, TVekExerciseDocOptions& O) {
-  if (A.HasName("UNITTYPE"))
-    O.UnitType = A.GetValueUTF8("UNITTYPE");
-  else
-    O.UnitType.reset();
-  O.LegacyType = A.GetValueUTF8("TYPE");
-  O.Weapons = A.GetValueUTF8("WEAPONS");
-  O.TimesOfDay = A.GetValueUTF8("TIMESOFDAY");
-  O.StopOn = A.GetValueUTF8("STOPON");
-  O.Duration = A.GetInteger("DURATION", 0);
-}
 
 // A target; OnCar for one inside a car element.
 TVekExerciseDocTarget ReadTarget(const TTagAttributeList& A, bool OnCar) {

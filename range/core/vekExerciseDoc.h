@@ -74,8 +74,8 @@ struct TVekExerciseHeader {
   [[nodiscard]] std::string SubUnitTypesAsSpec() const;
 };
 
-// Finds the root and walks on until both a name and options were seen (the
-// first of each counts) or the walk ends. False, with Header empty, when the
+// Finds the root and walks on until both a name and options were seen (one
+// met again before the other replaces the first) or the walk ends. False, with Header empty, when the
 // document has no root.
 [[nodiscard]] bool ScanExerciseHeader(THDocument& Document, TVekExerciseHeader& Header);
 // The same over a document text.
