@@ -27,7 +27,7 @@ void ForEachFile(const std::string& Dir, bool Recursive,
 
 // One export: the statement, the key column, the columns of the name parts,
 // the caption column ("" for none) and the content column.
-struct TExportSpec {
+struct TExportLayout {
   std::string_view Select;
   std::string_view KeyColumn;
   std::vector<std::string_view> PartColumns;
@@ -35,20 +35,20 @@ struct TExportSpec {
   std::string_view ContentColumn;
 };
 
-void ExportRows(const std::string& Dir, const TExportSpec& Spec) {
+void ExportRows(const std::string& Dir, const TExportLayout& Layout) {
   auto Q = NewReadOnlyQuery();
-  Q->SQL.SetText(Spec.Select);
+  Q->SQL.SetText(Layout.Select);
   CreateFieldsFromDefs(*Q);
   Q->Open();
   const std::string Folder = WithTrailingSlash(Dir);
   const std::size_t MaxName = MaxFileNameBytes(Folder);
-  std::vector<std::string> Parts(Spec.PartColumns.size());
+  std::vector<std::string> Parts(Layout.PartColumns.size());
   for (; !Q->Eof(); Q->Next()) {
-    for (std::size_t I = 0; I < Parts.size(); ++I) Parts[I] = FieldText(*Q, Spec.PartColumns[I]);
-    const std::string Caption = Spec.CaptionColumn.empty() ? "" : FieldText(*Q, Spec.CaptionColumn);
-    const int64_t Id = Q->FindField(Spec.KeyColumn) ? Q->FieldByName(Spec.KeyColumn).AsLargeInt() : 0;
+    for (std::size_t I = 0; I < Parts.size(); ++I) Parts[I] = FieldText(*Q, Layout.PartColumns[I]);
+    const std::string Caption = Layout.CaptionColumn.empty() ? "" : FieldText(*Q, Layout.CaptionColumn);
+    const int64_t Id = Q->FindField(Layout.KeyColumn) ? Q->FieldByName(Layout.KeyColumn).AsLargeInt() : 0;
     const std::string Name = ExportFileName(Id, Parts, Caption, MaxName);
-    const std::string Content = FieldText(*Q, Spec.ContentColumn);
+    const std::string Content = FieldText(*Q, Layout.ContentColumn);
     TFileWriter Out(Folder + Name, true);
     if (!Content.empty()) {
       Out.Write("\xEF\xBB\xBF");

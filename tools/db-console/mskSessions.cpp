@@ -32,9 +32,11 @@ constexpr std::array<TSessionKey, 19> SessionKeys = {{
 
 constexpr std::string_view SSession = "Session";
 
-// A name list: its section, table, key column and the message of a failed insert.
+// A name list: its section (and table), its statements, the key column and
+// the message of a failed insert.
 struct TNameList {
   std::string_view Section;
+  std::string_view KeyColumn;
   std::string_view Select;
   std::string_view Insert;
   std::string_view Truncate;
@@ -42,21 +44,21 @@ struct TNameList {
 };
 
 constexpr TNameList HeadShootingList = {
-    "HeadShooting", "select * from `HeadShooting`", "insert into `HeadShooting` (Name) values (:Name)",
+    "HeadShooting", "idHeadShooting", "select * from `HeadShooting`", "insert into `HeadShooting` (Name) values (:Name)",
     "truncate table `HeadShooting`", "ERROR when inserting into HeadShooting table - "};
-constexpr TNameList OperatorList = {"Operator", "select * from `Operator`",
+constexpr TNameList OperatorList = {"Operator", "idOperator", "select * from `Operator`",
                                     "insert into `Operator` (Name) values (:Name)",
                                     "truncate table `Operator`",
                                     "ERROR when inserting into Operator table - "};
 
-void ExportNames(TMemIniFile& Ini, const TNameList& List, std::string_view KeyColumn) {
+void ExportNames(TMemIniFile& Ini, const TNameList& List) {
   Ini.EraseSection(List.Section);
   auto Q = NewReadOnlyQuery();
   Q->SQL.SetText(List.Select);
   CreateFieldsFromDefs(*Q);
   Q->Open();
   for (; !Q->Eof(); Q->Next())
-    Ini.WriteString(List.Section, FieldText(*Q, KeyColumn), FieldText(*Q, "Name"));
+    Ini.WriteString(List.Section, FieldText(*Q, List.KeyColumn), FieldText(*Q, "Name"));
 }
 
 void ImportNames(TMemIniFile& Ini, const TNameList& List, bool Clear) {
@@ -99,9 +101,8 @@ void ExportSession(const std::string& FileName) {
       }
     }
   }
-  Q.reset();
-  ExportNames(Ini, HeadShootingList, "idHeadShooting");
-  ExportNames(Ini, OperatorList, "idOperator");
+  ExportNames(Ini, HeadShootingList);
+  ExportNames(Ini, OperatorList);
   Ini.UpdateFile();
 }
 

@@ -101,6 +101,19 @@ TEST_F(TMaskelSessions, FailedInsertsAreReportedAndTheImportGoesOn) {
   EXPECT_EQ(std::vector<std::string>{"ok"}, Rows("select Name from HeadShooting"));
 }
 
+TEST_F(TMaskelSessions, ClearingThatFailsIsReportedAndTheImportGoesOn) {
+  Exec("insert into HeadShooting (Name) values ('old')");
+  Exec("create table Ref (id int, foreign key (id) references HeadShooting (idHeadShooting)) "
+       "engine=InnoDB");
+  testenv::WriteFileBytes(Tmp / "s.ini", "[HeadShooting]\n1=new\n");
+  const TMaskelRun R = Run({"import_session", "-c", Tmp / "s.ini"});
+  EXPECT_EQ(0, R.ExitCode);
+  EXPECT_EQ(0u, R.Output.rfind("ERROR when clearing table HeadShooting - Cannot truncate a table "
+                               "referenced in a foreign key constraint", 0))
+      << R.Output;
+  EXPECT_EQ((std::vector<std::string>{"new", "old"}), Rows("select Name from HeadShooting order by Name"));
+}
+
 TEST_F(TMaskelSessions, RoundTripGivesTheSameSession) {
   Exec("insert into Session (idSubUnitType, UnitName, StartTime, ImitationFlags, HeaterLevel, "
        "DirectionsCount, StartTargetID, idCommanderRank, CommanderLastName, ExpertMode, Completed) "
