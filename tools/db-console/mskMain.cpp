@@ -172,22 +172,26 @@ int MaskelMain(int Argc, char** Argv) {
     ReadOption(A, State);
   }
 
-  const std::string Given = Arg(Next++);
+  // The path, then host, database, user and password; the password is taken
+  // (and wiped from the argument memory) before anything else happens.
+  const int PathArg = Next;
+  std::string Password;
+  if (PathArg + 4 < Argc && Argv[PathArg + 4]) {
+    Password = TakePassword(Argv[PathArg + 4]);
+  } else if (const char* Env = std::getenv("MYSQL_PWD")) {
+    Password = Env;
+  }
+  const std::string Host = Arg(PathArg + 1), Database = Arg(PathArg + 2), User = Arg(PathArg + 3);
+
+  const std::string Given = Arg(PathArg);
   const std::string Path = Given.empty() ? Given : ExpandRelativeToFile("", Given);
   const TDraskPathKind Kind = DraskCommands[Command].Path;
   if (!PathIsValid(Kind, Path)) {
+    Wipe(Password);
     WriteMessage((Kind == dpExistingDir ? "ERROR: Directory " : "ERROR: File ") + InQuotes(Path) +
                  " is not exists");
     std::fflush(stdout);
     return MaskelExitFailed;
-  }
-
-  const std::string Host = Arg(Next), Database = Arg(Next + 1), User = Arg(Next + 2);
-  std::string Password;
-  if (Next + 3 < Argc && Argv[Next + 3]) {
-    Password = TakePassword(Argv[Next + 3]);
-  } else if (const char* Env = std::getenv("MYSQL_PWD")) {
-    Password = Env;
   }
 
   int ExitCode = MaskelExitOk;
