@@ -55,10 +55,61 @@ bool SameAsciiText(std::string_view A, std::string_view B) {
   return true;
 }
 
+// The powers of ten that the extended float holds exactly (5^27 < 2^64).
+constexpr long double ExactPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                            1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// Reads a plain decimal text - an optional sign, digits with an optional '.'
+// (at least one digit) and an optional exponent - times 10^Shift, when it
+// has at most 19 digits and its value is M x 10^E with |E| at most 27: M and
+// 10^|E| are then exact in the extended float, so one multiplication or
+// division rounds the value once, to the same result as the full
+// conversion. Such a text is its own normalised form (no comma, no SI
+// letter; a leading '.' gains only a '0'). False for every other text, which
+// then takes the full way.
+bool ReadPlainDecimal(std::string_view S, int32_t Shift, long double& Value) {
+  const char* P = S.data();
+  const char* const End = P + S.size();
+  const bool Neg = P != End && *P == '-';
+  if (P != End && (*P == '-' || *P == '+')) ++P;
+  uint64_t M = 0;  // wraps beyond 19 digits, which are then refused
+  auto Digits = [&P, End, &M] {
+    const char* const From = P;
+    for (unsigned D; P != End && (D = static_cast<unsigned>(static_cast<unsigned char>(*P)) - 48u) <= 9; ++P) M = M * 10 + D;
+    return static_cast<int32_t>(P - From);
+  };
+  const int32_t IntDigits = Digits();
+  int32_t Scale = 0;  // digits after the point
+  if (P != End && *P == '.') {
+    ++P;
+    Scale = Digits();
+  }
+  if (IntDigits + Scale == 0 || IntDigits + Scale > 19) return false;
+  int32_t Exp = 0;
+  if (P != End && (*P == 'e' || *P == 'E')) {
+    ++P;
+    const bool ExpNeg = P != End && *P == '-';
+    if (P != End && (*P == '-' || *P == '+')) ++P;
+    if (P == End) return false;
+    for (unsigned D; P != End && (D = static_cast<unsigned>(static_cast<unsigned char>(*P)) - 48u) <= 9; ++P)
+      if ((Exp = Exp * 10 + static_cast<int32_t>(D)) > 1000) return false;
+    if (ExpNeg) Exp = -Exp;
+  }
+  if (P != End || Shift < -1000 || Shift > 1000) return false;
+  const int32_t E = Exp + Shift - Scale;
+  if (E < -27 || E > 27) return false;
+  // The sign goes on before the rounding step, as in the full conversion.
+  const long double X = Neg ? -static_cast<long double>(M) : static_cast<long double>(M);
+  Value = E >= 0 ? X * ExactPowersOfTen[E] : X / ExactPowersOfTen[-E];
+  return true;
+}
+
 // Normalises S and reads it at extended width, times 10^Shift.
 int32_t ReadNormalized(std::string_view S, int32_t Shift, long double& Value) {
   if (S.empty()) return -1;
   if (S.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return 1;
+  if (ReadPlainDecimal(S, Shift, Value)) return 0;
   std::string T;
   bool IsFloat;
   NormalizeFloatTextAnsi(T, S.data(), static_cast<int32_t>(S.size()), IsFloat);
@@ -80,17 +131,18 @@ int32_t Narrow(long double X, int32_t Code, F& Value) {
 }  // namespace
 
 long double TextToFloatCode(std::string_view S, int32_t& Code) {
+  long double V = 0;
+  Code = 0;
+  if (ReadPlainDecimal(S, 0, V)) return V;  // neither NaN nor INF
   std::string_view Rest = S;
   bool Neg = false;
   if (!Rest.empty() && (Rest[0] == '+' || Rest[0] == '-')) {
     Neg = Rest[0] == '-';
     Rest.remove_prefix(1);
   }
-  Code = 0;
   if (SameAsciiText(Rest, "NaN")) return std::numeric_limits<long double>::quiet_NaN();
   if (SameAsciiText(Rest, "INF"))
     return Neg ? -std::numeric_limits<long double>::infinity() : std::numeric_limits<long double>::infinity();
-  long double V = 0;
   Code = ReadNormalized(S, 0, V);
   return Code == 0 ? V : 0;
 }
