@@ -8,7 +8,9 @@
 #include "Unicode.h"
 #include "keStrNumbersParse.h"
 
-constinit const TNumberFormatSettings NumberFormatSettings{{'.', '\0'}, 0, 0, 0, {}};
+// Constant-initialised by g++; clang cannot evaluate libstdc++'s std::string
+// constructor at compile time, so no constinit.
+const TNumberFormatSettings NumberFormatSettings{{'.', '\0'}, 0, 0, 0, {}};
 
 // --- Decimal separator ---------------------------------------------------------------
 
