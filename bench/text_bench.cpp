@@ -101,7 +101,8 @@ struct TTokens {
   std::vector<std::string_view> Items;
 };
 
-std::unique_ptr<TTokens> Tokens(size_t Size, const std::function<std::string(TRandom&)>& Make) {
+// The views point into Text's buffer, so a TTokens stays where it is made.
+std::unique_ptr<TTokens> Tokens(size_t Size, std::string (*Make)(TRandom&)) {
   auto T = std::make_unique<TTokens>();
   TRandom R;
   while (T->Text.size() < Size) {
@@ -113,6 +114,20 @@ std::unique_ptr<TTokens> Tokens(size_t Size, const std::function<std::string(TRa
     T->Items.emplace_back(T->Text.data() + I, J - I);
   }
   return T;
+}
+
+// The sum of the tokens that Read reads (Read(Token, Value) tells whether it did).
+template <class T, class Read>
+size_t SumOf(const TTokens& Tokens, Read ReadOne) {
+  T Sum = 0, V = 0;
+  for (std::string_view Token : Tokens.Items)
+    if (ReadOne(Token, V)) Sum += V;
+  return static_cast<size_t>(Sum);
+}
+
+template <class T>
+bool FromChars(std::string_view Token, T& V) {
+  return std::from_chars(Token.data(), Token.data() + Token.size(), V).ec == std::errc();
 }
 
 std::string FloatText(TRandom& R) {
@@ -172,11 +187,16 @@ struct TPair {
 };
 
 // The inputs of every size live as long as the program, made on first use.
-template <class T>
-const T& Cached(std::map<size_t, std::unique_ptr<T>>& Store, size_t Size, const std::function<std::unique_ptr<T>(size_t)>& Make) {
+template <class T, class Make>
+const T& Cached(std::map<size_t, std::unique_ptr<T>>& Store, size_t Size, Make MakeOne) {
   auto& Slot = Store[Size];
-  if (!Slot) Slot = Make(Size);
+  if (!Slot) Slot = MakeOne(Size);
   return *Slot;
+}
+
+template <class T>
+std::unique_ptr<T> Boxed(T Value) {
+  return std::make_unique<T>(std::move(Value));
 }
 
 std::map<size_t, std::unique_ptr<std::string>> ProseStore, MixedStore, CsvStore;
@@ -184,10 +204,10 @@ std::map<size_t, std::unique_ptr<TTokens>> FloatStore, IntStore;
 std::map<size_t, std::unique_ptr<std::vector<TFormatRow>>> RowStore;
 
 const std::string& PlainText(size_t N) {
-  return Cached<std::string>(ProseStore, N, [](size_t S) { return std::make_unique<std::string>(Prose(S, "target", 40, false)); });
+  return Cached(ProseStore, N, [](size_t S) { return Boxed(Prose(S, "target", 40, false)); });
 }
 const std::string& MixedText(size_t N) {
-  return Cached<std::string>(MixedStore, N, [](size_t S) { return std::make_unique<std::string>(Prose(S, "target", 40, true)); });
+  return Cached(MixedStore, N, [](size_t S) { return Boxed(Prose(S, "target", 40, true)); });
 }
 
 const std::string SearchNeedle = "end of the practice session";
@@ -214,39 +234,23 @@ std::vector<TPair> Pairs() {
                    return At == std::string::npos ? size_t{0} : At + 1;
                  }});
     auto Floats = [N]() -> const TTokens& {
-      return Cached<TTokens>(FloatStore, N, [](size_t S) { return Tokens(S, FloatText); });
+      return Cached(FloatStore, N, [](size_t S) { return Tokens(S, FloatText); });
     };
     P.push_back({"TryTextToDoubleAnsi", N,
                  [Floats] {
-                   double Sum = 0, V = 0;
-                   for (std::string_view T : Floats().Items)
-                     if (TryTextToDoubleAnsi(T, V) == 0) Sum += V;
-                   return static_cast<size_t>(Sum);
+                   return SumOf<double>(Floats(), [](std::string_view T, double& V) { return TryTextToDoubleAnsi(T, V) == 0; });
                  },
-                 [Floats] {
-                   double Sum = 0, V = 0;
-                   for (std::string_view T : Floats().Items)
-                     if (std::from_chars(T.data(), T.data() + T.size(), V).ec == std::errc()) Sum += V;
-                   return static_cast<size_t>(Sum);
-                 }});
+                 [Floats] { return SumOf<double>(Floats(), FromChars<double>); }});
     auto Ints = [N]() -> const TTokens& {
-      return Cached<TTokens>(IntStore, N, [](size_t S) { return Tokens(S, IntText); });
+      return Cached(IntStore, N, [](size_t S) { return Tokens(S, IntText); });
     };
     P.push_back({"TextToInt64Code", N,
                  [Ints] {
-                   int64_t Sum = 0, V = 0;
-                   for (std::string_view T : Ints().Items)
-                     if (TextToInt64Code(T, V) == 0) Sum += V;
-                   return static_cast<size_t>(Sum);
+                   return SumOf<int64_t>(Ints(), [](std::string_view T, int64_t& V) { return TextToInt64Code(T, V) == 0; });
                  },
-                 [Ints] {
-                   int64_t Sum = 0, V = 0;
-                   for (std::string_view T : Ints().Items)
-                     if (std::from_chars(T.data(), T.data() + T.size(), V).ec == std::errc()) Sum += V;
-                   return static_cast<size_t>(Sum);
-                 }});
+                 [Ints] { return SumOf<int64_t>(Ints(), FromChars<int64_t>); }});
     auto Csv = [N]() -> const std::string& {
-      return Cached<std::string>(CsvStore, N, [](size_t S) { return std::make_unique<std::string>(CsvLine(S)); });
+      return Cached(CsvStore, N, [](size_t S) { return Boxed(CsvLine(S)); });
     };
     P.push_back({"NextFieldAnsi", N,
                  [Csv] {
@@ -281,7 +285,7 @@ std::vector<TPair> Pairs() {
                    return Sum;
                  }});
     auto Rows = [N]() -> const std::vector<TFormatRow>& {
-      return Cached<std::vector<TFormatRow>>(RowStore, N, [](size_t S) { return std::make_unique<std::vector<TFormatRow>>(FormatRows(S)); });
+      return Cached(RowStore, N, [](size_t S) { return Boxed(FormatRows(S)); });
     };
     P.push_back({"Format", N,
                  [Rows] {

@@ -62,6 +62,9 @@ constexpr long double ExactPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1
                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
                                             1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
+// The digit value of the byte at P; above 9 for other bytes.
+inline unsigned DigitAt(const char* P) { return static_cast<unsigned>(static_cast<unsigned char>(*P)) - 48u; }
+
 // Reads a plain decimal text - an optional sign, digits with an optional '.'
 // (at least one digit) and an optional exponent - times 10^Shift, when it
 // has at most 19 digits and its value is M x 10^E with |E| at most 27: M and
@@ -78,7 +81,7 @@ bool ReadPlainDecimal(std::string_view S, int32_t Shift, long double& Value) {
   uint64_t M = 0;  // wraps beyond 19 digits, which are then refused
   auto Digits = [&P, End, &M] {
     const char* const From = P;
-    for (unsigned D; P != End && (D = static_cast<unsigned>(static_cast<unsigned char>(*P)) - 48u) <= 9; ++P) M = M * 10 + D;
+    for (unsigned D; P != End && (D = DigitAt(P)) <= 9; ++P) M = M * 10 + D;
     return static_cast<int32_t>(P - From);
   };
   const int32_t IntDigits = Digits();
@@ -94,7 +97,7 @@ bool ReadPlainDecimal(std::string_view S, int32_t Shift, long double& Value) {
     const bool ExpNeg = P != End && *P == '-';
     if (P != End && (*P == '-' || *P == '+')) ++P;
     if (P == End) return false;
-    for (unsigned D; P != End && (D = static_cast<unsigned>(static_cast<unsigned char>(*P)) - 48u) <= 9; ++P)
+    for (unsigned D; P != End && (D = DigitAt(P)) <= 9; ++P)
       if ((Exp = Exp * 10 + static_cast<int32_t>(D)) > 1000) return false;
     if (ExpNeg) Exp = -Exp;
   }

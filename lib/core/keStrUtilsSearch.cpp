@@ -214,7 +214,9 @@ void ReplaceTextBufT(TStr<Ch>& R, const Ch* Src, const Ch* Old, const Ch* New, i
   }
   const int32_t Last = SrcLen - OldLen;  // last start where OldPattern fits
   const TMatchPlan<Ch> Plan = PlanMatches(Old[0], IgnoreCase);
-  auto Next = [&](int32_t From) { return From <= Last ? FindMatch(Plan, Src, From, Last, Old, OldLen, IgnoreCase) : -1; };
+  auto Next = [&](int32_t From) {
+    return From <= Last ? FindMatch(Plan, Src, From, Last, Old, OldLen, IgnoreCase) : -1;
+  };
   TStr<Ch> Out;
   int32_t At = Next(0);
   if (At < 0) {
