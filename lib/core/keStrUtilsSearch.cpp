@@ -217,35 +217,32 @@ void ReplaceTextBufT(TStr<Ch>& R, const Ch* Src, const Ch* Old, const Ch* New, i
   auto Next = [&](int32_t From) {
     return From <= Last ? FindMatch(Plan, Src, From, Last, Old, OldLen, IgnoreCase) : -1;
   };
-  TStr<Ch> Out;
   int32_t At = Next(0);
   if (At < 0) {
-    Out.assign(Src, static_cast<size_t>(SrcLen));
-  } else if (NewLen <= OldLen) {
+    R = TStr<Ch>(Src, static_cast<size_t>(SrcLen));  // Src may be R's own text
+    return;
+  }
+  TStr<Ch> Out;
+  int32_t Copied = 0;  // source characters before this index are in Out
+  auto Put = [&](int32_t Match) {
+    Out.append(Src + Copied, static_cast<size_t>(Match - Copied));
+    if (NewLen > 0) Out.append(New, static_cast<size_t>(NewLen));
+    Copied = Match + OldLen;
+  };
+  if (NewLen <= OldLen) {
     // The result is no longer than the source: one allocation of that size.
     Out.reserve(static_cast<size_t>(SrcLen));
-    int32_t Copied = 0;  // source characters before this index are in Out
-    for (; At >= 0; At = Next(Copied)) {
-      Out.append(Src + Copied, static_cast<size_t>(At - Copied));
-      Out.append(New, static_cast<size_t>(NewLen));
-      Copied = At + OldLen;
-    }
-    Out.append(Src + Copied, static_cast<size_t>(SrcLen - Copied));
+    for (; At >= 0; At = Next(Copied)) Put(At);
   } else {
     // A growing result: the matches are found first, so that it is allocated
     // once at its exact size (computed in 64 bits).
     std::vector<int32_t> Matches;
     for (; At >= 0; At = Next(At + OldLen)) Matches.push_back(At);
-    const int64_t Size = SrcLen + static_cast<int64_t>(Matches.size()) * (static_cast<int64_t>(NewLen) - OldLen);
-    Out.reserve(static_cast<size_t>(Size));
-    int32_t Copied = 0;
-    for (int32_t M : Matches) {
-      Out.append(Src + Copied, static_cast<size_t>(M - Copied));
-      Out.append(New, static_cast<size_t>(NewLen));
-      Copied = M + OldLen;
-    }
-    Out.append(Src + Copied, static_cast<size_t>(SrcLen - Copied));
+    Out.reserve(static_cast<size_t>(SrcLen + static_cast<int64_t>(Matches.size()) *
+                                                 (static_cast<int64_t>(NewLen) - OldLen)));
+    for (int32_t M : Matches) Put(M);
   }
+  Out.append(Src + Copied, static_cast<size_t>(SrcLen - Copied));
   R = std::move(Out);
 }
 
