@@ -65,18 +65,22 @@ constexpr long double ExactPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1
 // The digit value of the byte at P; above 9 for other bytes.
 inline unsigned DigitAt(const char* P) { return static_cast<unsigned>(static_cast<unsigned char>(*P)) - 48u; }
 
-// Reads a plain decimal text - an optional sign, digits with an optional '.'
-// (at least one digit) and an optional exponent - times 10^Shift, when it
-// has at most 19 digits and its value is M x 10^E with |E| at most 27: M and
-// 10^|E| are then exact in the extended float, so one multiplication or
-// division rounds the value once, to the same result as the full
-// conversion. Such a text is its own normalised form (no comma, no SI
-// letter; a leading '.' gains only a '0'). False for every other text, which
-// then takes the full way.
-bool ReadPlainDecimal(std::string_view S, int32_t Shift, long double& Value) {
+// A plain decimal text: an optional sign, digits with an optional '.' (at
+// least one digit) and an optional exponent. With at most 19 digits its
+// value (times 10^Shift) is M x 10^E with M below 2^64; such a text is its
+// own normalised form (no comma, no SI letter; a leading '.' gains only a '0').
+struct TPlainDecimal {
+  bool Neg = false;
+  uint64_t M = 0;
+  int32_t E = 0;
+};
+
+// Reads S as a plain decimal text with |E| at most 27; false for every other
+// text, which then takes the full way.
+bool ParsePlainDecimal(std::string_view S, int32_t Shift, TPlainDecimal& D) {
   const char* P = S.data();
   const char* const End = P + S.size();
-  const bool Neg = P != End && *P == '-';
+  D.Neg = P != End && *P == '-';
   if (P != End && (*P == '-' || *P == '+')) ++P;
   uint64_t M = 0;  // wraps beyond 19 digits, which are then refused
   auto Digits = [&P, End, &M] {
@@ -102,11 +106,63 @@ bool ReadPlainDecimal(std::string_view S, int32_t Shift, long double& Value) {
     if (ExpNeg) Exp = -Exp;
   }
   if (P != End || Shift < -1000 || Shift > 1000) return false;
-  const int32_t E = Exp + Shift - Scale;
-  if (E < -27 || E > 27) return false;
-  // The sign goes on before the rounding step, as in the full conversion.
-  const long double X = Neg ? -static_cast<long double>(M) : static_cast<long double>(M);
-  Value = E >= 0 ? X * ExactPowersOfTen[E] : X / ExactPowersOfTen[-E];
+  D.M = M;
+  D.E = Exp + Shift - Scale;
+  return D.E >= -27 && D.E <= 27;
+}
+
+// The value at extended width: M and 10^|E| are exact in the extended float,
+// so one multiplication or division rounds it once, to the same result as
+// the full conversion. The sign goes on before that rounding, as there.
+long double ExtendedOf(const TPlainDecimal& D) {
+  const long double X = D.Neg ? -static_cast<long double>(D.M) : static_cast<long double>(D.M);
+  return D.E >= 0 ? X * ExactPowersOfTen[D.E] : X / ExactPowersOfTen[-D.E];
+}
+
+constexpr uint64_t Pow10U64[] = {1ull,
+                                 10ull,
+                                 100ull,
+                                 1000ull,
+                                 10000ull,
+                                 100000ull,
+                                 1000000ull,
+                                 10000000ull,
+                                 100000000ull,
+                                 1000000000ull,
+                                 10000000000ull,
+                                 100000000000ull,
+                                 1000000000000ull,
+                                 10000000000000ull,
+                                 100000000000000ull,
+                                 1000000000000000ull,
+                                 10000000000000000ull,
+                                 100000000000000000ull,
+                                 1000000000000000000ull};
+
+// The double of ExtendedOf(D), computed in double where one operation gives
+// the same bits: an integer below 2^63 is exact at extended width, so it is
+// rounded once either way; M / 10^k with M below 2^53 and k at most 3 lies
+// at least 2^-53 / 10^k of its binade's unit from every midpoint between two
+// doubles unless it is one, more than the half unit (2^-64) by which the
+// extended rounding could move it onto one, so rounding to double at once or
+// after the extended rounding agrees. Other values take the extended way.
+double DoubleOf(const TPlainDecimal& D) {
+  uint64_t V;
+  if (D.E >= 0 && D.E <= 18 && !__builtin_mul_overflow(D.M, Pow10U64[D.E], &V) && V < (1ull << 63)) {
+    const auto I = static_cast<int64_t>(V);
+    return static_cast<double>(D.Neg ? -I : I);
+  }
+  if (D.E < 0 && D.E >= -3 && D.M < (1ull << 53)) {
+    const double X = D.Neg ? -static_cast<double>(D.M) : static_cast<double>(D.M);
+    return X / static_cast<double>(Pow10U64[-D.E]);
+  }
+  return static_cast<double>(ExtendedOf(D));
+}
+
+bool ReadPlainDecimal(std::string_view S, int32_t Shift, long double& Value) {
+  TPlainDecimal D;
+  if (!ParsePlainDecimal(S, Shift, D)) return false;
+  Value = ExtendedOf(D);
   return true;
 }
 
@@ -166,6 +222,10 @@ int32_t TryTextToSingleAnsi(std::string_view S, float& Value) {
 }
 
 int32_t TryTextToDoubleAnsi(std::string_view S, double& Value) {
+  if (TPlainDecimal D; ParsePlainDecimal(S, 0, D)) {
+    Value = DoubleOf(D);  // within the double's range
+    return 0;
+  }
   int32_t Code;
   const long double X = TextToFloatCode(S, Code);
   return Narrow(X, Code, Value);

@@ -121,6 +121,29 @@ TEST_F(FloatTexts, ReadersAgreeWithTheNormalisedConversion) {
   }
 }
 
+// The Double readers narrow the extended value; read straight to double,
+// these texts would round the other way (both roundings are to nearest).
+TEST_F(FloatTexts, DoubleReadersRoundTwice) {
+  struct Case {
+    const char* Text;
+    double Want, Direct;
+  } Cases[] = {
+      {"8608.94195531071", 8608.9419553107109, 8608.9419553107091},
+      {"37.22526741464333", 37.225267414643326, 37.225267414643334},
+      {"27503063.52943209", 27503063.529432088, 27503063.529432092},
+      {"-7420799.927904204", -7420799.9279042035, -7420799.9279042045},
+  };
+  for (const auto& C : Cases) {
+    double D = 0;
+    ASSERT_EQ(0, TryTextToDoubleAnsi(C.Text, D)) << C.Text;
+    EXPECT_EQ(C.Want, D) << C.Text;
+    EXPECT_NE(C.Direct, D) << C.Text;
+    long double X = 0;
+    ASSERT_EQ(0, TryTextToFloatAnsi(C.Text, X));
+    EXPECT_EQ(static_cast<double>(X), D) << C.Text;
+  }
+}
+
 TEST_F(FloatTexts, NarrowWidthsAndTheRaisingReader) {
   float F = 0;
   double D = 0;
