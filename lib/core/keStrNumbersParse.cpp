@@ -310,7 +310,7 @@ int32_t ParseWidth(const char* P, int32_t Len, const TWidth& W, T& Value) {
 // A plain decimal text - an optional '+' or '-' (for unsigned values only
 // '+') and digits - whose value fits in I; false for every other text.
 template <class I>
-bool ReadPlainInteger(std::string_view S, I& V) {
+inline bool ReadPlainInteger(std::string_view S, I& V) {
   const char* P = S.data();
   const char* const End = P + S.size();
   if (P != End && *P == '+' && ++P != End && *P == '-') return false;  // from_chars takes the '-' itself
