@@ -85,7 +85,7 @@ bool ParsePlainDecimal(std::string_view S, int32_t Shift, TPlainDecimal& D) {
   uint64_t M = 0;  // wraps beyond 19 digits, which are then refused
   auto Digits = [&P, End, &M] {
     const char* const From = P;
-    for (unsigned D; P != End && (D = DigitAt(P)) <= 9; ++P) M = M * 10 + D;
+    for (unsigned Digit; P != End && (Digit = DigitAt(P)) <= 9; ++P) M = M * 10 + Digit;
     return static_cast<int32_t>(P - From);
   };
   const int32_t IntDigits = Digits();
@@ -101,8 +101,8 @@ bool ParsePlainDecimal(std::string_view S, int32_t Shift, TPlainDecimal& D) {
     const bool ExpNeg = P != End && *P == '-';
     if (P != End && (*P == '-' || *P == '+')) ++P;
     if (P == End) return false;
-    for (unsigned D; P != End && (D = DigitAt(P)) <= 9; ++P)
-      if ((Exp = Exp * 10 + static_cast<int32_t>(D)) > 1000) return false;
+    for (unsigned Digit; P != End && (Digit = DigitAt(P)) <= 9; ++P)
+      if ((Exp = Exp * 10 + static_cast<int32_t>(Digit)) > 1000) return false;
     if (ExpNeg) Exp = -Exp;
   }
   if (P != End || Shift < -1000 || Shift > 1000) return false;
@@ -119,33 +119,21 @@ long double ExtendedOf(const TPlainDecimal& D) {
   return D.E >= 0 ? X * ExactPowersOfTen[D.E] : X / ExactPowersOfTen[-D.E];
 }
 
-constexpr uint64_t Pow10U64[] = {1ull,
-                                 10ull,
-                                 100ull,
-                                 1000ull,
-                                 10000ull,
-                                 100000ull,
-                                 1000000ull,
-                                 10000000ull,
-                                 100000000ull,
-                                 1000000000ull,
-                                 10000000000ull,
-                                 100000000000ull,
-                                 1000000000000ull,
-                                 10000000000000ull,
-                                 100000000000000ull,
-                                 1000000000000000ull,
-                                 10000000000000000ull,
-                                 100000000000000000ull,
-                                 1000000000000000000ull};
+// 10^0 .. 10^18.
+constexpr uint64_t Pow10U64[] = {
+    1ull,           10ull,           100ull,           1000ull,           10000ull,
+    100000ull,      1000000ull,      10000000ull,      100000000ull,      1000000000ull,
+    10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+    1000000000000000ull, 10000000000000000ull, 100000000000000000ull, 1000000000000000000ull};
 
 // The double of ExtendedOf(D), computed in double where one operation gives
-// the same bits: an integer below 2^63 is exact at extended width, so it is
-// rounded once either way; M / 10^k with M below 2^53 and k at most 3 lies
-// at least 2^-53 / 10^k of its binade's unit from every midpoint between two
-// doubles unless it is one, more than the half unit (2^-64) by which the
-// extended rounding could move it onto one, so rounding to double at once or
-// after the extended rounding agrees. Other values take the extended way.
+// the same bits. An integer below 2^63 is exact at extended width, so it is
+// rounded once either way. In a binade [2^p, 2^(p+1)) a quotient M / 10^k
+// with M below 2^53 and k at most 3 is a midpoint between two doubles or at
+// least 2^(p-53) / 10^k from every one - more than 2^(p-64), the most the
+// extended rounding moves a value - so that rounding never lands it on a
+// midpoint, and rounding to double at once or after it agrees. Other values
+// take the extended way (there the two roundings may differ).
 double DoubleOf(const TPlainDecimal& D) {
   uint64_t V;
   if (D.E >= 0 && D.E <= 18 && !__builtin_mul_overflow(D.M, Pow10U64[D.E], &V) && V < (1ull << 63)) {
