@@ -35,12 +35,16 @@ inline void SkipQuoted(const char*& P, const char* End, char Quote) { SkipQuoted
 inline void SkipQuoted(const char16_t*& P, const char16_t* End, char16_t Quote) { SkipQuotedWide(P, End, Quote); }
 
 // The first character from P on that is a line end, Quote or Delimiter (or
-// End). Bounded byte texts are scanned sixteen bytes at a time.
+// End). Past its first characters a bounded byte text is scanned sixteen
+// bytes at a time, which pays off for long fields only.
 template <class Ch>
 const Ch* SkipPlain(const Ch* P, const Ch* End, Ch Quote, Ch Delimiter) {
+  auto Stops = [Quote, Delimiter](Ch C) { return C == Quote || C == Delimiter || C == 0 || C == 10 || C == 13; };
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<Ch, char>) {
     if (End) {
+      for (const Ch* Short = End - P > 8 ? P + 8 : End; P < Short; ++P)
+        if (Stops(*P)) return P;
       const __m128i VQ = _mm_set1_epi8(Quote), VD = _mm_set1_epi8(Delimiter);
       const __m128i VCR = _mm_set1_epi8(13), VLF = _mm_set1_epi8(10), VZ = _mm_setzero_si128();
       for (; End - P >= 16; P += 16) {
@@ -53,10 +57,8 @@ const Ch* SkipPlain(const Ch* P, const Ch* End, Ch Quote, Ch Delimiter) {
     }
   }
 #endif
-  for (; !(End && P >= End); ++P) {
-    const Ch C = *P;
-    if (C == Quote || C == Delimiter || C == 0 || C == 10 || C == 13) break;
-  }
+  for (; !(End && P >= End); ++P)
+    if (Stops(*P)) break;
   return P;
 }
 
