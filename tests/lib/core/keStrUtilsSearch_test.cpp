@@ -55,14 +55,14 @@ Str ScanReplace(const Str& S, const Str& Old, const Str& New, bool IgnoreCase) {
 // symbols (for UTF-16 those that share the rank of "?"), and non-ASCII
 // letters, some of which fold to ASCII letters (KELVIN SIGN, I WITH DOT).
 template <class Str>
-Str RandomText(std::mt19937& Rng, const std::vector<Str>& Alphabet, size_t MaxPieces) {
+Str RandomText(std::mt19937& Rng, const std::vector<Str>& Alphabet, size_t MaxItems) {
   Str S;
-  const size_t N = Rng() % (MaxPieces + 1);
+  const size_t N = Rng() % (MaxItems + 1);
   for (size_t I = 0; I < N; ++I) S += Alphabet[Rng() % Alphabet.size()];
   return S;
 }
 
-// A pattern: a piece of S with some letters' case flipped, or random.
+// A pattern: a stretch of S with some letters' case flipped, or random.
 template <class Str>
 Str RandomPattern(std::mt19937& Rng, const Str& S, const std::vector<Str>& Alphabet) {
   Str P;
