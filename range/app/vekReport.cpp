@@ -38,16 +38,25 @@ std::string DayMonthYearText(TDateTime Value) {
   return Format("%.2d-%.2d-%.4d", Day, Month, Year);
 }
 
-// The first template that serves the session's sub-unit type and weapons:
-// "*" or a text holding the ident (letters from the reference tables,
-// escaped all the same).
+// S in a LIKE pattern standing for itself: backslash, "%" and "_" escaped.
+std::string LikeLiteral(const std::string& S) {
+  std::string R;
+  for (const char C : S) {
+    if (C == '\\' || C == '%' || C == '_') R += '\\';
+    R += C;
+  }
+  return R;
+}
+
+// The templates that serve the session's sub-unit type and weapons: "*" or
+// a text that holds the ident, or the weapon letters, as they stand.
 std::string TemplateQueryText() {
   std::string Ident, Weapons;
   SessionParams.GetSubUnitTypeIdent(Ident);
   SessionParams.GetWeaponIdents(Weapons);
   return "select Value from Template where (SubUnitTypeIdents=\"*\" or SubUnitTypeIdents like \"%" +
-         EscapeSQLText(Ident) + "%\") and (WeaponIdents=\"*\" or WeaponIdents like \"%" +
-         EscapeSQLText(Weapons) + "%\")";
+         EscapeSQLText(LikeLiteral(Ident)) + "%\") and (WeaponIdents=\"*\" or WeaponIdents like \"%" +
+         EscapeSQLText(LikeLiteral(Weapons)) + "%\")";
 }
 
 using TSessionValue = std::function<std::string()>;
@@ -168,8 +177,6 @@ TfrmReport::TfrmReport(QWidget* Owner) : QDialog(Owner) {
   pgbarReport->setObjectName("pgbarReport");
   pgbarReport->setTextVisible(true);
   pgbarReport->setFormat("%v");
-  pgbarReport->setRange(0, 100);
-  pgbarReport->setValue(0);
 
   auto* Panel = new QVBoxLayout(pnlReport);
   Panel->setContentsMargins(16, 12, 16, 12);
