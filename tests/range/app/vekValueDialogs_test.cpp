@@ -10,29 +10,15 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <string>
 
+#include "ModalStep.h"
 #include "vekLinkEdit.h"
 #include "vekPurposeEdit.h"
 
 namespace {
-
-// Runs Step on the dialog of type T once it is shown modally.
-template <class T>
-void WhenShown(std::function<void(T&)> Step) {
-  QTimer::singleShot(0, [Step] {
-    auto* D = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (D) {
-      Step(*D);
-    } else {
-      ADD_FAILURE() << "the dialog is not shown";
-      if (QWidget* W = QApplication::activeModalWidget()) W->close();
-    }
-  });
-}
 
 std::string LabelOf(QWidget* Edit) {
   for (QLabel* L : Edit->window()->findChildren<QLabel*>())
