@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -196,6 +197,12 @@ void TfrmMain::FormCreate(const std::vector<std::string>& Params) {
   for (const TVekBrachSubUnitInfo& B : BranchTable) cmbBranch->addItem(QStr(B.Name), static_cast<int>(B.Branch));
   cmbBranch->setCurrentIndex(-1);
   FillSubUnitTypes();
+  // The long type names do not hold the window wide; the lists show them whole.
+  for (QComboBox* Box : {cmbBranch, cmbSubUnitType}) {
+    Box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Box->setMinimumContentsLength(24);
+    Box->view()->setMinimumWidth(Box->view()->sizeHintForColumn(0) + 2 * Box->view()->frameWidth());
+  }
 
   // 2. An empty document.
   ClearDocument();
@@ -221,16 +228,17 @@ void TfrmMain::FormCreate(const std::vector<std::string>& Params) {
     UpdateCaption(File);
     LoadStaffFile(File);
   } else if (FileExistsAnsi(ConfigFile)) {
-    // 5. The last session's folders and document.
+    // 5. The last session's folders and document (a settings file that
+    // cannot be read is reported, and the program starts without it).
     std::string Document;
-    {
+    RunAction([this, &Document] {
       const TIniFile Ini(ConfigFile);
       const std::string DirOpen = Ini.ReadString(SettingsSection, "DirOpen", "");
       const std::string DirSave = Ini.ReadString(SettingsSection, "DirSave", "");
       if (!DirOpen.empty()) dlgOpen.InitialDir = DirOpen;
       if (!DirSave.empty()) dlgSave.InitialDir = DirSave;
       Document = Ini.ReadString(SettingsSection, "Document", "");
-    }
+    });
     if (!Document.empty() && FileExistsAnsi(Document) &&
         Confirm("Ви бажаєте завантажити документ із попереднього сеансу роботи?", "Запит"))
       LoadStaffFile(Document);
@@ -390,8 +398,12 @@ void TfrmMain::SaveStaffFile(const std::string& AFileName) {
 }
 
 void TfrmMain::WriteSetting(const char* Key, const std::string& Value) {
-  TIniFile Ini(ConfigFile);
-  Ini.WriteString(SettingsSection, Key, Value);
+  // Only a convenience: a setting that cannot be written is reported, and
+  // the load or save it follows stands.
+  RunAction([this, Key, &Value] {
+    TIniFile Ini(ConfigFile);
+    Ini.WriteString(SettingsSection, Key, Value);
+  });
 }
 
 // --- Header -------------------------------------------------------------------------

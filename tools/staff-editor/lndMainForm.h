@@ -220,7 +220,7 @@ class TfrmMain : public QMainWindow {
   void SetSelectedDisabled(bool Value);
   // Places a caption panel's name label beside its caption or below it.
   static void LayOutCaption(QWidget* Panel, QLabel* Caption, QLabel* Name);
-  // Writes the last-session settings (not in embedded mode).
+  // Writes a last-session setting; a failure is reported, not raised.
   void WriteSetting(const char* Key, const std::string& Value);
 
   // The soldier toolbar's move buttons show their captions (when the

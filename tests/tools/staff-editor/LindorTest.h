@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -29,26 +30,44 @@ inline std::string StaffFixture(const std::string& Name) {
   return std::string(KROVEL_SOURCE_DIR) + "/tests/data/staff/" + Name;
 }
 
+// The texts of the controls, as UTF-8.
+inline std::string Text(const QLineEdit* E) { return E->text().toStdString(); }
+inline std::string Text(const QComboBox* C) { return C->currentText().toStdString(); }
+
+// The user picks the item of a drop-down list.
+inline void ChooseItem(QComboBox* Box, int Item) {
+  Box->setCurrentIndex(Item);
+  emit Box->activated(Item);
+}
+
+// The scripted steps of the running test, and whether each has run; a test
+// that ends with one not run fails.
+struct TPersonStep {
+  QPointer<QTimer> Timer;
+  std::shared_ptr<bool> Done;
+};
+inline std::vector<TPersonStep>& PersonSteps() {
+  static std::vector<TPersonStep> Steps;
+  return Steps;
+}
+
 // Runs Step on the person dialog once it is shown modally (checked every
-// 10 ms from inside its loop). A dialog that Step leaves open, or no dialog
-// at all, fails the test; the dialog is then closed so the test goes on.
+// 10 ms from inside its loop). A dialog that Step leaves open fails the test
+// and is closed, so that the test goes on.
 inline void OnPersonDialog(std::function<void(TfrmSoldierEdit*)> Step) {
   auto* Timer = new QTimer;
-  auto Tries = std::make_shared<int>(0);
-  QObject::connect(Timer, &QTimer::timeout, [Timer, Step, Tries] {
+  auto Done = std::make_shared<bool>(false);
+  PersonSteps().push_back({Timer, Done});
+  QObject::connect(Timer, &QTimer::timeout, [Timer, Step, Done] {
     auto* Dialog = qobject_cast<TfrmSoldierEdit*>(QApplication::activeModalWidget());
-    if (Dialog == nullptr || !Dialog->isVisible()) {
-      if (++*Tries < 300) return;
-      ADD_FAILURE() << "the person dialog was not shown";
-    } else {
-      Step(Dialog);
-      if (Dialog->isVisible()) {
-        ADD_FAILURE() << "the person dialog was left open";
-        Dialog->reject();
-      }
-    }
+    if (Dialog == nullptr || !Dialog->isVisible()) return;
     Timer->stop();
-    Timer->deleteLater();
+    *Done = true;
+    Step(Dialog);
+    if (Dialog->isVisible()) {
+      ADD_FAILURE() << "the person dialog was left open";
+      Dialog->reject();
+    }
   });
   Timer->start(10);
 }
@@ -70,6 +89,13 @@ inline void AnswerPerson(const std::string& Post, const std::string& Rank, const
 
 class LindorTest : public ::testing::Test {
  protected:
+  void TearDown() override {
+    for (const TPersonStep& S : PersonSteps()) {
+      if (!*S.Done) ADD_FAILURE() << "a scripted person dialog was never shown";
+      delete S.Timer.data();
+    }
+    PersonSteps().clear();
+  }
   // The main window started with these arguments.
   std::unique_ptr<TfrmMain> NewForm(const std::vector<std::string>& Params = {}) {
     return std::make_unique<TfrmMain>(Params);

@@ -21,12 +21,11 @@ namespace {
 
 using lindortest::LindorTest;
 using lindortest::StaffFixture;
+using lindortest::Text;
 using testenv::ReadFileBytes;
 using testenv::TPromptKind;
 using testenv::WriteFileBytes;
 
-std::string Text(const QLineEdit* E) { return E->text().toStdString(); }
-std::string Text(const QComboBox* C) { return C->currentText().toStdString(); }
 
 class MainFormTest : public LindorTest {
  protected:
@@ -43,11 +42,7 @@ class MainFormTest : public LindorTest {
     const TMemIniFile Ini(ConfigFile());
     return Ini.ReadString("LastSession", Key, "<none>");
   }
-  // The user picks the item in a drop-down list.
-  static void Choose(QComboBox* Box, int Item) {
-    Box->setCurrentIndex(Item);
-    emit Box->activated(Item);
-  }
+  static void Choose(QComboBox* Box, int Item) { lindortest::ChooseItem(Box, Item); }
   // The shared reader's view of a file.
   static TVekStaffDoc ReadBack(const std::string& File) {
     TVekStaffDoc Doc;
@@ -109,6 +104,17 @@ TEST_F(MainFormTest, StandaloneStartShowsAnEmptyDocument) {
   }
   EXPECT_EQ((QList<QAction*>{F->actNew, F->actLoad, F->sepLoad, F->actSave, F->actSaveAs, F->sepSave, F->actAbout}),
             F->tbrMain->actions());
+
+  // The about box is the staff editor's.
+  std::string AboutTitle;
+  QTimer::singleShot(0, [&AboutTitle] {
+    if (QWidget* W = QApplication::activeModalWidget()) {
+      AboutTitle = W->windowTitle().toStdString();
+      W->close();
+    }
+  });
+  F->actAbout->trigger();
+  EXPECT_EQ("Про програму Krovel Staff Editor", AboutTitle);
 
   // The window is centred, or maximised on a screen smaller than it.
   const QRect Work = QGuiApplication::primaryScreen()->availableGeometry();
@@ -340,6 +346,20 @@ TEST_F(MainFormTest, SavingWritesTheEditorsFormAndTheSettings) {
   EXPECT_NE(std::string::npos, Prompter.Prompts[0].Text.find("no/such/folder.staff"));
   EXPECT_TRUE(F->Modified);
   EXPECT_EQ(Out, Setting("Document"));
+}
+
+TEST_F(MainFormTest, SettingsThatCannotBeWrittenDoNotUndoTheSave) {
+  std::filesystem::create_directories(ConfigFile());  // a folder where the file should be
+  auto F = NewForm();
+  ASSERT_TRUE(F->LoadStaffFile(CopyFixture("editor.staff", "s.staff")));
+  ASSERT_EQ(2u, Prompter.Prompts.size());  // DirOpen and Document
+  EXPECT_EQ(TPromptKind::Error, Prompter.Prompts[0].Kind);
+  EXPECT_NE(std::string::npos, Prompter.Prompts[0].Text.find("Lindor.config"));
+  F->edtUnit->setText("З7777");
+  Prompter.Answer(mrYes);
+  EXPECT_TRUE(F->close());  // saved, although the settings were not
+  EXPECT_EQ("З7777", ReadBack(Tmp / "s.staff").Unit);
+  EXPECT_FALSE(F->Modified);
 }
 
 TEST_F(MainFormTest, ValidationNamesTheFirstMissingPartAndFocusesIt) {
