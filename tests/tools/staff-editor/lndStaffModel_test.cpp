@@ -15,26 +15,16 @@ TLndStaffItem Person(const char* First, const char* Middle, const char* Last, ch
   return P;
 }
 
-std::string Short(const TLndStaffItem& P) {
+// The text that one of the item's text getters gives.
+std::string Out(const TLndStaffItem& P, void (TLndStaffItem::*Getter)(std::string&) const) {
   std::string S;
-  P.ShortName(S);
+  (P.*Getter)(S);
   return S;
 }
-std::string Full(const TLndStaffItem& P) {
-  std::string S;
-  P.GetFullName(S);
-  return S;
-}
-std::string Weapon(const TLndStaffItem& P) {
-  std::string S;
-  P.GetWeaponText(S);
-  return S;
-}
-std::string TypeName(const TLndStaffItem& P) {
-  std::string S;
-  P.GetWeaponTypeName(S);
-  return S;
-}
+std::string Short(const TLndStaffItem& P) { return Out(P, &TLndStaffItem::ShortName); }
+std::string Full(const TLndStaffItem& P) { return Out(P, &TLndStaffItem::GetFullName); }
+std::string Weapon(const TLndStaffItem& P) { return Out(P, &TLndStaffItem::GetWeaponText); }
+std::string TypeName(const TLndStaffItem& P) { return Out(P, &TLndStaffItem::GetWeaponTypeName); }
 
 TEST(LndStaffItem, NamesShortAndFull) {
   const struct {
