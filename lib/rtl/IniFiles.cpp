@@ -128,7 +128,8 @@ mode_t CurrentUmask() {
   return 022;
 }
 
-// Replaces FileName by Bytes in one step (see the header). Raises EInOutError.
+}  // namespace
+
 void ReplaceFile(const std::string& FileName, const std::string& Bytes) {
   const std::string Target = WriteTarget(FileName);
   const size_t Slash = Target.rfind('/');
@@ -174,6 +175,8 @@ void ReplaceFile(const std::string& FileName, const std::string& Bytes) {
     ::close(DirFd);
   }
 }
+
+namespace {
 
 void CheckSection(std::string_view Section) {
   if (HasLineBreak(Section))

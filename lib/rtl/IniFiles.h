@@ -27,6 +27,12 @@
 #include "StringList.h"
 #include "SysUtils.h"
 
+// Replaces FileName's content by Bytes in one step, as the INI write-back
+// does: a new file in the same folder (with the old file's mode, or 0666
+// less the umask) takes its place; a symbolic link stays and its target is
+// replaced. Raises EInOutError; the old content is then untouched.
+void ReplaceFile(const std::string& FileName, const std::string& Bytes);
+
 class TMemIniFile {
  public:
   // Binds the object to AFileName and loads the file when it exists (an
