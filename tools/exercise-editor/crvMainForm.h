@@ -159,11 +159,18 @@ class TfrmMain : public QMainWindow {
   QToolBar* tbrTargets;
   QTableView* gridTargets;
   QMenu* pmnuTargets;
+  QAction* actTargetNew;
+  QAction* actTargetAddOnCar;
+  QAction* actTargetEdit;
+  QAction* actTargetDelete;
 
   // Ratings page.
   QToolBar* tbrRatings;
   QTableView* gridRatings;
   QMenu* pmnuRatings;
+  QAction* actRatingNew;
+  QAction* actRatingEdit;
+  QAction* actRatingDelete;
 
   // XML page.
   QToolBar* tbrXML;
@@ -204,6 +211,15 @@ class TfrmMain : public QMainWindow {
   void cbxType_Change();
   void sedtDurationChange();
   void scbxParamsResize();
+
+  // Targets and ratings pages.
+  void actTargetNewExecute();
+  void actTargetAddOnCarExecute();
+  void actTargetEditExecute();
+  void actTargetDeleteExecute();
+  void actRatingNewExecute();
+  void actRatingEditExecute();
+  void actRatingDeleteExecute();
 
   // XML page.
   void actXMLEditExecute();
@@ -254,7 +270,13 @@ class TfrmMain : public QMainWindow {
   void UpdateXMLActions();
   void UpdateXMLFolding();
 
-  // Resets a grid's model, keeping the current row where it still exists.
+  // Enables the list actions by the grids' selections.
+  void UpdateListActions();
+  // The first and last selected row of a grid; false without a selection.
+  static bool SelectedRows(const QTableView* Grid, int& Top, int& Bottom);
+  // Exactly one row is selected: its index.
+  static bool SingleSelectedRow(const QTableView* Grid, int& Row);
+  // Resets a grid's model, keeping the selected rows where they still exist.
   static void RefreshGrid(QTableView* Grid, const std::function<void()>& Reset);
 
   std::array<TBranchControls, VekBranchCount> FBranches{};

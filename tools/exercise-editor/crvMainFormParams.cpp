@@ -88,6 +88,7 @@ void TfrmMain::BuildParamsPage() {
   Columns->addStretch(1);
 
   cbxTypeAny = NewCheckBox(pnlType1, "cbxTypeAny", "будь-який рід військ\nабо державних органів");
+  cbxTypeAny->setChecked(true);  // a new exercise is meant for any sub-unit type
   cbxTypeGroungForces = NewCheckBox(pnlType1, "cbxTypeGroungForces", "Сухопутні війська");
   ckgrpTypeGroundForces = NewGroup(pnlType1, "ckgrpTypeGroundForces", "", 1);
   cbxTypeAirForces = NewCheckBox(pnlType1, "cbxTypeAirForces", "Повітряні сили");
