@@ -25,7 +25,7 @@ class TFoldScanner {
 
  private:
   void EndLine() {
-    int Level = XMLFoldLevelBase + (FLineStartDepth < 0 ? 0 : FLineStartDepth);
+    int Level = XMLFoldLevelBase + FLineStartDepth;
     if (FDepth > FLineStartDepth) Level |= XMLFoldLevelHeader;
     FLevels.push_back(Level);
     FLineStartDepth = FDepth;
