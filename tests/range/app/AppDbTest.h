@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +21,20 @@
 #include "RecordingPrompter.h"
 #include "TestEnv.h"
 #include "vekInit.h"
+
+// Runs Step on the modal dialog of class T once it is shown; another window
+// (or none) is a failure and is closed.
+template <class T>
+void WhenShown(std::function<void(T&)> Step) {
+  QTimer::singleShot(0, [Step] {
+    if (auto* D = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      Step(*D);
+    } else {
+      ADD_FAILURE() << "the dialog is not shown";
+      if (QWidget* W = QApplication::activeModalWidget()) W->close();
+    }
+  });
+}
 
 class TAppDbTest : public TRangeDbTest {
  protected:

@@ -58,18 +58,6 @@ void Type(QComboBox* C, const std::string& S) {
   emit C->lineEdit()->textEdited(QString::fromStdString(S));
 }
 
-// Runs Step on the sub-unit editor once it is shown modally.
-void WithSubUnitEditor(std::function<void(TfrmSubUnitsEdit&)> Step) {
-  QTimer::singleShot(0, [Step] {
-    if (auto* E = qobject_cast<TfrmSubUnitsEdit*>(QApplication::activeModalWidget())) {
-      Step(*E);
-    } else {
-      ADD_FAILURE() << "the sub-unit editor is not shown";
-      if (QWidget* W = QApplication::activeModalWidget()) W->close();
-    }
-  });
-}
-
 // Sets the version information of the range program for its lifetime.
 struct TKrovelVersion {
   TKrovelVersion() : Previous(SetVersionInfo(&KrovelVersionInfo)) {}
@@ -539,7 +527,7 @@ TEST_F(InitTest, ImportedAndEditedSubUnitsAreChosen) {
   EXPECT_EQ("Танкова рота", Text(F.cmbSubUnit));
 
   // Chosen in the sub-unit editor.
-  WithSubUnitEditor([](TfrmSubUnitsEdit& E) {
+  WhenShown<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
     EXPECT_TRUE(E.LocateSubUnit(3));
     E.actUse->trigger();
   });
@@ -548,7 +536,7 @@ TEST_F(InitTest, ImportedAndEditedSubUnitsAreChosen) {
   EXPECT_EQ("Патруль", Text(F.cmbSubUnit));
   // Only changed there: the lists are reloaded with nothing chosen.
   Prompter.Answer(mrYes);
-  WithSubUnitEditor([](TfrmSubUnitsEdit& E) {
+  WhenShown<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
     EXPECT_TRUE(E.LocateSubUnit(2));
     E.actDelete->trigger();
     E.reject();
