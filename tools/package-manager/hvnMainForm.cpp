@@ -15,6 +15,7 @@
 
 #include "StrConv.h"
 #include "hvnExercises.h"
+#include "hvnPackages.h"
 #include "keCredentialsChecksums.h"
 #include "keDialogs.h"
 #include "keFileUtils.h"
@@ -343,6 +344,6 @@ void TfrmMain::actExportClipboardExecute() {
   QApplication::clipboard()->setText(QString::fromStdString(queryExercises.FieldByName("XML").AsString()));
 }
 
-void TfrmMain::actPackagesExecute() {}
+void TfrmMain::actPackagesExecute() { ShowPackages(this); }
 
 void TfrmMain::actAboutExecute() { ShowAboutDialog(true); }
