@@ -29,9 +29,10 @@ inline void MakeZip(const std::string& File, const std::vector<TZipEntry>& Entri
   zip_t* Z = zip_open(File.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &Error);
   if (!Z) throw std::runtime_error("zip_open failed");
   for (const TZipEntry& E : Entries) {
-    void* Copy = std::malloc(E.Data.size() + 1);
-    std::memcpy(Copy, E.Data.data(), E.Data.size());
-    zip_source_t* Source = zip_source_buffer(Z, Copy, E.Data.size(), 1);
+    // libzip frees the copy when done with it (an empty entry needs none).
+    void* Copy = E.Data.empty() ? nullptr : std::malloc(E.Data.size());
+    if (Copy) std::memcpy(Copy, E.Data.data(), E.Data.size());
+    zip_source_t* Source = zip_source_buffer(Z, Copy, E.Data.size(), Copy ? 1 : 0);
     const zip_int64_t Index = zip_file_add(Z, E.Name.c_str(), Source, ZIP_FL_ENC_UTF_8);
     if (Index < 0) throw std::runtime_error("zip_file_add failed: " + E.Name);
     if (E.UnixMode) zip_file_set_external_attributes(Z, Index, 0, ZIP_OPSYS_UNIX, E.UnixMode << 16);
