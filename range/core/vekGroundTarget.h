@@ -269,6 +269,12 @@ class TVekTarget {
   void SetLine(int32_t Metres);
   // Placed on 1..DirectionsCount (and then put in place), else unplaced.
   void SetDirection(int32_t Value);
+  // Stores the line without placing the target (the view places it).
+  void AssignLine(int32_t Metres) { FLine = Metres; }
+  // Drops the reference to Car, which is going away, when riding on it.
+  void ForgetCar(const TVekTarget* Car) {
+    if (FCar == Car) FCar = nullptr;
+  }
 
   // --- Position and size (none of these raises events itself) ---
   // A moved target takes its direction and line from its new centre.
