@@ -105,13 +105,40 @@ TVekDispatcher::TVekDispatcher(TVekGround& Ground, std::unique_ptr<TNelpGear> Ge
   LinkedTargets = [](uint8_t Address, TIntList& List, bool Clear) {
     GetTargetLinkList().GetLinkedTargets(Address, List, Clear);
   };
+  FGear->SetOnReceived([this](TDaxCustomGear&) { Wake(); });
   if (!CreateSuspended) Start();
 }
 
 TVekDispatcher::~TVekDispatcher() {
   Terminate();
+  Wake();
   WaitFor();
+  FGear->SetOnReceived(nullptr);
   FGear.reset();
+}
+
+void TVekDispatcher::Wake() {
+  {
+    std::lock_guard<std::mutex> L(FWakeLock);
+    FWoken = true;
+  }
+  FWakeUp.notify_all();
+}
+
+void TVekDispatcher::ReleaseBusy() {
+  --FBusyCount;
+  Wake();  // a poll may have fallen due meanwhile
+}
+
+void TVekDispatcher::IdleWait() {
+  int64_t Ms = VekBusyTurnMs;
+  if (!ExerciseActive() && !FExerciseRunning.load()) {
+    const int64_t ToPoll = FPollPeriod.load() - MsSince(FLastPollTime.load());
+    if (ToPoll > 0) Ms = std::min<int64_t>(ToPoll, VekIdleTurnMs);
+  }
+  std::unique_lock<std::mutex> L(FWakeLock);
+  FWakeUp.wait_for(L, std::chrono::milliseconds(Ms), [this] { return FWoken || Terminated(); });
+  FWoken = false;
 }
 
 // --- Time ---
@@ -187,7 +214,7 @@ void TVekDispatcher::Turn() {
   ExerciseWork();
   Poll();
   ReceiveAll();
-  Pause(10);
+  IdleWait();
 }
 
 void TVekDispatcher::Poll() {
