@@ -214,6 +214,8 @@ void TVekDispatcher::Turn() {
   ExerciseWork();
   Poll();
   ReceiveAll();
+  // Commands of other threads changed targets: the main thread shows it.
+  if (FGround.HasDeferredChanges()) Synchronize([this] { FGround.DeliverDeferred(); });
   IdleWait();
 }
 
@@ -487,22 +489,22 @@ bool TVekDispatcher::ResetTargets(TVekCustomTargetList* List, bool HitsOnly) {
   return true;
 }
 
-bool TVekDispatcher::SetTargetsChannel(TVekCustomTargetList* List, uint64_t Channel) {
+template <class F>
+bool TVekDispatcher::SendEach(TVekCustomTargetList* List, F&& Send) {
   return ListCommand(List, true, [&](const std::vector<TVekTarget*>& Live) {
-    if (!List) return FGear->SetTargetChannel(255, Channel);
+    if (!List) return Send(uint8_t(255));
     bool Sent = false;
-    for (TVekTarget* T : Live) Sent = FGear->SetTargetChannel(T->Address(), Channel) || Sent;
+    for (TVekTarget* T : Live) Sent = Send(T->Address()) || Sent;
     return Sent;
   });
 }
 
+bool TVekDispatcher::SetTargetsChannel(TVekCustomTargetList* List, uint64_t Channel) {
+  return SendEach(List, [&](uint8_t Address) { return FGear->SetTargetChannel(Address, Channel); });
+}
+
 bool TVekDispatcher::SetTargetsSensor(TVekCustomTargetList* List, uint8_t Sensitivity) {
-  return ListCommand(List, true, [&](const std::vector<TVekTarget*>& Live) {
-    if (!List) return FGear->SetTargetSensor(255, Sensitivity);
-    bool Sent = false;
-    for (TVekTarget* T : Live) Sent = FGear->SetTargetSensor(T->Address(), Sensitivity) || Sent;
-    return Sent;
-  });
+  return SendEach(List, [&](uint8_t Address) { return FGear->SetTargetSensor(Address, Sensitivity); });
 }
 
 bool TVekDispatcher::SetTargetNumber(TVekTarget* Target, uint8_t NewNumber, bool KeepForever) {

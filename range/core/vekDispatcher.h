@@ -198,6 +198,9 @@ class TVekDispatcher final : public TDaxThread {
   // Command over List (null: Work sends the broadcast); False when the link is down.
   template <class F>
   bool ListCommand(TVekCustomTargetList* List, bool Wait, F&& Work);
+  // ListCommand that sends one message to each target (or the broadcast).
+  template <class F>
+  bool SendEach(TVekCustomTargetList* List, F&& Send);
   // Command over one target; False for none, or one freed meanwhile.
   template <class F>
   bool TargetCommand(TVekTarget* Target, bool Wait, F&& Work);
