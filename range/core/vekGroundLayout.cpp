@@ -158,7 +158,10 @@ void TVekGround::FindFreePlace(TRect& R, const TRect& Container, const TVekTarge
       MoveLeftTo(R, Other->Right() + VekTargetGap);
       Other = TargetIntersecting(R, &Target);
     }
-    if (!Other) return;
+    // A free place that the row's end has pushed past the container's right
+    // edge is another direction's: the row is full. (At the row's start a
+    // target wider than the container has no better place.)
+    if (!Other && (R.Right <= Container.Right || R.Left <= Container.Left)) return;
     R = RectAt(Container.Left, R.Top - VekRowStep, Target);
   }
 }
