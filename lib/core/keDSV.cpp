@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Unicode.h"
 #include "keConvEncoding.h"
 #include "keStrUtilsQuote.h"
@@ -30,16 +34,43 @@ inline const Ch* EndOfLen(const Ch* P, int32_t Len) {
 inline void SkipQuoted(const char*& P, const char* End, char Quote) { SkipQuotedAnsi(P, End, Quote); }
 inline void SkipQuoted(const char16_t*& P, const char16_t* End, char16_t Quote) { SkipQuotedWide(P, End, Quote); }
 
+// The first character from P on that is a line end, Quote or Delimiter (or
+// End). Past its first characters a bounded byte text is scanned sixteen
+// bytes at a time, which pays off for long fields only.
+template <class Ch>
+const Ch* SkipPlain(const Ch* P, const Ch* End, Ch Quote, Ch Delimiter) {
+  auto Stops = [Quote, Delimiter](Ch C) { return C == Quote || C == Delimiter || C == 0 || C == 10 || C == 13; };
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Ch, char>) {
+    if (End) {
+      for (const Ch* Short = End - P > 8 ? P + 8 : End; P < Short; ++P)
+        if (Stops(*P)) return P;
+      const __m128i VQ = _mm_set1_epi8(Quote), VD = _mm_set1_epi8(Delimiter);
+      const __m128i VCR = _mm_set1_epi8(13), VLF = _mm_set1_epi8(10), VZ = _mm_setzero_si128();
+      for (; End - P >= 16; P += 16) {
+        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+        const __m128i Hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(X, VQ), _mm_cmpeq_epi8(X, VD)),
+                                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(X, VCR), _mm_cmpeq_epi8(X, VLF)),
+                                                      _mm_cmpeq_epi8(X, VZ)));
+        if (const int Mask = _mm_movemask_epi8(Hit)) return P + __builtin_ctz(static_cast<unsigned>(Mask));
+      }
+    }
+  }
+#endif
+  for (; !(End && P >= End); ++P)
+    if (Stops(*P)) break;
+  return P;
+}
+
 template <class Ch>
 const Ch* FindFieldEndT(const Ch* P, const Ch* End, Ch Quote, Ch Delimiter) {
   if (P == nullptr) return P;
-  while (!AtLineEnd(P, End) && *P != Delimiter) {
-    if (*P == Quote)
-      SkipQuoted(P, End, Quote);
-    else
-      ++P;
+  for (;;) {
+    P = SkipPlain(P, End, Quote, Delimiter);
+    // The delimiter is tested before the quote.
+    if (AtLineEnd(P, End) || *P == Delimiter) return P;
+    SkipQuoted(P, End, Quote);
   }
-  return P;
 }
 
 // Walks the line as the field-end search does, calling OnDelimiter for every

@@ -47,17 +47,6 @@ namespace {
 
 constexpr char16_t kNoText[1] = {0};
 
-int64_t ReadUpTo(TStream& Stream, void* Buffer, int64_t Count) {
-  auto* P = static_cast<char*>(Buffer);
-  int64_t Done = 0;
-  while (Done < Count) {
-    const int64_t R = Stream.Read(P + Done, Count - Done);
-    if (R <= 0) break;
-    Done += R;
-  }
-  return Done;
-}
-
 // The number of bytes at the end of B that begin a UTF-8 sequence which the
 // next piece completes.
 size_t CutSequenceLength(const std::string& B) {
@@ -99,7 +88,7 @@ TDSVTextSource::TDSVTextSource(TStream& Stream) : FStream(Stream) {
   if (Pos < 0 || Size < 0) throw EReadError("Stream read error");
   const int64_t Rest = Size > Pos ? Size - Pos : 0;
   uint8_t B[4] = {0, 0, 0, 0};
-  const int64_t N = ReadUpTo(Stream, B, std::min<int64_t>(Rest, 4));
+  const int64_t N = Stream.ReadUpTo(B, std::min<int64_t>(Rest, 4));
   int64_t MarkLen = 0;
   if (N == 4 && IsUTF32BEBOM(B)) {
     FKind = TKind::Utf32BE, MarkLen = 4;
@@ -143,7 +132,7 @@ bool TDSVTextSource::LooksBigEndian(bool& Any) {
   int64_t ZeroFirst = 0, ZeroSecond = 0;
   std::string Buf(static_cast<size_t>(kPiece), '\0');
   for (int64_t Left = FEnd - FStart; Left > 1;) {
-    const int64_t N = ReadUpTo(FStream, Buf.data(), std::min(Left, kPiece));
+    const int64_t N = FStream.ReadUpTo(Buf.data(), std::min(Left, kPiece));
     if (N <= 0) break;
     Left -= N;
     for (int64_t I = 0; I + 1 < N; I += 2) {
@@ -168,7 +157,7 @@ bool TDSVTextSource::Fill(std::u16string& W) {
   const int64_t Want = std::min(FEnd - FPos, kPiece);
   if (Want > 0) {
     Bytes.resize(Carried + static_cast<size_t>(Want));
-    const int64_t N = ReadUpTo(FStream, Bytes.data() + Carried, Want);
+    const int64_t N = FStream.ReadUpTo(Bytes.data() + Carried, Want);
     Bytes.resize(Carried + static_cast<size_t>(N));
     // Data that stops before the stream's size ends the text there.
     FPos = N == Want ? FPos + N : FEnd;

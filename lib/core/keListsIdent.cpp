@@ -19,17 +19,6 @@ void WriteLE(TStream& Stream, uint64_t V, int Bytes) {
   Stream.WriteBuffer(B, Bytes);
 }
 
-// Reads up to Count bytes, as many as the stream gives.
-int64_t ReadUpTo(TStream& Stream, uint8_t* P, int64_t Count) {
-  int64_t Got = 0;
-  while (Got < Count) {
-    const int64_t R = Stream.Read(P + Got, Count - Got);
-    if (R <= 0) break;
-    Got += R;
-  }
-  return Got;
-}
-
 uint64_t FromLE(const uint8_t* B, int Bytes) {
   uint64_t V = 0;
   for (int I = 0; I < Bytes; ++I) V |= uint64_t(B[I]) << (8 * I);
@@ -41,7 +30,7 @@ uint64_t FromLE(const uint8_t* B, int Bytes) {
 // bytes before anything is allocated.
 int32_t ReadStoredCount(TStream& Stream, int64_t MinEntry, bool& SizeKnown) {
   uint8_t Head[4] = {0, 0, 0, 0};
-  ReadUpTo(Stream, Head, 4);
+  Stream.ReadUpTo(Head, 4);
   const int32_t N = int32_t(uint32_t(FromLE(Head, 4)));
   if (N < 0) TCustomList::ListError(SListCountError, N);
   const int64_t Pos = Stream.GetPosition();
@@ -53,7 +42,7 @@ int32_t ReadStoredCount(TStream& Stream, int64_t MinEntry, bool& SizeKnown) {
 
 uint64_t ReadIdent(TStream& Stream, int32_t N) {
   uint8_t B[8];
-  if (ReadUpTo(Stream, B, 8) != 8) TCustomList::Error(SListStreamTooShort, {N});
+  if (Stream.ReadUpTo(B, 8) != 8) TCustomList::Error(SListStreamTooShort, {N});
   return FromLE(B, 8);
 }
 
@@ -351,7 +340,7 @@ void TIdentIndexList::LoadFromStream(TStream& Stream) {
   if (SizeKnown) Pairs.reserve(size_t(N));
   for (int32_t I = 0; I < N; ++I) {
     uint8_t B[16];
-    if (ReadUpTo(Stream, B, 16) != 16) Error(SListStreamTooShort, {N});
+    if (Stream.ReadUpTo(B, 16) != 16) Error(SListStreamTooShort, {N});
     Pairs.push_back(IdentIndexRec(FromLE(B, 8), int64_t(FromLE(B + 8, 8))));
   }
   Clear();

@@ -58,10 +58,108 @@ bool SameAsciiText(std::string_view A, std::string_view B) {
   return true;
 }
 
+// The powers of ten that the extended float holds exactly (5^27 < 2^64).
+constexpr long double ExactPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                            1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// The digit value of the byte at P; above 9 for other bytes.
+inline unsigned DigitAt(const char* P) { return static_cast<unsigned>(static_cast<unsigned char>(*P)) - 48u; }
+
+// A plain decimal text: an optional sign, digits with an optional '.' (at
+// least one digit) and an optional exponent. With at most 19 digits its
+// value (times 10^Shift) is M x 10^E with M below 2^64; such a text is its
+// own normalised form (no comma, no SI letter; a leading '.' gains only a '0').
+struct TPlainDecimal {
+  bool Neg = false;
+  uint64_t M = 0;
+  int32_t E = 0;
+};
+
+// Reads S as a plain decimal text with |E| at most 27; false for every other
+// text, which then takes the full way.
+bool ParsePlainDecimal(std::string_view S, int32_t Shift, TPlainDecimal& D) {
+  const char* P = S.data();
+  const char* const End = P + S.size();
+  D.Neg = P != End && *P == '-';
+  if (P != End && (*P == '-' || *P == '+')) ++P;
+  uint64_t M = 0;  // wraps beyond 19 digits, which are then refused
+  auto Digits = [&P, End, &M] {
+    const char* const From = P;
+    for (unsigned Digit; P != End && (Digit = DigitAt(P)) <= 9; ++P) M = M * 10 + Digit;
+    return static_cast<int32_t>(P - From);
+  };
+  const int32_t IntDigits = Digits();
+  int32_t Scale = 0;  // digits after the point
+  if (P != End && *P == '.') {
+    ++P;
+    Scale = Digits();
+  }
+  if (IntDigits + Scale == 0 || IntDigits + Scale > 19) return false;
+  int32_t Exp = 0;
+  if (P != End && (*P == 'e' || *P == 'E')) {
+    ++P;
+    const bool ExpNeg = P != End && *P == '-';
+    if (P != End && (*P == '-' || *P == '+')) ++P;
+    if (P == End) return false;
+    for (unsigned Digit; P != End && (Digit = DigitAt(P)) <= 9; ++P)
+      if ((Exp = Exp * 10 + static_cast<int32_t>(Digit)) > 1000) return false;
+    if (ExpNeg) Exp = -Exp;
+  }
+  if (P != End || Shift < -1000 || Shift > 1000) return false;
+  D.M = M;
+  D.E = Exp + Shift - Scale;
+  return D.E >= -27 && D.E <= 27;
+}
+
+// The value at extended width: M and 10^|E| are exact in the extended float,
+// so one multiplication or division rounds it once, to the same result as
+// the full conversion. The sign goes on before that rounding, as there.
+long double ExtendedOf(const TPlainDecimal& D) {
+  const long double X = D.Neg ? -static_cast<long double>(D.M) : static_cast<long double>(D.M);
+  return D.E >= 0 ? X * ExactPowersOfTen[D.E] : X / ExactPowersOfTen[-D.E];
+}
+
+// 10^0 .. 10^18.
+constexpr uint64_t Pow10U64[] = {
+    1ull,           10ull,           100ull,           1000ull,           10000ull,
+    100000ull,      1000000ull,      10000000ull,      100000000ull,      1000000000ull,
+    10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+    1000000000000000ull, 10000000000000000ull, 100000000000000000ull, 1000000000000000000ull};
+
+// The double of ExtendedOf(D), computed in double where one operation gives
+// the same bits. An integer below 2^63 is exact at extended width, so it is
+// rounded once either way. In a binade [2^p, 2^(p+1)) a quotient M / 10^k
+// with M below 2^53 and k at most 3 is a midpoint between two doubles or at
+// least 2^(p-53) / 10^k from every one - more than 2^(p-64), the most the
+// extended rounding moves a value - so that rounding never lands it on a
+// midpoint, and rounding to double at once or after it agrees. Other values
+// take the extended way (there the two roundings may differ).
+double DoubleOf(const TPlainDecimal& D) {
+  uint64_t V;
+  if (D.E >= 0 && D.E <= 18 && !__builtin_mul_overflow(D.M, Pow10U64[D.E], &V) && V < (1ull << 63)) {
+    const auto I = static_cast<int64_t>(V);
+    return static_cast<double>(D.Neg ? -I : I);
+  }
+  if (D.E < 0 && D.E >= -3 && D.M < (1ull << 53)) {
+    const double X = D.Neg ? -static_cast<double>(D.M) : static_cast<double>(D.M);
+    return X / static_cast<double>(Pow10U64[-D.E]);
+  }
+  return static_cast<double>(ExtendedOf(D));
+}
+
+bool ReadPlainDecimal(std::string_view S, int32_t Shift, long double& Value) {
+  TPlainDecimal D;
+  if (!ParsePlainDecimal(S, Shift, D)) return false;
+  Value = ExtendedOf(D);
+  return true;
+}
+
 // Normalises S and reads it at extended width, times 10^Shift.
 int32_t ReadNormalized(std::string_view S, int32_t Shift, long double& Value) {
   if (S.empty()) return -1;
   if (S.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return 1;
+  if (ReadPlainDecimal(S, Shift, Value)) return 0;
   std::string T;
   bool IsFloat;
   NormalizeFloatTextAnsi(T, S.data(), static_cast<int32_t>(S.size()), IsFloat);
@@ -83,17 +181,18 @@ int32_t Narrow(long double X, int32_t Code, F& Value) {
 }  // namespace
 
 long double TextToFloatCode(std::string_view S, int32_t& Code) {
+  long double V = 0;
+  Code = 0;
+  if (ReadPlainDecimal(S, 0, V)) return V;  // neither NaN nor INF
   std::string_view Rest = S;
   bool Neg = false;
   if (!Rest.empty() && (Rest[0] == '+' || Rest[0] == '-')) {
     Neg = Rest[0] == '-';
     Rest.remove_prefix(1);
   }
-  Code = 0;
   if (SameAsciiText(Rest, "NaN")) return std::numeric_limits<long double>::quiet_NaN();
   if (SameAsciiText(Rest, "INF"))
     return Neg ? -std::numeric_limits<long double>::infinity() : std::numeric_limits<long double>::infinity();
-  long double V = 0;
   Code = ReadNormalized(S, 0, V);
   return Code == 0 ? V : 0;
 }
@@ -112,6 +211,10 @@ int32_t TryTextToSingleAnsi(std::string_view S, float& Value) {
 }
 
 int32_t TryTextToDoubleAnsi(std::string_view S, double& Value) {
+  if (TPlainDecimal D; ParsePlainDecimal(S, 0, D)) {
+    Value = DoubleOf(D);  // within the double's range
+    return 0;
+  }
   int32_t Code;
   const long double X = TextToFloatCode(S, Code);
   return Narrow(X, Code, Value);

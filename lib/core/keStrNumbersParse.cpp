@@ -1,5 +1,6 @@
 #include "keStrNumbersParse.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -306,23 +307,33 @@ int32_t ParseWidth(const char* P, int32_t Len, const TWidth& W, T& Value) {
   return Code;
 }
 
+// A plain decimal text - an optional '+' or '-' (for unsigned values only
+// '+') and digits - whose value fits in I; false for every other text.
+template <class I>
+inline bool ReadPlainInteger(std::string_view S, I& V) {
+  const char* P = S.data();
+  const char* const End = P + S.size();
+  if (P != End && *P == '+' && ++P != End && *P == '-') return false;  // from_chars takes the '-' itself
+  const auto R = std::from_chars(P, End, V);
+  return R.ec == std::errc() && R.ptr == End;
+}
+
 // The convenience code form of one width: plain decimal texts directly, the
 // rest through the range-checked parser.
 template <class T>
 int32_t TextToCode(std::string_view S, const TWidth& W, T& Value) {
   if (!FitsLen(S)) return 1;
+  // Plain decimal texts: what the platform conversion reads (from_chars
+  // covers all of it but the unsigned "-0" forms).
   if (W.Unsigned) {
     uint64_t U = 0;
-    if (ValUInt64(S, U) == 0) {
+    if (ReadPlainInteger(S, U) || ValUInt64(S, U) == 0) {
       Value = static_cast<T>(U);
       return 0;
     }
-  } else {
-    int64_t Y = 0;
-    if (ValInt64(S, Y) == 0) {
-      Value = static_cast<T>(Y);
-      return Y < W.IntMin || Y > W.IntMax ? 1 : 0;
-    }
+  } else if (int64_t Y = 0; ReadPlainInteger(S, Y)) {
+    Value = static_cast<T>(Y);
+    return Y < W.IntMin || Y > W.IntMax ? 1 : 0;
   }
   return ParseWidth(S.data(), Len32(S), W, Value);
 }

@@ -1,8 +1,14 @@
 #include "keStrUtilsSearch.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
+#include <langinfo.h>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "keStrUtilsCase.h"
 #include "keStrUtilsCompare.h"
@@ -33,9 +39,159 @@ inline bool CollateEqual(const char16_t* A, const char16_t* B, int32_t Len, bool
 
 template <class Ch>
 void ReplaceCharT(TStr<Ch>& S, Ch OldChar, Ch NewChar, bool IgnoreCase) {
+  if (!IgnoreCase) {
+    std::replace(S.begin(), S.end(), OldChar, NewChar);
+    return;
+  }
   const Ch OldUp = UpCase(OldChar);
   for (Ch& C : S)
-    if (C == OldChar || (IgnoreCase && UpCase(C) == OldUp)) C = NewChar;
+    if (C == OldChar || UpCase(C) == OldUp) C = NewChar;
+}
+
+// ---------------------------------------------------------------------------
+// Finding the matches of a replacement.
+//
+// A match is decided by the collating compare. Its control, blank and symbol
+// characters compare by code (symbols by their rank, which is unique among
+// bytes; UTF-16 units 161..191 share the rank of "?"), whatever the locale;
+// runs of other characters by the locale's collation. Where the locale
+// collates by code (strcoll is strcmp: C, POSIX, C.UTF-8) two runs are equal
+// exactly when their codes are, and where it also folds case by the ASCII
+// rule alone (C, POSIX) an ignore-case match is one under ASCII folding. So
+// the scan looks only at the places where the pattern's first character can
+// start a match, found with memchr-like scans, and confirms each by codes
+// where codes decide, by the collating compare otherwise.
+
+// What the current (thread's) locale means for the collating compare.
+struct TLocaleTraits {
+  bool CollatesByCode = false;  // strcoll and wcscoll compare codes
+  bool FoldsAsciiOnly = false;  // towlower changes A..Z only; bytes 128+ are no characters
+};
+
+inline bool IsCLocaleName(const char* Name) {
+  return Name != nullptr && (std::strcmp(Name, "C") == 0 || std::strcmp(Name, "POSIX") == 0);
+}
+
+TLocaleTraits CurrentLocaleTraits() {
+  TLocaleTraits T;
+#if defined(__GLIBC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // glibc's strcoll and wcscoll compare codes when the locale has no
+  // collation rules; the count is a word item, returned in the pointer's low half.
+  const auto Rules = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nl_langinfo(_NL_COLLATE_NRULES)));
+  T.CollatesByCode = Rules == 0;
+  T.FoldsAsciiOnly = IsCLocaleName(nl_langinfo(_NL_LOCALE_NAME(LC_CTYPE)));
+#endif
+  return T;
+}
+
+inline bool IsAsciiLetter(unsigned C) { return (C | 0x20u) >= 'a' && (C | 0x20u) <= 'z'; }
+
+// UTF-16 units of the symbol rank of "?".
+inline bool IsQuestionRank(char16_t C) { return C == u'?' || (C >= 161 && C <= 191); }
+
+// How the matches of a pattern are found under the current locale: by codes
+// (byte forms, collation by code, case kept), by codes under ASCII folding
+// (byte forms, collation by code, ASCII-only folding, case ignored), or by
+// the collating compare at the places where the pattern's first character
+// can start a match.
+template <class Ch>
+struct TMatchPlan {
+  enum TWay : uint8_t { wCodes, wAsciiText, wCollate } Way = wCollate;
+  enum TFirst : uint8_t { fOne, fCasePair, fQuestionRank, fAny } First = fAny;
+  Ch A{}, B{};  // fOne: A; fCasePair: A and B
+};
+
+template <class Ch>
+TMatchPlan<Ch> PlanMatches(Ch First, bool IgnoreCase) {
+  using TPlan = TMatchPlan<Ch>;
+  const TLocaleTraits L = CurrentLocaleTraits();
+  const bool CodesDecide = L.CollatesByCode && (!IgnoreCase || L.FoldsAsciiOnly);
+  TPlan P;
+  const unsigned C = UnitCode(First);
+  if constexpr (std::is_same_v<Ch, char>) {
+    if (CodesDecide) {
+      P.Way = IgnoreCase ? TPlan::wAsciiText : TPlan::wCodes;
+      return P;
+    }
+    // Control, blank and symbol bytes compare by code in every locale.
+    if (CollateSpecialChars.Has(static_cast<unsigned char>(C))) {
+      P.First = TPlan::fOne;
+      P.A = First;
+    }
+  } else {
+    if (IsQuestionRank(First)) {
+      P.First = TPlan::fQuestionRank;
+    } else if (CodesDecide && IgnoreCase && IsAsciiLetter(C)) {
+      P.First = TPlan::fCasePair;
+      P.A = static_cast<Ch>(C | 0x20u);
+      P.B = static_cast<Ch>(C & ~0x20u);
+    } else if (CodesDecide || (C < 161 && CollateSpecialChars.Has(static_cast<unsigned char>(C)))) {
+      P.First = TPlan::fOne;
+      P.A = First;
+    }
+  }
+  return P;
+}
+
+// Ignoring ASCII case: the first place in [P, Stop) where the Len bytes at
+// Old match, found by testing the first and the last byte at sixteen places
+// at a time and confirming each place whole. Bytes up to Stop + Len - 1 are read.
+const char* FindAsciiText(const char* P, const char* Stop, const char* Old, int32_t Len) {
+  auto FoldBit = [](char C) { return static_cast<char>(IsAsciiLetter(static_cast<unsigned char>(C)) ? 0x20 : 0); };
+  const char F = Old[0], L = Old[Len - 1];
+  const char FB = FoldBit(F), LB = FoldBit(L);
+  auto Confirm = [&](const char* At) { return CompareTextBufAnsi(Old, At, Len, Len) == 0; };
+#if defined(__SSE2__)
+  const __m128i MF = _mm_set1_epi8(FB), VF = _mm_set1_epi8(static_cast<char>(F | FB));
+  const __m128i ML = _mm_set1_epi8(LB), VL = _mm_set1_epi8(static_cast<char>(L | LB));
+  for (; Stop - P >= 16; P += 16) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + Len - 1));
+    unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(X, MF), VF), _mm_cmpeq_epi8(_mm_or_si128(Y, ML), VL))));
+    for (; Mask != 0; Mask &= Mask - 1)
+      if (const char* At = P + __builtin_ctz(Mask); Confirm(At)) return At;
+  }
+#endif
+  for (; P < Stop; ++P)
+    if ((P[0] | FB) == (F | FB) && (P[Len - 1] | LB) == (L | LB) && Confirm(P)) return P;
+  return nullptr;
+}
+
+// The next start of a match in Src at or after From, or -1; Last is the last
+// start where the pattern still fits.
+template <class Ch>
+int32_t FindMatch(const TMatchPlan<Ch>& Plan, const Ch* Src, int32_t From, int32_t Last, const Ch* Old,
+                  int32_t OldLen, bool IgnoreCase) {
+  using TPlan = TMatchPlan<Ch>;
+  const Ch* const Stop = Src + Last + 1;  // candidates lie before Stop
+  const Ch* Hit = nullptr;
+  if constexpr (std::is_same_v<Ch, char>) {
+    if (Plan.Way == TPlan::wCodes)
+      Hit = static_cast<const char*>(memmem(Src + From, static_cast<size_t>(Last - From + OldLen), Old,
+                                            static_cast<size_t>(OldLen)));
+    else if (Plan.Way == TPlan::wAsciiText)
+      Hit = FindAsciiText(Src + From, Stop, Old, OldLen);
+    if (Plan.Way != TPlan::wCollate) return Hit ? static_cast<int32_t>(Hit - Src) : -1;
+  }
+  for (const Ch* P = Src + From; P < Stop; ++P) {
+    switch (Plan.First) {
+      case TPlan::fOne:
+        P = std::find(P, Stop, Plan.A);
+        break;
+      case TPlan::fCasePair:
+        P = std::find_if(P, Stop, [&Plan](Ch X) { return X == Plan.A || X == Plan.B; });
+        break;
+      case TPlan::fQuestionRank:
+        if constexpr (std::is_same_v<Ch, char16_t>) P = std::find_if(P, Stop, IsQuestionRank);
+        break;
+      case TPlan::fAny:
+        break;
+    }
+    if (P == Stop) return -1;
+    if (CollateEqual(Old, P, OldLen, IgnoreCase)) return static_cast<int32_t>(P - Src);
+  }
+  return -1;
 }
 
 template <class Ch>
@@ -56,26 +212,35 @@ void ReplaceTextBufT(TStr<Ch>& R, const Ch* Src, const Ch* Old, const Ch* New, i
     R = std::move(Out);
     return;
   }
-  // The matches are found first, so that the result is allocated once at its
-  // exact size (computed in 64 bits).
-  std::vector<int32_t> Matches;
   const int32_t Last = SrcLen - OldLen;  // last start where OldPattern fits
-  for (int32_t I = 0; I <= Last;) {
-    if (CollateEqual(Old, Src + I, OldLen, IgnoreCase)) {
-      Matches.push_back(I);
-      I += OldLen;
-    } else {
-      ++I;
-    }
+  const TMatchPlan<Ch> Plan = PlanMatches(Old[0], IgnoreCase);
+  auto Next = [&](int32_t From) {
+    return From <= Last ? FindMatch(Plan, Src, From, Last, Old, OldLen, IgnoreCase) : -1;
+  };
+  int32_t At = Next(0);
+  if (At < 0) {
+    R = TStr<Ch>(Src, static_cast<size_t>(SrcLen));  // Src may be R's own text
+    return;
   }
-  const int64_t Size = SrcLen + static_cast<int64_t>(Matches.size()) * (static_cast<int64_t>(NewLen) - OldLen);
   TStr<Ch> Out;
-  Out.reserve(static_cast<size_t>(Size));
   int32_t Copied = 0;  // source characters before this index are in Out
-  for (int32_t At : Matches) {
-    Out.append(Src + Copied, static_cast<size_t>(At - Copied));
+  auto Put = [&](int32_t Match) {
+    Out.append(Src + Copied, static_cast<size_t>(Match - Copied));
     if (NewLen > 0) Out.append(New, static_cast<size_t>(NewLen));
-    Copied = At + OldLen;
+    Copied = Match + OldLen;
+  };
+  if (NewLen <= OldLen) {
+    // The result is no longer than the source: one allocation of that size.
+    Out.reserve(static_cast<size_t>(SrcLen));
+    for (; At >= 0; At = Next(Copied)) Put(At);
+  } else {
+    // A growing result: the matches are found first, so that it is allocated
+    // once at its exact size (computed in 64 bits).
+    std::vector<int32_t> Matches;
+    for (; At >= 0; At = Next(At + OldLen)) Matches.push_back(At);
+    Out.reserve(static_cast<size_t>(SrcLen + static_cast<int64_t>(Matches.size()) *
+                                                 (static_cast<int64_t>(NewLen) - OldLen)));
+    for (int32_t M : Matches) Put(M);
   }
   Out.append(Src + Copied, static_cast<size_t>(SrcLen - Copied));
   R = std::move(Out);
@@ -142,13 +307,22 @@ int32_t PosFromT(const TStr<Ch>& S, int32_t Offset, Pred Match) {
 }
 
 template <class Ch>
-const Ch* SearchBufT(const Ch* Data, const Ch* Sub, int32_t DataLen, int32_t SubLen) {
+int32_t PosCharT(Ch C, const TStr<Ch>& S, int32_t Offset) {
+  const size_t From = static_cast<size_t>(std::max(Offset, 1) - 1);
+  const size_t At = S.find(C, From);  // npos also for From beyond the end
+  return At == TStr<Ch>::npos ? 0 : static_cast<int32_t>(At) + 1;
+}
+
+inline const char* SearchBufT(const char* Data, const char* Sub, int32_t DataLen, int32_t SubLen) {
   if (SubLen <= 0 || DataLen < SubLen || Data == nullptr || Sub == nullptr) return nullptr;
-  const Ch First = Sub[0];
-  const int32_t Last = DataLen - SubLen;
-  for (int32_t I = 0; I <= Last; ++I)
-    if (Data[I] == First && std::equal(Sub + 1, Sub + SubLen, Data + I + 1)) return Data + I;
-  return nullptr;
+  return static_cast<const char*>(memmem(Data, static_cast<size_t>(DataLen), Sub, static_cast<size_t>(SubLen)));
+}
+
+inline const char16_t* SearchBufT(const char16_t* Data, const char16_t* Sub, int32_t DataLen, int32_t SubLen) {
+  if (SubLen <= 0 || DataLen < SubLen || Data == nullptr || Sub == nullptr) return nullptr;
+  const std::u16string_view D(Data, static_cast<size_t>(DataLen));
+  const size_t At = D.find(std::u16string_view(Sub, static_cast<size_t>(SubLen)));
+  return At == std::u16string_view::npos ? nullptr : Data + At;
 }
 
 template <class Ch>
@@ -346,12 +520,8 @@ int32_t CountWordsWideCP(const std::u16string& S, const TSetOfChar& Delimiters) 
 // ---------------------------------------------------------------------------
 // Positions
 
-int32_t PosCharAnsi(char C, const std::string& S, int32_t Offset) {
-  return PosFromT(S, Offset, [C](char X) { return X == C; });
-}
-int32_t PosCharWide(char16_t C, const std::u16string& S, int32_t Offset) {
-  return PosFromT(S, Offset, [C](char16_t X) { return X == C; });
-}
+int32_t PosCharAnsi(char C, const std::string& S, int32_t Offset) { return PosCharT(C, S, Offset); }
+int32_t PosCharWide(char16_t C, const std::u16string& S, int32_t Offset) { return PosCharT(C, S, Offset); }
 int32_t PosSetAnsi(const TSetOfChar& Chars, const std::string& S, int32_t Offset) {
   return PosFromT(S, Offset, [&Chars](char X) { return TInAnsi::Has(Chars, X); });
 }

@@ -28,12 +28,7 @@ class TRecordReader {
     int64_t Done = std::min<int64_t>(Count, FBackCount - FBackPos);
     std::memcpy(P, FBack + FBackPos, size_t(Done));
     FBackPos += int32_t(Done);
-    while (Done < Count) {
-      const int64_t R = FStream.Read(P + Done, Count - Done);
-      if (R <= 0) break;
-      Done += R;
-    }
-    return Done;
+    return Done + FStream.ReadUpTo(P + Done, Count - Done);
   }
 
   bool ReadAll(void* Buffer, int64_t Count) { return Read(Buffer, Count) == Count; }

@@ -12,18 +12,6 @@ namespace {
 
 constexpr uint8_t kSignature[4] = {0x53, 0x56, 0x4E, 0x23};  // "SVN#"
 
-// Reads up to Count bytes, as many as the stream gives.
-int64_t ReadUpTo(TStream& Stream, void* Buffer, int64_t Count) {
-  auto* P = static_cast<uint8_t*>(Buffer);
-  int64_t Done = 0;
-  while (Done < Count) {
-    const int64_t R = Stream.Read(P + Done, Count - Done);
-    if (R <= 0) break;
-    Done += R;
-  }
-  return Done;
-}
-
 std::string Int32LE(int32_t V) {
   const auto U = static_cast<uint32_t>(V);
   return {static_cast<char>(U & 0xFF), static_cast<char>((U >> 8) & 0xFF), static_cast<char>((U >> 16) & 0xFF),
@@ -34,7 +22,7 @@ std::string Int32LE(int32_t V) {
 // than four bytes remain.
 bool ReadInt32LE(TStream& Stream, int32_t& V) {
   uint8_t B[4];
-  if (ReadUpTo(Stream, B, 4) != 4) return false;
+  if (Stream.ReadUpTo(B, 4) != 4) return false;
   V = static_cast<int32_t>(B[0] | (uint32_t(B[1]) << 8) | (uint32_t(B[2]) << 16) | (uint32_t(B[3]) << 24));
   return true;
 }
@@ -89,7 +77,7 @@ void TNamedValuesStreamHelper::Load() {
   if (!Stream) return;
   if (Stream->Seek(0, soBeginning) != 0) return;
   uint8_t Sig[4];
-  if (ReadUpTo(*Stream, Sig, 4) != 4 || std::memcmp(Sig, kSignature, 4) != 0) return;
+  if (Stream->ReadUpTo(Sig, 4) != 4 || std::memcmp(Sig, kSignature, 4) != 0) return;
   const int64_t End = Stream->GetSize();
   int64_t Pos = 4;
   bool Whole = true;
@@ -100,7 +88,7 @@ void TNamedValuesStreamHelper::Load() {
     if (!Whole) break;
     std::string Bytes(static_cast<size_t>(NameLen), '\0');
     Pos += 4 + NameLen;
-    Whole = ReadUpTo(*Stream, Bytes.data(), NameLen) == NameLen && ReadInt32LE(*Stream, DataSize) &&
+    Whole = Stream->ReadUpTo(Bytes.data(), NameLen) == NameLen && ReadInt32LE(*Stream, DataSize) &&
             DataSize >= 0 && DataSize <= End - Pos - 4;
     if (!Whole) break;
     Pos += 4;
@@ -235,7 +223,7 @@ int32_t TNamedValuesStreamHelper::ReadValue(const std::string& Name, void* Buffe
   if (Want == 0 || !Buffer) return 0;
   const int64_t Pos = Positions.GetItem(R);
   if (Stream->Seek(Pos, soBeginning) != Pos) throw EReadError("Stream read error");
-  return static_cast<int32_t>(ReadUpTo(*Stream, Buffer, Want));
+  return static_cast<int32_t>(Stream->ReadUpTo(Buffer, Want));
 }
 
 int32_t TNamedValuesStreamHelper::ReadValue(const std::string& Name, std::vector<uint8_t>& Bytes, int32_t Offset,

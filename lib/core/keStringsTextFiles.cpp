@@ -18,18 +18,6 @@ constexpr unsigned char kUtf16LEBOM[] = {0xFF, 0xFE};
 // The byte-order mark found at the start of what a reader reads.
 enum class TMark { None, Utf32LE, Utf32BE, Utf16LE, Utf16BE, Utf8 };
 
-// Reads up to Count bytes, as many as the stream gives.
-int64_t ReadUpTo(TStream& Stream, void* Buffer, int64_t Count) {
-  auto* P = static_cast<unsigned char*>(Buffer);
-  int64_t Done = 0;
-  while (Done < Count) {
-    int64_t R = Stream.Read(P + Done, Count - Done);
-    if (R <= 0) break;
-    Done += R;
-  }
-  return Done;
-}
-
 // The common start of the readers: finds the mark at the stream's position,
 // positions the stream after it and reads the rest into Payload. Raises on a
 // stream that cannot be measured or positioned, that holds 2 GiB or more, or
@@ -42,7 +30,7 @@ TMark ReadPayload(TStream& Stream, std::string& Payload) {
   const int64_t Rest = Size > Pos ? Size - Pos : 0;
 
   unsigned char B[4] = {0, 0, 0, 0};
-  const int64_t N = ReadUpTo(Stream, B, Rest < 4 ? Rest : 4);
+  const int64_t N = Stream.ReadUpTo(B, Rest < 4 ? Rest : 4);
   TMark Mark = TMark::None;
   int64_t MarkLen = 0;
   if (N == 4 && B[0] == 0x00 && B[1] == 0x00 && B[2] == 0xFE && B[3] == 0xFF) {
@@ -67,7 +55,7 @@ TMark ReadPayload(TStream& Stream, std::string& Payload) {
   const int64_t Want = Rest - MarkLen;
   Payload.assign(static_cast<size_t>(Want), '\0');
   // Data that stops before the size the stream told is a read error.
-  if (ReadUpTo(Stream, Payload.data(), Want) != Want) throw EReadError("Stream read error");
+  if (Stream.ReadUpTo(Payload.data(), Want) != Want) throw EReadError("Stream read error");
   return Mark;
 }
 

@@ -223,7 +223,7 @@ TDateTime TextToDateTime(const std::string& S) {
     if (Y == 0 && Mo == 0 && D == 0) return 0;
     TDateTime Date = 0;
     if (!TryEncodeDate(Y, Mo, D, Date)) ConvertError("date and time", S);
-    return Date + Time;
+    return Date >= 0 ? Date + Time : Date - Time;  // before 1899-12-30 the time counts back
   }
   double Time = 0;
   if (!ParseTimeText(S, 0, Time)) ConvertError("date and time", S);

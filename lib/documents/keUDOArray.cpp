@@ -15,7 +15,7 @@ TUDOArray::TUDOArray(TVarRecList Items) {
   size_t Done = 0;
   try {
     for (const TVarRec& R : Items) {
-      if (R.VType == vtObject) CheckNotElement(R.VObject);
+      if (R.VType == vtObject) CheckNotElement(R.ObjectAs<TUDOData>());
       StoreVarRec(R, "Array", [this](TUDOData* D) { FList.Add(D); });
       ++Done;
     }

@@ -180,27 +180,29 @@ std::unique_ptr<TUDOData> PutUDOValue(TUDOData* Old, long double Value) {
 
 std::unique_ptr<TUDOData> VarRecToUDO(const TVarRec& Item, std::string_view ContainerName) {
   switch (Item.VType) {
-    case vtInteger: return CreateUDO(Item.VInteger);
-    case vtBoolean: return CreateUDO(Item.VBoolean);
-    case vtChar: return std::make_unique<TUDOString>(std::u16string(1, WidenCharSys(static_cast<unsigned char>(Item.VChar))));
+    case vtInteger: return CreateUDO(static_cast<int32_t>(Item.VInt));
+    case vtBoolean: return CreateUDO(Item.VInt != 0);
+    case vtChar: return std::make_unique<TUDOString>(std::u16string(1, WidenCharSys(static_cast<unsigned char>(Item.VInt))));
     case vtExtended: return CreateUDO(Item.VExtended);
-    case vtPChar: return std::make_unique<TUDOString>(UTF8ToUTF16(Item.VAnsi));
-    case vtAnsiString: return std::make_unique<TUDOString>(DecodeUtf8(Item.VAnsi));
-    case vtUnicodeString: return std::make_unique<TUDOString>(std::u16string(Item.VWide));
-    case vtInt64: return CreateUDO(Item.VInt64);
-    case vtCurrency: return CreateUDO(static_cast<long double>(Item.VCurrency) / 10000);
+    case vtPChar: return std::make_unique<TUDOString>(UTF8ToUTF16(Item.PChar()));
+    case vtAnsiString: return std::make_unique<TUDOString>(DecodeUtf8(Item.VStr));
+    // A UTF-16 text, by pointer or as a string.
+    case vtPWideChar: return std::make_unique<TUDOString>(std::u16string(Item.PWideChar()));
+    case vtUnicodeString: return std::make_unique<TUDOString>(Item.VWStr);
+    case vtInt64: return CreateUDO(Item.VInt);
+    case vtCurrency: return CreateUDO(static_cast<long double>(Item.VCurrency.Scaled) / 10000);
     case vtPointer:
-      if (Item.VPointer) TUDOData::DoError(serrpointernotnil, ContainerName);
+      if (Item.VPtr) TUDOData::DoError(serrpointernotnil, ContainerName);
       return CreateUDO();
     case vtObject:
-      if (!Item.VObject) return CreateUDO();
-      return std::unique_ptr<TUDOData>(Item.VObject);
+      if (!Item.VPtr) return CreateUDO();
+      return std::unique_ptr<TUDOData>(Item.ObjectAs<TUDOData>());
     default: TUDOData::DoError(serrunknowntypeinconstructor, ContainerName, static_cast<int>(Item.VType));
   }
 }
 
 void StoreVarRec(const TVarRec& Item, std::string_view ContainerName, const std::function<void(TUDOData*)>& Store) {
-  const bool Given = Item.VType == vtObject && Item.VObject;
+  const bool Given = Item.VType == vtObject && Item.VPtr;
   std::unique_ptr<TUDOData> D = VarRecToUDO(Item, ContainerName);
   TUDOData* P = Given ? D.release() : D.get();
   Store(P);
@@ -211,12 +213,13 @@ void FreeUntakenUDO(TVarRecList Items, size_t From, const std::function<bool(con
   std::vector<const TUDOData*> Freed;
   size_t I = 0;
   for (const TVarRec& R : Items) {
-    if (I++ < From || R.VType != vtObject || !R.VObject || Holds(R.VObject)) continue;
+    TUDOData* Object = R.VType == vtObject ? R.ObjectAs<TUDOData>() : nullptr;
+    if (I++ < From || !Object || Holds(Object)) continue;
     bool Seen = false;
-    for (const TUDOData* F : Freed) Seen = Seen || F == R.VObject;
+    for (const TUDOData* F : Freed) Seen = Seen || F == Object;
     if (Seen) continue;
-    Freed.push_back(R.VObject);
-    delete R.VObject;
+    Freed.push_back(Object);
+    delete Object;
   }
 }
 

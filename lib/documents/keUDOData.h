@@ -18,6 +18,7 @@
 
 #include "NumConv.h"
 #include "SysUtils.h"
+#include "VarRec.h"
 #include "Variants.h"
 
 // --- Types -----------------------------------------------------------------------
@@ -322,74 +323,8 @@ class TUDOFloat : public TUDOScalar<long double, udotFloat> {
 
 // --- Tagged values of open-array constructors ---------------------------------------------
 
-// The kinds, numbered as the platform numbers them.
-enum TVarRecKind : uint8_t {
-  vtInteger = 0,
-  vtBoolean = 1,
-  vtChar = 2,
-  vtExtended = 3,
-  vtString = 4,
-  vtPointer = 5,
-  vtPChar = 6,
-  vtObject = 7,
-  vtClass = 8,
-  vtWideChar = 9,
-  vtPWideChar = 10,
-  vtAnsiString = 11,
-  vtCurrency = 12,
-  vtVariant = 13,
-  vtInterface = 14,
-  vtWideString = 15,
-  vtInt64 = 16,
-  vtQWord = 17,
-  vtUnicodeString = 18
-};
-
-// One element of an open array. Texts and variants are referred to, not
-// copied: a TVarRec lives only as long as the call it is passed to. A data
-// object (vtObject) passes into the container's ownership.
-struct TVarRec {
-  TVarRecKind VType;
-  union {
-    int32_t VInteger;
-    bool VBoolean;
-    char VChar;
-    char16_t VWideChar;
-    long double VExtended;
-    int64_t VInt64;
-    uint64_t VQWord;
-    int64_t VCurrency;  // ten-thousandths
-    const void* VPointer;
-    TUDOData* VObject;
-    const Variant* VVariant;
-  };
-  std::string_view VAnsi;    // vtPChar, vtAnsiString
-  std::u16string_view VWide;  // vtUnicodeString
-
-  TVarRec(int32_t V) : VType(vtInteger), VInteger(V) {}
-  TVarRec(uint32_t V) : VType(vtInt64), VInt64(V) {}
-  TVarRec(bool V) : VType(vtBoolean), VBoolean(V) {}
-  TVarRec(char V) : VType(vtChar), VChar(V) {}
-  TVarRec(char16_t V) : VType(vtWideChar), VWideChar(V) {}
-  TVarRec(double V) : VType(vtExtended), VExtended(V) {}
-  TVarRec(long double V) : VType(vtExtended), VExtended(V) {}
-  TVarRec(int64_t V) : VType(vtInt64), VInt64(V) {}
-  TVarRec(long long V) : VType(vtInt64), VInt64(V) {}
-  TVarRec(uint64_t V) : VType(vtQWord), VQWord(V) {}
-  TVarRec(Currency V) : VType(vtCurrency), VCurrency(V.Scaled) {}
-  TVarRec(const char* V) : VType(vtPChar), VPointer(nullptr), VAnsi(V ? V : "") {}
-  TVarRec(const std::string& V) : VType(vtAnsiString), VPointer(nullptr), VAnsi(V) {}
-  TVarRec(std::string_view V) : VType(vtAnsiString), VPointer(nullptr), VAnsi(V) {}
-  TVarRec(const char16_t* V) : VType(vtUnicodeString), VPointer(nullptr), VWide(V ? V : u"") {}
-  TVarRec(const std::u16string& V) : VType(vtUnicodeString), VPointer(nullptr), VWide(V) {}
-  TVarRec(std::u16string_view V) : VType(vtUnicodeString), VPointer(nullptr), VWide(V) {}
-  TVarRec(const void* V) : VType(vtPointer), VPointer(V) {}
-  TVarRec(std::nullptr_t) : VType(vtPointer), VPointer(nullptr) {}
-  TVarRec(TUDOData* V) : VType(vtObject), VObject(V) {}
-  TVarRec(const Variant& V) : VType(vtVariant), VVariant(&V) {}
-};
-
-using TVarRecList = std::initializer_list<TVarRec>;
+// Open-array elements are the run-time layer's TVarRec (VarRec.h); a data
+// object given as an element (vtObject) passes into the container's ownership.
 
 // One element as a value; ContainerName ("Array" or "Object") fills the
 // messages. A data object is taken over as it is; integers, Booleans, chars,

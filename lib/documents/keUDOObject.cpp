@@ -30,9 +30,9 @@ bool TryGet(TUDOData* D, TUDOType Type, T*& Value) {
 // The name element of a constructor pair; empty when it is none.
 std::u16string PairName(const TVarRec& R) {
   switch (R.VType) {
-    case vtChar: return std::u16string(1, WidenCharSys(static_cast<unsigned char>(R.VChar)));
-    case vtPChar: return UTF8ToUTF16(R.VAnsi);
-    case vtAnsiString: return DecodeUtf8(R.VAnsi);
+    case vtChar: return std::u16string(1, WidenCharSys(static_cast<unsigned char>(R.VInt)));
+    case vtPChar: return UTF8ToUTF16(R.PChar());
+    case vtAnsiString: return DecodeUtf8(R.VStr);
     default: return {};
   }
 }

@@ -17,14 +17,19 @@ int64_t TStream::GetSize() {
 
 void TStream::SetSize(int64_t) { throw EStreamError("Stream does not support resizing"); }
 
-void TStream::ReadBuffer(void* Buffer, int64_t Count) {
+int64_t TStream::ReadUpTo(void* Buffer, int64_t Count) {
   auto* P = static_cast<uint8_t*>(Buffer);
   int64_t Done = 0;
   while (Done < Count) {
-    int64_t R = Read(P + Done, Count - Done);
-    if (R <= 0) throw EReadError("Stream read error");
+    const int64_t R = Read(P + Done, Count - Done);
+    if (R <= 0) break;
     Done += R;
   }
+  return Done;
+}
+
+void TStream::ReadBuffer(void* Buffer, int64_t Count) {
+  if (ReadUpTo(Buffer, Count) < Count) throw EReadError("Stream read error");
 }
 
 void TStream::WriteBuffer(const void* Buffer, int64_t Count) {

@@ -44,6 +44,9 @@ class TStream {
   // Raises EStreamError where the stream cannot be resized.
   virtual void SetSize(int64_t NewSize);
 
+  // Reads until Count bytes came or the stream gives no more; returns how
+  // many were read.
+  int64_t ReadUpTo(void* Buffer, int64_t Count);
   // Reads exactly Count bytes or raises EReadError "Stream read error".
   void ReadBuffer(void* Buffer, int64_t Count);
   // Writes exactly Count bytes or raises EWriteError "Stream write error".

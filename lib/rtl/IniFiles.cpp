@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "FileReplace.h"
 #include "StrConv.h"
 
 namespace {
@@ -74,105 +75,31 @@ bool SameName(std::string_view A, std::string_view B) {
 
 bool HasLineBreak(std::string_view S) { return S.find_first_of("\r\n") != std::string_view::npos; }
 
-[[noreturn]] void RaiseIO(const std::string& Action, const std::string& FileName, int Code) {
-  throw EInOutError(Format("Unable to %s file \"%s\": %s", Action, FileName, SysErrorMessage(Code)), Code);
-}
-
 // The file's bytes; false when it does not exist. Other failures raise.
 bool ReadWholeFile(const std::string& FileName, std::string& Bytes) {
   const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0) {
     if (errno == ENOENT) return false;
-    RaiseIO("open", FileName, errno);
+    RaiseFileIOError("open", FileName, errno);
   }
   struct TCloser {
     int Fd;
     ~TCloser() { ::close(Fd); }
   } Closer{Fd};
   struct stat St;
-  if (::fstat(Fd, &St) != 0) RaiseIO("read", FileName, errno);
-  if (S_ISDIR(St.st_mode)) RaiseIO("read", FileName, EISDIR);
-  if (!S_ISREG(St.st_mode)) RaiseIO("read", FileName, EINVAL);
+  if (::fstat(Fd, &St) != 0) RaiseFileIOError("read", FileName, errno);
+  if (S_ISDIR(St.st_mode)) RaiseFileIOError("read", FileName, EISDIR);
+  if (!S_ISREG(St.st_mode)) RaiseFileIOError("read", FileName, EINVAL);
   Bytes.clear();
   char Buf[65536];
   for (;;) {
     const ssize_t N = ::read(Fd, Buf, sizeof Buf);
     if (N < 0 && errno == EINTR) continue;
-    if (N < 0) RaiseIO("read", FileName, errno);
+    if (N < 0) RaiseFileIOError("read", FileName, errno);
     if (N == 0) break;
     Bytes.append(Buf, static_cast<size_t>(N));
   }
   return true;
-}
-
-// The file that a write-back replaces: the final target of a symbolic link,
-// so that the link stays; the name itself otherwise.
-std::string WriteTarget(const std::string& FileName) {
-  struct stat St;
-  if (::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) {
-    if (char* Real = ::realpath(FileName.c_str(), nullptr)) {
-      std::string R(Real);
-      std::free(Real);
-      return R;
-    }
-  }
-  return FileName;
-}
-
-// The process's file-creation mask, read without changing it.
-mode_t CurrentUmask() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(Line.c_str() + 6, nullptr, 8));
-  return 022;
-}
-
-// Replaces FileName by Bytes in one step (see the header). Raises EInOutError.
-void ReplaceFile(const std::string& FileName, const std::string& Bytes) {
-  const std::string Target = WriteTarget(FileName);
-  const size_t Slash = Target.rfind('/');
-  const std::string Dir = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Target.substr(0, Slash);
-  const std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-  std::string Temp = Dir + "/." + Base + ".XXXXXX";
-  const int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) RaiseIO("write", FileName, errno);
-  auto Fail = [&](int Code) {
-    ::close(Fd);
-    ::unlink(Temp.c_str());
-    RaiseIO("write", FileName, Code);
-  };
-  struct stat St;
-  if (::stat(Target.c_str(), &St) == 0) {
-    if (::fchown(Fd, St.st_uid, St.st_gid) != 0) {
-      // Only the owner's own files keep their owner; the mode is kept anyway.
-    }
-    if (::fchmod(Fd, St.st_mode & 07777) != 0) Fail(errno);
-  } else if (::fchmod(Fd, 0666 & ~CurrentUmask()) != 0) {
-    Fail(errno);
-  }
-  for (size_t Done = 0; Done < Bytes.size();) {
-    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) Fail(errno);
-    Done += static_cast<size_t>(N);
-  }
-  if (::fsync(Fd) != 0) Fail(errno);
-  if (::close(Fd) != 0) {
-    const int Code = errno;
-    ::unlink(Temp.c_str());
-    RaiseIO("write", FileName, Code);
-  }
-  if (::rename(Temp.c_str(), Target.c_str()) != 0) {
-    const int Code = errno;
-    ::unlink(Temp.c_str());
-    RaiseIO("write", FileName, Code);
-  }
-  const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (DirFd >= 0) {
-    ::fsync(DirFd);  // best effort: the rename is done either way
-    ::close(DirFd);
-  }
 }
 
 void CheckSection(std::string_view Section) {

@@ -1,14 +1,14 @@
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "Unicode.h"
 
-TFormatArg::TFormatArg(const std::u16string& V) : FKind(Kind::Str), FStr(UTF16ToUTF8(V)) {}
+TFormatArg::TFormatArg(const std::u16string& V) : FKind(Kind::Str), FSource(TSource::Owned), FOwned(UTF16ToUTF8(V)) {}
 
 namespace {
 
@@ -16,50 +16,43 @@ namespace {
   throw EConvertError("Format '" + std::string(Fmt) + "' invalid or incompatible with argument");
 }
 
-std::string Digits(unsigned long long V, unsigned Base) {
-  if (V == 0) return "0";
-  std::string R;
-  while (V) {
-    unsigned D = static_cast<unsigned>(V % Base);
-    R.insert(R.begin(), static_cast<char>(D < 10 ? '0' + D : 'A' + D - 10));
+// The digits of V in Base (10 or 16, upper case), written backwards from End;
+// returns where they start.
+char* WriteDigits(unsigned long long V, unsigned Base, char* End) {
+  char* P = End;
+  do {
+    const unsigned D = static_cast<unsigned>(V % Base);
+    *--P = static_cast<char>(D < 10 ? '0' + D : 'A' + D - 10);
     V /= Base;
-  }
-  return R;
+  } while (V != 0);
+  return P;
 }
 
-// Thousands separators for "%n".
-std::string Group(const std::string& IntPart) {
-  std::string R;
-  int N = 0;
-  for (auto It = IntPart.rbegin(); It != IntPart.rend(); ++It) {
-    if (N && N % 3 == 0) R.insert(R.begin(), ',');
-    R.insert(R.begin(), *It);
-    ++N;
-  }
-  return R;
-}
-
-std::string FixedText(long double V, int Prec) {
+// A printf text of one value: in Buf when it fits, else in Big.
+template <class... A>
+std::string_view PrintInto(char (&Buf)[512], std::string& Big, const char* Pattern, A... Args) {
+  const int Len = std::snprintf(Buf, sizeof Buf, Pattern, Args...);
+  if (Len <= 0) return {};
+  if (static_cast<size_t>(Len) < sizeof Buf) return {Buf, static_cast<size_t>(Len)};
   // Sized first: a large value or precision needs more than any fixed buffer.
-  const int Len = std::snprintf(nullptr, 0, "%.*Lf", Prec, V);
-  if (Len <= 0) return std::string();
-  std::string S(static_cast<size_t>(Len), '\0');
-  std::snprintf(S.data(), S.size() + 1, "%.*Lf", Prec, V);
-  return S;
+  Big.assign(static_cast<size_t>(Len), '\0');
+  std::snprintf(Big.data(), Big.size() + 1, Pattern, Args...);
+  return Big;
 }
 
 }  // namespace
 
 std::string FormatArgs(std::string_view Fmt, std::initializer_list<TFormatArg> ArgList) {
-  std::vector<const TFormatArg*> Args;
-  for (const auto& A : ArgList) Args.push_back(&A);
+  const TFormatArg* const Args = ArgList.begin();
+  const size_t ArgCount = ArgList.size();
   std::string Out;
+  Out.reserve(Fmt.size() + 16 * ArgCount);
   size_t ArgIndex = 0;
   size_t I = 0;
   const size_t N = Fmt.size();
   auto NextArg = [&]() -> const TFormatArg& {
-    if (ArgIndex >= Args.size()) BadFormat(Fmt);
-    return *Args[ArgIndex++];
+    if (ArgIndex >= ArgCount) BadFormat(Fmt);
+    return Args[ArgIndex++];
   };
   auto ReadNumber = [&](int& Value) -> bool {
     if (I < N && Fmt[I] == '*') {
@@ -80,13 +73,15 @@ std::string FormatArgs(std::string_view Fmt, std::initializer_list<TFormatArg> A
     return true;
   };
 
+  char Buf[512];    // one formatted value
+  std::string Big;  // one that does not fit in Buf
   while (I < N) {
-    char C = Fmt[I];
-    if (C != '%') {
-      Out += C;
-      ++I;
-      continue;
-    }
+    // The text up to the next '%' as it stands.
+    const void* Pct = std::memchr(Fmt.data() + I, '%', N - I);
+    const size_t Next = Pct ? static_cast<size_t>(static_cast<const char*>(Pct) - Fmt.data()) : N;
+    Out.append(Fmt.data() + I, Next - I);
+    I = Next;
+    if (I >= N) break;
     ++I;
     if (I >= N) BadFormat(Fmt);
     if (Fmt[I] == '%') {
@@ -120,8 +115,18 @@ std::string FormatArgs(std::string_view Fmt, std::initializer_list<TFormatArg> A
     char T = static_cast<char>(Fmt[I] >= 'a' ? Fmt[I] - 32 : Fmt[I]);
     ++I;
     const TFormatArg& A = NextArg();
-    std::string S;
     using K = TFormatArg::Kind;
+    // The value is Sign, Zeros '0's and Body; Width pads it with blanks.
+    std::string_view Sign, Body;
+    size_t Zeros = 0;
+    auto ZerosTo = [&](int Count) {
+      if (Count > 0 && Body.size() < static_cast<size_t>(Count)) Zeros = static_cast<size_t>(Count) - Body.size();
+    };
+    auto DigitsOf = [&](unsigned long long V, unsigned Base) {
+      char* const End = Buf + 32;
+      char* const Start = WriteDigits(V, Base, End);
+      return std::string_view(Start, static_cast<size_t>(End - Start));
+    };
     switch (T) {
       case 'D':
       case 'U': {
@@ -141,9 +146,9 @@ std::string FormatArgs(std::string_view Fmt, std::initializer_list<TFormatArg> A
         } else {
           BadFormat(Fmt);
         }
-        S = Digits(Mag, 10);
-        if (Prec > 0 && static_cast<int>(S.size()) < Prec) S.insert(0, Prec - S.size(), '0');
-        if (Neg) S.insert(S.begin(), '-');
+        Body = DigitsOf(Mag, 10);
+        ZerosTo(Prec);
+        if (Neg) Sign = "-";
         break;
       }
       case 'X': {
@@ -157,20 +162,20 @@ std::string FormatArgs(std::string_view Fmt, std::initializer_list<TFormatArg> A
         } else {
           BadFormat(Fmt);
         }
-        S = Digits(V, 16);
-        if (Prec > 0 && static_cast<int>(S.size()) < Prec) S.insert(0, Prec - S.size(), '0');
+        Body = DigitsOf(V, 16);
+        ZerosTo(Prec);
         break;
       }
       case 'P': {
         if (A.GetKind() != K::Ptr) BadFormat(Fmt);
-        S = Digits(A.AsUInt(), 16);
-        if (S.size() < 16) S.insert(0, 16 - S.size(), '0');
+        Body = DigitsOf(A.AsUInt(), 16);
+        ZerosTo(16);
         break;
       }
       case 'S': {
         if (A.GetKind() != K::Str) BadFormat(Fmt);
-        S = A.AsStr();
-        if (Prec >= 0 && static_cast<int>(S.size()) > Prec) S.resize(Prec);
+        Body = A.AsStr();
+        if (Prec >= 0 && Body.size() > static_cast<size_t>(Prec)) Body = Body.substr(0, static_cast<size_t>(Prec));
         break;
       }
       case 'F':
@@ -186,47 +191,53 @@ std::string FormatArgs(std::string_view Fmt, std::initializer_list<TFormatArg> A
           V = static_cast<long double>(A.AsUInt());
         else
           BadFormat(Fmt);
-        char Buf[512];
         if (T == 'F' || T == 'N') {
-          S = FixedText(V, Prec < 0 ? 2 : Prec);
-          if (T == 'N') {
-            bool Neg = !S.empty() && S[0] == '-';
-            std::string Body = Neg ? S.substr(1) : S;
-            auto Dot = Body.find('.');
-            std::string IntPart = Body.substr(0, Dot);
-            std::string Frac = Dot == std::string::npos ? "" : Body.substr(Dot);
-            S = (Neg ? "-" : "") + Group(IntPart) + Frac;
-          }
-        } else if (T == 'E') {
-          // Pascal: precision = significant digits (default 15), exponent with at least 3 digits.
-          int P = Prec < 0 || Prec > 18 ? 15 : (Prec == 0 ? 1 : Prec);
-          std::snprintf(Buf, sizeof Buf, "%.*LE", P - 1, V);
-          std::string R = Buf;
-          auto EPos = R.find('E');
-          if (EPos != std::string::npos) {
-            std::string Mant = R.substr(0, EPos + 2);  // includes sign
-            std::string Exp = R.substr(EPos + 2);
-            while (Exp.size() < 3) Exp.insert(Exp.begin(), '0');
-            R = Mant + Exp;
-          }
-          S = R;
+          Body = PrintInto(Buf, Big, "%.*Lf", Prec < 0 ? 2 : Prec, V);
         } else {
-          int P = Prec < 0 || Prec > 18 ? 15 : (Prec == 0 ? 1 : Prec);
-          std::snprintf(Buf, sizeof Buf, "%.*LG", P, V);
-          S = Buf;
+          // Pascal: precision = significant digits (default 15); "%e" has at least 3 exponent digits.
+          const int P = Prec < 0 || Prec > 18 ? 15 : (Prec == 0 ? 1 : Prec);
+          Body = T == 'E' ? PrintInto(Buf, Big, "%.*LE", P - 1, V) : PrintInto(Buf, Big, "%.*LG", P, V);
         }
         break;
       }
       default:
         BadFormat(Fmt);
     }
-    if (Width > 0 && static_cast<int>(S.size()) < Width) {
-      if (Left)
-        S.append(Width - S.size(), ' ');
-      else
-        S.insert(0, Width - S.size(), ' ');
+    // Thousands separators of "%n" go into the integer part; "%e" exponents
+    // gain leading zeros after their sign.
+    size_t IntEnd = 0, ExpAt = std::string_view::npos;
+    size_t Len = Sign.size() + Zeros + Body.size();
+    if (T == 'N') {
+      const size_t From = !Body.empty() && Body[0] == '-' ? 1 : 0;
+      IntEnd = std::min(Body.find('.', From), Body.size());
+      if (IntEnd > From) Len += (IntEnd - From - 1) / 3;
+    } else if (T == 'E') {
+      const size_t E = Body.find('E');
+      if (E != std::string_view::npos && E + 2 <= Body.size()) {
+        ExpAt = E + 2;
+        if (Body.size() - ExpAt < 3) Len += 3 - (Body.size() - ExpAt);
+      }
     }
-    Out += S;
+    const size_t Pad = Width > 0 && Len < static_cast<size_t>(Width) ? static_cast<size_t>(Width) - Len : 0;
+    if (!Left) Out.append(Pad, ' ');
+    Out.append(Sign);
+    Out.append(Zeros, '0');
+    if (T == 'N') {
+      const size_t From = !Body.empty() && Body[0] == '-' ? 1 : 0;
+      Out.append(Body.substr(0, From));
+      for (size_t J = From; J < IntEnd; ++J) {
+        if (J > From && (IntEnd - J) % 3 == 0) Out += ',';
+        Out += Body[J];
+      }
+      Out.append(Body.substr(IntEnd));
+    } else if (ExpAt != std::string_view::npos) {
+      Out.append(Body.substr(0, ExpAt));
+      if (Body.size() - ExpAt < 3) Out.append(3 - (Body.size() - ExpAt), '0');
+      Out.append(Body.substr(ExpAt));
+    } else {
+      Out.append(Body);
+    }
+    if (Left) Out.append(Pad, ' ');
   }
   return Out;
 }
@@ -234,8 +245,12 @@ std::string FormatArgs(std::string_view Fmt, std::initializer_list<TFormatArg> A
 std::string IntToStr(long long V) { return Format("%d", V); }
 
 std::string IntToHex(long long V, int DigitCount) {
-  std::string S = Digits(static_cast<unsigned long long>(V), 16);
-  if (static_cast<int>(S.size()) < DigitCount) S.insert(0, DigitCount - S.size(), '0');
+  char Buf[32];
+  const char* Start = WriteDigits(static_cast<unsigned long long>(V), 16, Buf + sizeof Buf);
+  const size_t Len = static_cast<size_t>(Buf + sizeof Buf - Start);
+  std::string S;
+  if (DigitCount > 0 && Len < static_cast<size_t>(DigitCount)) S.assign(static_cast<size_t>(DigitCount) - Len, '0');
+  S.append(Start, Len);
   return S;
 }
 

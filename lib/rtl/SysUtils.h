@@ -60,7 +60,8 @@ class EInOutError : public Exception {
 };
 
 // One argument of Format: an integer, an unsigned integer, a float, a text,
-// a character or a pointer.
+// a character or a pointer. A text argument refers to the caller's string,
+// which outlives the Format call it is written in.
 class TFormatArg {
  public:
   enum class Kind { Int, UInt, Float, Str, Ptr };
@@ -79,10 +80,10 @@ class TFormatArg {
   TFormatArg(double V) : FKind(Kind::Float), FFloat(V) {}
   TFormatArg(float V) : FKind(Kind::Float), FFloat(V) {}
   TFormatArg(long double V) : FKind(Kind::Float), FFloat(V) {}
-  TFormatArg(char V) : FKind(Kind::Str), FStr(1, V) {}
-  TFormatArg(const char* V) : FKind(Kind::Str), FStr(V ? V : "") {}
-  TFormatArg(std::string V) : FKind(Kind::Str), FStr(std::move(V)) {}
-  TFormatArg(std::string_view V) : FKind(Kind::Str), FStr(V) {}
+  TFormatArg(char V) : FKind(Kind::Str), FChar(V), FSource(TSource::Char) {}
+  TFormatArg(const char* V) : FKind(Kind::Str), FView(V ? V : "") {}
+  TFormatArg(const std::string& V) : FKind(Kind::Str), FView(V) {}
+  TFormatArg(std::string_view V) : FKind(Kind::Str), FView(V) {}
   // UTF-16 text is formatted as its UTF-8 form.
   TFormatArg(const std::u16string& V);
   TFormatArg(const void* V) : FKind(Kind::Ptr), FUInt(reinterpret_cast<std::uintptr_t>(V)) {}
@@ -91,14 +92,21 @@ class TFormatArg {
   long long AsInt() const { return FInt; }
   unsigned long long AsUInt() const { return FUInt; }
   long double AsFloat() const { return FFloat; }
-  const std::string& AsStr() const { return FStr; }
+  std::string_view AsStr() const {
+    return FSource == TSource::Char ? std::string_view(&FChar, 1)
+                                    : (FSource == TSource::Owned ? std::string_view(FOwned) : FView);
+  }
 
  private:
+  enum class TSource : unsigned char { View, Char, Owned };
   Kind FKind;
   long long FInt = 0;
   unsigned long long FUInt = 0;
   long double FFloat = 0;
-  std::string FStr;
+  std::string_view FView;
+  char FChar = 0;
+  TSource FSource = TSource::View;
+  std::string FOwned;
 };
 
 // Formats Args by the Pascal rules above; a bad specifier or an argument of

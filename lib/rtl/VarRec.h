@@ -7,13 +7,18 @@
 // vtInt64, 64-bit unsigned vtQWord, floats vtExtended, byte strings
 // vtAnsiString, UTF-16 strings vtUnicodeString, a zero-terminated byte text
 // vtPChar, a zero-terminated UTF-16 text vtPWideChar, any other pointer
-// vtPointer. The kinds without a C++ type of their own are made by the named
+// vtPointer, a pointer to an object of a class vtObject, a variant
+// vtVariant. The kinds without a C++ type of their own are made by the named
 // constructors (ShortStr, Object, Class, Interface, WideStr, OfVariant).
-// Texts given by pointer are borrowed: they must outlive the element.
+// Texts given by pointer and variants are borrowed: they must outlive the
+// element; text values and views are copied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "NumConv.h"
@@ -66,10 +71,16 @@ struct TVarRec {
   TVarRec(long double V) : VType(vtExtended), VExtended(V) {}
   TVarRec(Currency V) : VType(vtCurrency), VCurrency(V) {}
   TVarRec(std::string V) : VType(vtAnsiString), VStr(std::move(V)) {}
+  TVarRec(std::string_view V) : VType(vtAnsiString), VStr(V) {}
   TVarRec(std::u16string V) : VType(vtUnicodeString), VWStr(std::move(V)) {}
+  TVarRec(std::u16string_view V) : VType(vtUnicodeString), VWStr(V) {}
   TVarRec(const char* V) : VType(vtPChar), VPtr(V) {}
   TVarRec(const char16_t* V) : VType(vtPWideChar), VPtr(V) {}
   TVarRec(const void* V) : VType(vtPointer), VPtr(V) {}
+  TVarRec(std::nullptr_t) : VType(vtPointer) {}
+  TVarRec(const Variant& V) : VType(vtVariant), VPtr(&V) {}
+  template <class T, std::enable_if_t<std::is_class_v<T>, int> = 0>
+  TVarRec(T* V) : VType(vtObject), VPtr(V) {}
 
   static TVarRec ShortStr(std::string V) { return Make(vtString, std::move(V)); }
   static TVarRec WideStr(std::u16string V) {
@@ -82,6 +93,11 @@ struct TVarRec {
   static TVarRec Interface(const void* V) { return Make(vtInterface, V); }
   static TVarRec OfVariant(const Variant& V) { return Make(vtVariant, &V); }
 
+  // The object of vtObject as the caller's type.
+  template <class T>
+  T* ObjectAs() const {
+    return static_cast<T*>(const_cast<void*>(VPtr));
+  }
   // The zero-terminated texts of vtPChar and vtPWideChar ("" for a null pointer).
   const char* PChar() const { return VPtr ? static_cast<const char*>(VPtr) : ""; }
   const char16_t* PWideChar() const { return VPtr ? static_cast<const char16_t*>(VPtr) : u""; }

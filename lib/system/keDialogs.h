@@ -24,7 +24,7 @@
 enum TMsgDlgType : int32_t { mtError, mtInformation, mtConfirmation };
 
 // Buttons of a message dialog, combined with |.
-enum TMsgDlgBtn : uint32_t { mbYes = 1, mbNo = 2, mbOK = 4 };
+enum TMsgDlgBtn : uint32_t { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
 using TMsgDlgButtons = uint32_t;
 
 // How a modal window was closed.

@@ -42,6 +42,7 @@ class TWindowPrompter final : public TPrompter {
     if (Buttons & mbYes) Standard |= QMessageBox::Yes;
     if (Buttons & mbNo) Standard |= QMessageBox::No;
     if (Buttons & mbOK) Standard |= QMessageBox::Ok;
+    if (Buttons & mbCancel) Standard |= QMessageBox::Cancel;
     Box.setStandardButtons(Standard);
     switch (Box.exec()) {
       case QMessageBox::Yes:

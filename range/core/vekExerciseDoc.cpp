@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "FileReplace.h"
 #include "keConvEncodingConvert.h"
 #include "vekCommon.h"
 #include "vekDocWalk.h"
@@ -308,9 +309,8 @@ std::string ExerciseDocText(const TVekExerciseDoc& Doc) {
 
 bool SaveExerciseDocFile(const std::string& FileName, const TVekExerciseDoc& Doc) {
   if (FileName.empty()) return false;
-  THDocWriter Writer(dtXML, "\n");
-  WriteExerciseDoc(Writer, Doc);
-  return Writer.SaveToFile(FileName);
+  ReplaceFile(FileName, "\xEF\xBB\xBF" + ExerciseDocText(Doc));
+  return true;
 }
 
 // --- Reference readings -----------------------------------------------------------------

@@ -205,8 +205,9 @@ enum TVekExerciseDocResult {
 void WriteExerciseDoc(THDocWriter& Writer, const TVekExerciseDoc& Doc);
 // The document text as UTF-8 without a byte-order mark.
 [[nodiscard]] std::string ExerciseDocText(const TVekExerciseDoc& Doc);
-// Stores the document as UTF-8 with a byte-order mark; false for an empty
-// file name; file errors raise.
+// Stores the document as UTF-8 with a byte-order mark, in one step (the old
+// file stays whole until the new one takes its place); false for an empty
+// file name; file errors raise EInOutError.
 bool SaveExerciseDocFile(const std::string& FileName, const TVekExerciseDoc& Doc);
 
 // --- Reference readings of the option texts and target values -------------------------

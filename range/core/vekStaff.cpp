@@ -27,9 +27,8 @@ const char* const UnfinishedWarning =
 
 }  // namespace
 
-// --- TVekStaffItem ------------------------------------------------------------
-
-std::string TVekStaffItem::GetShortName() const {
+std::string PersonShortName(const std::string& LastName, const std::string& FirstName,
+                            const std::string& MiddleName) {
   std::string S = LastName;
   if (!FirstName.empty()) S += " " + FirstCharacter(FirstName) + ".";
   if (!MiddleName.empty()) {
@@ -38,6 +37,10 @@ std::string TVekStaffItem::GetShortName() const {
   }
   return S;
 }
+
+// --- TVekStaffItem ------------------------------------------------------------
+
+std::string TVekStaffItem::GetShortName() const { return PersonShortName(LastName, FirstName, MiddleName); }
 
 int32_t TVekStaffItem::GetHitCount() const {
   int32_t N = 0;

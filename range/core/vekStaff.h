@@ -12,6 +12,13 @@
 #include "keListsBase.h"
 #include "vekTypes.h"
 
+// LastName, then " " and the first letter of FirstName and ".", then the
+// first letter of MiddleName and "." (after a blank only when FirstName is
+// empty): "Шевченко Т.Г.", "Шевченко Г.". Letters are whole characters, as
+// written (a character outside the Basic Multilingual Plane stays whole).
+[[nodiscard]] std::string PersonShortName(const std::string& LastName, const std::string& FirstName,
+                                          const std::string& MiddleName);
+
 // One shooter of the session.
 class TVekStaffItem {
  public:
@@ -28,9 +35,7 @@ class TVekStaffItem {
   int32_t AmmoCount = 0;  // cartridges used
   std::string Comment;
 
-  // LastName, then " " and the first letter of FirstName and ".", then the
-  // first letter of MiddleName and "." (after a blank only when FirstName is
-  // empty): "Шевченко Т.Г.". Letters are whole characters, as written.
+  // PersonShortName of the three names.
   [[nodiscard]] std::string GetShortName() const;
   // The hits over all targets hit.
   [[nodiscard]] int32_t GetHitCount() const;

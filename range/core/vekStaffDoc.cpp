@@ -1,5 +1,6 @@
 #include "vekStaffDoc.h"
 
+#include "FileReplace.h"
 #include "keConvEncodingConvert.h"
 #include "vekCommon.h"
 #include "vekDocWalk.h"
@@ -99,9 +100,9 @@ TVekStaffDocResult ReadStaffDoc(THDocument& Document, TVekStaffDoc& Doc, std::st
   Doc = TVekStaffDoc();
   Version.clear();
   const THDocItemTag* Root = FindRoot(Document);
-  if (Root == nullptr) return sdrNoRoot;
+  if (Root == nullptr) return sdlNoRoot;
   Version = RootVersion(*Root);
-  if (Version != StaffDocVersion) return sdrWrongVersion;
+  if (Version != StaffDocVersion) return sdlWrongVersion;
   TVekStaffDoc Read;
   while (DocWalkNext(Document)) {
     const THDocItemTag* Tag = DocWalkTag(Document);
@@ -116,7 +117,7 @@ TVekStaffDocResult ReadStaffDoc(THDocument& Document, TVekStaffDoc& Doc, std::st
       ReadStaff(Document, Read);
   }
   Doc = std::move(Read);
-  return sdrOk;
+  return sdlOk;
 }
 
 TVekStaffDocResult ReadStaffDocFile(const std::string& FileName, TVekStaffDoc& Doc, std::string& Version) {
@@ -124,7 +125,7 @@ TVekStaffDocResult ReadStaffDocFile(const std::string& FileName, TVekStaffDoc& D
   if (!Document.LoadFromFile(FileName, "UTF-8")) {
     Doc = TVekStaffDoc();
     Version.clear();
-    return sdrLoadFailed;
+    return sdlLoadFailed;
   }
   return ReadStaffDoc(Document, Doc, Version);
 }
@@ -133,13 +134,13 @@ std::string StaffDocMessage(TVekStaffDocResult Result, const std::string& Versio
                             const std::string& SiteAddress) {
   const bool Editor = Reader == sdrdStaffEditor;
   switch (Result) {
-    case sdrOk:
+    case sdlOk:
       return std::string();
-    case sdrLoadFailed:
+    case sdlLoadFailed:
       return Editor ? "Не вдалося завантажити XML-документ" : "Не вдалося завантажити документ";
-    case sdrNoRoot:
+    case sdlNoRoot:
       return Editor ? "Некоректний XML-документ" : "Некоректний документ";
-    case sdrWrongVersion:
+    case sdlWrongVersion:
       break;
   }
   std::string S = std::string("Документ має версію, що не підтримується даною програмою.\r  Очікується версія ") +
@@ -204,7 +205,6 @@ std::string StaffDocText(const TVekStaffDoc& Doc, TVekStaffDocForm Form) {
 
 bool SaveStaffDocFile(const std::string& FileName, const TVekStaffDoc& Doc, TVekStaffDocForm Form) {
   if (FileName.empty()) return false;
-  THDocWriter Writer(dtXML, "\n");
-  WriteStaffDoc(Writer, Doc, Form);
-  return Writer.SaveToFile(FileName);
+  ReplaceFile(FileName, "\xEF\xBB\xBF" + StaffDocText(Doc, Form));
+  return true;
 }

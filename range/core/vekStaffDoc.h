@@ -69,14 +69,15 @@ struct TVekStaffDoc {
 
 // --- Reading ------------------------------------------------------------------------
 
+// The outcome of a reading (sdl: staff document load).
 enum TVekStaffDocResult {
-  sdrOk,
+  sdlOk,
   // The file could not be opened or read.
-  sdrLoadFailed,
+  sdlLoadFailed,
   // No Krovel_Staff tag before the document's last item.
-  sdrNoRoot,
+  sdlNoRoot,
   // The root's Version is not exactly "1.0".
-  sdrWrongVersion
+  sdlWrongVersion
 };
 
 // The version a supported document carries.
@@ -84,7 +85,7 @@ inline constexpr const char* StaffDocVersion = "1.0";
 
 // Reads a loaded document. Version gets the root's version text (the value
 // of its last Version attribute; empty when there is none). Anything but
-// sdrOk leaves Doc empty.
+// sdlOk leaves Doc empty.
 [[nodiscard]] TVekStaffDocResult ReadStaffDoc(THDocument& Document, TVekStaffDoc& Doc, std::string& Version);
 // Loads the file (a byte-order mark decides the encoding, else UTF-8) and reads it.
 [[nodiscard]] TVekStaffDocResult ReadStaffDocFile(const std::string& FileName, TVekStaffDoc& Doc,
@@ -95,7 +96,7 @@ enum TVekStaffDocReader { sdrdStaffEditor, sdrdRangeProgram };
 
 // The caption of the readers' error messages.
 inline constexpr const char* StaffDocErrorCaption = "ПОМИЛКА";
-// The message of a failed reading ("" for sdrOk); the range program's
+// The message of a failed reading ("" for sdlOk); the range program's
 // message on a wrong version names SiteAddress, where a newer program is.
 [[nodiscard]] std::string StaffDocMessage(TVekStaffDocResult Result, const std::string& Version,
                                           TVekStaffDocReader Reader, const std::string& SiteAddress = "");
@@ -115,6 +116,7 @@ enum TVekStaffDocForm {
 void WriteStaffDoc(THDocWriter& Writer, const TVekStaffDoc& Doc, TVekStaffDocForm Form);
 // The document text as UTF-8 without a byte-order mark.
 [[nodiscard]] std::string StaffDocText(const TVekStaffDoc& Doc, TVekStaffDocForm Form);
-// Stores the document as UTF-8 with a byte-order mark; false for an empty
-// file name; file errors raise.
+// Stores the document as UTF-8 with a byte-order mark, replacing the file in
+// one step (an interrupted save leaves the old file whole); false for an
+// empty file name; file errors raise EInOutError.
 bool SaveStaffDocFile(const std::string& FileName, const TVekStaffDoc& Doc, TVekStaffDocForm Form);

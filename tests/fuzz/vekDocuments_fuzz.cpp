@@ -29,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   TVekStaffDoc Staff;
   std::string Version;
-  if (ReadStaffDoc(Document, Staff, Version) == sdrOk) {
+  if (ReadStaffDoc(Document, Staff, Version) == sdlOk) {
     TVekStaffDoc Back;
     THDocument Written;
     Written.LoadFromString(StaffDocText(Staff, sdfStaffEditor), "UTF-8");
-    if (ReadStaffDoc(Written, Back, Version) != sdrOk || Back.Soldiers.size() != Staff.Soldiers.size() ||
+    if (ReadStaffDoc(Written, Back, Version) != sdlOk || Back.Soldiers.size() != Staff.Soldiers.size() ||
         Back.Commanders.size() != Staff.Commanders.size())
       std::abort();
   }

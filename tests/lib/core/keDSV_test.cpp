@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "TestEnv.h"
+#include "keStrUtilsQuote.h"
 
 using testenv::Widen;
 
@@ -93,6 +95,41 @@ TEST(DSV, FindFieldEnd) {
   const std::u16string W = u"x\u0456\t\"\t\"\ty";
   EXPECT_EQ(W.data() + 2, FindFieldEndWide(W.data(), u'\t'));
   EXPECT_EQ(W.data() + 6, FindFieldEndWide(W.data() + 3, static_cast<int32_t>(W.size() - 3), u'"', u'\t'));
+}
+
+// The field-end walk as the scanning rule reads, a character at a time.
+const char* WalkToFieldEnd(const char* P, const char* End, char Quote, char Delimiter) {
+  while (P < End && *P != 0 && *P != 10 && *P != 13 && *P != Delimiter) {
+    if (*P == Quote)
+      SkipQuotedAnsi(P, End, Quote);
+    else
+      ++P;
+  }
+  return P;
+}
+
+TEST(DSV, FindFieldEndFollowsTheRuleOnLongLines) {
+  // Lines long enough for the block scan, over the characters that end or
+  // open something; the quote and the delimiter may be the same character.
+  const std::string Alphabet = "aaaaaaaaaaaaaaaaxyz,;\"'\r\n";
+  std::mt19937 Rng(52);
+  for (int Round = 0; Round < 4000; ++Round) {
+    std::string Line(Rng() % 80, 'a');
+    for (char& C : Line) C = Rng() % 4 ? 'a' : Alphabet[Rng() % Alphabet.size()];
+    if (Rng() % 8 == 0 && !Line.empty()) Line[Rng() % Line.size()] = '\0';
+    const char Quote = "\"',"[Rng() % 3], Delimiter = ",;\""[Rng() % 3];
+    const char* const End = Line.data() + Line.size();
+    for (size_t From = 0; From <= Line.size(); From += 1 + Rng() % 8) {
+      const char* P = Line.data() + From;
+      ASSERT_EQ(WalkToFieldEnd(P, End, Quote, Delimiter), FindFieldEndAnsi(P, End, Quote, Delimiter))
+          << testenv::Hex(Line) << " from " << From << " quote " << Quote << " delimiter " << Delimiter;
+    }
+    std::string Field;
+    int32_t Pos = 1;
+    const int32_t E = static_cast<int32_t>(WalkToFieldEnd(Line.data(), End, Quote, Delimiter) - Line.data());
+    NextFieldAnsi(Field, Line, Pos, Quote, Delimiter);
+    ASSERT_EQ(Line.substr(0, static_cast<size_t>(E)), Field);
+  }
 }
 
 TEST(DSV, FieldEndPos) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "FormatSettings.h"
@@ -64,6 +66,82 @@ TEST_F(FloatTexts, ReadsSeparatorsSILettersAndSpecialWords) {
   long double V = 0;
   EXPECT_NE(0, TryTextToFloatAnsi("NaNx", V));
   EXPECT_NE(0, TryTextToFloatAnsi("+-INF", V));
+}
+
+// Every reader gives the value and the code of the conversion its rule
+// names: the normalised text read by the platform's float conversion (so a
+// quicker way for plain texts must land on the same bits).
+TEST_F(FloatTexts, ReadersAgreeWithTheNormalisedConversion) {
+  std::mt19937 Rng(7);
+  auto Pick = [&Rng](std::string_view Chars) { return Chars[Rng() % Chars.size()]; };
+  for (int Round = 0; Round < 20000; ++Round) {
+    std::string S;
+    if (Rng() % 4 == 0) S += Pick("+-");
+    const int Digits = static_cast<int>(Rng() % 24);
+    const int Dot = Rng() % 3 == 0 ? -1 : static_cast<int>(Rng() % (Digits + 1));
+    for (int I = 0; I < Digits; ++I) {
+      if (I == Dot) S += Rng() % 8 == 0 ? ',' : '.';
+      S += Rng() % 3 == 0 ? '0' : Pick("0123456789");
+    }
+    if (Dot == Digits) S += '.';
+    if (Rng() % 2 == 0) {
+      S += Pick("eE");
+      if (Rng() % 2 == 0) S += Pick("+-");
+      S += std::to_string(Rng() % (Rng() % 4 == 0 ? 400 : 40));
+    }
+    if (Rng() % 16 == 0) S.insert(Rng() % (S.size() + 1), 1, Pick("kMux ."));
+    SCOPED_TRACE(S);
+
+    std::string T;
+    NormalizeFloatText(T, S);
+    long double Want = 0, Got = 0;
+    const int32_t WantCode = S.empty() ? -1 : ValFloat(T, Want);
+    ASSERT_EQ(WantCode, TryTextToFloatAnsi(S, Got));
+    if (WantCode == 0) {
+      ASSERT_EQ(Want, Got);
+      ASSERT_EQ(std::signbit(Want), std::signbit(Got));
+      double D = 0;
+      const int32_t DoubleCode = TryTextToDoubleAnsi(S, D);
+      if (std::isinf(static_cast<double>(Want))) {
+        ASSERT_EQ(1, DoubleCode);  // beyond the double's range
+      } else {
+        ASSERT_EQ(0, DoubleCode);
+        ASSERT_EQ(static_cast<double>(Want), D);
+      }
+    }
+    long double Scaled = 0;
+    Currency C;
+    const int32_t CurrCode = TextToCurrCode(S, C);
+    if (S.empty() || ValFloatScaled(T, 4, Scaled) != 0) {
+      ASSERT_NE(0, CurrCode);
+    } else if (std::fabs(Scaled) < 9e18L) {
+      ASSERT_EQ(0, CurrCode);
+      ASSERT_EQ(static_cast<int64_t>(std::nearbyint(Scaled)), C.Scaled);
+    }
+  }
+}
+
+// The Double readers narrow the extended value; read straight to double,
+// these texts would round the other way (both roundings are to nearest).
+TEST_F(FloatTexts, DoubleReadersRoundTwice) {
+  struct Case {
+    const char* Text;
+    double Want, Direct;
+  } Cases[] = {
+      {"8608.94195531071", 8608.9419553107109, 8608.9419553107091},
+      {"37.22526741464333", 37.225267414643326, 37.225267414643334},
+      {"27503063.52943209", 27503063.529432088, 27503063.529432092},
+      {"-7420799.927904204", -7420799.9279042035, -7420799.9279042045},
+  };
+  for (const auto& C : Cases) {
+    double D = 0;
+    ASSERT_EQ(0, TryTextToDoubleAnsi(C.Text, D)) << C.Text;
+    EXPECT_EQ(C.Want, D) << C.Text;
+    EXPECT_NE(C.Direct, D) << C.Text;
+    long double X = 0;
+    ASSERT_EQ(0, TryTextToFloatAnsi(C.Text, X));
+    EXPECT_EQ(static_cast<double>(X), D) << C.Text;
+  }
 }
 
 TEST_F(FloatTexts, NarrowWidthsAndTheRaisingReader) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
+#include <locale.h>
+#include <random>
 #include <string>
 
 #include "TestEnv.h"
+#include "keStrUtilsCompare.h"
 
 using testenv::Widen;
 
@@ -20,7 +24,112 @@ class SearchTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_NE(nullptr, std::setlocale(LC_ALL, "C.UTF-8")); }
 };
 
+// The replacement as its rule reads: every start where the pattern fits is
+// tried with the collating compare, from the left, skipping past each match.
+template <class Str>
+Str ScanReplace(const Str& S, const Str& Old, const Str& New, bool IgnoreCase) {
+  if (S.empty() || Old.empty()) return S;
+  Str R;
+  size_t Copied = 0;
+  for (size_t I = 0; I + Old.size() <= S.size();) {
+    const auto N = static_cast<uint32_t>(Old.size());
+    int32_t C;
+    if constexpr (std::is_same_v<Str, std::string>)
+      C = CollateBufRaw(Old.data(), S.data() + I, N, N, IgnoreCase);
+    else
+      C = CollateBufWide(Old.data(), S.data() + I, N, N, IgnoreCase);
+    if (C != 0) {
+      ++I;
+      continue;
+    }
+    R.append(S, Copied, I - Copied);
+    R += New;
+    I += Old.size();
+    Copied = I;
+  }
+  R.append(S, Copied);
+  return R;
+}
+
+// Random texts over an alphabet of letters in both cases, controls, blanks,
+// symbols (for UTF-16 those that share the rank of "?"), and non-ASCII
+// letters, some of which fold to ASCII letters (KELVIN SIGN, I WITH DOT).
+template <class Str>
+Str RandomText(std::mt19937& Rng, const std::vector<Str>& Alphabet, size_t MaxItems) {
+  Str S;
+  const size_t N = Rng() % (MaxItems + 1);
+  for (size_t I = 0; I < N; ++I) S += Alphabet[Rng() % Alphabet.size()];
+  return S;
+}
+
+// A pattern: a stretch of S with some letters' case flipped, or random.
+template <class Str>
+Str RandomPattern(std::mt19937& Rng, const Str& S, const std::vector<Str>& Alphabet) {
+  Str P;
+  if (S.size() >= 2 && Rng() % 3 != 0) {
+    const size_t Len = 2 + Rng() % 3, At = Rng() % (S.size() - 1);
+    P = S.substr(At, Len);
+    for (auto& C : P)
+      if (((C | 0x20) >= 'a' && (C | 0x20) <= 'z') && Rng() % 2) C ^= 0x20;
+  } else {
+    P = RandomText(Rng, Alphabet, 3);
+  }
+  return P;
+}
+
+// Runs Body in the locale Name: for the whole process, or (Thread) for this
+// thread only, the process staying in "C".
+template <class Fn>
+void InLocale(const char* Name, bool Thread, Fn Body) {
+  const std::string Saved = std::setlocale(LC_ALL, nullptr);
+  if (Thread) {
+    ASSERT_NE(nullptr, std::setlocale(LC_ALL, "C"));
+    const locale_t L = newlocale(LC_ALL_MASK, Name, static_cast<locale_t>(nullptr));
+    ASSERT_NE(static_cast<locale_t>(nullptr), L);
+    const locale_t Old = uselocale(L);
+    Body();
+    uselocale(Old);
+    freelocale(L);
+  } else {
+    ASSERT_NE(nullptr, std::setlocale(LC_ALL, Name));
+    Body();
+  }
+  std::setlocale(LC_ALL, Saved.c_str());
+}
+
 }  // namespace
+
+TEST(Search, ReplaceTextFindsWhatTheCollatingScanFinds) {
+  const std::vector<std::string> Bytes = {"a",  "A",  "b",    "B",    "k",        "K",        "i",    "t",
+                                          "T",  "?",  " ",    ",",    "\t",       std::string(1, '\0'),
+                                          "1",  "\xA0", "\xA9", "\xC4\xB0", "\xE2\x84\xAA", "\xD0\x91", "\xD0\xB1", "\xC4",
+                                          "\xB0", "\xFF"};
+  const std::vector<std::u16string> Units = {u"a", u"A", u"b", u"B", u"k", u"K", u"i", u"?", u" ", u",",
+                                             u"\t", std::u16string(1, u'\0'), u"1", u"\u00A0", u"\u00A9",
+                                             u"\u00AE", u"\u00BF", u"\u00C0", u"\u0130", u"\u212A", u"\u0411",
+                                             u"\u0431", u"\xD83D\xDE00", std::u16string(1, u'\xD83D')};
+  std::mt19937 Rng(20240611);
+  struct Setting {
+    const char* Locale;
+    bool Thread;
+  } Settings[] = {{"C", false}, {"C.UTF-8", false}, {"C.UTF-8", true}};
+  for (const Setting& L : Settings) {
+    InLocale(L.Locale, L.Thread, [&] {
+      for (int Round = 0; Round < 1500; ++Round) {
+        const bool IgnoreCase = Round % 2 == 1;
+        const std::string S = RandomText(Rng, Bytes, 24), Old = RandomPattern(Rng, S, Bytes);
+        const std::string New = Round % 3 == 0 ? "" : (Round % 3 == 1 ? "<>" : "[+++]");
+        ASSERT_EQ(ScanReplace(S, Old, New, IgnoreCase), ReplaceTextCopyAnsi(S, Old, New, IgnoreCase))
+            << L.Locale << (L.Thread ? " (thread)" : "") << " ignore case " << IgnoreCase << ": "
+            << testenv::Hex(S) << " / " << testenv::Hex(Old);
+        const std::u16string W = RandomText(Rng, Units, 24), WOld = RandomPattern(Rng, W, Units);
+        const std::u16string WNew = New.empty() ? u"" : u"[\u0436]";
+        ASSERT_EQ(ScanReplace(W, WOld, WNew, IgnoreCase), ReplaceTextCopyWide(W, WOld, WNew, IgnoreCase))
+            << L.Locale << (L.Thread ? " (thread)" : "") << " ignore case " << IgnoreCase << ", round " << Round;
+      }
+    });
+  }
+}
 
 TEST_F(SearchTest, ReplaceTextIsLeftToRightWithoutOverlap) {
   struct Case {

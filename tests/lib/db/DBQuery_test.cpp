@@ -319,3 +319,11 @@ TEST_F(DBQueryTest, ParametersKeepTheirValuesWhileTheTextKeepsTheirNames) {
 }
 
 }  // namespace
+
+TEST_F(DBQueryTest, DateTimesBeforeTheOriginKeepTheirTimeOfDay) {
+  C.ExecuteDirect("insert into T (name, dt) values ('old', '0999-01-02 03:04:05')");
+  TDBQuery Q(&C);
+  Q.SQL.Add("select dt from T where name = 'old'");
+  Q.Open();
+  EXPECT_DOUBLE_EQ(EncodeDateTime(999, 1, 2, 3, 4, 5, 0), Q.FieldByName("dt").AsDateTime());
+}

@@ -124,6 +124,22 @@ TEST(MessageBoxes, ConfirmIsTrueOnlyWhenYesIsChosen) {
   }
 }
 
+TEST(MessageBoxes, YesNoCancelQuestionAnswersWithTheButtonChosen) {
+  struct Case {
+    QMessageBox::StandardButton Button;
+    TModalResult Result;
+  } Cases[] = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Cancel, mrCancel}};
+  for (const auto& C : Cases) {
+    WhenModal([&](QWidget* W) {
+      auto* Box = qobject_cast<QMessageBox*>(W);
+      ASSERT_NE(nullptr, Box);
+      EXPECT_EQ(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Box->standardButtons());
+      QTest::mouseClick(Box->button(C.Button), Qt::LeftButton);
+    });
+    EXPECT_EQ(C.Result, MessageDlg("Запит", "Зберегти?", mtConfirmation, mbYes | mbNo | mbCancel, 0));
+  }
+}
+
 // The text window's parts, found while it is shown.
 struct TTextWindow {
   QDialog* Form = nullptr;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "TestEnv.h"
@@ -75,10 +80,32 @@ TEST(VekStaffDoc, WritesBothFormsByteForByte) {
       StaffDocText(Empty, sdfStaffEditor));
 }
 
+TEST(VekStaffDoc, SavingReplacesTheFileInOneStep) {
+  testenv::TempDir Tmp;
+  const std::string File = Tmp / "r.staff";
+  testenv::WriteFileBytes(File, "old roster");
+  // A second name of the old file: a save that wrote into the old file would
+  // change it; one that replaces the file leaves it whole.
+  ASSERT_EQ(0, ::link(File.c_str(), (Tmp / "old.staff").c_str()));
+  ::chmod(File.c_str(), 0640);
+  ASSERT_TRUE(SaveStaffDocFile(File, Roster(), sdfStaffEditor));
+  EXPECT_EQ(testenv::ReadFileBytes(DataPath("editor.staff")), testenv::ReadFileBytes(File));
+  EXPECT_EQ("old roster", testenv::ReadFileBytes(Tmp / "old.staff"));
+  struct stat St;
+  ASSERT_EQ(0, ::stat(File.c_str(), &St));
+  EXPECT_EQ(0640u, St.st_mode & 07777);
+  // Nothing is left beside it.
+  EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(Tmp.Path()), std::filesystem::directory_iterator()));
+
+  // A failed save raises and leaves no half-written file behind.
+  EXPECT_THROW(SaveStaffDocFile(Tmp / "missing/r.staff", Roster(), sdfStaffEditor), EInOutError);
+  EXPECT_FALSE(std::filesystem::exists(Tmp / "missing"));
+}
+
 TEST(VekStaffDoc, ReadsBothFormsBack) {
   TVekStaffDoc D;
   std::string Version;
-  ASSERT_EQ(sdrOk, ReadStaffDocFile(DataPath("editor.staff"), D, Version));
+  ASSERT_EQ(sdlOk, ReadStaffDocFile(DataPath("editor.staff"), D, Version));
   EXPECT_EQ("1.0", Version);
   // Commanders' Disabled is positional in this form: the second one reads
   // as excluded, which the staff editor disregards.
@@ -86,7 +113,7 @@ TEST(VekStaffDoc, ReadsBothFormsBack) {
   Expected.Commanders[1].Disabled = true;
   EXPECT_EQ(Expected, D);
 
-  ASSERT_EQ(sdrOk, ReadStaffDocFile(DataPath("export.staff"), D, Version));
+  ASSERT_EQ(sdlOk, ReadStaffDocFile(DataPath("export.staff"), D, Version));
   Expected = Roster();
   Expected.Soldiers[1].Disabled = false;
   EXPECT_EQ(Expected, D);
@@ -95,7 +122,7 @@ TEST(VekStaffDoc, ReadsBothFormsBack) {
 TEST(VekStaffDoc, ReadsAHandMadeRoster) {
   TVekStaffDoc D;
   std::string Version;
-  ASSERT_EQ(sdrOk, ReadStaffDocFile(DataPath("handmade.staff"), D, Version));
+  ASSERT_EQ(sdlOk, ReadStaffDocFile(DataPath("handmade.staff"), D, Version));
   EXPECT_EQ("1.0", Version);  // the last Version attribute counts
   EXPECT_EQ("I", D.Type);
   EXPECT_EQ(25, SubUnitTypeBySpec(D.Type));  // the legacy National Guard code
@@ -128,7 +155,7 @@ TEST(VekStaffDoc, ReadsAHandMadeRoster) {
 TEST(VekStaffDoc, ValuesComeFromTheirOwnElement) {
   TVekStaffDoc D;
   std::string V;
-  ASSERT_EQ(sdrOk, ReadText("<?xml version=\"1.0\"?><Krovel_Staff Version=\"1.0\"><Unit></Unit><SubUnit>S</SubUnit>"
+  ASSERT_EQ(sdlOk, ReadText("<?xml version=\"1.0\"?><Krovel_Staff Version=\"1.0\"><Unit></Unit><SubUnit>S</SubUnit>"
                             "<Staff><Soldier><MiddleName/><LastName>L</LastName><Weapon Type=\"\u0410\"/>"
                             "<Weapon/></Soldier><Soldier><Weapon Type=\"\u0410\"/></Soldier></Staff>"
                             "<Staff><Commander><FirstName><b>x</b></FirstName></Commander></Staff>"
@@ -151,14 +178,14 @@ TEST(VekStaffDoc, RootAndVersionChecksWithTheirMessages) {
     TVekStaffDocResult Result;
     const char* Version;
   } const Cases[] = {
-      {"<?xml version=\"1.0\"?><Krovel_Staff Version=\"1.0\"><Unit>U</Unit></Krovel_Staff>", sdrOk, "1.0"},
-      {"<KROVEL_STAFF Version=\"1.0\"><Unit>U</Unit></KROVEL_STAFF>", sdrOk, "1.0"},  // the first item counts
-      {"<?xml version=\"1.0\"?><Krovel_Staff Version=\"1.0 \"><Unit>U</Unit></Krovel_Staff>", sdrWrongVersion,
+      {"<?xml version=\"1.0\"?><Krovel_Staff Version=\"1.0\"><Unit>U</Unit></Krovel_Staff>", sdlOk, "1.0"},
+      {"<KROVEL_STAFF Version=\"1.0\"><Unit>U</Unit></KROVEL_STAFF>", sdlOk, "1.0"},  // the first item counts
+      {"<?xml version=\"1.0\"?><Krovel_Staff Version=\"1.0 \"><Unit>U</Unit></Krovel_Staff>", sdlWrongVersion,
        "1.0 "},
-      {"<?xml version=\"1.0\"?><Krovel_Staff><Unit>U</Unit></Krovel_Staff>", sdrWrongVersion, ""},
-      {"<?xml version=\"1.0\"?><Krovel_Staff Version=\"1.0\"/>", sdrNoRoot, ""},  // the last item is not examined
-      {"<?xml version=\"1.0\"?><Staff><Unit>U</Unit></Staff>", sdrNoRoot, ""},
-      {"", sdrNoRoot, ""},
+      {"<?xml version=\"1.0\"?><Krovel_Staff><Unit>U</Unit></Krovel_Staff>", sdlWrongVersion, ""},
+      {"<?xml version=\"1.0\"?><Krovel_Staff Version=\"1.0\"/>", sdlNoRoot, ""},  // the last item is not examined
+      {"<?xml version=\"1.0\"?><Staff><Unit>U</Unit></Staff>", sdlNoRoot, ""},
+      {"", sdlNoRoot, ""},
   };
   for (const auto& C : Cases) {
     TVekStaffDoc D;
@@ -166,23 +193,23 @@ TEST(VekStaffDoc, RootAndVersionChecksWithTheirMessages) {
     std::string Version = "stale";
     EXPECT_EQ(C.Result, ReadText(C.Text, D, Version)) << C.Text;
     EXPECT_EQ(C.Version, Version) << C.Text;
-    EXPECT_EQ(C.Result == sdrOk ? "U" : "", D.Unit) << C.Text;
+    EXPECT_EQ(C.Result == sdlOk ? "U" : "", D.Unit) << C.Text;
   }
 
   const std::string Wrong =
       "Документ має версію, що не підтримується даною програмою.\r  Очікується версія 1.0\r  Версія документа ";
-  EXPECT_EQ(Wrong + "1.0 ", StaffDocMessage(sdrWrongVersion, "1.0 ", sdrdStaffEditor));
-  EXPECT_EQ(Wrong + "не задана", StaffDocMessage(sdrWrongVersion, "", sdrdStaffEditor));
+  EXPECT_EQ(Wrong + "1.0 ", StaffDocMessage(sdlWrongVersion, "1.0 ", sdrdStaffEditor));
+  EXPECT_EQ(Wrong + "не задана", StaffDocMessage(sdlWrongVersion, "", sdrdStaffEditor));
   EXPECT_EQ(Wrong + "2.0\rНову версію програми можна завантажити на сайті https://example.org/krovel",
-            StaffDocMessage(sdrWrongVersion, "2.0", sdrdRangeProgram, "https://example.org/krovel"));
-  EXPECT_EQ("Не вдалося завантажити XML-документ", StaffDocMessage(sdrLoadFailed, "", sdrdStaffEditor));
-  EXPECT_EQ("Не вдалося завантажити документ", StaffDocMessage(sdrLoadFailed, "", sdrdRangeProgram));
-  EXPECT_EQ("Некоректний XML-документ", StaffDocMessage(sdrNoRoot, "", sdrdStaffEditor));
-  EXPECT_EQ("Некоректний документ", StaffDocMessage(sdrNoRoot, "", sdrdRangeProgram));
-  EXPECT_EQ("", StaffDocMessage(sdrOk, "", sdrdRangeProgram));
+            StaffDocMessage(sdlWrongVersion, "2.0", sdrdRangeProgram, "https://example.org/krovel"));
+  EXPECT_EQ("Не вдалося завантажити XML-документ", StaffDocMessage(sdlLoadFailed, "", sdrdStaffEditor));
+  EXPECT_EQ("Не вдалося завантажити документ", StaffDocMessage(sdlLoadFailed, "", sdrdRangeProgram));
+  EXPECT_EQ("Некоректний XML-документ", StaffDocMessage(sdlNoRoot, "", sdrdStaffEditor));
+  EXPECT_EQ("Некоректний документ", StaffDocMessage(sdlNoRoot, "", sdrdRangeProgram));
+  EXPECT_EQ("", StaffDocMessage(sdlOk, "", sdrdRangeProgram));
 
   TVekStaffDoc D;
   std::string Version;
   testenv::TempDir Tmp;
-  EXPECT_EQ(sdrLoadFailed, ReadStaffDocFile(Tmp / "missing.staff", D, Version));
+  EXPECT_EQ(sdlLoadFailed, ReadStaffDocFile(Tmp / "missing.staff", D, Version));
 }

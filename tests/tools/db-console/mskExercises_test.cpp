@@ -1,0 +1,155 @@
+// The exercise and template commands, run as a program.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "MaskelTestSupport.h"
+
+namespace {
+
+class TMaskelExercises : public TMaskelTest {
+ protected:
+  // The names of the files in Dir, sorted.
+  static std::vector<std::string> FilesIn(const std::string& Dir) {
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(Dir))
+      Names.push_back(E.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
+  std::string Mkdir(const std::string& Name) {
+    const std::string P = Tmp / Name;
+    std::filesystem::create_directories(P);
+    return P;
+  }
+};
+
+const std::string BOM = "\xEF\xBB\xBF";
+
+TEST_F(TMaskelExercises, ExportNamesAFilePerRowAndWritesItsTextWhole) {
+  Exec("insert into Exercise (idExercise, Caption, SubUnitTypes, WeaponTypes, TimesOfDay, XML) values "
+       "(7, 'Стрільба 1/2', '*', 'AM', 'D', '<exercise>Ж</exercise>'), "
+       "(8, '../x', 'G:MT,I', '', NULL, NULL), "
+       "(1234, 'a\"b*c:d<e>f?g\\\\h|i', 'N', 'A', 'N', '')");
+  Exec("insert into Template (idTemplate, SubUnitTypeIdents, WeaponIdents, Value) values "
+       "(12, '*', '', '<html>\n</html>'), (3, 'G.M', 'AM', '')");
+  const std::string Out = Mkdir("out");
+  testenv::WriteFileBytes(Out + "/007_x_AM_D_Стрільба 1_2.xml", "old content");
+  ASSERT_EQ(0, Run({"export_exercise", Out}).ExitCode);
+  const TMaskelRun R = Run({"export_template", Out});
+  EXPECT_EQ(0, R.ExitCode);
+  EXPECT_EQ("", R.Output);
+  EXPECT_EQ((std::vector<std::string>{"003_G.M_AM_.xml", "007_x_AM_D_Стрільба 1_2.xml",
+                                      "008_G_MT,I_x_x_.._x.xml", "012_x_x_.xml",
+                                      "1234_N_A_N_a_b_c_d_e_f_g_h_i.xml"}),
+            FilesIn(Out));
+  EXPECT_EQ(BOM + "<exercise>Ж</exercise>", testenv::ReadFileBytes(Out + "/007_x_AM_D_Стрільба 1_2.xml"));
+  EXPECT_EQ("", testenv::ReadFileBytes(Out + "/008_G_MT,I_x_x_.._x.xml"));
+  EXPECT_EQ(BOM + "<html>\n</html>", testenv::ReadFileBytes(Out + "/012_x_x_.xml"));
+  EXPECT_EQ("", testenv::ReadFileBytes(Out + "/003_G.M_AM_.xml"));
+}
+
+TEST_F(TMaskelExercises, ExportRefusesALinkInPlaceOfAFile) {
+  Exec("insert into Template (idTemplate, Value) values (1, 'new')");
+  const std::string Out = Mkdir("out");
+  testenv::WriteFileBytes(Tmp / "outside.txt", "keep");
+  ASSERT_EQ(0, symlink((Tmp / "outside.txt").c_str(), (Out + "/001_x_x_.xml").c_str()));
+  const TMaskelRun R = Run({"export_template", Out});
+  EXPECT_EQ(1, R.ExitCode);
+  EXPECT_EQ("ERROR: EFCreateError Unable to create file \"" + Out +
+                "/001_x_x_.xml\": Too many levels of symbolic links\n",
+            R.Output);
+  EXPECT_EQ("keep", testenv::ReadFileBytes(Tmp / "outside.txt"));
+}
+
+TEST_F(TMaskelExercises, TemplateImportTakesEveryFileAndServesAll) {
+  Exec("insert into Template (SubUnitTypeIdents, WeaponIdents, Value) values ('G.M', 'A', 'old')");
+  const std::string In = Mkdir("in");
+  Mkdir("in/sub/deeper");
+  testenv::WriteFileBytes(In + "/a.html", "<html>a</html>");
+  testenv::WriteFileBytes(In + "/empty.html", "");
+  testenv::WriteFileBytes(In + "/sub/b.txt", BOM + "b ' \" `; drop table Template; --");
+  testenv::WriteFileBytes(In + "/sub/deeper/c", "c");
+  ASSERT_EQ(0, mkfifo((In + "/pipe").c_str(), 0600));
+  const std::vector<std::string> Values = {"select SubUnitTypeIdents, WeaponIdents, Value from "
+                                           "Template order by Value"};
+  TMaskelRun R = Run({"import_template", In});
+  EXPECT_EQ(0, R.ExitCode);
+  EXPECT_EQ("ERROR when reading template file \"" + In + "/pipe\"\n", R.Output);
+  EXPECT_EQ((std::vector<std::string>{"*|*|<html>a</html>", "G.M|A|old"}), Rows(Values[0]));
+  R = Run({"import_template", "-cr", In});
+  EXPECT_EQ(0, R.ExitCode);
+  EXPECT_EQ("ERROR when reading template file \"" + In + "/pipe\"\n", R.Output);
+  EXPECT_EQ((std::vector<std::string>{"*|*|<html>a</html>", "*|*|b ' \" `; drop table Template; --",
+                                      "*|*|c"}),
+            Rows(Values[0]));
+}
+
+TEST_F(TMaskelExercises, TemplatesGoRoundTrip) {
+  Exec("insert into Template (SubUnitTypeIdents, WeaponIdents, Value) values "
+       "('G.M', 'A', '<p>Ж</p>'), ('*', '*', '<html/>')");
+  const std::string Out = Mkdir("out");
+  ASSERT_EQ(0, Run({"export_template", Out}).ExitCode);
+  ASSERT_EQ(0, Run({"import_template", "--clear", Out}).ExitCode);
+  // The keys follow the order in which the folder lists the files.
+  EXPECT_EQ((std::vector<std::string>{"*|*|<html/>", "*|*|<p>Ж</p>"}),
+            Rows("select SubUnitTypeIdents, WeaponIdents, Value from Template order by Value"));
+}
+
+TEST_F(TMaskelExercises, FailedTemplateInsertIsReported) {
+  Exec("alter table Template modify `Value` varchar(3)");
+  const std::string In = Mkdir("in");
+  testenv::WriteFileBytes(In + "/long.html", "too long");
+  const TMaskelRun R = Run({"import_template", In});
+  EXPECT_EQ(0, R.ExitCode);
+  EXPECT_EQ("ERROR when inserting template \"long.html\" - Data too long for column 'Value' at row 1\n",
+            R.Output);
+}
+
+const std::string Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+TEST_F(TMaskelExercises, ExerciseImportReadsNameAndOptions) {
+  Exec("insert into Exercise (Caption) values ('old')");
+  const std::string In = Mkdir("in");
+  testenv::WriteFileBytes(In + "/new.xml",
+                          BOM + Declaration +
+                              "<exercise>\n  <name>  Вправа   1 </name>\n"
+                              "  <options unittype=\"G:MT\" weapons=\"AM\" timesofday=\"N\" stopon=\"T\"/>\n"
+                              "</exercise>\n");
+  testenv::WriteFileBytes(In + "/legacy.xml",
+                          Declaration + "<exercise><options type=\"S\" weapons=\"\"/><name>Стара</name>"
+                                        "<targets/></exercise>");
+  testenv::WriteFileBytes(In + "/bare.xml", Declaration + "<EXERCISE><name></name></EXERCISE>");
+  testenv::WriteFileBytes(In + "/notes.txt", "just text");
+  testenv::WriteFileBytes(In + "/empty.xml", "");
+  const TMaskelRun R = Run({"import_exercise", "-c", In});
+  EXPECT_EQ(0, R.ExitCode);
+  EXPECT_EQ("ERROR in source file \"notes.txt\" - root tag <exercise> not found\n", R.Output);
+  // White space in the name is normalised as every reader of the document does it.
+  EXPECT_EQ((std::vector<std::string>{"||||", "Вправа 1 |G:MT|AM|N|", "Стара|I:S||*|"}),
+            Rows("select Caption, SubUnitTypes, WeaponTypes, TimesOfDay, '' from Exercise "
+                 "order by Caption"));
+  // The document is stored whole, without its byte-order mark.
+  EXPECT_EQ(Declaration + "<exercise><options type=\"S\" weapons=\"\"/><name>Стара</name>"
+                          "<targets/></exercise>",
+            Value("select XML from Exercise where Caption = 'Стара'"));
+}
+
+TEST_F(TMaskelExercises, ExercisesGoRoundTrip) {
+  const std::string Doc = Declaration +
+                          "<exercise>\n  <name>Стрільба 1/2</name>\n"
+                          "  <options unittype=\"*\" weapons=\"AM\" timesofday=\"D\" stopon=\"\"/>\n"
+                          "  <targets/>\n  <ratings/>\n</exercise>\n";
+  Exec("insert into Exercise (Caption, SubUnitTypes, WeaponTypes, TimesOfDay, XML) values "
+       "('Стрільба 1/2', '*', 'AM', 'D', '" + Doc + "')");
+  const std::string Out = Mkdir("out");
+  ASSERT_EQ(0, Run({"export_exercise", Out}).ExitCode);
+  EXPECT_EQ(std::vector<std::string>{"001_x_AM_D_Стрільба 1_2.xml"}, FilesIn(Out));
+  ASSERT_EQ(0, Run({"import_exercise", "-c", Out}).ExitCode);
+  EXPECT_EQ(std::vector<std::string>{"1|Стрільба 1/2|*|AM|D|" + Doc}, Rows("select * from Exercise"));
+}
+
+
+}  // namespace

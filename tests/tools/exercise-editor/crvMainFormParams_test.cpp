@@ -1,0 +1,170 @@
+// The parameters page: captions and check-group contents, the exclusive
+// any-type box, the sub-unit groups that follow their branch, the duration
+// label, and that every change marks the exercise modified.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <functional>
+
+#include "CorvinTestSupport.h"
+#include "crvCheckGroup.h"
+
+namespace {
+
+using corvintest::TCorvinEnv;
+
+// The checked boxes of the type group, items of the check groups left out.
+std::string Checked(TfrmMain& F) {
+  std::string S;
+  for (QCheckBox* B : F.gbxType->findChildren<QCheckBox*>())
+    if (B->isChecked() && !qobject_cast<TCheckGroup*>(B->parentWidget()))
+      S += B->objectName().toStdString() + " ";
+  return S;
+}
+
+TEST(CrvParamsTest, CaptionsAndCheckGroupContentsAreAsWritten) {
+  TCorvinEnv Env;
+  auto Form = Env.Start();
+  const std::pair<const char*, const char*> Captions[] = {
+      {"cbxTypeAny", "будь-який рід військ\nабо державних органів"},
+      {"cbxTypeGroungForces", "Сухопутні війська"},
+      {"cbxTypeAirForces", "Повітряні сили"},
+      {"cbxTypeNavalForces", "Військово-Морські сили "},
+      {"cbxTypeAssaultForces", "Десантно-штурмові війська"},
+      {"cbxTypeSpecialOperationsForces", "Сили спеціальних операцій"},
+      {"cbxTypeOtherArmedForces", "Інші підрозділи ЗСУ"},
+      {"cbxTypeTerritorialDefenseForces", "Сили територіальної оборони"},
+      {"cbxTypeBorderGuard", "Державна прикордонна служба "},
+      {"cbxTypeNationalGuard", "Національна Гвардія"},
+      {"cbxTypeNationalPolice", "Національна поліція"},
+      {"cbxTypeSecurityService", "Служба безпеки України "},
+      {"cbxTypeOtherStateAuthority", "Інші державні органи"},
+      {"cbxStopOnTimeout", "вийшов час (тривалість)"},
+      {"cbxStopOnDownAll", "опустились всі мішені"},
+      {"cbxStopOnHitAll", "уражені всі мішені"},
+      {"cbxStopOnCarStop", "зупинився возик"},
+  };
+  for (const auto& [Name, Caption] : Captions) {
+    const auto* Box = Form->findChild<QCheckBox*>(Name);
+    ASSERT_NE(nullptr, Box) << Name;
+    EXPECT_EQ(Caption, Box->text().toStdString()) << Name;
+  }
+  EXPECT_EQ("Основні параметри", Form->pgctlMain->tabText(0).toStdString());
+  EXPECT_EQ("Цілі", Form->pgctlMain->tabText(1).toStdString());
+  EXPECT_EQ("Критерії оцінювання", Form->pgctlMain->tabText(2).toStdString());
+  EXPECT_EQ("XML", Form->pgctlMain->tabText(3).toStdString());
+  EXPECT_EQ("Рід військ / тип підрозділу", Form->gbxType->title().toStdString());
+  EXPECT_EQ("Умови завершення вправи", Form->gbxStopOn->title().toStdString());
+  EXPECT_EQ("Види зброї", Form->ckgrpWeapons->title().toStdString());
+  ASSERT_EQ(3, Form->cmbTimesOfDay->count());
+  EXPECT_EQ("тільки ніч", Form->cmbTimesOfDay->itemText(2).toStdString());
+  EXPECT_EQ(86400, Form->sedtDuration->maximum());
+
+  // The branch boxes stand in their columns.
+  EXPECT_EQ(Form->pnlType1, Form->cbxTypeNavalForces->parentWidget());
+  EXPECT_EQ(Form->pnlType2, Form->cbxTypeBorderGuard->parentWidget());
+  EXPECT_EQ(Form->pnlType3, Form->cbxTypeOtherStateAuthority->parentWidget());
+
+  ASSERT_EQ(11, Form->ckgrpWeapons->Count());
+  EXPECT_EQ("Автомат", Form->ckgrpWeapons->ItemBox(0)->text().toStdString());
+  EXPECT_EQ("Бойовий модуль", Form->ckgrpWeapons->ItemBox(10)->text().toStdString());
+  EXPECT_EQ(10, Form->ckgrpWeapons->ItemObject(10).toInt());
+  const struct {
+    TCheckGroup* Group;
+    int Count;
+    const char* Letters;
+  } Groups[] = {{Form->ckgrpTypeGroundForces, 7, "MTIRASD"}, {Form->ckgrpTypeAirForces, 6, "BAFNTD"},
+                {Form->ckgrpTypeNavalForces, 6, "NUACIR"},   {Form->ckgrpTypeNationalGuard, 9, "IPCMEDASN"},
+                {Form->ckgrpTypeNationalPolice, 6, "KPIGSE"}, {Form->ckgrpTypeSecurityService, 2, "US"}};
+  for (const auto& G : Groups) {
+    SCOPED_TRACE(G.Letters);
+    ASSERT_EQ(G.Count, G.Group->Count());
+    std::string Letters;
+    for (int I = 0; I < G.Group->Count(); ++I) Letters += G.Group->ItemObject(I).toString().toStdString();
+    EXPECT_EQ(G.Letters, Letters);
+    EXPECT_TRUE(G.Group->isHidden());
+  }
+  EXPECT_EQ("Механізовані війська", Form->ckgrpTypeGroundForces->ItemBox(0)->text().toStdString());
+}
+
+TEST(CrvParamsTest, TheAnyTypeBoxExcludesEveryBranch) {
+  TCorvinEnv Env;
+  auto Form = Env.Start();
+  EXPECT_EQ("cbxTypeAny ", Checked(*Form));
+
+  Form->cbxTypeGroungForces->setChecked(true);
+  EXPECT_EQ("cbxTypeGroungForces ", Checked(*Form));
+  EXPECT_FALSE(Form->ckgrpTypeGroundForces->isHidden());
+  Form->ckgrpTypeGroundForces->SetChecked(3, true);
+  Form->cbxTypeGroungForces->setChecked(false);
+  EXPECT_TRUE(Form->ckgrpTypeGroundForces->isHidden());
+  EXPECT_FALSE(Form->ckgrpTypeGroundForces->Checked(3));
+  // Nothing is checked now, not even the any-type box.
+  EXPECT_EQ("", Checked(*Form));
+
+  Form->cbxTypeAirForces->setChecked(true);
+  Form->cbxTypeBorderGuard->setChecked(true);
+  Form->cbxTypeSecurityService->setChecked(true);
+  Form->ckgrpTypeAirForces->SetChecked(0, true);
+  EXPECT_EQ("cbxTypeAirForces cbxTypeBorderGuard cbxTypeSecurityService ", Checked(*Form));
+  Form->cbxTypeAny->setChecked(true);
+  EXPECT_EQ("cbxTypeAny ", Checked(*Form));
+  EXPECT_TRUE(Form->ckgrpTypeAirForces->isHidden());
+  EXPECT_FALSE(Form->ckgrpTypeAirForces->Checked(0));
+  EXPECT_TRUE(Form->ckgrpTypeSecurityService->isHidden());
+}
+
+TEST(CrvParamsTest, EveryChangeMarksTheExerciseModifiedAndTheDurationLabelFollows) {
+  TCorvinEnv Env;
+  const std::string File = Env.Write("p.exercise", corvintest::SampleDocument);
+  auto Form = Env.Start({File});
+  EXPECT_EQ("секунд", Form->lblDurationSec->text().toStdString());
+  Form->sedtDuration->setValue(0);
+  EXPECT_EQ("безкінечно", Form->lblDurationSec->text().toStdString());
+  Form->sedtDuration->setValue(5);
+  EXPECT_EQ("секунд", Form->lblDurationSec->text().toStdString());
+
+  const std::function<void(TfrmMain&)> Changes[] = {
+      [](TfrmMain& F) { F.cbxStopOnDownAll->setChecked(true); },
+      [](TfrmMain& F) { F.cbxStopOnHitAll->setChecked(false); },
+      [](TfrmMain& F) { F.sedtDuration->setValue(7); },
+      [](TfrmMain& F) { F.cmbTimesOfDay->setCurrentIndex(2); },
+      [](TfrmMain& F) { F.ckgrpWeapons->SetChecked(5, true); },
+      [](TfrmMain& F) { F.ckgrpTypeGroundForces->SetChecked(6, true); },
+      [](TfrmMain& F) { F.cbxTypeOtherStateAuthority->setChecked(true); },
+      [](TfrmMain& F) { F.cbxTypeAny->setChecked(true); },
+  };
+  for (size_t I = 0; I < std::size(Changes); ++I) {
+    SCOPED_TRACE(I);
+    Form->SetModified(false);
+    ASSERT_FALSE(Form->actFileSave->isEnabled());
+    Changes[I](*Form);
+    EXPECT_TRUE(Form->Modified());
+    EXPECT_TRUE(Form->actFileSave->isEnabled());
+    EXPECT_EQ(std::string(corvintest::Title) + " - " + File + " *", corvintest::Caption(*Form));
+  }
+}
+
+TEST(CrvParamsTest, ResizingSpreadsTheStopConditionsAndTheTypeColumns) {
+  TCorvinEnv Env;
+  auto Form = Env.Start();
+  Form->show();
+  Form->resize(1400, 800);
+  QApplication::processEvents();
+  const auto Gap = [](QWidget* Left, QWidget* Right) { return Right->x() - (Left->x() + Left->width()); };
+  EXPECT_GE(Gap(Form->cbxStopOnDownAll, Form->cbxStopOnHitAll), 24);
+  EXPECT_GE(Gap(Form->cbxStopOnHitAll, Form->cbxStopOnCarStop), 24);
+  EXPECT_GE(Gap(Form->pnlType1, Form->pnlType2), 16);
+  EXPECT_GE(Gap(Form->pnlType2, Form->pnlType3), 16);
+  // The window fits its content within the screen's work area.
+  EXPECT_LE(Form->width(), Form->maximumWidth());
+  Form->hide();
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "mskDB.h"
+
+#include <cxxabi.h>
+#include <mysql.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <typeinfo>
+
+#include "vekDBUtils.h"
+
+TDBConnection* DBConnection = nullptr;
+
+namespace {
+
+// The text of the last failure of this layer; "" after a success.
+std::string FLastError;
+
+void NoteError(const std::exception& E) {
+  FLastError = E.what();
+  if (FLastError.empty()) FLastError = "Unknown database error";
+}
+
+TDBConnection& Connection() {
+  if (!DBConnection) throw EDatabaseError("Not connected to a database server");
+  return *DBConnection;
+}
+
+}  // namespace
+
+void WriteMessage(std::string_view Text) {
+  std::fwrite(Text.data(), 1, Text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+std::string InQuotes(std::string_view S) {
+  std::string R;
+  R.reserve(S.size() + 2);
+  R += '"';
+  R.append(S);
+  R += '"';
+  return R;
+}
+
+std::string ExceptionClassName(const std::exception& E) {
+  const char* Mangled = typeid(E).name();
+  int Status = 0;
+  char* Plain = abi::__cxa_demangle(Mangled, nullptr, nullptr, &Status);
+  std::string Name = Status == 0 && Plain ? Plain : Mangled;
+  std::free(Plain);
+  return Name;
+}
+
+bool ConnectDB(const std::string& Host, const std::string& Database, const std::string& User,
+               const std::string& Password) {
+  TDBConnection& C = Connection();
+  try {
+    C.Protocol = "mysql";
+    C.HostName = Host;
+    C.Database = Database;
+    C.User = User;
+    C.SetPassword(Password);
+    C.Connect();
+    C.ExecuteDirect(SSetNamesUtf8);
+    FLastError.clear();
+    return true;
+  } catch (const EDatabaseError& E) {
+    WriteMessage("DB ERROR: " + ExceptionClassName(E) + " " + E.Message());
+  } catch (const std::exception& E) {
+    WriteMessage("ERROR: " + ExceptionClassName(E) + " " + E.what());
+  }
+  C.Disconnect();
+  return false;
+}
+
+void DisconnectDB() {
+  if (DBConnection) DBConnection->Disconnect();
+}
+
+std::string LastDBError() { return FLastError; }
+
+bool ExecSQL(std::string_view SQL) {
+  try {
+    Connection().ExecuteDirect(SQL);
+    FLastError.clear();
+    return true;
+  } catch (const std::exception& E) {
+    NoteError(E);
+    return false;
+  }
+}
+
+void ClearTable(std::string_view SQL, std::string_view Table) {
+  if (!ExecSQL(SQL))
+    WriteMessage("ERROR when clearing table " + std::string(Table) + " - " + LastDBError());
+}
+
+int64_t ExecParams(std::string_view SQL, const TDBParamValues& Params) {
+  try {
+    TDBQuery Q(&Connection());
+    Q.SQL.SetText(SQL);
+    Q.SetParams(Params);
+    const int64_t Rows = Q.ExecSQL();
+    FLastError.clear();
+    return Rows;
+  } catch (const std::exception& E) {
+    NoteError(E);
+    return -1;
+  }
+}
+
+std::unique_ptr<TDBQuery> NewReadOnlyQuery() { return std::make_unique<TDBQuery>(&Connection()); }
+
+void CreateFieldsFromDefs(TDBQuery& DataSet) {
+  DataSet.UpdateFieldDefs();
+  DataSet.CreateFieldsFromDefs();
+}
+
+std::string FieldText(const TDBQuery& DataSet, std::string_view Name) {
+  const TDBField* F = DataSet.FindField(Name);
+  return F ? F->AsString() : std::string();
+}
+
+int32_t FieldInt(const TDBQuery& DataSet, std::string_view Name) {
+  const TDBField* F = DataSet.FindField(Name);
+  return F ? F->AsInteger() : 0;
+}
+
+bool FieldBool(const TDBQuery& DataSet, std::string_view Name) {
+  const TDBField* F = DataSet.FindField(Name);
+  return F ? F->AsBoolean() : false;
+}
+
+TDateTime FieldDate(const TDBQuery& DataSet, std::string_view Name) {
+  const TDBField* F = DataSet.FindField(Name);
+  return F ? F->AsDateTime() : 0;
+}
+
+// --- TTextStatement -----------------------------------------------------------
+
+TTextStatement::TTextStatement(std::string_view SQL) {
+  TDBConnection& C = Connection();
+  C.CheckConnected();
+  FStmt = mysql_stmt_init(C.Handle());
+  if (!FStmt) C.RaiseLastError();
+  if (mysql_stmt_prepare(FStmt, SQL.data(), SQL.size()) != 0) {
+    EDatabaseError E(mysql_stmt_error(FStmt), mysql_stmt_errno(FStmt), mysql_stmt_sqlstate(FStmt));
+    mysql_stmt_close(FStmt);
+    FStmt = nullptr;
+    NoteError(E);
+    throw E;
+  }
+  FLengths.resize(mysql_stmt_param_count(FStmt));
+}
+
+TTextStatement::~TTextStatement() {
+  if (FStmt) mysql_stmt_close(FStmt);
+}
+
+int64_t TTextStatement::Execute(const std::vector<std::string_view>& Values) {
+  if (Values.size() != FLengths.size()) {
+    NoteError(EDatabaseError(Format("The statement has %d parameters, %d values were given",
+                                    int(FLengths.size()), int(Values.size()))));
+    return -1;
+  }
+  std::vector<MYSQL_BIND> Binds(Values.size());
+  for (std::size_t I = 0; I < Values.size(); ++I) {
+    MYSQL_BIND& B = Binds[I];
+    std::memset(&B, 0, sizeof B);
+    B.buffer_type = MYSQL_TYPE_STRING;
+    B.buffer = const_cast<char*>(Values[I].data());
+    FLengths[I] = Values[I].size();
+    B.buffer_length = FLengths[I];
+    B.length = &FLengths[I];
+  }
+  if ((!Binds.empty() && mysql_stmt_bind_param(FStmt, Binds.data()) != 0) ||
+      mysql_stmt_execute(FStmt) != 0) {
+    const char* Msg = mysql_stmt_error(FStmt);
+    FLastError = Msg && *Msg ? Msg : "Unknown database error";
+    return -1;
+  }
+  FLastError.clear();
+  return static_cast<int64_t>(mysql_stmt_affected_rows(FStmt));
+}

@@ -1,0 +1,83 @@
+// mskDB: the console tool's one database connection and the small set of
+// routines around it - connect and disconnect, the last error text, direct
+// statements, read-only queries and their field set-up, readers of the
+// current row that tolerate missing columns, and a statement with text
+// parameters that is prepared once and run for many rows.
+//
+// Every message goes to standard output as one line (WriteMessage).
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DBConnection.h"
+#include "DBQuery.h"
+#include "DateUtils.h"
+
+struct st_mysql_stmt;
+
+// Writes Text and a line end to standard output.
+void WriteMessage(std::string_view Text);
+// S between double quotes, as messages name files, commands and options.
+[[nodiscard]] std::string InQuotes(std::string_view S);
+// The class name of the exception (for example "EDatabaseError").
+[[nodiscard]] std::string ExceptionClassName(const std::exception& E);
+
+// The connection of the running command; created and freed by the main
+// program around one command, null otherwise.
+extern TDBConnection* DBConnection;
+
+// Connects DBConnection (protocol "mysql") and sets the session's character
+// set and collation. On failure writes "DB ERROR: " (database errors) or
+// "ERROR: " (others), the exception's class name, a blank and its message,
+// leaves the connection closed and returns False.
+bool ConnectDB(const std::string& Host, const std::string& Database, const std::string& User,
+               const std::string& Password);
+// Closes the connection (nothing when it is closed).
+void DisconnectDB();
+// The text of the last failed operation on the connection; "" when none failed.
+[[nodiscard]] std::string LastDBError();
+// Runs SQL directly; False (the error kept for LastDBError) when it failed.
+bool ExecSQL(std::string_view SQL);
+// Runs SQL, a statement that empties Table; a failure is reported as
+// "ERROR when clearing table Table - " and the server's text.
+void ClearTable(std::string_view SQL, std::string_view Table);
+// Runs a statement with bound parameters and returns the rows it changed;
+// -1 (the error kept for LastDBError) when it failed.
+int64_t ExecParams(std::string_view SQL, const TDBParamValues& Params);
+// A new read-only query on the connection.
+[[nodiscard]] std::unique_ptr<TDBQuery> NewReadOnlyQuery();
+// Remakes the fields of the closed DataSet from the server's description of
+// its statement (name, display label, size).
+void CreateFieldsFromDefs(TDBQuery& DataSet);
+
+// The column Name of the current row, or a neutral value when the dataset
+// has no such column: "", 0, False, 0.
+[[nodiscard]] std::string FieldText(const TDBQuery& DataSet, std::string_view Name);
+[[nodiscard]] int32_t FieldInt(const TDBQuery& DataSet, std::string_view Name);
+[[nodiscard]] bool FieldBool(const TDBQuery& DataSet, std::string_view Name);
+[[nodiscard]] TDateTime FieldDate(const TDBQuery& DataSet, std::string_view Name);
+
+// A statement whose parameters ("?") are all texts, prepared once on the
+// connection and run again and again with new values.
+class TTextStatement {
+ public:
+  // Prepares SQL; raises EDatabaseError with the server's text when it cannot.
+  explicit TTextStatement(std::string_view SQL);
+  ~TTextStatement();
+  TTextStatement(const TTextStatement&) = delete;
+  TTextStatement& operator=(const TTextStatement&) = delete;
+
+  [[nodiscard]] int32_t ParamCount() const { return static_cast<int32_t>(FLengths.size()); }
+  // Runs the statement with Values (one per parameter, UTF-8) and returns the
+  // rows it changed; -1 (the error kept for LastDBError) when it failed.
+  int64_t Execute(const std::vector<std::string_view>& Values);
+
+ private:
+  st_mysql_stmt* FStmt = nullptr;
+  std::vector<unsigned long> FLengths;
+};

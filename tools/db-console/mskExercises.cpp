@@ -1,0 +1,117 @@
+#include "mskExercises.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "Unicode.h"
+#include "keFileUtils.h"
+#include "keStringsTextFiles.h"
+#include "mskDB.h"
+#include "mskFiles.h"
+#include "vekExerciseDoc.h"
+
+namespace {
+
+// Hands every file of Dir (and below it when Recursive) to Import with its
+// full name and its name alone. (The text readers open regular files only, so
+// a pipe or a device among them is a file that cannot be read.)
+void ForEachFile(const std::string& Dir, bool Recursive,
+                 const std::function<void(const std::string&, const std::string&)>& Import) {
+  ScanDirectory(Dir, "*", Recursive, false, false,
+                [&](const std::string& FullName, const TRawbyteSearchRec& Rec) {
+                  if ((Rec.Attr & faDirectory) == 0) Import(FullName, Rec.Name);
+                  return true;
+                });
+}
+
+// One export: the statement, the key column, the columns of the name parts,
+// the caption column ("" for none) and the content column.
+struct TExportLayout {
+  std::string_view Select;
+  std::string_view KeyColumn;
+  std::vector<std::string_view> PartColumns;
+  std::string_view CaptionColumn;
+  std::string_view ContentColumn;
+};
+
+void ExportRows(const std::string& Dir, const TExportLayout& Layout) {
+  auto Q = NewReadOnlyQuery();
+  Q->SQL.SetText(Layout.Select);
+  CreateFieldsFromDefs(*Q);
+  Q->Open();
+  const std::string Folder = WithTrailingSlash(Dir);
+  const std::size_t MaxName = MaxFileNameBytes(Folder);
+  std::vector<std::string> Parts(Layout.PartColumns.size());
+  for (; !Q->Eof(); Q->Next()) {
+    for (std::size_t I = 0; I < Parts.size(); ++I) Parts[I] = FieldText(*Q, Layout.PartColumns[I]);
+    const std::string Caption = Layout.CaptionColumn.empty() ? "" : FieldText(*Q, Layout.CaptionColumn);
+    const int64_t Id = Q->FindField(Layout.KeyColumn) ? Q->FieldByName(Layout.KeyColumn).AsLargeInt() : 0;
+    const std::string Name = ExportFileName(Id, Parts, Caption, MaxName);
+    const std::string Content = FieldText(*Q, Layout.ContentColumn);
+    TFileWriter Out(Folder + Name, true);
+    if (!Content.empty()) {
+      Out.Write("\xEF\xBB\xBF");
+      Out.Write(Content);
+    }
+    Out.Close();
+  }
+}
+
+}  // namespace
+
+void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
+  if (Clear) ClearTable("truncate table `Exercise`", "Exercise");
+  ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name) {
+    std::u16string Text;
+    if (LoadTextFromFile(FullName, Text, 0) < 0) {
+      WriteMessage("ERROR when reading exercise file " + InQuotes(FullName));
+      return;
+    }
+    if (Text.empty()) return;
+    TVekExerciseHeader H;
+    if (!ScanExerciseHeaderText(Text, H)) {
+      WriteMessage("ERROR in source file " + InQuotes(Name) + " - root tag <exercise> not found");
+      return;
+    }
+    // A document with options but no times of day is meant for any time.
+    const std::string TimesOfDay = H.HasOptions && H.TimesOfDay.empty() ? "*" : H.TimesOfDay;
+    const int64_t Rows = ExecParams(
+        "insert into `Exercise` (Caption, SubUnitTypes, WeaponTypes, TimesOfDay, XML) "
+        "values (:Caption, :SubUnitTypes, :WeaponTypes, :TimesOfDay, :XML)",
+        {{"Caption", H.Name},
+         {"SubUnitTypes", H.SubUnitTypesAsSpec()},
+         {"WeaponTypes", H.Weapons},
+         {"TimesOfDay", TimesOfDay},
+         {"XML", UTF16ToUTF8(Text)}});
+    if (Rows != 1)
+      WriteMessage("ERROR when inserting exercise " + InQuotes(Name) + " - " + LastDBError());
+  });
+}
+
+void ExportExercises(const std::string& Dir) {
+  ExportRows(Dir, {"select * from `Exercise`", "idExercise",
+                   {"SubUnitTypes", "WeaponTypes", "TimesOfDay"}, "Caption", "XML"});
+}
+
+void ImportTemplates(const std::string& Dir, bool Clear, bool Recursive) {
+  if (Clear) ClearTable("truncate table `Template`", "Template");
+  ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name) {
+    std::string Text;
+    if (LoadUtf8TextFromFile(FullName, Text, 0) < 0) {
+      WriteMessage("ERROR when reading template file " + InQuotes(FullName));
+      return;
+    }
+    if (Text.empty()) return;
+    const int64_t Rows = ExecParams(
+        "insert into `Template` (SubUnitTypeIdents, WeaponIdents, `Value`) values (\"*\", \"*\", :Value)",
+        {{"Value", Text}});
+    if (Rows != 1)
+      WriteMessage("ERROR when inserting template " + InQuotes(Name) + " - " + LastDBError());
+  });
+}
+
+void ExportTemplates(const std::string& Dir) {
+  ExportRows(Dir, {"select * from `Template`", "idTemplate", {"SubUnitTypeIdents", "WeaponIdents"},
+                   "", "Value"});
+}
