@@ -1,23 +1,26 @@
 #include "vekUserFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
 #include "SysUtils.h"
 #include "keSysInfoSystem.h"
 
-namespace {
+std::string UserDataDir;
+std::string UserConfigFile;
 
-std::string DefaultUserDataDir() {
+void InitUserDataDir() {
   std::string Dir;
   GetUserConfigDir(Dir);
-  return Dir + "Krovel";
+  UserDataDir = Dir + "Krovel";
+  UserConfigFile = UserDataDir + "/" + "Krovel.config";
+  if (UserDataDir.empty() || UserDataDir.front() != '/') return;
+  std::error_code Error;
+  std::filesystem::create_directories(UserDataDir, Error);
 }
-
-}  // namespace
-
-std::string UserDataDir = DefaultUserDataDir();
-std::string UserConfigFile = UserDataDir + "/Krovel.config";
 
 void ForceUserDataDir() {
   std::error_code Error;
@@ -26,3 +29,20 @@ void ForceUserDataDir() {
     throw EInOutError(Format("Cannot create the folder \"%s\": %s", UserDataDir, Error.message()),
                       Error.value());
 }
+
+void PrepareUserConfigFile() {
+  if (UserConfigFile.empty()) return;
+  std::error_code Error;
+  std::filesystem::create_directories(std::filesystem::path(UserConfigFile).parent_path(), Error);
+  const int Fd = ::open(UserConfigFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (Fd >= 0) ::close(Fd);
+}
+
+namespace {
+
+// The folder and file are known before the main program runs.
+const struct TUserDataDirInit {
+  TUserDataDirInit() { InitUserDataDir(); }
+} UserDataDirInit;
+
+}  // namespace

@@ -27,23 +27,6 @@ namespace {
 // A licence text beyond this is shown cut off.
 constexpr qint64 MaxLicenseSize = 1 << 20;
 
-// The product logo: a target.
-QPixmap LogoPixmap() {
-  QPixmap P(64, 64);
-  P.fill(Qt::transparent);
-  QPainter G(&P);
-  G.setRenderHint(QPainter::Antialiasing);
-  const QColor Rings[] = {QColor(0x2E, 0x5E, 0x2E), Qt::white, QColor(0x2E, 0x5E, 0x2E), Qt::white,
-                          QColor(0xC0, 0x20, 0x20)};
-  for (int I = 0; I < 5; ++I) {
-    const int Inset = 2 + I * 6;
-    G.setPen(Qt::NoPen);
-    G.setBrush(Rings[I]);
-    G.drawEllipse(QRect(Inset, Inset, 64 - 2 * Inset, 64 - 2 * Inset));
-  }
-  return P;
-}
-
 // The banner across the top of the first page.
 QPixmap CaptionPixmap() {
   QPixmap P(600, 120);
@@ -104,6 +87,22 @@ QString ReadTextFile(const std::string& FileName) {
 
 }  // namespace
 
+QPixmap ProductLogoPixmap() {
+  QPixmap P(64, 64);
+  P.fill(Qt::transparent);
+  QPainter G(&P);
+  G.setRenderHint(QPainter::Antialiasing);
+  const QColor Rings[] = {QColor(0x2E, 0x5E, 0x2E), Qt::white, QColor(0x2E, 0x5E, 0x2E), Qt::white,
+                          QColor(0xC0, 0x20, 0x20)};
+  for (int I = 0; I < 5; ++I) {
+    const int Inset = 2 + I * 6;
+    G.setPen(Qt::NoPen);
+    G.setBrush(Rings[I]);
+    G.drawEllipse(QRect(Inset, Inset, 64 - 2 * Inset, 64 - 2 * Inset));
+  }
+  return P;
+}
+
 TfrmAbout::TfrmAbout(QWidget* Owner, bool UseAppIcon, const std::string& Dir)
     : QDialog(Owner), FUseAppIcon(UseAppIcon), FProgramDir(Dir.empty() ? ProgramDir() : Dir) {
   setObjectName("frmAbout");
@@ -114,7 +113,7 @@ TfrmAbout::TfrmAbout(QWidget* Owner, bool UseAppIcon, const std::string& Dir)
   imgLogo = NamedLabel(this, "imgLogo");
   imgLogo->setFixedWidth(64);
   imgLogo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  imgLogo->setPixmap(LogoPixmap());
+  imgLogo->setPixmap(ProductLogoPixmap());
 
   pctlAbout = new QTabWidget(this);
   pctlAbout->setObjectName("pctlAbout");

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 
 #include <string>
 
@@ -58,6 +59,10 @@ class TfrmAbout : public QDialog {
   bool FUseAppIcon;
   std::string FProgramDir;
 };
+
+// The product logo (a target, 64 x 64 pixels) of the about box and the
+// session set-up dialog.
+[[nodiscard]] QPixmap ProductLogoPixmap();
 
 // Shows the about dialog modally, owned by Owner.
 void ShowAboutDialogFor(QWidget* Owner, bool UseAppIcon);

@@ -1,85 +1,123 @@
-// The fixture of the range program's database tests: a scratch database
-// with the schema, the data module dmoMain on it, the session parameters
-// reading through it, the per-user folder in a temporary folder, a fixed
-// clock, and recorded message boxes, dialogs and browser starts.
+// The fixture of the range program's window tests on the private server: a
+// scratch database with the schema, the data module on it, a per-user
+// configuration folder of the test's own, a fixed clock, and the recording
+// message boxes and dialogs; with helpers that seed units, staff, exercises
+// and localities and read rows back.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "../core/RangeDbTest.h"
 #include "DateUtils.h"
 #include "RecordingDialogs.h"
 #include "RecordingPrompter.h"
 #include "TestEnv.h"
-#include "keFileUtils.h"
-#include "vekReport.h"
-#include "vekSession.h"
-#include "vekUserFiles.h"
+#include "ModalStep.h"
+#include "vekInit.h"
 
 class TAppDbTest : public TRangeDbTest {
  protected:
-  // 5 March 2025, 10:30.
-  static TDateTime FixedNow() { return EncodeDateTime(2025, 3, 5, 10, 30, 0, 0); }
-
   void SetUp() override {
     TRangeDbTest::SetUp();
     if (HasFatalFailure()) return;
     dmoMain = &Data;
-    SessionParams.Data = &Data;
-    FSavedUserDataDir = UserDataDir;
-    UserDataDir = Tmp / "Krovel";
-    SetNowHook(FixedNow);
+    FConfigHome = std::make_unique<testenv::ScopedEnv>("XDG_CONFIG_HOME", Config.Path());
+    InitUserDataDir();
+    SetClock(EncodeDateTime(2025, 3, 20, 12, 10, 0, 0));
   }
-
   void TearDown() override {
     SetNowHook(nullptr);
-    UserDataDir = FSavedUserDataDir;
-    ResetSession();
+    FConfigHome.reset();
+    InitUserDataDir();
     dmoMain = nullptr;
     TRangeDbTest::TearDown();
   }
 
-  // The session parameters the tests set, back to those of a new program.
-  static void ResetSession() {
-    TVekSessionParams& P = SessionParams;
-    P.Data = nullptr;
-    P.UnitID = P.SubUnitID = P.SubUnitTypeID = P.StaffCount = P.TimeOfDay = 0;
-    P.SetWeaponTypes(0);
-    P.Exercise.Name.clear();
-    P.CommanderRankName.clear();
-    P.CommanderJobTitle.clear();
-    P.CommanderFirstName.clear();
-    P.CommanderMiddleName.clear();
-    P.CommanderLastName.clear();
-    P.HeadShootingName.clear();
+  // Now() gives Value from here on.
+  static void SetClock(TDateTime Value) {
+    ClockValue() = Value;
+    SetNowHook([] { return ClockValue(); });
+  }
+  static TDateTime& ClockValue() {
+    static TDateTime V = 0;
+    return V;
   }
 
   void Exec(const std::string& SQL) { Data.ExecSQL(SQL); }
+  // The rows of SQL, each row's columns joined by "|".
+  std::vector<std::string> Rows(const std::string& SQL) {
+    auto Q = Data.NewReadOnlyQuery();
+    Q->SQL.SetText(SQL);
+    Q->Open();
+    std::vector<std::string> R;
+    for (; !Q->Eof(); Q->Next()) {
+      std::string Row;
+      for (int32_t I = 0; I < Q->FieldCount(); ++I) Row += (I ? "|" : "") + Q->Field(I).AsString();
+      R.push_back(Row);
+    }
+    return R;
+  }
+  int Count(const std::string& Table) { return std::stoi(Value("select count(*) from `" + Table + "`")); }
 
-  void AddTemplate(const std::string& SubUnitTypes, const std::string& Weapons, const std::string& Value) {
+  // Unit 1 "В/ч А0001" (ground forces) with sub-units 1 "1 взвод" (mechanised)
+  // and 2 "2 взвод" (tanks); unit 2 "В/ч Б0002" (National Guard) with
+  // sub-unit 3 "Патруль" (type 25). Sub-unit 1 has a commander (rank
+  // лейтенант) and three soldiers with automats and a pistol; the others
+  // have no staff.
+  void SeedUnits() {
+    Exec("insert into Unit (idUnit, idBranch, Name) values (1, 1, 'В/ч А0001'), (2, 9, 'В/ч Б0002')");
+    Exec("insert into SubUnit (idSubUnit, idUnit, idSubUnitType, Name) values "
+         "(1, 1, 1, '1 взвод'), (2, 1, 2, '2 взвод'), (3, 2, 25, 'Патруль')");
+    Exec("insert into `Rank` (idRank, Name, BranchType) values (1, 'солдат', 1), (2, 'лейтенант', 1)");
+    Exec("insert into Soldier (idSoldier, idRank, JobTitle, FirstName, MiddleName, LastName) values "
+         "(1, 2, 'командир взводу', 'Іван', 'Петрович', 'Петренко'), (2, 1, 'стрілець', 'Олег', '', 'Коваль'),"
+         "(3, 1, 'стрілець', 'Марко', '', 'Шевчук'), (4, 1, 'снайпер', 'Ярема', '', 'Ткач')");
+    Exec("insert into Staff (idStaff, idSoldier, idSubUnit, idWeaponType, WeaponModel, Seq) values "
+         "(1, 1, 1, 'A', '', 0), (2, 2, 1, 'A', 'АК-74', 1), (3, 3, 1, 'P', 'ПМ', 2), (4, 4, 1, 'A', 'АКМ', 3)");
+    Exec("insert into Commander (idStaff) values (1)");
+  }
+  // Kyiv (id 1) and Lviv (id 2).
+  void SeedLocalities() {
+    Exec("insert into Locality (idLocality, Name, NameEN, Latitude, Longitude) values "
+         "(1, 'Київ', 'Kyiv', 50.4501, 30.5234), (2, 'Львів', 'Lviv', 49.8397, 24.0297)");
+  }
+  void SeedNames() {
+    Exec("insert into HeadShooting (Name) values ('Коваленко'), ('Бойко')");
+    Exec("insert into Operator (Name) values ('Мороз'), ('Антонюк')");
+  }
+  // An exercise with its filter columns and a small document of that name.
+  int AddExercise(const std::string& Caption, const std::string& SubUnitTypes, const std::string& Weapons,
+                  const char* TimesOfDay) {
     auto Q = Data.NewQuery();
-    Q->SQL.SetText("insert into Template (SubUnitTypeIdents, WeaponIdents, Value) values (:S, :W, :V)");
-    Q->SetParams({{"S", SubUnitTypes}, {"W", Weapons}, {"V", Value}});
+    Q->SQL.SetText(
+        "insert into Exercise (Caption, SubUnitTypes, WeaponTypes, TimesOfDay, XML) values "
+        "(:Caption, :SubUnitTypes, :WeaponTypes, :TimesOfDay, :XML)");
+    Q->SetParams({{"Caption", Caption},
+                  {"SubUnitTypes", SubUnitTypes},
+                  {"WeaponTypes", Weapons},
+                  {"TimesOfDay", TimesOfDay ? TDBValue(TimesOfDay) : TDBValue()},
+                  {"XML", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<exercise>\n  <name>" + Caption +
+                                    "</name>\n  <targets>\n  </targets>\n</exercise>\n"}});
     Q->ExecSQL();
+    return static_cast<int>(Data.LastInsertID());
+  }
+  // Writes the LastSession section of the per-user file.
+  void WriteLastSession(const std::string& Lines) {
+    testenv::WriteFileBytes(UserConfigFile, "[LastSession]\n" + Lines);
   }
 
-  // The report file's bytes; "(none)" when there is no file.
-  std::string ReportBytes() const {
-    const std::string F = ReportFileName();
-    return FileExistsAnsi(F) ? testenv::ReadFileBytes(F) : "(none)";
-  }
-
-  // The browser was opened once, on the report file.
-  void ExpectReportOpened() const {
-    ASSERT_EQ(1u, Dialogs.Started.size());
-    EXPECT_EQ(testenv::TStartKind::File, Dialogs.Started[0].Kind);
-    EXPECT_EQ(Tmp / "Krovel/export.html", Dialogs.Started[0].Target);
-  }
-
-  testenv::TempDir Tmp;
-  testenv::TRecordingDialogs Dialogs;
+  testenv::TempDir Config;
   testenv::TRecordingPrompter Prompter;
+  testenv::TRecordingDialogs Dialogs;
 
  private:
-  std::string FSavedUserDataDir;
+  std::unique_ptr<testenv::ScopedEnv> FConfigHome;
 };

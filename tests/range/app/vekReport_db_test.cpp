@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "AppDbTest.h"
+#include "ReportDbTest.h"
 #include "DBConnection.h"
 #include "TestEnv.h"
 #include "vekReport.h"
@@ -20,10 +20,10 @@
 
 namespace {
 
-class ReportTest : public TAppDbTest {
+class ReportTest : public TReportDbTest {
  protected:
   void SetUp() override {
-    TAppDbTest::SetUp();
+    TReportDbTest::SetUp();
     if (HasFatalFailure()) return;
     // Branch 1 is "G", sub-unit type 2 is its "T": the template ident "G.T".
     Exec("insert into Unit (idUnit, idBranch, Name) values (5, 1, 'В/ч \"А0000\" & <Б>')");

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "AppDbTest.h"
+#include "ReportDbTest.h"
 #include "DBConnection.h"
 #include "ModalStep.h"
 #include "vekDBGrid.h"
@@ -21,10 +21,10 @@
 
 namespace {
 
-class ResultTest : public TAppDbTest {
+class ResultTest : public TReportDbTest {
  protected:
   void SetUp() override {
-    TAppDbTest::SetUp();
+    TReportDbTest::SetUp();
     if (HasFatalFailure()) return;
     Exec("insert into `Rank` (idRank, Name) values (1, 'солдат'), (2, 'сержант')");
     Exec("insert into `Session` (idSession, UnitName, SubUnitName, ExerciseCaption, StartTime, "

@@ -1,0 +1,233 @@
+#include "hvnPackages.h"
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "hvnExercises.h"
+#include "hvnMainForm.h"
+#include "hvnOverwriteQuery.h"
+#include "keConvEncodingConvert.h"
+#include "keDialogs.h"
+#include "keFileUtils.h"
+#include "keHttpClient.h"
+#include "keUDO.h"
+#include "keUDO_JSON.h"
+#include "vekApplication.h"
+
+namespace {
+
+// The hour-glass cursor for the lifetime of the object.
+struct TWaitCursor {
+  TWaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+  }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+std::string PackageString(const TUDOData* Package, const char16_t* Member) {
+  return EncodeUtf8(static_cast<const TUDOObject*>(Package)->GetString(Member, u""));
+}
+
+}  // namespace
+
+TfrmPackages::TfrmPackages(TfrmMain* Owner, TPackageServer Server)
+    : QDialog(Owner), FOwner(Owner), FServer(std::move(Server)) {
+  setObjectName("frmPackages");
+  setWindowTitle("Пакунки");
+  resize(720, 460);
+
+  actRefresh = new QAction("Оновити", this);
+  actRefresh->setObjectName("actRefresh");
+  actInstall = new QAction("Встановити", this);
+  actInstall->setObjectName("actInstall");
+  connect(actRefresh, &QAction::triggered, this, [this] { RunAction([this] { actRefreshExecute(); }); });
+  connect(actInstall, &QAction::triggered, this, [this] { RunAction([this] { actInstallExecute(); }); });
+
+  tbrPackages = new QToolBar(this);
+  tbrPackages->setObjectName("tbrPackages");
+  tbrPackages->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tbrPackages->addActions({actRefresh, actInstall});
+
+  splPackages = new QSplitter(Qt::Horizontal, this);
+  splPackages->setObjectName("splPackages");
+  lbxPackages = new QListWidget(splPackages);
+  lbxPackages->setObjectName("lbxPackages");
+  memoPackageInfo = new QPlainTextEdit(splPackages);
+  memoPackageInfo->setObjectName("memoPackageInfo");
+  memoPackageInfo->setReadOnly(true);
+  splPackages->setStretchFactor(1, 1);
+  connect(lbxPackages, &QListWidget::currentRowChanged, this, [this] {
+    lbxPackagesSelectionChange();
+    actInstallUpdate();
+  });
+
+  sbrPackages = new QStatusBar(this);
+  sbrPackages->setObjectName("sbrPackages");
+  sbrPackages->setSizeGripEnabled(false);
+
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(0);
+  Layout->addWidget(tbrPackages);
+  Layout->addWidget(splPackages, 1);
+  Layout->addWidget(sbrPackages);
+
+  FormCreate();
+  actInstallUpdate();
+}
+
+TfrmPackages::~TfrmPackages() { FormDestroy(); }
+
+void TfrmPackages::FormCreate() {
+  FHttpClient = std::make_unique<THttpClient>();
+  FHttpClient->ConnectTimeout = 1000;
+  FHttpClient->IOTimeout = 5000;
+  FHttpClient->CAFile = FServer.CAFile;
+}
+
+void TfrmPackages::FormDestroy() {
+  FPackages = nullptr;
+  FCatalogue.reset();
+  FHttpClient.reset();
+}
+
+void TfrmPackages::changeEvent(QEvent* Event) {
+  QDialog::changeEvent(Event);
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+// Only the first activation fetches: the message boxes of a fetch
+// activate the window again when they close.
+void TfrmPackages::FormActivate() {
+  if (FActivated) return;
+  FActivated = true;
+  actRefresh->trigger();
+}
+
+std::string TfrmPackages::Fetch(const std::string& URL, int64_t MaxSize, std::string* Body,
+                                const std::string& ToFile) {
+  const TWaitCursor Wait;
+  try {
+    FHttpClient->MaxSize = MaxSize;
+    const int32_t Status = Body ? FHttpClient->Get(URL, *Body) : FHttpClient->GetToFile(URL, ToFile);
+    return Status == 200 ? std::string() : FHttpClient->ResponseStatusText();
+  } catch (const Exception& E) {
+    return E.Message().empty() ? std::string("?") : E.Message();
+  }
+}
+
+void TfrmPackages::actRefreshExecute() {
+  std::string Body;
+  const std::string Error = Fetch(FServer.CatalogueURL(), MaxCatalogueSize, &Body, "");
+  if (!Error.empty()) {
+    ShowError("Помилка при отриманні інформації про пакунки:\r\n" + Error, "ПОМИЛКА");
+    return;
+  }
+  lbxPackages->clear();
+  FPackages = nullptr;
+  FCatalogue.reset();
+  std::unique_ptr<TUDOData> Data;
+  try {
+    Data = TUDOImportJSON().ImportUtf8(Body);
+  } catch (const EUDO& E) {
+    ShowError("Помилка при імпортуванні інформації про пакунки:\r\n" + E.Message(), "ПОМИЛКА");
+    return;
+  }
+  if (UDOTypeOf(Data.get()) != udotObject) {
+    ShowError("Інформація про пакунки має недопустимий формат", "ПОМИЛКА");
+    return;
+  }
+  TUDOArray* Packages = nullptr;
+  if (!static_cast<TUDOObject*>(Data.get())->TryGetArray(u"packages", Packages)) {
+    ShowError("Відсутній об'єкт \"packages\"", "ПОМИЛКА");
+    return;
+  }
+  FCatalogue = std::move(Data);
+  FPackages = Packages;
+  for (int32_t I = FPackages->Count() - 1; I >= 0; --I) {
+    const TUDOData* Item = FPackages->GetItem(I);
+    if (UDOTypeOf(Item) != udotObject ||
+        !IsValidPackageName(static_cast<const TUDOObject*>(Item)->GetString(u"name", u"")))
+      FPackages->Delete(I);
+  }
+  lbxPackages->setUpdatesEnabled(false);
+  for (int32_t I = 0; I < FPackages->Count(); ++I)
+    lbxPackages->addItem(QString::fromStdString(PackageString(FPackages->GetItem(I), u"name")));
+  lbxPackages->setUpdatesEnabled(true);
+  actInstallUpdate();
+}
+
+void TfrmPackages::lbxPackagesSelectionChange() {
+  const int Row = lbxPackages->currentRow();
+  if (Row < 0 || !FPackages || Row >= FPackages->Count()) {
+    memoPackageInfo->clear();
+    return;
+  }
+  std::string Info = PackageString(FPackages->GetItem(Row), u"info");
+  for (size_t P = 0; (P = Info.find("\\n", P)) != std::string::npos; ++P) Info.replace(P, 2, "\n");
+  memoPackageInfo->setPlainText(QString::fromStdString(Info));
+}
+
+void TfrmPackages::actInstallUpdate() { actInstall->setEnabled(lbxPackages->currentRow() >= 0); }
+
+bool TfrmPackages::ImportPackageFile(const std::string& FileName) {
+  const int32_t Result = FOwner->ImportExerciseFile(FileName, FOverwriteMode, true);
+  ++FStats.Total;
+  if (Result >= 0) ++FStats.Imported;
+  if (Result == ImportFailed) ++FStats.Errors;
+  return Result != ImportFailed;
+}
+
+void TfrmPackages::actInstallExecute() {
+  const int Row = lbxPackages->currentRow();
+  if (Row < 0 || !FPackages || Row >= FPackages->Count()) return;
+  const std::string Name = PackageString(FPackages->GetItem(Row), u"name");
+
+  const std::string Folder = CreatePackageFolder(Name);
+  struct TRemove {
+    const std::string& Folder;
+    ~TRemove() { DeleteDirectoryTree(Folder); }
+  } Remove{Folder};
+
+  const std::string Archive = Folder + "/" + Name + ".zip";
+  const std::string Error = Fetch(FServer.ArchiveURL(Name), MaxArchiveSize, nullptr, Archive);
+  if (!Error.empty()) {
+    ShowError("Помилка при отриманні пакунку:\r\n" + Error, "ПОМИЛКА");
+    return;
+  }
+  const bool Unpacked = UnzipPackage(Archive, Folder, UnzipLimits);
+  ::unlink(Archive.c_str());
+  if (!Unpacked) {
+    ShowError("Не вдалося розгорнути пакунок", "ПОМИЛКА");
+    return;
+  }
+
+  const bool Confirmed = QueryOverwriteMode(this, FOverwriteMode);
+  FStats = TPackageStats();
+  if (!Confirmed) return;
+  // Every file is walked (a folder without documents is no error); the
+  // documents are imported until one fails.
+  const TScanDirectoryResult Walk =
+      ScanDirectory(Folder, "*", true, true, false, [this](const std::string& FullName, const TRawbyteSearchRec& Rec) {
+        return !MatchesMask(Rec.Name, "*.xml") || ImportPackageFile(FullName);
+      });
+  if (Walk == sdrOk && FStats.Total > 0)
+    ShowInfo("Пакунок успішно встановлено." + PackageStatsText(FStats), "Інформація");
+  else
+    ShowError("При встановленні пакунку виникли помилки" + PackageStatsText(FStats), "Попередження");
+}
+
+void ShowPackages(TfrmMain* Owner) {
+  TfrmPackages Form(Owner, ReadPackageServer(Owner->ConfigFile()));
+  Form.exec();
+}

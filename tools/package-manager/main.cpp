@@ -1,0 +1,18 @@
+// Halvern, the package manager: keeps the exercises of the range in the
+// Exercise table. Exits with status 1 when it cannot start.
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+#include "hvnMainForm.h"
+#include "vekConfig.h"
+
+int main(int argc, char** argv) {
+  QApplication App(argc, argv);
+  std::vector<std::string> Params(argv + 1, argv + argc);
+  TfrmMain Form(ConfigFilePath(), Params);
+  if (!Form.FormCreate()) return 1;
+  Form.show();
+  return QApplication::exec();
+}
