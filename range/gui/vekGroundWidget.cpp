@@ -119,7 +119,9 @@ void TVekGroundWidget::ShowMenu(const TVekMenu& Menu, const QPoint& GlobalPos) {
 
 void TVekGroundWidget::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
-  FGround->Resize(width(), height());
+  // Qt repeats the resize event of a hidden widget each time it is
+  // rendered; only a new size moves the targets.
+  if (width() != FGround->Width() || height() != FGround->Height()) FGround->Resize(width(), height());
 }
 
 void TVekGroundWidget::changeEvent(QEvent* Event) {
