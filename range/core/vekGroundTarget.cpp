@@ -182,7 +182,10 @@ std::string TVekTarget::GetTemperatureText() const { return Num(GetTemperature()
 
 std::string TVekTarget::GetHitsText() const {
   std::string S = Num(ZoneHitsSum());
-  if (FCarriedHits > 0) S += "/" + Num(TotalHits());
+  if (FCarriedHits > 0) {
+    S += '/';
+    S += Num(TotalHits());
+  }
   return S;
 }
 
@@ -458,8 +461,10 @@ void TVekTarget::SetLine(int32_t Metres) {
 }
 
 void TVekTarget::SetDirection(int32_t Value) {
-  if (Value == FDirection) return;
   const bool Placed = Value >= 1 && Value <= FGround.GetDirectionsCount();
+  // An unplaced target may stand over a direction already (its bounds give
+  // it one): the direction alone does not make the call a repetition.
+  if (Value == FDirection && Placed == FPlaced) return;
   SetPlaced(Placed);
   if (Placed) {
     FDirection = Value;
