@@ -34,10 +34,10 @@ void TVekGround::RaiseListCommand(const TVekTargetListCommandEvent& Event,
   Handler(*this, &List);
 }
 
-void TVekGround::RaiseListCommand(
-    const TVekTargetListCommandEvent& Event,
-    void (TVekCustomTargetList::*Copy)(int32_t, TVekCustomTargetList&, TNelpTargetTypeSet) const, int32_t Arg,
-    TNelpTargetTypeSet Types) {
+void TVekGround::RaiseListCommand(const TVekTargetListCommandEvent& Event,
+                                  void (TVekCustomTargetList::*Copy)(int32_t, TVekCustomTargetList&, TNelpTargetTypeSet)
+                                      const,
+                                  int32_t Arg, TNelpTargetTypeSet Types) {
   if (!Event) return;
   const TVekTargetListCommandEvent Handler = Event;
   TVekCustomTargetList List;
@@ -48,7 +48,9 @@ void TVekGround::RaiseListCommand(
 
 using TList = TVekCustomTargetList;
 
-void TVekGround::RaiseSelectedTargets() { RaiseListCommand(OnRaiseTargetsCommand, &TList::CopySelected, RaisableTypes); }
+void TVekGround::RaiseSelectedTargets() {
+  RaiseListCommand(OnRaiseTargetsCommand, &TList::CopySelected, RaisableTypes);
+}
 void TVekGround::LowerSelectedTargets() { RaiseListCommand(OnDownTargetsCommand, &TList::CopySelected, RaisableTypes); }
 void TVekGround::PowerOffSelectedTargets() {
   RaiseListCommand(OnPoweroffTargetsCommand, &TList::CopySelected, AnyType);
@@ -74,7 +76,9 @@ void TVekGround::StopPlacedCars() { RaiseListCommand(OnStopCarsCommand, &TList::
 void TVekGround::DriveDirectionCars(int32_t D) {
   RaiseListCommand(OnDriveCarsCommand, &TList::CopyDirection, D, CarTypes);
 }
-void TVekGround::StopDirectionCars(int32_t D) { RaiseListCommand(OnStopCarsCommand, &TList::CopyDirection, D, CarTypes); }
+void TVekGround::StopDirectionCars(int32_t D) {
+  RaiseListCommand(OnStopCarsCommand, &TList::CopyDirection, D, CarTypes);
+}
 void TVekGround::DriveLineCars(int32_t Line) { RaiseListCommand(OnDriveCarsCommand, &TList::CopyLine, Line, CarTypes); }
 void TVekGround::StopLineCars(int32_t Line) { RaiseListCommand(OnStopCarsCommand, &TList::CopyLine, Line, CarTypes); }
 

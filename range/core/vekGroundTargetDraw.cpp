@@ -65,8 +65,8 @@ void TVekTarget::DrawTarget(TVekCanvas& C) {
     case tpsUp: {
       // A body with a narrower head on top.
       const int32_t Neck = T + H / 4, HeadL = L + W / 4, HeadR = L + W / 4 + W / 2;
-      const std::array<TPoint, 8> Figure{Point(L, B),         Point(L, Neck),  Point(HeadL, Neck), Point(HeadL, T),
-                                         Point(HeadR, T),     Point(HeadR, Neck), Point(Rt, Neck),  Point(Rt, B)};
+      const std::array<TPoint, 8> Figure{Point(L, B),     Point(L, Neck),     Point(HeadL, Neck), Point(HeadL, T),
+                                         Point(HeadR, T), Point(HeadR, Neck), Point(Rt, Neck),    Point(Rt, B)};
       C.Polygon(Figure);
       TextTop = T + H / 2;
       break;
@@ -273,9 +273,11 @@ TVekMenu* TVekTarget::BuildPopupMenu(const TPoint&) {
       break;
     case ttPlatform: {
       if (FSideLights == 0)
-        M.Add("Увімкнути габаритні вогні", ForPlatform([](TVekGround& V, TVekTarget& T) { V.DoPlatformLighting(T, true); }));
+        M.Add("Увімкнути габаритні вогні",
+              ForPlatform([](TVekGround& V, TVekTarget& T) { V.DoPlatformLighting(T, true); }));
       else if (FSideLights == 1)
-        M.Add("Вимкнути габаритні вогні", ForPlatform([](TVekGround& V, TVekTarget& T) { V.DoPlatformLighting(T, false); }));
+        M.Add("Вимкнути габаритні вогні",
+              ForPlatform([](TVekGround& V, TVekTarget& T) { V.DoPlatformLighting(T, false); }));
       M.AddSeparator();
       M.Add("Підняти всі мішені", ForPlatform([](TVekGround& V, TVekTarget& T) { V.DoPlatformRaise(T, 0xFFFF); }));
       M.Add("Опустити всі мішені", ForPlatform([](TVekGround& V, TVekTarget& T) { V.DoPlatformDown(T, 0xFFFF); }));

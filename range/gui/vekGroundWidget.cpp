@@ -136,8 +136,7 @@ void TVekGroundWidget::paintEvent(QPaintEvent*) {
 }
 
 void TVekGroundWidget::mousePressEvent(QMouseEvent* Event) {
-  FGround->MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()), Event->x(),
-                     Event->y());
+  FGround->MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()), Event->x(), Event->y());
 }
 
 void TVekGroundWidget::mouseMoveEvent(QMouseEvent* Event) {
@@ -145,8 +144,7 @@ void TVekGroundWidget::mouseMoveEvent(QMouseEvent* Event) {
 }
 
 void TVekGroundWidget::mouseReleaseEvent(QMouseEvent* Event) {
-  FGround->MouseUp(ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()), Event->x(),
-                   Event->y());
+  FGround->MouseUp(ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()), Event->x(), Event->y());
 }
 
 void TVekGroundWidget::mouseDoubleClickEvent(QMouseEvent* Event) {

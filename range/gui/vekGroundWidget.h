@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
-
 #include <memory>
 #include <string>
 

@@ -5,7 +5,6 @@
 #include <QPolygon>
 #include <QRect>
 #include <QString>
-
 #include <algorithm>
 #include <cmath>
 

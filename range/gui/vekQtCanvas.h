@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
-
 #include <map>
 
 #include "vekCanvas.h"

@@ -56,7 +56,9 @@ class TRecordingCanvas : public TVekCanvas {
     return B;
   }
   static std::string PointText(const TPoint& P) { return std::to_string(P.X) + "," + std::to_string(P.Y); }
-  static std::string RectText(const TRect& R) { return PointText({R.Left, R.Top}) + " " + PointText({R.Right, R.Bottom}); }
+  static std::string RectText(const TRect& R) {
+    return PointText({R.Left, R.Top}) + " " + PointText({R.Right, R.Bottom});
+  }
 
  private:
   std::string BrushText() const { return Brush.Style == bsClear ? "clear" : "brush " + Hex(Brush.Color); }

@@ -123,9 +123,8 @@ TEST_F(GroundWork, TheViewsMenuByPointerAndSelection) {
   }
   Commands.clear();
   ClickAll(*M);
-  EXPECT_EQ(Commands, (TLines{"raise 1", "lower 1", "raise 1,2,3", "lower 1,2,3", "raise 1,2,4,7,8",
-                              "lower 1,2,4,7,8", "raise 1,2,3,4,6,7,8,9", "lower 1,2,3,4,6,7,8,9", "drive 20",
-                              "stop 20"}));
+  EXPECT_EQ(Commands, (TLines{"raise 1", "lower 1", "raise 1,2,3", "lower 1,2,3", "raise 1,2,4,7,8", "lower 1,2,4,7,8",
+                              "raise 1,2,3,4,6,7,8,9", "lower 1,2,3,4,6,7,8,9", "drive 20", "stop 20"}));
 
   // Direction 2 below the first line, the car selected: no line items.
   Select({20});
@@ -134,16 +133,15 @@ TEST_F(GroundWork, TheViewsMenuByPointerAndSelection) {
             (TLines{"Підняти мішені для вибраного напрямку 2", "Опустити мішені для вибраного напрямку 2", "-",
                     "Підняти всі мішені", "Опустити всі мішені", "-", "Запустити виділені возики",
                     "Зупинити виділені возики", "-", "Запустити возики для вибраного напрямку 2",
-                    "Зупинити возики для вибраного напрямку 2", "-", "Запустити всі возики",
-                    "Зупинити всі возики"}));
+                    "Зупинити возики для вибраного напрямку 2", "-", "Запустити всі возики", "Зупинити всі возики"}));
   EXPECT_EQ(Ground.PopupLine(), 0);
 
   // In the margin below the first line: neither direction nor line (the
   // farthest line's band reaches the top of the view across its width).
   Select({});
   Ground.MouseMove(0, 5, 250);
-  EXPECT_EQ(Ground.BuildPopupMenu()->Captions(), (TLines{"Підняти всі мішені", "Опустити всі мішені", "-",
-                                                         "Запустити всі возики", "Зупинити всі возики"}));
+  EXPECT_EQ(Ground.BuildPopupMenu()->Captions(),
+            (TLines{"Підняти всі мішені", "Опустити всі мішені", "-", "Запустити всі возики", "Зупинити всі возики"}));
   EXPECT_EQ(Ground.PopupDirection(), 0);
 
   Ground.ReadOnly = true;
@@ -171,30 +169,47 @@ TEST_F(GroundUse, EachKindOfTargetHasItsMenu) {
     TLines Captions;
     TLines Clicks;  // the commands of the items, in order
   } Cases[] = {
-      {"raised", ttTarget, [&](TVekTarget& T) { T.SetSupportedCommands(PowerOff); }, {"Опустити", "Вимкнути"},
+      {"raised",
+       ttTarget,
+       [&](TVekTarget& T) { T.SetSupportedCommands(PowerOff); },
+       {"Опустити", "Вимкнути"},
        {"lower 1", "off 1"}},
-      {"rising", ttTarget, [](TVekTarget& T) { T.SetPosture(tpsDown), T.SetPosture(tpsRises); }, {"Опустити"},
+      {"rising",
+       ttTarget,
+       [](TVekTarget& T) { T.SetPosture(tpsDown), T.SetPosture(tpsRises); },
+       {"Опустити"},
        {"lower 1"}},
       {"down", ttTarget, [](TVekTarget& T) { T.SetPosture(tpsDown); }, {"Підняти"}, {"raise 1"}},
       {"descending", ttLift, [](TVekTarget& T) { T.SetPosture(tpsDescends); }, {"Підняти"}, {"raise 1"}},
       {"swivel", ttSwivel, [](TVekTarget&) {}, {"Опустити"}, {"lower "}},  // swivels have no raise or lower
       {"standing car", ttCar, [](TVekTarget&) {}, {"Запустити"}, {"drive 1"}},
-      {"driving car", ttCar, [&](TVekTarget& T) { T.SetMoving(true), T.SetSupportedCommands(PowerOff); },
-       {"Зупинити", "Вимкнути"}, {"stop 1", "off 1"}},
-      {"platform, lights off", ttPlatform,
+      {"driving car",
+       ttCar,
+       [&](TVekTarget& T) { T.SetMoving(true), T.SetSupportedCommands(PowerOff); },
+       {"Зупинити", "Вимкнути"},
+       {"stop 1", "off 1"}},
+      {"platform, lights off",
+       ttPlatform,
        [](TVekTarget& T) { T.SetPlatformTargetCount(3), T.SetRaisedMask(2); },
        {"Увімкнути габаритні вогні", "-", "Підняти всі мішені", "Опустити всі мішені", "-", "Підняти мішень 1",
         "Опустити мішень 2", "Підняти мішень 3"},
        {"platform-lights 1 on", "platform-raise 1 FFFF", "platform-down 1 FFFF", "platform-raise 1 0001",
         "platform-down 1 0002", "platform-raise 1 0004"}},
-      {"platform, lights on", ttPlatform, [](TVekTarget& T) { T.SetSideLights(1), T.SetPlatformTargetCount(1); },
+      {"platform, lights on",
+       ttPlatform,
+       [](TVekTarget& T) { T.SetSideLights(1), T.SetPlatformTargetCount(1); },
        {"Вимкнути габаритні вогні", "-", "Підняти всі мішені", "Опустити всі мішені", "-", "Підняти мішень 1"},
        {"platform-lights 1 off", "platform-raise 1 FFFF", "platform-down 1 FFFF", "platform-raise 1 0001"}},
-      {"platform, no lights", ttPlatform, [](TVekTarget& T) { T.SetSideLights(255); },
+      {"platform, no lights",
+       ttPlatform,
+       [](TVekTarget& T) { T.SetSideLights(255); },
        {"-", "Підняти всі мішені", "Опустити всі мішені", "-"},
        {"platform-raise 1 FFFF", "platform-down 1 FFFF"}},
-      {"no link", ttTarget, [&](TVekTarget& T) { T.SetSupportedCommands(PowerOff), T.SetDisconnected(); },
-       {"Видалити"}, {}},
+      {"no link",
+       ttTarget,
+       [&](TVekTarget& T) { T.SetSupportedCommands(PowerOff), T.SetDisconnected(); },
+       {"Видалити"},
+       {}},
   };
   for (const TCase& C : Cases) {
     TVekTarget* T = Create(1, C.Type);
@@ -304,8 +319,8 @@ TEST_F(GroundWork, RubberBand) {
     TVekShiftState Keys;
     const char* After;
   } Cases[] = {
-      {{4}, 0, "1,2"},                   // exactly what it touches
-      {{4}, ssShift, "1,2,4"},           // shift adds
+      {{4}, 0, "1,2"},                    // exactly what it touches
+      {{4}, ssShift, "1,2,4"},            // shift adds
       {{1, 2, 4}, ssShift | ssAlt, "4"},  // shift and alt remove
   };
   for (const TCase& C : Cases) {

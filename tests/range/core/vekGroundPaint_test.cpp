@@ -30,7 +30,8 @@ class GroundPicture : public GroundUse {
   static TLines TargetNumbers(const TRecordingCanvas& C) {
     TLines Out;
     for (const std::string& L : C.Only("text"))
-      if (L.find("font FFFFFF") != std::string::npos) Out.push_back(L.substr(L.find('"'), L.rfind('"') - L.find('"') + 1));
+      if (L.find("font FFFFFF") != std::string::npos)
+        Out.push_back(L.substr(L.find('"'), L.rfind('"') - L.find('"') + 1));
     return Out;
   }
 };

@@ -171,8 +171,8 @@ TEST(TargetDrawing, PlatformFrameAndItsTargets) {
   P->SetMovingMask(2);
   P->SetLitMask(1);
   EXPECT_EQ(Drawn(*P), (TLines{
-                           "rect 0,0 96,58 brush 008000 pen 000000/1",  // state colours
-                           "rect 9,9 87,49 brush FFFFFF pen 000000/1",  // frame of a connected platform
+                           "rect 0,0 96,58 brush 008000 pen 000000/1",    // state colours
+                           "rect 9,9 87,49 brush FFFFFF pen 000000/1",    // frame of a connected platform
                            "rect 19,11 38,47 brush 00FFFF pen 000000/1",  // raised: the whole figure, lit
                            "text 25,27 \"1\" font 000000 clear",
                            "frame 57,11 76,47 pen 000000/1 dot",  // moving: outline and low bar
@@ -185,9 +185,9 @@ TEST(TargetDrawing, PlatformFrameAndItsTargets) {
   P->SetDisconnected();
   TRecordingCanvas C;
   P->PrepareCanvas(C);
-  EXPECT_EQ(C.Only("rect"), (TLines{"rect 0,0 96,58 brush 808080 pen 000000/1", "rect 9,9 87,49 brush C0C0C0 pen 000000/1",
-                                    "rect 19,11 38,47 brush 808080 pen 000000/1",
-                                    "rect 57,41 76,47 brush 808080 pen 000000/1"}));
+  EXPECT_EQ(C.Only("rect"),
+            (TLines{"rect 0,0 96,58 brush 808080 pen 000000/1", "rect 9,9 87,49 brush C0C0C0 pen 000000/1",
+                    "rect 19,11 38,47 brush 808080 pen 000000/1", "rect 57,41 76,47 brush 808080 pen 000000/1"}));
   // Back, all down: low bars in the normal colour, numbers in black.
   P->SetMissedPolls(0);
   P->SetRaisedMask(0);
