@@ -220,11 +220,16 @@ TEST_F(GroundUse, EachKindOfTargetHasItsMenu) {
     ASSERT_NE(M, nullptr) << C.What;
     EXPECT_EQ(M, Ground.PopupMenu()) << "owned by the view";
     EXPECT_EQ(M->Captions(), C.Captions) << C.What;
-    for (const TVekMenuItem& Item : M->Items) EXPECT_TRUE(Item.Enabled) << C.What;
     Commands.clear();
     for (int32_t I = 0; I < M->Count(); ++I) M->Click(I);
     EXPECT_EQ(Commands, C.Clicks) << C.What;
-    if (C.Type == ttPlatform && M->Count() > 5) EXPECT_EQ(M->Items[6].Tag, 1) << "tag: the platform target";
+    // A platform target's item has its index as tag, every other item 0.
+    int64_t Next = 0;
+    for (const TVekMenuItem& Item : M->Items) {
+      const bool OfOne = Item.Caption.rfind("Підняти мішень ", 0) == 0 || Item.Caption.rfind("Опустити мішень ", 0) == 0;
+      EXPECT_EQ(Item.Tag, OfOne ? Next++ : 0) << C.What << ": " << Item.Caption;
+      EXPECT_TRUE(Item.Enabled) << C.What << ": " << Item.Caption;
+    }
     if (Ground.GetTargetCount() > 0) delete T;
   }
   EXPECT_EQ(Ground.GetTargetCount(), 0) << "\"Видалити\" freed the target without link";
