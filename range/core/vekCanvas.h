@@ -65,15 +65,17 @@ class TVekCanvas {
   [[nodiscard]] virtual TSize TextExtent(const std::string& Text) = 0;
 };
 
-// Restores the brush's style when it leaves the scope (also on an error).
-class TVekBrushStyleKeeper {
+// Puts a canvas setting (a style, a height) back as it was when it leaves
+// the scope, also on an error.
+template <class T>
+class TVekCanvasKeeper {
  public:
-  TVekBrushStyleKeeper(TVekCanvas& Canvas, TVekBrushStyle Restore) : FCanvas(Canvas), FRestore(Restore) {}
-  ~TVekBrushStyleKeeper() { FCanvas.Brush.Style = FRestore; }
-  TVekBrushStyleKeeper(const TVekBrushStyleKeeper&) = delete;
-  TVekBrushStyleKeeper& operator=(const TVekBrushStyleKeeper&) = delete;
+  explicit TVekCanvasKeeper(T& Setting) : FSetting(Setting), FValue(Setting) {}
+  ~TVekCanvasKeeper() { FSetting = FValue; }
+  TVekCanvasKeeper(const TVekCanvasKeeper&) = delete;
+  TVekCanvasKeeper& operator=(const TVekCanvasKeeper&) = delete;
 
  private:
-  TVekCanvas& FCanvas;
-  TVekBrushStyle FRestore;
+  T& FSetting;
+  T FValue;
 };

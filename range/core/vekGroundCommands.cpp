@@ -368,6 +368,74 @@ TVekMenu& TVekGround::NewPopupMenu() {
   return *FPopupMenu;
 }
 
+namespace {
+
+// The range view's menu items for one kind of target (targets, cars): by
+// selection, by the direction and by the line under the pointer, and for
+// all; each group a pair of commands with its captions.
+struct TKindMenu {
+  bool (TVekGround::*HasSelected)() const;
+  bool (TVekGround::*HasInDirection)(int32_t) const;
+  bool (TVekGround::*HasInLine)(int32_t) const;
+  const char *Selected[2], *Direction[2], *Line[2], *All[2];
+  void (TVekGround::*OnSelected[2])();
+  void (TVekGround::*OnDirection[2])(int32_t);
+  void (TVekGround::*OnLine[2])(int32_t);
+  void (TVekGround::*OnAll[2])();
+};
+
+const TKindMenu TargetsMenu{
+    &TVekGround::HasSelectedTargets,
+    &TVekGround::HasTargetsInDirection,
+    &TVekGround::HasTargetsInLine,
+    {"Підняти виділені мішені", "Опустити виділені мішені"},
+    {"Підняти мішені для вибраного напрямку", "Опустити мішені для вибраного напрямку"},
+    {"Підняти мішені на рубежі", "Опустити мішені на рубежі"},
+    {"Підняти всі мішені", "Опустити всі мішені"},
+    {&TVekGround::RaiseSelectedTargets, &TVekGround::LowerSelectedTargets},
+    {&TVekGround::RaiseDirectionTargets, &TVekGround::LowerDirectionTargets},
+    {&TVekGround::RaiseLineTargets, &TVekGround::LowerLineTargets},
+    {&TVekGround::RaisePlacedTargets, &TVekGround::LowerPlacedTargets},
+};
+
+const TKindMenu CarsMenu{
+    &TVekGround::HasSelectedCars,
+    &TVekGround::HasCarsInDirection,
+    &TVekGround::HasCarsInLine,
+    {"Запустити виділені возики", "Зупинити виділені возики"},
+    {"Запустити возики для вибраного напрямку", "Зупинити возики для вибраного напрямку"},
+    {"Запустити возики на рубежі", "Зупинити возики на рубежі"},
+    {"Запустити всі возики", "Зупинити всі возики"},
+    {&TVekGround::DriveSelectedCars, &TVekGround::StopSelectedCars},
+    {&TVekGround::DriveDirectionCars, &TVekGround::StopDirectionCars},
+    {&TVekGround::DriveLineCars, &TVekGround::StopLineCars},
+    {&TVekGround::DrivePlacedCars, &TVekGround::StopPlacedCars},
+};
+
+// Direction D (0 = none) and the line of Line metres (0 = none) are those
+// under the pointer; their texts follow the captions.
+void AddKindItems(TVekMenu& M, TVekGround& G, const TKindMenu& K, int32_t D, const std::string& DirText,
+                  int32_t Line, const std::string& LineText) {
+  TVekGround* V = &G;
+  if ((G.*K.HasSelected)()) {
+    for (int I = 0; I < 2; ++I) M.Add(K.Selected[I], [V, Command = K.OnSelected[I]] { (V->*Command)(); });
+    M.AddSeparator();
+  }
+  if (D > 0 && (G.*K.HasInDirection)(D)) {
+    for (int I = 0; I < 2; ++I)
+      M.Add(K.Direction[I] + DirText, [V, D, Command = K.OnDirection[I]] { (V->*Command)(D); });
+    M.AddSeparator();
+  }
+  if (Line > 0 && (G.*K.HasInLine)(Line)) {
+    for (int I = 0; I < 2; ++I)
+      M.Add(K.Line[I] + LineText, [V, Line, Command = K.OnLine[I]] { (V->*Command)(Line); });
+    M.AddSeparator();
+  }
+  for (int I = 0; I < 2; ++I) M.Add(K.All[I], [V, Command = K.OnAll[I]] { (V->*Command)(); });
+}
+
+}  // namespace
+
 TVekMenu* TVekGround::BuildPopupMenu() {
   if (ReadOnly) return nullptr;
   const int32_t D = DirectionAt(FMousePos);
@@ -375,47 +443,12 @@ TVekMenu* TVekGround::BuildPopupMenu() {
   const std::string DirText = D >= 1 ? " " + std::to_string(D) : "";
   const int32_t K = LineIndexAt(FMousePos);
   FPopupLine = K >= 0 ? Milestone(K) : 0;
-  const int32_t Line = FPopupLine;
-  const std::string LineText = K >= 0 ? " " + std::to_string(Line) : "";
+  const std::string LineText = K >= 0 ? " " + std::to_string(FPopupLine) : "";
   TVekMenu& M = NewPopupMenu();
-  if (HasPlacedTargets()) {
-    if (HasSelectedTargets()) {
-      M.Add("Підняти виділені мішені", [this] { RaiseSelectedTargets(); });
-      M.Add("Опустити виділені мішені", [this] { LowerSelectedTargets(); });
-      M.AddSeparator();
-    }
-    if (D > 0 && HasTargetsInDirection(D)) {
-      M.Add("Підняти мішені для вибраного напрямку" + DirText, [this, D] { RaiseDirectionTargets(D); });
-      M.Add("Опустити мішені для вибраного напрямку" + DirText, [this, D] { LowerDirectionTargets(D); });
-      M.AddSeparator();
-    }
-    if (Line > 0 && HasTargetsInLine(Line)) {
-      M.Add("Підняти мішені на рубежі" + LineText, [this, Line] { RaiseLineTargets(Line); });
-      M.Add("Опустити мішені на рубежі" + LineText, [this, Line] { LowerLineTargets(Line); });
-      M.AddSeparator();
-    }
-    M.Add("Підняти всі мішені", [this] { RaisePlacedTargets(); });
-    M.Add("Опустити всі мішені", [this] { LowerPlacedTargets(); });
-  }
+  if (HasPlacedTargets()) AddKindItems(M, *this, TargetsMenu, D, DirText, FPopupLine, LineText);
   if (HasPlacedCars()) {
     M.AddSeparator();
-    if (HasSelectedCars()) {
-      M.Add("Запустити виділені возики", [this] { DriveSelectedCars(); });
-      M.Add("Зупинити виділені возики", [this] { StopSelectedCars(); });
-      M.AddSeparator();
-    }
-    if (D > 0 && HasCarsInDirection(D)) {
-      M.Add("Запустити возики для вибраного напрямку" + DirText, [this, D] { DriveDirectionCars(D); });
-      M.Add("Зупинити возики для вибраного напрямку" + DirText, [this, D] { StopDirectionCars(D); });
-      M.AddSeparator();
-    }
-    if (Line > 0 && HasCarsInLine(Line)) {
-      M.Add("Запустити возики на рубежі" + LineText, [this, Line] { DriveLineCars(Line); });
-      M.Add("Зупинити возики на рубежі" + LineText, [this, Line] { StopLineCars(Line); });
-      M.AddSeparator();
-    }
-    M.Add("Запустити всі возики", [this] { DrivePlacedCars(); });
-    M.Add("Зупинити всі возики", [this] { StopPlacedCars(); });
+    AddKindItems(M, *this, CarsMenu, D, DirText, FPopupLine, LineText);
   }
   return &M;
 }

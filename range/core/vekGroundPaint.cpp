@@ -10,19 +10,6 @@ namespace {
 
 constexpr TColor Black = 0x000000, Grey = 0x808080;
 
-// Restores the font's height when it leaves the scope (also on an error).
-class TFontHeightKeeper {
- public:
-  explicit TFontHeightKeeper(TVekCanvas& C) : FCanvas(C), FHeight(C.Font.Height) {}
-  ~TFontHeightKeeper() { FCanvas.Font.Height = FHeight; }
-  TFontHeightKeeper(const TFontHeightKeeper&) = delete;
-  TFontHeightKeeper& operator=(const TFontHeightKeeper&) = delete;
-
- private:
-  TVekCanvas& FCanvas;
-  int32_t FHeight;
-};
-
 }  // namespace
 
 void TVekGround::Paint(TVekCanvas& C) {
@@ -74,7 +61,7 @@ void TVekGround::Paint(TVekCanvas& C) {
       Hit += T.ZoneHitsSum() > 0;
     }
     C.Font.Color = Grey;
-    TFontHeightKeeper Keep(C);
+    TVekCanvasKeeper Keep(C.Font.Height);
     C.Font.Height = C.TextExtent("0").cy - 5;
     if (Count > 0) {
       const std::string Share = std::to_string(Hit * 100 / Count) + "%";

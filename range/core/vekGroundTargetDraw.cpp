@@ -75,11 +75,9 @@ void TVekTarget::DrawTarget(TVekCanvas& C) {
     case tpsDescends: {
       const std::string& Arrow = FPosture == tpsRises ? RisingArrow : FallingArrow;
       C.Font.Color = Black;
-      {
-        TVekBrushStyleKeeper Keep(C, bsSolid);
-        C.Brush.Style = bsClear;
-        C.TextOut(Centred(C, L, W, Arrow), T, Arrow);
-      }
+      C.Brush.Style = bsClear;
+      C.TextOut(Centred(C, L, W, Arrow), T, Arrow);
+      C.Brush.Style = bsSolid;
       TextTop = T + H / 2;
       C.Rectangle(Rect(L, TextTop, Rt, B));
       break;
@@ -165,7 +163,9 @@ void TVekTarget::DrawPlatform(TVekCanvas& C) {
 
 void TVekTarget::DrawPlatformTarget(TVekCanvas& C, int32_t I, const TRect& Cell) {
   const TVekGroundColors& K = FGround.GetColors();
-  TVekBrushStyleKeeper Keep(C, bsSolid);
+  // The brush is solid again afterwards, also when drawing fails.
+  C.Brush.Style = bsSolid;
+  TVekCanvasKeeper Keep(C.Brush.Style);
   C.Font.Color = Black;
   if (!IsConnected() || FPoweredOff) {
     C.Brush.Color = K.TargetsDisconnectedColor;
