@@ -35,12 +35,6 @@
 class TVekExercise;
 class TVekGround;
 
-// Shift states of keys and mouse buttons.
-using TVekShiftState = uint32_t;
-inline constexpr TVekShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16;
-// Virtual key codes of the arrow keys.
-inline constexpr uint16_t VekKeyLeft = 37, VekKeyUp = 38, VekKeyRight = 39, VekKeyDown = 40;
-
 // The gaps of the placement rules, in pixels: between targets of a row, and
 // between rows; the room kept above the farthest line.
 inline constexpr int32_t VekTargetGap = 8;
@@ -67,6 +61,16 @@ class TVekGroundView {
   [[nodiscard]] virtual TSize GroundTextExtent(const std::string& Text) = 0;
   // The smallest size the view should get changed.
   virtual void GroundMinSizeChanged(const TSize& MinSize) = 0;
+  // Takes the keyboard focus when it lacks it and can take it.
+  virtual void GroundTakeFocus() {}
+  virtual void GroundSetCursor(TVekCursor Cursor) {}
+  // The hint shown while the pointer rests on the view (lines separated by
+  // CR); empty for none.
+  virtual void GroundSetHint(const std::string& Text) {}
+  // Hides the hint shown at the moment.
+  virtual void GroundCancelHint() {}
+  // Pops Menu up at P (client coordinates) and returns at once.
+  virtual void GroundPopupMenu(const TVekMenu& Menu, const TPoint& P) {}
 };
 
 class TVekGround : public TVekTargetHost {
@@ -116,36 +120,36 @@ class TVekGround : public TVekTargetHost {
 
   // Colours ($BBGGRR) and widths; each setter stores, raises the options
   // event and repaints.
-  [[nodiscard]] TColor MainColor() const { return FMainColor; }
-  [[nodiscard]] TColor AlterColor() const { return FAlterColor; }
-  [[nodiscard]] TColor GridColor() const { return FGridColor; }
-  [[nodiscard]] TColor TargetsColor() const { return FTargetsColor; }
-  [[nodiscard]] TColor TargetsLightColor() const { return FTargetsLightColor; }
-  [[nodiscard]] TColor TargetsHitColor() const { return FTargetsHitColor; }
-  [[nodiscard]] TColor TargetsBrokenColor() const { return FTargetsBrokenColor; }
-  [[nodiscard]] TColor TargetsBatteryLowColor() const { return FTargetsBatteryLowColor; }
-  [[nodiscard]] TColor TargetsDisconnectedColor() const { return FTargetsDisconnectedColor; }
-  [[nodiscard]] TColor TargetsPenColor() const { return FTargetsPenColor; }
-  [[nodiscard]] int32_t TargetsPenWidth() const { return FTargetsPenWidth; }
-  [[nodiscard]] TColor TargetsFocusedColor() const { return FTargetsFocusedColor; }
-  [[nodiscard]] int32_t PlatformFrameWidth() const { return FPlatformFrameWidth; }
-  [[nodiscard]] TColor PlatformColor() const { return FPlatformColor; }
-  [[nodiscard]] TColor PlatformDisconnectedColor() const { return FPlatformDisconnectedColor; }
-  void SetMainColor(TColor V) { SetOption(FMainColor, V); }
-  void SetAlterColor(TColor V) { SetOption(FAlterColor, V); }
-  void SetGridColor(TColor V) { SetOption(FGridColor, V); }
-  void SetTargetsColor(TColor V) { SetOption(FTargetsColor, V); }
-  void SetTargetsLightColor(TColor V) { SetOption(FTargetsLightColor, V); }
-  void SetTargetsHitColor(TColor V) { SetOption(FTargetsHitColor, V); }
-  void SetTargetsBrokenColor(TColor V) { SetOption(FTargetsBrokenColor, V); }
-  void SetTargetsBatteryLowColor(TColor V) { SetOption(FTargetsBatteryLowColor, V); }
-  void SetTargetsDisconnectedColor(TColor V) { SetOption(FTargetsDisconnectedColor, V); }
-  void SetTargetsPenColor(TColor V) { SetOption(FTargetsPenColor, V); }
-  void SetTargetsPenWidth(int32_t V) { SetOption(FTargetsPenWidth, V); }
-  void SetTargetsFocusedColor(TColor V) { SetOption(FTargetsFocusedColor, V); }
-  void SetPlatformFrameWidth(int32_t V) { SetOption(FPlatformFrameWidth, V); }
-  void SetPlatformColor(TColor V) { SetOption(FPlatformColor, V); }
-  void SetPlatformDisconnectedColor(TColor V) { SetOption(FPlatformDisconnectedColor, V); }
+  [[nodiscard]] TColor MainColor() const { return FColors.MainColor; }
+  [[nodiscard]] TColor AlterColor() const { return FColors.AlterColor; }
+  [[nodiscard]] TColor GridColor() const { return FColors.GridColor; }
+  [[nodiscard]] TColor TargetsColor() const { return FColors.TargetsColor; }
+  [[nodiscard]] TColor TargetsLightColor() const { return FColors.TargetsLightColor; }
+  [[nodiscard]] TColor TargetsHitColor() const { return FColors.TargetsHitColor; }
+  [[nodiscard]] TColor TargetsBrokenColor() const { return FColors.TargetsBrokenColor; }
+  [[nodiscard]] TColor TargetsBatteryLowColor() const { return FColors.TargetsBatteryLowColor; }
+  [[nodiscard]] TColor TargetsDisconnectedColor() const { return FColors.TargetsDisconnectedColor; }
+  [[nodiscard]] TColor TargetsPenColor() const { return FColors.TargetsPenColor; }
+  [[nodiscard]] int32_t TargetsPenWidth() const { return FColors.TargetsPenWidth; }
+  [[nodiscard]] TColor TargetsFocusedColor() const { return FColors.TargetsFocusedColor; }
+  [[nodiscard]] int32_t PlatformFrameWidth() const { return FColors.PlatformFrameWidth; }
+  [[nodiscard]] TColor PlatformColor() const { return FColors.PlatformColor; }
+  [[nodiscard]] TColor PlatformDisconnectedColor() const { return FColors.PlatformDisconnectedColor; }
+  void SetMainColor(TColor V) { SetOption(FColors.MainColor, V); }
+  void SetAlterColor(TColor V) { SetOption(FColors.AlterColor, V); }
+  void SetGridColor(TColor V) { SetOption(FColors.GridColor, V); }
+  void SetTargetsColor(TColor V) { SetOption(FColors.TargetsColor, V); }
+  void SetTargetsLightColor(TColor V) { SetOption(FColors.TargetsLightColor, V); }
+  void SetTargetsHitColor(TColor V) { SetOption(FColors.TargetsHitColor, V); }
+  void SetTargetsBrokenColor(TColor V) { SetOption(FColors.TargetsBrokenColor, V); }
+  void SetTargetsBatteryLowColor(TColor V) { SetOption(FColors.TargetsBatteryLowColor, V); }
+  void SetTargetsDisconnectedColor(TColor V) { SetOption(FColors.TargetsDisconnectedColor, V); }
+  void SetTargetsPenColor(TColor V) { SetOption(FColors.TargetsPenColor, V); }
+  void SetTargetsPenWidth(int32_t V) { SetOption(FColors.TargetsPenWidth, V); }
+  void SetTargetsFocusedColor(TColor V) { SetOption(FColors.TargetsFocusedColor, V); }
+  void SetPlatformFrameWidth(int32_t V) { SetOption(FColors.PlatformFrameWidth, V); }
+  void SetPlatformColor(TColor V) { SetOption(FColors.PlatformColor, V); }
+  void SetPlatformDisconnectedColor(TColor V) { SetOption(FColors.PlatformDisconnectedColor, V); }
 
   // --- Events (main thread) ---
   TVekTargetEvent OnChangeFocus;
@@ -295,9 +299,127 @@ class TVekGround : public TVekTargetHost {
   // fitted again.
   void Resize(int32_t Width, int32_t Height);
 
+  // --- Painting (vekGroundPaint.cpp; main thread) ---
+  // The whole picture: background, the direction stripes with their numbers
+  // above and names below, under the lock the lines with their distances
+  // and shares of hit targets, then the placed targets from the last to the
+  // first, the selected ones on top, and the rubber band.
+  void Paint(TVekCanvas& Canvas);
+
+  // --- Commands (vekGroundCommands.cpp; main thread) ---
+  // Each does nothing without its event; otherwise it collects the targets
+  // concerned into a list under the lock and raises the event with it while
+  // still holding the lock. Raise and lower take targets and lift targets.
+  void RaiseSelectedTargets();
+  void LowerSelectedTargets();
+  // Every type.
+  void PowerOffSelectedTargets();
+  void RaisePlacedTargets();
+  void LowerPlacedTargets();
+  void RaiseDirectionTargets(int32_t Direction);
+  void LowerDirectionTargets(int32_t Direction);
+  void RaiseLineTargets(int32_t Line);
+  void LowerLineTargets(int32_t Line);
+  void DriveSelectedCars();
+  void StopSelectedCars();
+  void DrivePlacedCars();
+  void StopPlacedCars();
+  void DriveDirectionCars(int32_t Direction);
+  void StopDirectionCars(int32_t Direction);
+  void DriveLineCars(int32_t Line);
+  void StopLineCars(int32_t Line);
+  // The events with a list the caller made.
+  void DoRaiseTargets(TVekCustomTargetList* List);
+  void DoDownTargets(TVekCustomTargetList* List);
+  void DoPoweroffTargets(TVekCustomTargetList* List);
+  // The platform events (Mask: bit i is platform target i) and the details
+  // event, each when assigned.
+  void DoPlatformLighting(TVekTarget& Platform, bool Lighting);
+  void DoPlatformRaise(TVekTarget& Platform, uint16_t Mask);
+  void DoPlatformDown(TVekTarget& Platform, uint16_t Mask);
+  void DoTargetDetails(TVekTarget* Target);
+  // Target is (still) one of the view's targets; compares addresses only,
+  // so it may be asked of a target that has been freed.
+  [[nodiscard]] bool HoldsTarget(const TVekTarget* Target) const;
+
+  // --- Selection (under the lock; each change raises the focus event) ---
+  // A band without width and height deselects all unless Add or Remove;
+  // otherwise Remove deselects what it touches, and without Remove what it
+  // touches is selected, the rest deselected unless Add.
+  void SelectInRect(const TPoint& TopLeft, const TPoint& BottomRight, bool Add, bool Remove);
+  // Alone the target after the last selected one (the first when none is);
+  // past the end the first with Wrap, else none.
+  void SelectNext(bool Wrap);
+  // Alone the target before the first selected one; before the start the
+  // last with Wrap, else none.
+  void SelectPrior(bool Wrap);
+  void SelectFirst();
+  void SelectLast();
+  void InvertSelection();
+  [[nodiscard]] bool AnySelected() const;
+  // The details event of the first selected target.
+  void ShowFirstSelectedDetails();
+
+  // --- Moving the selection with the mouse ---
+  // Arms a drag at (X, Y).
+  void SetDragStart(int32_t X, int32_t Y);
+  virtual void BeginMoving();
+  // OnCompleteMoving when a drag was in progress; then no drag.
+  virtual void CompleteMoving();
+  // A drag in progress puts the selection back where it started and raises
+  // OnCancelMoving; then no drag.
+  virtual void CancelMoving();
+  void ClearMoving();
+  [[nodiscard]] bool Moving() const { return FMoving; }
+  // (0, 0) while no drag is armed.
+  [[nodiscard]] TPoint DragStart() const { return FDragStart; }
+  [[nodiscard]] TPoint DragCurrent() const { return FDragCurrent; }
+
+  // --- Mouse, keys and menus (vekGroundCommands.cpp; main thread) ---
+  // A press on a target goes to it (selection, drag); on empty ground or
+  // with ctrl the left button starts a rubber band.
+  void MouseDown(TVekMouseButton Button, TVekShiftState Shift, int32_t X, int32_t Y);
+  // More than 7 pixels from an armed drag's start begins moving; then the
+  // band follows, the selection moves, or the target under the pointer
+  // gets the hint and the hot state.
+  void MouseMove(TVekShiftState Shift, int32_t X, int32_t Y);
+  // Ends a drag (completed with the left button, else cancelled, then the
+  // selection is fitted) or a rubber band (selection by rectangle: shift
+  // adds, shift and alt remove).
+  void MouseUp(TVekMouseButton Button, TVekShiftState Shift, int32_t X, int32_t Y);
+  // The details event of the target under the pointer.
+  void DblClick();
+  void MouseLeave();
+  [[nodiscard]] TPoint MousePos() const { return FMousePos; }
+  // A rubber band is being drawn; its rectangle (normalised).
+  [[nodiscard]] bool RubberBand() const { return FRubberBand; }
+  [[nodiscard]] TRect RubberBandRect() const { return FRubberShown; }
+  void ShowRubberBand(const TRect& R);
+  // The keys of the view; Key becomes 0 when the view took it.
+  void KeyDown(uint16_t& Key, TVekShiftState Shift);
+  // Frees the previous popup menu; a fresh empty one, owned by the view.
+  TVekMenu& NewPopupMenu();
+  // The last menu built; null when none.
+  [[nodiscard]] TVekMenu* PopupMenu() const { return FPopupMenu.get(); }
+  // The view's own menu (commands by selection, direction and line under
+  // the pointer, and for all); null while read-only.
+  virtual TVekMenu* BuildPopupMenu();
+  // The menu for a context click at MousePos: the target's there, else the
+  // view's; null for none.
+  TVekMenu* ContextPopup(const TPoint& MousePos);
+  // The last selected target's menu at its top left corner + (8, 8), else
+  // the view's menu at (24, 24); popped up by the widget.
+  void ShowPopupFromKeyboard();
+  // Direction number and line distance under the pointer when the view's
+  // menu was built (0 = none).
+  [[nodiscard]] int32_t PopupDirection() const { return FPopupDirection; }
+  [[nodiscard]] int32_t PopupLine() const { return FPopupLine; }
+
   // --- Host of the targets ---
   [[nodiscard]] int32_t GetDirectionsCount() const override { return FDirectionsCount; }
-  [[nodiscard]] int32_t GetPlatformFrameWidth() const override { return FPlatformFrameWidth; }
+  [[nodiscard]] int32_t GetPlatformFrameWidth() const override { return FColors.PlatformFrameWidth; }
+  [[nodiscard]] const TVekGroundColors& GetColors() const override { return FColors; }
+  [[nodiscard]] TVekGround* AsGround() override { return this; }
   [[nodiscard]] TVekExercise* GetExercise() const override { return FExercise; }
   // SessionParams.StartTargetID.
   [[nodiscard]] int32_t GetStartTargetID() const override;
@@ -322,6 +444,14 @@ class TVekGround : public TVekTargetHost {
   [[nodiscard]] int32_t Milestone(int32_t K) const;
   [[nodiscard]] int32_t MilestoneCount() const;
   [[nodiscard]] int32_t YOf(int32_t Metres) const;
+  // Raises Event with the targets that Copy puts into a new list, under
+  // the lock.
+  void RaiseListCommand(const TVekTargetListCommandEvent& Event,
+                        void (TVekCustomTargetList::*Copy)(TVekCustomTargetList&, TNelpTargetTypeSet) const,
+                        TNelpTargetTypeSet Types);
+  void RaiseListCommand(const TVekTargetListCommandEvent& Event,
+                        void (TVekCustomTargetList::*Copy)(int32_t, TVekCustomTargetList&, TNelpTargetTypeSet) const,
+                        int32_t Arg, TNelpTargetTypeSet Types);
   // R's search for a free place in Container (rows of RowStep upward from
   // RowLeft); R keeps its size.
   void FindFreePlace(TRect& R, const TRect& Container, const TVekTarget& Target) const;
@@ -338,26 +468,19 @@ class TVekGround : public TVekTargetHost {
   int32_t FWidth = 0, FHeight = 0;
   int32_t FLastWidth = 0, FLastHeight = 0;
   TSize FMinSize{};
-  TColor FMainColor = 0xE9FFE9;
-  TColor FAlterColor = 0xF5FFF5;
-  TColor FGridColor = 0xA4A0A0;
-  TColor FTargetsColor = 0x008000;
-  TColor FTargetsLightColor = 0x00FFFF;
-  TColor FTargetsHitColor = 0x00A090;
-  TColor FTargetsBrokenColor = 0xFF00FF;
-  TColor FTargetsBatteryLowColor = 0x0000FF;
-  TColor FTargetsDisconnectedColor = 0x808080;
-  TColor FTargetsPenColor = 0;
-  int32_t FTargetsPenWidth = 1;
-  TColor FTargetsFocusedColor = 0xFF0000;
-  int32_t FPlatformFrameWidth = 10;
-  TColor FPlatformColor = 0xFFFFFF;
-  TColor FPlatformDisconnectedColor = 0xC0C0C0;
+  TVekGroundColors FColors;
   std::atomic<bool> FSchedulePending{false};
   std::atomic<int32_t> FUpdateCount{0};
   bool FFocusPending = false, FStatePending = false, FOptionsPending = false;
   std::atomic<bool> FDeferredRepaint{false}, FDeferredState{false}, FDeferredFocus{false};
   int64_t FRepaints = 0;
+  TPoint FMousePos{}, FDragStart{}, FDragCurrent{};
+  bool FMoving = false;
+  TRect FRubberRect{};
+  bool FRubberBand = false;
+  TRect FRubberShown{};
+  std::unique_ptr<TVekMenu> FPopupMenu;
+  int32_t FPopupDirection = 0, FPopupLine = 0;
 };
 
 // The range view's target lock for a scope.

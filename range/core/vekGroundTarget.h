@@ -21,13 +21,18 @@
 #include <string>
 
 #include "DateUtils.h"
+#include "Graphics.h"
 #include "Types.h"
+#include "vekCanvas.h"
+#include "vekGroundInput.h"
+#include "vekMenu.h"
 #include "vekNelp2.h"
 #include "vekPurpose.h"
 #include "vekTypes.h"
 
 class TVekExercise;
 class TVekExerciseTarget;
+class TVekGround;
 class TVekTarget;
 
 // The last 20 battery samples, in percent.
@@ -37,6 +42,25 @@ using TVekBatteryLevels = std::array<uint8_t, 20>;
 inline constexpr int32_t VekMissedPollsLimit = 5;
 // Drawn size of one cell (and of the tallest silhouette), in pixels.
 inline constexpr int32_t VekTargetCellSize = 38;
+
+// The range view's colours ($BBGGRR) and widths, with their defaults.
+struct TVekGroundColors {
+  TColor MainColor = 0xE9FFE9;                 // even-numbered directions
+  TColor AlterColor = 0xF5FFF5;                // odd-numbered directions
+  TColor GridColor = 0xA4A0A0;                 // direction borders and line marks
+  TColor TargetsColor = 0x008000;              // a normal target's body
+  TColor TargetsLightColor = 0x00FFFF;         // a lit target
+  TColor TargetsHitColor = 0x00A090;           // a target with hits
+  TColor TargetsBrokenColor = 0xFF00FF;        // a target reporting errors
+  TColor TargetsBatteryLowColor = 0x0000FF;    // battery below 5 %
+  TColor TargetsDisconnectedColor = 0x808080;  // no link, or switched off
+  TColor TargetsPenColor = 0;                  // a target's outline
+  int32_t TargetsPenWidth = 1;                 // also the direction borders
+  TColor TargetsFocusedColor = 0xFF0000;       // a selected target's outline, the rubber band
+  int32_t PlatformFrameWidth = 10;
+  TColor PlatformColor = 0xFFFFFF;              // frame of a connected platform
+  TColor PlatformDisconnectedColor = 0xC0C0C0;  // frame of a platform without link
+};
 
 // What a target needs of the range view that owns it.
 class TVekTargetHost {
@@ -67,6 +91,11 @@ class TVekTargetHost {
   virtual int32_t RemoveTarget(TVekTarget* Target) = 0;
   // Drops every reference the view keeps to a target that is going away.
   virtual void ForgetTarget(TVekTarget* Target) = 0;
+  // The colours and widths the target is drawn with.
+  [[nodiscard]] virtual const TVekGroundColors& GetColors() const = 0;
+  // The range view itself, for the mouse and the menu; null for a host that
+  // is none (a target then ignores the mouse and offers no menu).
+  [[nodiscard]] virtual TVekGround* AsGround() { return nullptr; }
 };
 
 class TVekTarget {
@@ -303,6 +332,39 @@ class TVekTarget {
   // Places a new target by its number counted from the session's start
   // target and by the exercise's entries (run by the constructor).
   void LinkToExercise();
+
+  // --- Drawing, hint, mouse and menu (vekGroundTargetDraw.cpp) ---
+  // Sets the pen, brush and font colours of the target's state (selection,
+  // link, errors, battery, hits, light) on Canvas, then Paint.
+  void PrepareCanvas(TVekCanvas& Canvas);
+  // Draws the figure of the type (a car, a platform, else a target) with
+  // the pen and brush the canvas has.
+  virtual void Paint(TVekCanvas& Canvas);
+  // The range view's details event for this target.
+  virtual void DblClick();
+  [[nodiscard]] virtual TVekCursor GetCursor(const TPoint& MousePos) const;
+  // Number and serial, line, direction, hits, and either the device's
+  // readings or "Відсутній зв’язок!"; lines separated by CR.
+  virtual void GetHint(std::string& Text, const TPoint& MousePos);
+  // Any button selects (alone, unless shift is held or it was selected);
+  // the left one also arms a drag.
+  virtual void MouseDown(TVekMouseButton Button, TVekShiftState Shift, int32_t X, int32_t Y);
+  // A shift-click with the left button on a target that was selected
+  // deselects it.
+  virtual void MouseUp(TVekMouseButton Button, TVekShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseMove(TVekShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+  // The target's commands in a fresh menu of the range view; null while the
+  // view is read-only.
+  virtual TVekMenu* BuildPopupMenu(const TPoint& MousePos);
+
+ protected:
+  void DrawTarget(TVekCanvas& Canvas);
+  void DrawCar(TVekCanvas& Canvas);
+  void DrawPlatform(TVekCanvas& Canvas);
+  // Platform target I in its 38 x 38 cell.
+  void DrawPlatformTarget(TVekCanvas& Canvas, int32_t I, const TRect& Cell);
 
  private:
   void SetZoneHitsValue(int32_t Zone, int32_t Value);

@@ -1,16 +1,58 @@
 #include "vekGroundWidget.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QToolTip>
 
-#include "keDialogsQt.h"
+#include "vekMenuQt.h"
+#include "vekQtCanvas.h"
 
 namespace {
 
 QString Text(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+
+TVekShiftState ShiftOf(Qt::KeyboardModifiers Keys, Qt::MouseButtons Buttons = Qt::NoButton) {
+  TVekShiftState S = 0;
+  if (Keys & Qt::ShiftModifier) S |= ssShift;
+  if (Keys & Qt::AltModifier) S |= ssAlt;
+  if (Keys & Qt::ControlModifier) S |= ssCtrl;
+  if (Buttons & Qt::LeftButton) S |= ssLeft;
+  if (Buttons & Qt::RightButton) S |= ssRight;
+  if (Buttons & Qt::MiddleButton) S |= ssMiddle;
+  return S;
+}
+
+TVekMouseButton ButtonOf(Qt::MouseButton B) {
+  switch (B) {
+    case Qt::RightButton: return mbRight;
+    case Qt::MiddleButton: return mbMiddle;
+    default: return mbLeft;
+  }
+}
+
+// The virtual key code of a Qt key; 0 for the keys the view has no use for.
+uint16_t VirtualKeyOf(int Key) {
+  if (Key >= Qt::Key_A && Key <= Qt::Key_Z) return static_cast<uint16_t>(VekKeyA + (Key - Qt::Key_A));
+  if (Key >= Qt::Key_F1 && Key <= Qt::Key_F12) return static_cast<uint16_t>(112 + (Key - Qt::Key_F1));
+  switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VekKeyEnter;
+    case Qt::Key_Escape: return VekKeyEscape;
+    case Qt::Key_Left: return VekKeyLeft;
+    case Qt::Key_Up: return VekKeyUp;
+    case Qt::Key_Right: return VekKeyRight;
+    case Qt::Key_Down: return VekKeyDown;
+    case Qt::Key_Menu: return VekKeyMenu;
+    default: return 0;
+  }
+}
 
 }  // namespace
 
@@ -26,9 +68,13 @@ TVekGroundWidget::TVekGroundWidget(QWidget* Parent, TDaxInvoker& Invoker)
 }
 
 TVekGroundWidget::~TVekGroundWidget() {
-  // The targets go with the model, before the widget is half destroyed.
+  // The menu's handlers reach the model: the menu goes first, then the
+  // targets with the model, before the widget is half destroyed.
+  delete FMenu.data();
   FGround.reset();
 }
+
+// --- TVekGroundView ---
 
 void TVekGroundWidget::GroundRepaint() { update(); }
 
@@ -39,9 +85,43 @@ TSize TVekGroundWidget::GroundTextExtent(const std::string& S) {
 
 void TVekGroundWidget::GroundMinSizeChanged(const TSize& MinSize) { setMinimumSize(MinSize.cx, MinSize.cy); }
 
+void TVekGroundWidget::GroundTakeFocus() {
+  if (!hasFocus() && isEnabled() && focusPolicy() != Qt::NoFocus) setFocus(Qt::MouseFocusReason);
+}
+
+void TVekGroundWidget::GroundSetCursor(TVekCursor Cursor) {
+  setCursor(Cursor == crCross ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void TVekGroundWidget::GroundSetHint(const std::string& S) {
+  // The hint's lines are separated by CR; Qt breaks tool tips at LF.
+  QString Hint = Text(S);
+  Hint.replace(QChar('\r'), QChar('\n'));
+  setToolTip(Hint);
+}
+
+void TVekGroundWidget::GroundCancelHint() { QToolTip::hideText(); }
+
+void TVekGroundWidget::GroundPopupMenu(const TVekMenu& Menu, const TPoint& P) {
+  ShowMenu(Menu, mapToGlobal(QPoint(P.X, P.Y)));
+}
+
+void TVekGroundWidget::ShowMenu(const TVekMenu& Menu, const QPoint& GlobalPos) {
+  delete FMenu.data();
+  if (Menu.Empty()) return;
+  FMenu = NewQMenu(Menu, this);
+  FMenu->setObjectName("PopupMenu");
+  FMenu->setAttribute(Qt::WA_DeleteOnClose);
+  FMenu->popup(GlobalPos);
+}
+
+// --- Events ---
+
 void TVekGroundWidget::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
-  FGround->Resize(width(), height());
+  // Qt repeats the resize event of a hidden widget each time it is
+  // rendered; only a new size moves the targets.
+  if (width() != FGround->Width() || height() != FGround->Height()) FGround->Resize(width(), height());
 }
 
 void TVekGroundWidget::changeEvent(QEvent* Event) {
@@ -50,27 +130,45 @@ void TVekGroundWidget::changeEvent(QEvent* Event) {
 }
 
 void TVekGroundWidget::paintEvent(QPaintEvent*) {
-  const TVekGround& G = *FGround;
   QPainter P(this);
-  const QColor Background = ColorToQColor(G.Color);
-  P.fillRect(rect(), Background);
+  TVekQtCanvas Canvas(P, font());
+  FGround->Paint(Canvas);
+}
 
-  // The stripes share their borders: each is one pen width wider than the
-  // direction and the next starts one direction width further right.
-  const TRect F = G.FieldRect();
-  const int32_t PenWidth = G.TargetsPenWidth();
-  const int32_t W = G.DirectionWidth(), DW = W + PenWidth;
-  const QFontMetrics M(font());
-  QPen Pen(ColorToQColor(G.GridColor()));
-  Pen.setWidth(PenWidth);
-  int32_t Left = F.Left;
-  for (int32_t I = 1; I <= G.DirectionsCount(); ++I, Left += W) {
-    P.setPen(Pen);
-    P.setBrush(ColorToQColor(I % 2 ? G.AlterColor() : G.MainColor()));
-    P.drawRect(QRect(Left, F.Top, DW - 1, F.Bottom - F.Top - 1));
-    P.setPen(Qt::black);
-    const QString Number = QString::number(I), Name = Text(G.GetDirectionName(I - 1));
-    P.drawText(Left + (DW - M.horizontalAdvance(Number)) / 2, F.Top - 2 - M.descent(), Number);
-    P.drawText(Left + (DW - M.horizontalAdvance(Name)) / 2, F.Bottom + 2 + M.ascent(), Name);
-  }
+void TVekGroundWidget::mousePressEvent(QMouseEvent* Event) {
+  FGround->MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()), Event->x(), Event->y());
+}
+
+void TVekGroundWidget::mouseMoveEvent(QMouseEvent* Event) {
+  FGround->MouseMove(ShiftOf(Event->modifiers(), Event->buttons()), Event->x(), Event->y());
+}
+
+void TVekGroundWidget::mouseReleaseEvent(QMouseEvent* Event) {
+  FGround->MouseUp(ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()), Event->x(), Event->y());
+}
+
+void TVekGroundWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
+  // The second press of a double click is a press as well.
+  mousePressEvent(Event);
+  FGround->DblClick();
+}
+
+void TVekGroundWidget::leaveEvent(QEvent* Event) {
+  QWidget::leaveEvent(Event);
+  FGround->MouseLeave();
+}
+
+void TVekGroundWidget::keyPressEvent(QKeyEvent* Event) {
+  uint16_t Key = VirtualKeyOf(Event->key());
+  if (Key != 0) FGround->KeyDown(Key, ShiftOf(Event->modifiers()));
+  if (Key == 0 && VirtualKeyOf(Event->key()) != 0)
+    Event->accept();
+  else
+    QWidget::keyPressEvent(Event);
+}
+
+void TVekGroundWidget::contextMenuEvent(QContextMenuEvent* Event) {
+  // The keyboard's menu key is one of the view's keys (keyPressEvent).
+  if (Event->reason() == QContextMenuEvent::Keyboard) return;
+  if (TVekMenu* Menu = FGround->ContextPopup(Point(Event->x(), Event->y()))) ShowMenu(*Menu, Event->globalPos());
 }

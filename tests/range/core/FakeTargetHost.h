@@ -17,6 +17,7 @@ class TFakeTargetHost : public TVekTargetHost {
   int32_t Directions = 3;
   int32_t StartID = 1;
   int32_t FrameWidth = 10;
+  TVekGroundColors Colors;
   int Repaints = 0, States = 0, Focuses = 0, OnCarPlacements = 0;
   std::vector<TVekTarget*> Placed;
   std::vector<TVekTarget*> Forgotten;
@@ -47,6 +48,7 @@ class TFakeTargetHost : public TVekTargetHost {
     return I;
   }
   void ForgetTarget(TVekTarget* T) override { Forgotten.push_back(T); }
+  const TVekGroundColors& GetColors() const override { return Colors; }
 
   // Zeroes the counters.
   void ResetCounts() { Repaints = States = Focuses = OnCarPlacements = 0; }
