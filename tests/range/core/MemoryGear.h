@@ -61,6 +61,12 @@ class TMemoryGearOf : public TBase {
     Linked.store(true);
     this->SetLinkUp(true);
   }
+  // Drops the link as if a connection check had found it down (for gears
+  // whose threads do not run).
+  void Unlink() {
+    Linked.store(false);
+    this->SetLinkUp(false);
+  }
   // Drops the link; the next FailCount attempts to connect fail.
   void LoseLink(int FailCount) {
     FailConnects.store(FailCount);

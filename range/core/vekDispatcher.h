@@ -1,0 +1,207 @@
+// vekDispatcher: the thread that keeps the program's picture of the range in
+// step with the devices. It owns the radio gear; every turn of its loop it
+// checks the radio link, runs the exercise schedule and its stop conditions
+// while an exercise runs, broadcasts the status poll once per poll period,
+// and has the main thread apply every received answer to the range view's
+// targets. Its command methods (raise, lower, cars, platforms, ...) run on
+// the caller's thread: the main window's, the device settings', and its own
+// scheduler's.
+//
+// Threads. Fields both threads use are atomic or guarded by the range view's
+// lock. The dispatcher hands work to the main thread only through the
+// invoker's synchronous calls, never while it holds the range view's lock. A
+// command waits for the end of the current poll window (so that it does not
+// collide with the answers); on the main thread that wait serves the
+// invoker's calls and OnWaitIdle (the window program processes its events
+// without user input there), so answers are applied meanwhile, and it is
+// bounded. A target freed during such a wait is not touched by the command
+// afterwards. While a command holds its busy count no poll is sent; the
+// count is given back on every path.
+//
+// Time comes from Now() (DateUtils; tests replace its clock), so that a run
+// of minutes can be tested in seconds.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "daxInvoker.h"
+#include "keListsNumbers.h"
+#include "vekGround.h"
+#include "vekNelp2.h"
+
+class TVekDispatcher;
+class TVekExercise;
+
+using TVekDispatcherEvent = std::function<void(TVekDispatcher& Sender)>;
+
+// The smallest poll period, and its growth with the highest target number.
+inline constexpr int64_t VekMinPollPeriod = 2000;
+inline constexpr int64_t VekPollPeriodPerTarget = 60;
+inline constexpr int64_t VekPollPeriodBase = 360;
+
+class TVekDispatcher final : public TDaxThread {
+ public:
+  // Creates the radio gear (its threads start searching the module at once)
+  // and starts the thread unless CreateSuspended.
+  TVekDispatcher(TVekGround& Ground, bool CreateSuspended, TDaxInvoker& Invoker = MainInvoker());
+  // The same over a gear of the caller's (tests).
+  TVekDispatcher(TVekGround& Ground, std::unique_ptr<TNelpGear> Gear, bool CreateSuspended,
+                 TDaxInvoker& Invoker = MainInvoker());
+  // Ends the thread and waits for it (serving its hand-overs), then stops
+  // the gear. The caller must not hold the range view's lock.
+  ~TVekDispatcher() override;
+
+  [[nodiscard]] TVekGround& Ground() const { return FGround; }
+  [[nodiscard]] TNelpGear& Gear() const { return *FGear; }
+
+  // --- State ---
+  [[nodiscard]] int64_t PollPeriod() const { return FPollPeriod.load(); }
+  [[nodiscard]] TDateTime LastPollTime() const { return FLastPollTime.load(); }
+  [[nodiscard]] bool PollAllowed() const { return FPollAllowed.load(); }
+  [[nodiscard]] int32_t BusyCount() const { return FBusyCount.load(); }
+  [[nodiscard]] bool ExerciseRunning() const { return FExerciseRunning.load(); }
+  [[nodiscard]] bool OperatorStop() const { return FOperatorStop.load(); }
+  // Turns of the loop completed so far.
+  [[nodiscard]] int64_t Turns() const { return FTurns.load(); }
+
+  // Raised on the main thread when a run ends by its stop conditions, or by
+  // the operator.
+  TVekDispatcherEvent OnExerciseEnd;
+  TVekDispatcherEvent OnOperatorStop;
+
+  // The stored purpose of a target number (default: the purpose list).
+  std::function<TVekTargetPurpose(uint8_t Address)> PurposeOf;
+  // Adds Address and the numbers linked to it to List (sorted, no
+  // duplicates; emptied first with Clear). Default: the link list.
+  std::function<void(uint8_t Address, TIntList& List, bool Clear)> LinkedTargets;
+  // Called over and over while a command waits on the main thread (the
+  // window program processes its pending events there, without user input).
+  std::function<void()> OnWaitIdle;
+
+  // --- Poll window ---
+  // Takes a busy count; with Wait, waits until PollPeriod ms have passed
+  // since the last poll. A caller of its own gives the count back with
+  // ReleaseBusy.
+  void WaitPollWindow(bool Wait);
+  void ReleaseBusy() { --FBusyCount; }
+
+  // --- Exercise run (vekDispatcherSchedule.cpp) ---
+  // Main thread: the exercise becomes active (the main window requested the
+  // schedule reset just before); a stop left from an earlier run is cleared.
+  void StartExercise();
+  // Main thread: the operator stops the run.
+  void StopExercise();
+  // One scheduling pass over the placed targets (dispatcher thread).
+  void RunSchedule();
+  // Applies the selected stop conditions; True when the exercise is not
+  // active afterwards. Several conditions end the run as soon as one holds.
+  bool CheckStopConditions();
+  // Main thread: raises OnOperatorStop (clearing the stop) or OnExerciseEnd.
+  void ExerciseFinished();
+
+  // --- Answers ---
+  // Takes every received message, decodes it and has the main thread apply
+  // it; then recomputes the poll period and has the main thread free the
+  // lost switched-off targets. Whether something was received.
+  bool ReceiveAll();
+  // Main thread: applies one decoded answer to the range view's targets.
+  void ApplyAnswer(const TNelpCommandAnswerRec& Answer);
+
+  // --- Commands (a null list means every device: address 255). Each
+  // returns False at once when the radio link is down, unless noted. ---
+  // Targets and lifts: the raise; platforms: all their targets; cars nothing.
+  // Waits for the poll window only while no exercise runs.
+  bool RaiseTargets(TVekCustomTargetList* List, uint16_t Duration, bool DownOnHit, uint8_t Imitation,
+                    uint8_t HeaterLevel, TNelpHeaterRate HeaterRate);
+  bool LowerTargets(TVekCustomTargetList* List);
+  bool PowerOffTargets(TVekCustomTargetList* List);
+  // After sending, waits out the poll window and 500 ms more, then clears
+  // the hit counters.
+  bool ResetTargets(TVekCustomTargetList* List, bool HitsOnly);
+  bool SetTargetsChannel(TVekCustomTargetList* List, uint64_t Channel);
+  bool SetTargetsSensor(TVekCustomTargetList* List, uint8_t Sensitivity);
+  bool SetTargetNumber(TVekTarget* Target, uint8_t NewNumber, bool KeepForever);
+  bool SetTargetNumberBySerial(uint8_t Address, uint8_t NewNumber, uint32_t Serial, bool KeepForever);
+  // Each car of List, or each car of the range view, with its own mounted
+  // targets (and, unless Single, its linked cars, each driven once).
+  bool DriveCars(TVekCustomTargetList* List, uint8_t Speed, bool DownOnHit, uint8_t Imitation, bool Single);
+  // No link check and no wait of its own: DriveCarEx with the car's exercise
+  // entry (or speed 50, no down on hit, no imitation).
+  bool DriveCar(TVekTarget* Car, bool Single);
+  // No link check; waits only while no exercise runs.
+  bool DriveCarEx(TVekTarget* Car, uint8_t Speed, bool DownOnHit, uint8_t Imitation, bool Single);
+  // The numbers of the targets mounted on Car (0 when none); True when it
+  // carries its full load (one target for a heavy car, else two).
+  bool FindCarTargets(TVekTarget* Car, uint8_t& First, uint8_t& Second);
+  bool StopCars(TVekCustomTargetList* List);
+  bool SendCarToLocation(TVekTarget* Car, TVekTargetLocation Location);
+  bool ReverseCar(TVekTarget* Car);
+  // Returns the link state; no wait of its own. Drives the cars (of List and
+  // linked to them, or all) that are not at the far line.
+  bool DriveCarsToFarLine(TVekCustomTargetList* List);
+  bool SetPlatformLights(TVekTarget* Platform, bool LightsOn);
+  // Waits for the poll window only while no exercise runs (the scheduler
+  // shows platforms with it).
+  bool RaisePlatformTargets(TVekTarget* Platform, uint16_t Mask, bool Backlight, uint16_t Duration);
+  bool LowerPlatformTargets(TVekTarget* Platform, uint16_t Mask);
+  // No link check; waits only while no exercise runs. The raise of the
+  // target's exercise entry (no entry: nothing is sent).
+  bool RaiseExerciseTarget(TVekTarget* Target);
+
+ protected:
+  void Execute() override;
+
+ private:
+  class TBusyHold;
+  class TTargetRefs;
+
+  void Turn();
+  // The link is up (up to 4 looks, 50 ms apart).
+  bool CheckGear();
+  void ExerciseWork();
+  void Poll();
+  void ApplyAnswers(const std::vector<TNelpCommandAnswerRec>& Answers);
+  void ApplyStatus(TVekTarget& T, const TNelpCommandAnswerRec& A);
+  // The session's exercise as the range view shows it; null without one.
+  [[nodiscard]] TVekExercise* Exercise() const;
+  [[nodiscard]] bool ExerciseActive() const;
+  // Milliseconds from Time to now.
+  [[nodiscard]] static int64_t MsSince(TDateTime Time);
+  // Waits until Remaining() <= 0 (see the header), bounded by a steady
+  // clock; whether the main thread's calls were served meanwhile.
+  bool WaitClock(const std::function<int64_t()>& Remaining);
+  // WaitPollWindow(True); whether the main thread's calls were served.
+  bool WaitWindow();
+  // The frame of a command: the busy count (and the wait) when Wait, an
+  // update, the lock, and Work over the given targets still on the view.
+  template <class F>
+  bool Command(const TTargetRefs& Refs, bool Wait, F&& Work);
+  // Command over List (null: Work sends the broadcast); False when the link is down.
+  template <class F>
+  bool ListCommand(TVekCustomTargetList* List, bool Wait, F&& Work);
+  // Command over one target; False for none, or one freed meanwhile.
+  template <class F>
+  bool TargetCommand(TVekTarget* Target, bool Wait, F&& Work);
+  // The car and its linked numbers.
+  void CarNumbers(uint8_t Address, TIntList& Numbers, bool Clear);
+  bool DriveOne(TVekTarget& Car, uint8_t Speed, bool DownOnHit, uint8_t Imitation);
+  // The commands with the scheduler's choice of waiting.
+  bool DriveCarWith(TVekTarget* Car, uint8_t Speed, bool DownOnHit, uint8_t Imitation, bool Single, bool Wait);
+  bool DriveCarOf(TVekTarget* Car, bool Single, bool Wait);
+  bool RaisePlatformWith(TVekTarget* Platform, uint16_t Mask, bool Backlight, uint16_t Duration, bool Wait);
+  bool RaiseExerciseWith(TVekTarget* Target, bool Wait);
+
+  TVekGround& FGround;
+  std::unique_ptr<TNelpGear> FGear;
+  std::atomic<bool> FPollAllowed{true};
+  std::atomic<int32_t> FBusyCount{0};
+  std::atomic<int64_t> FPollPeriod{VekMinPollPeriod};
+  std::atomic<TDateTime> FLastPollTime{0};
+  std::atomic<bool> FExerciseRunning{false};
+  std::atomic<bool> FOperatorStop{false};
+  std::atomic<int64_t> FTurns{0};
+};

@@ -1,0 +1,111 @@
+// The exercise run of the dispatcher: the schedule of the targets' shows and
+// the stop conditions that end a run.
+#include <algorithm>
+#include <cmath>
+
+#include "vekDispatcher.h"
+#include "vekExercise.h"
+#include "vekTypes.h"
+
+void TVekDispatcher::StartExercise() {
+  FOperatorStop = false;  // a stop given while nothing ran must not end this run
+  if (TVekExercise* E = Exercise()) E->SetActive(true);
+}
+
+void TVekDispatcher::StopExercise() {
+  FOperatorStop = true;
+  if (TVekExercise* E = Exercise()) E->SetActive(false);
+}
+
+void TVekDispatcher::ExerciseWork() {
+  TVekExercise* E = Exercise();
+  if (E && E->Active()) {
+    if (FGround.ProcessScheduleReset()) {
+      FExerciseRunning = true;
+      E->Start();
+    }
+    RunSchedule();
+    if (CheckStopConditions()) {
+      FExerciseRunning = false;
+      Synchronize([this] { ExerciseFinished(); });
+    }
+  } else if (FExerciseRunning.load() || (FOperatorStop.load() && FGround.SchedulePending())) {
+    // Stopped by the operator or by the conditions of an earlier turn, or
+    // stopped before this thread had begun the run.
+    FGround.CancelScheduleReset();
+    FExerciseRunning = false;
+    Synchronize([this] { ExerciseFinished(); });
+  }
+}
+
+void TVekDispatcher::RunSchedule() {
+  bool Allowed = true;
+  {
+    TVekTargetsLock L(FGround.Lock());
+    const int64_t Period = FPollPeriod.load();
+    TVekTargetList& Targets = FGround.Targets();
+    for (int32_t I = 0; I < Targets.Count(); ++I) {
+      TVekTarget& T = *Targets.Items(I);
+      const TVekExerciseTarget* E = T.ExerciseTarget();
+      // A placed target without an entry has no show time.
+      if (!T.Placed() || !E) continue;
+      int64_t Due;  // milliseconds after the last command
+      if (T.ShowCount() == 0)
+        Due = std::max(E->Delay, 0) * int64_t(1000);
+      else if (E->Interval <= 0 || (E->Count > 0 && T.ShowCount() >= E->Count))
+        continue;
+      else
+        Due = (int64_t(E->Interval) + T.TravelTime()) * 1000;
+      const int64_t Elapsed = MsSince(T.LastCommandTime());
+      if (Elapsed < Due) {
+        if (Due - Elapsed <= Period) Allowed = false;  // no poll right before a show
+        continue;
+      }
+      switch (T.TargetType()) {
+        case ttTarget:
+        case ttSwivel:
+        case ttLift: RaiseExerciseWith(&T, false); break;
+        case ttCar: DriveCarOf(&T, false, false); break;
+        case ttPlatform: RaisePlatformWith(&T, 0x00FF, false, 0, false); break;
+        default: break;
+      }
+      T.CommandSent();
+    }
+  }
+  FPollAllowed = Allowed;
+  // The shows changed targets on this thread: the main thread repaints and
+  // tells of the change once, now that the lock is free.
+  if (FGround.HasDeferredChanges()) Synchronize([this] { FGround.DeliverDeferred(); });
+}
+
+bool TVekDispatcher::CheckStopConditions() {
+  TVekExercise* E = Exercise();
+  if (!E || !E->Active()) return true;
+  bool Keep = true;
+  {
+    TVekTargetsLock L(FGround.Lock());
+    const TVekTargetList& Targets = FGround.Targets();
+    // Targets without an entry take no part.
+    const int32_t Travel = Targets.MaxTravelTime(true);
+    const int64_t Elapsed = static_cast<int64_t>(std::nearbyint((Now() - E->StartTime()) * 86400.0));
+    const TVekExerciseStopOnSet StopOn = E->StopOn;
+    // Every selected condition must let the run go on.
+    if (VekSetHas(StopOn, esoTimeout) && E->Duration > 0) Keep = Keep && Elapsed < E->Duration + Travel;
+    if (VekSetHas(StopOn, esoDownAll))
+      Keep = Keep && (!Targets.AllTargetsDown(true, true) || Elapsed <= E->Targets.MaxDelay() + Travel ||
+                      (E->Targets.HasInterval() && !Targets.AllShowsDone(true)));
+    if (VekSetHas(StopOn, esoHitAll)) Keep = Keep && !Targets.AllTargetsHit(true, true);
+    if (VekSetHas(StopOn, esoCarStop)) Keep = Keep && Targets.AnyCarMoving(true, true);
+  }
+  // Only ever switched off here: an operator's stop meanwhile stays.
+  if (!Keep) E->SetActive(false);
+  return !E->Active();
+}
+
+void TVekDispatcher::ExerciseFinished() {
+  if (FOperatorStop.exchange(false)) {
+    if (OnOperatorStop) OnOperatorStop(*this);
+  } else if (OnExerciseEnd) {
+    OnExerciseEnd(*this);
+  }
+}

@@ -1,0 +1,282 @@
+// The main road of the range end to end: dispatcher, radio gear, simulated
+// XBee module on a pseudo-terminal, simulated devices, target model and
+// range view. The devices and Now() share one hand-driven clock, so shows,
+// poll periods and stop conditions are stepped through in seconds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RadioSim.h"
+#include "RangeTestBytes.h"
+#include "TestClock.h"
+#include "TestEnv.h"
+#include "daxZNet.h"
+#include "vekDispatcher.h"
+#include "vekExercise.h"
+#include "vekSession.h"
+
+namespace {
+
+constexpr uint64_t RadioAddr(int I) { return 0x0013A20041000000ull + static_cast<uint64_t>(I); }
+
+class DispatcherRadio : public ::testing::Test {
+ protected:
+  DispatcherRadio() : Link(Dir / "ttyUSB0"), Module(Link) {
+    ::setenv("KROVEL_SERIAL_DEVICES", Link.c_str(), 1);
+    Module.SetClock([] { return TTestClock::Ms().load(); });
+    SavedStart = SessionParams.StartTargetID;
+    SessionParams.StartTargetID = 1;
+  }
+  ~DispatcherRadio() override {
+    D.reset();
+    ::unsetenv("KROVEL_SERIAL_DEVICES");
+    SessionParams.StartTargetID = SavedStart;
+  }
+
+  size_t AddDevice(uint8_t Number, char Kind) {
+    radiosim::TSimDevice Dev;
+    Dev.Number = Number;
+    Dev.Kind = Kind;
+    Dev.Serial = 0x1000u + Number;
+    Dev.Address64 = RadioAddr(Number);
+    Dev.Address16 = static_cast<uint16_t>(0x100 + Number);
+    return Module.AddDevice(Dev);
+  }
+  void AddEntry(int32_t Delay, int32_t Interval, int32_t Count) {
+    Exercise.Targets.AddTarget(ttTarget, 100, 10, Delay, Interval, Count, 1, false, 0, irhrAuto);
+  }
+  void Start(int32_t Directions) {
+    Ground.Init(Directions, &Exercise);
+    Ground.Resize(800, 600);
+    D = std::make_unique<TVekDispatcher>(Ground, true, Invoker);
+    dynamic_cast<TDaxGearZNet&>(D->Gear()).Serial().FrameTimeout = 100;
+    D->PurposeOf = [](uint8_t) { return tpGround; };
+    D->LinkedTargets = nullptr;
+    D->OnWaitIdle = [] { TTestClock::Advance(100); };
+    D->OnExerciseEnd = [this](TVekDispatcher&) { ++Ends; };
+    D->OnOperatorStop = [this](TVekDispatcher&) { ++Stops; };
+    D->Start();
+  }
+
+  // Serves the main thread's calls until Done holds (a generous bound, so
+  // that a fault fails instead of hanging).
+  bool WaitUntil(const std::function<bool()>& Done, int64_t TimeoutMs = 10000) {
+    const int64_t End = radiosim::SteadyMs() + TimeoutMs;
+    Invoker.ServeUntil([&] { return Done() || radiosim::SteadyMs() > End; });
+    return Done();
+  }
+  // Moves the clock on and lets the dispatcher take two turns at the new time.
+  void Step(int64_t Ms) {
+    TTestClock::Advance(Ms);
+    const int64_t Turns = D->Turns();
+    WaitUntil([&] { return D->Turns() >= Turns + 2; });
+  }
+  // Steps until Done holds, at most Limit ms of the clock.
+  bool StepUntil(const std::function<bool()>& Done, int64_t StepMs = 250, int64_t LimitMs = 20000) {
+    for (int64_t T = 0; T <= LimitMs; T += StepMs) {
+      if (WaitUntil(Done, 30)) return true;
+      Step(StepMs);
+    }
+    return false;
+  }
+  TVekTarget* Target(uint8_t Number) { return Ground.FindTargetByAddress(Number); }
+  bool Connected(uint8_t Number) {
+    TVekTargetsLock L(Ground.Lock());
+    TVekTarget* T = Target(Number);
+    return T && T->IsConnected();
+  }
+  // The messages to the devices that begin with Prefix (hex).
+  size_t Count(const std::string& Prefix) {
+    const std::string P = HexBytes(Prefix);
+    size_t N = 0;
+    for (const std::string& M : Module.Messages()) N += M.compare(0, P.size(), P) == 0;
+    return N;
+  }
+
+  testenv::TempDir Dir;
+  std::string Link;
+  radiosim::TSimModule Module;
+  TTestClock Clock;
+  TDaxInvoker Invoker;
+  TVekExercise Exercise;
+  TVekGround Ground{Invoker};
+  std::unique_ptr<TVekDispatcher> D;
+  int32_t SavedStart;
+  int Ends = 0, Stops = 0;
+};
+
+}  // namespace
+
+TEST_F(DispatcherRadio, TargetsAppearAreAskedOnceAndPollsFollowThePeriod) {
+  AddDevice(1, 'T');
+  AddDevice(2, 'S');
+  AddDevice(3, 'C');
+  Start(3);
+  ASSERT_TRUE(StepUntil([&] { return Connected(1) && Connected(2) && Connected(3); }));
+  EXPECT_EQ(Target(2)->TargetType(), ttSwivel);
+  EXPECT_EQ(Target(3)->TargetType(), ttCar);
+  ASSERT_TRUE(StepUntil([&] { return Target(1)->Version() == 0x0103; })) << "the information answer arrives";
+
+  // Polls one period apart; every device was asked for its information once.
+  auto PollTimes = [&](int Steps) {
+    std::vector<TDateTime> Times;
+    const size_t Before = Count("50 FF");
+    for (int I = 0; I < Steps; ++I) {
+      Step(250);
+      if (Times.empty() || Times.back() != D->LastPollTime()) Times.push_back(D->LastPollTime());
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Count("50 FF") >= Before + Times.size() - 1; })) << "the polls went out";
+    std::vector<int64_t> Gaps;
+    for (size_t I = 1; I < Times.size(); ++I) Gaps.push_back(std::llround((Times[I] - Times[I - 1]) * MSecsPerDay));
+    return Gaps;
+  };
+  // Every gap between two polls is the period (the count depends on where
+  // the first step falls in a period).
+  auto AllEqual = [](const std::vector<int64_t>& Gaps, int64_t Gap) {
+    return Gaps.size() >= 3 && std::count(Gaps.begin(), Gaps.end(), Gap) == static_cast<long>(Gaps.size());
+  };
+  EXPECT_TRUE(AllEqual(PollTimes(40), 2000));
+  for (const char* Info : {"49 01", "49 02", "49 03"}) EXPECT_EQ(Count(Info), 1u) << Info;
+
+  // A device with number 50 makes the period 50 x 60 + 360 ms; with steps of
+  // 250 ms the polls go out at the first step after it.
+  AddDevice(50, 'T');
+  ASSERT_TRUE(StepUntil([&] { return Connected(50); }));
+  ASSERT_TRUE(WaitUntil([&] { return D->PollPeriod() == 3360; }));
+  EXPECT_TRUE(AllEqual(PollTimes(60), 3500));
+}
+
+TEST_F(DispatcherRadio, RaiseReachesTheDeviceAndItsHitIsCounted) {
+  const size_t Dev = AddDevice(1, 'T');
+  Start(1);
+  ASSERT_TRUE(StepUntil([&] { return Connected(1); }));
+  TVekCustomTargetList L;
+  L.Add(Target(1));
+  ASSERT_TRUE(D->RaiseTargets(&L, 30, true, 1, 128, irhrNormal));
+  EXPECT_EQ(Target(1)->Posture(), tpsRises);
+  ASSERT_TRUE(WaitUntil([&] { return Module.WaitForMessage(HexBytes("55 01"), 0); }));
+  std::string Frame;
+  for (const auto& F : Module.Frames())
+    if (F.Data.size() > 14 && F.Data[14] == 'U') Frame = ToHex(F.Raw);
+  EXPECT_EQ(Frame, "7E 00 15 10 00 00 13 A2 00 41 00 00 01 FF FE 00 00 55 01 00 1E 01 01 40 45");
+
+  ASSERT_TRUE(StepUntil([&] { return Target(1)->Posture() == tpsUp; })) << "up after the next poll";
+  Module.Hit(Dev, 2);
+  ASSERT_TRUE(StepUntil([&] { return Target(1)->ZoneHits(2) == 1; }));
+  EXPECT_EQ(Target(1)->GetHitsText(), "1");
+}
+
+TEST_F(DispatcherRadio, ExerciseRunsOnScheduleAndEndsOnItsConditions) {
+  // Five minutes; target 1 every 100 s (+ 5 s travel), three times; target
+  // 2 once at 3 s. With "all hit" beside the time-out and nothing hit, the
+  // time-out ends the run: 300 s + the travel time.
+  AddEntry(3, 0, 0);
+  AddEntry(0, 100, 3);
+  Exercise.Duration = 300;
+  Exercise.StopOn = VekSetOf(esoTimeout, esoHitAll);
+  AddDevice(1, 'T');
+  AddDevice(2, 'T');
+  Start(1);
+  ASSERT_TRUE(StepUntil([&] { return Connected(1) && Connected(2); }));
+  ASSERT_EQ(Target(1)->ExerciseTarget()->Interval, 100);
+
+  Ground.RequestScheduleReset();
+  D->StartExercise();
+  ASSERT_TRUE(WaitUntil([&] { return D->ExerciseRunning(); }));
+  const int64_t Start = TTestClock::Ms();
+  // Show and poll times as the dispatcher took them.
+  auto Rel = [&](TDateTime T) { return static_cast<int64_t>(std::nearbyint((T - TTestClock::Base) * MSecsPerDay)) - Start; };
+  std::map<uint8_t, std::vector<int64_t>> Shows;
+  std::vector<int64_t> PollsAt;
+  std::map<uint8_t, int32_t> Seen;
+  TDateTime LastPoll = D->LastPollTime();
+  auto Look = [&] {
+    TVekTargetsLock L(Ground.Lock());
+    for (uint8_t N : {1, 2}) {
+      TVekTarget* T = Target(N);
+      if (T->ShowCount() != Seen[N]) Shows[N].push_back(Rel(T->LastCommandTime()));
+      Seen[N] = T->ShowCount();
+    }
+    if (D->LastPollTime() != LastPoll) PollsAt.push_back(Rel(LastPoll = D->LastPollTime()));
+  };
+  Look();
+  while (Ends == 0 && TTestClock::Ms() - Start < 320000) {
+    Step(TTestClock::Ms() - Start < 6000 ? 500 : 2500);
+    Look();
+  }
+  ASSERT_EQ(Ends, 1);
+  EXPECT_EQ(Stops, 0);
+  const int64_t End = TTestClock::Ms() - Start;
+  EXPECT_GE(End, 305000);
+  EXPECT_LE(End, 307500);
+  EXPECT_FALSE(D->ExerciseRunning());
+  EXPECT_EQ(Shows[1], (std::vector<int64_t>{0, 106000, 211000})) << "100 s + 5 s travel after each show";
+  EXPECT_EQ(Shows[2], (std::vector<int64_t>{3000}));
+  EXPECT_TRUE(WaitUntil([&] { return Count("55 01") == 3 && Count("55 02") == 1; })) << "the raises reached them";
+  ASSERT_FALSE(PollsAt.empty());
+  for (int64_t T : PollsAt) EXPECT_FALSE(T >= 1000 && T < 3000) << "a poll at " << T << " just before a show";
+}
+
+TEST_F(DispatcherRadio, OperatorStopEndsWithoutResultsAndAllHitEndsTheNextRun) {
+  AddEntry(0, 0, 0);
+  AddEntry(0, 0, 0);
+  Exercise.StopOn = VekSetOf(esoHitAll);
+  const size_t A = AddDevice(1, 'T');
+  const size_t B = AddDevice(2, 'T');
+  Start(1);
+  ASSERT_TRUE(StepUntil([&] { return Connected(1) && Connected(2); }));
+
+  Ground.RequestScheduleReset();
+  D->StartExercise();
+  ASSERT_TRUE(WaitUntil([&] { return D->ExerciseRunning(); }));
+  Step(1000);
+  D->StopExercise();
+  ASSERT_TRUE(WaitUntil([&] { return Stops == 1; }));
+  EXPECT_EQ(Ends, 0);
+  EXPECT_FALSE(D->ExerciseRunning());
+  EXPECT_FALSE(D->OperatorStop());
+
+  Ground.RequestScheduleReset();
+  D->StartExercise();
+  ASSERT_TRUE(StepUntil([&] { return Module.Device(A).Posture == 1 && Module.Device(B).Posture == 1; }));
+  Module.Hit(A, 1);
+  Module.Hit(B, 3);
+  ASSERT_TRUE(StepUntil([&] { return Ends == 1; }));
+  EXPECT_EQ(Stops, 1);
+}
+
+TEST_F(DispatcherRadio, LosingTheModuleAndFindingItAgain) {
+  AddDevice(1, 'T');
+  AddDevice(2, 'L');
+  Start(1);
+  ASSERT_TRUE(StepUntil([&] { return Connected(1) && Connected(2); }));
+  Module.ClosePort();
+  ASSERT_TRUE(WaitUntil([&] { return !Connected(1) && !Connected(2); })) << "every target loses its link";
+  EXPECT_EQ(Target(1)->GetStateText(), "немає зв’язку");
+  Module.ClearFrames();
+  Module.ReopenPort();
+  ASSERT_TRUE(StepUntil([&] { return Count("50 FF") >= 2 && Connected(1) && Connected(2); })) << "polling resumes";
+  EXPECT_EQ(Count("49 01"), 1u) << "a target that comes back is asked again";
+}
+
+TEST_F(DispatcherRadio, ShutdownJoinsEveryThreadWhileHandOversWait) {
+  for (uint8_t N = 1; N <= 5; ++N) AddDevice(N, 'T');
+  Start(1);
+  ASSERT_TRUE(StepUntil([&] { return Connected(5); }));
+  // Answers keep coming while the main thread does not serve: the
+  // dispatcher waits in a hand-over when it is told to end.
+  TTestClock::Advance(5000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  D.reset();
+  EXPECT_EQ(Ground.GetTargetCount(), 5);
+  // A dispatcher never started ends as well.
+  TVekDispatcher Idle(Ground, true, Invoker);
+}
