@@ -126,6 +126,7 @@ void TDaxRecvQueue::Execute() {
       std::unique_ptr<TVekMemoryStream> Packet = Gear().ReadPacket();
       if (Packet) {
         Push(std::move(Packet));
+        Gear().DoReceived();
         Pause(1);
       } else {
         Pause(2);
@@ -191,16 +192,24 @@ std::string TDaxCustomGear::GetInfoText() const {
   return FName + " - " + std::to_string(FVersion >> 8) + "." + std::to_string(FVersion & 0xFF);
 }
 
-void TDaxCustomGear::SetOnChange(TDaxGearEvent Handler) {
+void TDaxCustomGear::SetOnChange(TDaxGearEvent Handler) { SetEvent(FOnChange, std::move(Handler)); }
+
+void TDaxCustomGear::DoChange() { RaiseEvent(FOnChange); }
+
+void TDaxCustomGear::SetOnReceived(TDaxGearEvent Handler) { SetEvent(FOnReceived, std::move(Handler)); }
+
+void TDaxCustomGear::DoReceived() { RaiseEvent(FOnReceived); }
+
+void TDaxCustomGear::SetEvent(TDaxGearEvent& Event, TDaxGearEvent Handler) {
   std::lock_guard<std::mutex> L(FInfoLock);
-  FOnChange = std::move(Handler);
+  Event = std::move(Handler);
 }
 
-void TDaxCustomGear::DoChange() {
+void TDaxCustomGear::RaiseEvent(const TDaxGearEvent& Event) {
   TDaxGearEvent Handler;
   {
     std::lock_guard<std::mutex> L(FInfoLock);
-    Handler = FOnChange;
+    Handler = Event;
   }
   if (Handler) Handler(*this);
 }

@@ -149,6 +149,12 @@ class TDaxCustomGear {
   void SetOnChange(TDaxGearEvent Handler);
   // Raises the change event on the calling thread.
   void DoChange();
+  // Sets the handler the receive thread raises each time it has queued a
+  // packet for Receive, so that a reader may sleep until one arrives (it
+  // may be set while the queues run; it must not wait for anything).
+  void SetOnReceived(TDaxGearEvent Handler);
+  // Raises it on the calling thread.
+  void DoReceived();
 
   // Starts both queue threads.
   void Start();
@@ -188,12 +194,16 @@ class TDaxCustomGear {
 
  private:
   friend class TDaxCustomQueue;
+  // The events are set and read under the info lock; a handler runs outside it.
+  void SetEvent(TDaxGearEvent& Event, TDaxGearEvent Handler);
+  void RaiseEvent(const TDaxGearEvent& Event);
 
   TDaxInvoker& FInvoker;
   mutable std::mutex FInfoLock;
   std::string FName;
   uint16_t FVersion = 0;
   TDaxGearEvent FOnChange;
+  TDaxGearEvent FOnReceived;
   std::atomic<bool> FStopped{false};
   std::atomic<bool> FLinkUp{false};
   std::unique_ptr<TDaxSendQueue> FSendQueue;

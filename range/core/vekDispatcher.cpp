@@ -105,13 +105,40 @@ TVekDispatcher::TVekDispatcher(TVekGround& Ground, std::unique_ptr<TNelpGear> Ge
   LinkedTargets = [](uint8_t Address, TIntList& List, bool Clear) {
     GetTargetLinkList().GetLinkedTargets(Address, List, Clear);
   };
+  FGear->SetOnReceived([this](TDaxCustomGear&) { Wake(); });
   if (!CreateSuspended) Start();
 }
 
 TVekDispatcher::~TVekDispatcher() {
   Terminate();
+  Wake();
   WaitFor();
+  FGear->SetOnReceived(nullptr);
   FGear.reset();
+}
+
+void TVekDispatcher::Wake() {
+  {
+    std::lock_guard<std::mutex> L(FWakeLock);
+    FWoken = true;
+  }
+  FWakeUp.notify_all();
+}
+
+void TVekDispatcher::ReleaseBusy() {
+  --FBusyCount;
+  Wake();  // a poll may have fallen due meanwhile
+}
+
+void TVekDispatcher::IdleWait() {
+  int64_t Ms = VekBusyTurnMs;
+  if (!ExerciseActive() && !FExerciseRunning.load()) {
+    const int64_t ToPoll = FPollPeriod.load() - MsSince(FLastPollTime.load());
+    if (ToPoll > 0) Ms = std::min<int64_t>(ToPoll, VekIdleTurnMs);
+  }
+  std::unique_lock<std::mutex> L(FWakeLock);
+  FWakeUp.wait_for(L, std::chrono::milliseconds(Ms), [this] { return FWoken || Terminated(); });
+  FWoken = false;
 }
 
 // --- Time ---
@@ -187,7 +214,9 @@ void TVekDispatcher::Turn() {
   ExerciseWork();
   Poll();
   ReceiveAll();
-  Pause(10);
+  // Commands of other threads changed targets: the main thread shows it.
+  if (FGround.HasDeferredChanges()) Synchronize([this] { FGround.DeliverDeferred(); });
+  IdleWait();
 }
 
 void TVekDispatcher::Poll() {
@@ -460,22 +489,22 @@ bool TVekDispatcher::ResetTargets(TVekCustomTargetList* List, bool HitsOnly) {
   return true;
 }
 
-bool TVekDispatcher::SetTargetsChannel(TVekCustomTargetList* List, uint64_t Channel) {
+template <class F>
+bool TVekDispatcher::SendEach(TVekCustomTargetList* List, F&& Send) {
   return ListCommand(List, true, [&](const std::vector<TVekTarget*>& Live) {
-    if (!List) return FGear->SetTargetChannel(255, Channel);
+    if (!List) return Send(uint8_t(255));
     bool Sent = false;
-    for (TVekTarget* T : Live) Sent = FGear->SetTargetChannel(T->Address(), Channel) || Sent;
+    for (TVekTarget* T : Live) Sent = Send(T->Address()) || Sent;
     return Sent;
   });
 }
 
+bool TVekDispatcher::SetTargetsChannel(TVekCustomTargetList* List, uint64_t Channel) {
+  return SendEach(List, [&](uint8_t Address) { return FGear->SetTargetChannel(Address, Channel); });
+}
+
 bool TVekDispatcher::SetTargetsSensor(TVekCustomTargetList* List, uint8_t Sensitivity) {
-  return ListCommand(List, true, [&](const std::vector<TVekTarget*>& Live) {
-    if (!List) return FGear->SetTargetSensor(255, Sensitivity);
-    bool Sent = false;
-    for (TVekTarget* T : Live) Sent = FGear->SetTargetSensor(T->Address(), Sensitivity) || Sent;
-    return Sent;
-  });
+  return SendEach(List, [&](uint8_t Address) { return FGear->SetTargetSensor(Address, Sensitivity); });
 }
 
 bool TVekDispatcher::SetTargetNumber(TVekTarget* Target, uint8_t NewNumber, bool KeepForever) {

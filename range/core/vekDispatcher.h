@@ -19,13 +19,17 @@
 // count is given back on every path.
 //
 // Time comes from Now() (DateUtils; tests replace its clock), so that a run
-// of minutes can be tested in seconds.
+// of minutes can be tested in seconds. The thread never waits busily: while
+// no exercise runs it sleeps until the next poll is due, a packet arrives,
+// or a command or an exercise start wakes it.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "daxInvoker.h"
@@ -42,6 +46,11 @@ using TVekDispatcherEvent = std::function<void(TVekDispatcher& Sender)>;
 inline constexpr int64_t VekMinPollPeriod = 2000;
 inline constexpr int64_t VekPollPeriodPerTarget = 60;
 inline constexpr int64_t VekPollPeriodBase = 360;
+// Milliseconds between two turns while an exercise runs, and at most
+// between two turns when nothing is due (a received packet, a command or an
+// exercise start wakes the thread earlier).
+inline constexpr int32_t VekBusyTurnMs = 10;
+inline constexpr int32_t VekIdleTurnMs = 250;
 
 class TVekDispatcher final : public TDaxThread {
  public:
@@ -67,6 +76,8 @@ class TVekDispatcher final : public TDaxThread {
   [[nodiscard]] bool OperatorStop() const { return FOperatorStop.load(); }
   // Turns of the loop completed so far.
   [[nodiscard]] int64_t Turns() const { return FTurns.load(); }
+  // Cuts the thread's current wait between two turns short.
+  void Wake();
 
   // Raised on the main thread when a run ends by its stop conditions, or by
   // the operator.
@@ -87,7 +98,7 @@ class TVekDispatcher final : public TDaxThread {
   // since the last poll. A caller of its own gives the count back with
   // ReleaseBusy.
   void WaitPollWindow(bool Wait);
-  void ReleaseBusy() { --FBusyCount; }
+  void ReleaseBusy();
 
   // --- Exercise run (vekDispatcherSchedule.cpp) ---
   // Main thread: the exercise becomes active (the main window requested the
@@ -160,6 +171,10 @@ class TVekDispatcher final : public TDaxThread {
   class TTargetRefs;
 
   void Turn();
+  // The wait at the end of a turn: VekBusyTurnMs while an exercise runs or
+  // a poll is due, else until the next poll (at most VekIdleTurnMs), cut
+  // short by Wake.
+  void IdleWait();
   // The link is up (up to 4 looks, 50 ms apart).
   bool CheckGear();
   void ExerciseWork();
@@ -183,6 +198,9 @@ class TVekDispatcher final : public TDaxThread {
   // Command over List (null: Work sends the broadcast); False when the link is down.
   template <class F>
   bool ListCommand(TVekCustomTargetList* List, bool Wait, F&& Work);
+  // ListCommand that sends one message to each target (or the broadcast).
+  template <class F>
+  bool SendEach(TVekCustomTargetList* List, F&& Send);
   // Command over one target; False for none, or one freed meanwhile.
   template <class F>
   bool TargetCommand(TVekTarget* Target, bool Wait, F&& Work);
@@ -204,4 +222,7 @@ class TVekDispatcher final : public TDaxThread {
   std::atomic<bool> FExerciseRunning{false};
   std::atomic<bool> FOperatorStop{false};
   std::atomic<int64_t> FTurns{0};
+  std::mutex FWakeLock;
+  std::condition_variable FWakeUp;
+  bool FWoken = false;
 };

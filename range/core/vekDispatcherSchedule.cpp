@@ -10,11 +10,13 @@
 void TVekDispatcher::StartExercise() {
   FOperatorStop = false;  // a stop given while nothing ran must not end this run
   if (TVekExercise* E = Exercise()) E->SetActive(true);
+  Wake();
 }
 
 void TVekDispatcher::StopExercise() {
   FOperatorStop = true;
   if (TVekExercise* E = Exercise()) E->SetActive(false);
+  Wake();
 }
 
 void TVekDispatcher::ExerciseWork() {

@@ -314,6 +314,9 @@ class TVekGround : public TVekTargetHost {
   template <class F>
   void UnderUpdate(F&& Work);
   void SetOption(int32_t& Field, int32_t Value);
+  // Clears List and adds the placed targets other than Exclude that Match.
+  template <class F>
+  bool CollectIf(TVekCustomTargetList& List, const TVekTarget* Exclude, F&& Match) const;
   bool IsMainThread() const { return FInvoker.IsMainThread(); }
   [[nodiscard]] bool HasMilestones() const;
   [[nodiscard]] int32_t Milestone(int32_t K) const;

@@ -107,15 +107,20 @@ int32_t TVekGround::YOfLine(int32_t K) const {
 
 // --- Hit tests ---
 
-bool TVekGround::CollectTargetsAtPoint(const TPoint& P, TVekCustomTargetList& List,
-                                       const TVekTarget* Exclude) const {
+template <class F>
+bool TVekGround::CollectIf(TVekCustomTargetList& List, const TVekTarget* Exclude, F&& Match) const {
   TLockGuard L(FLock);
   List.Clear();
   for (int32_t I = 0; I < FTargets->Count(); ++I) {
     TVekTarget* T = FTargets->Items(I);
-    if (T != Exclude && T->Placed() && T->ContainsPoint(P)) List.Add(T);
+    if (T != Exclude && T->Placed() && Match(*T)) List.Add(T);
   }
   return List.Count() > 0;
+}
+
+bool TVekGround::CollectTargetsAtPoint(const TPoint& P, TVekCustomTargetList& List,
+                                       const TVekTarget* Exclude) const {
+  return CollectIf(List, Exclude, [&](const TVekTarget& T) { return T.ContainsPoint(P); });
 }
 
 TVekTarget* TVekGround::TargetAtPoint(const TPoint& P, const TVekTarget* Exclude) const {
@@ -125,13 +130,7 @@ TVekTarget* TVekGround::TargetAtPoint(const TPoint& P, const TVekTarget* Exclude
 
 bool TVekGround::CollectTargetsIntersecting(const TRect& R, TVekCustomTargetList& List,
                                             const TVekTarget* Exclude) const {
-  TLockGuard L(FLock);
-  List.Clear();
-  for (int32_t I = 0; I < FTargets->Count(); ++I) {
-    TVekTarget* T = FTargets->Items(I);
-    if (T != Exclude && T->Placed() && T->IntersectsRect(R)) List.Add(T);
-  }
-  return List.Count() > 0;
+  return CollectIf(List, Exclude, [&](const TVekTarget& T) { return T.IntersectsRect(R); });
 }
 
 TVekTarget* TVekGround::TargetIntersecting(const TRect& R, const TVekTarget* Exclude) const {
@@ -159,7 +158,10 @@ void TVekGround::FindFreePlace(TRect& R, const TRect& Container, const TVekTarge
       MoveLeftTo(R, Other->Right() + VekTargetGap);
       Other = TargetIntersecting(R, &Target);
     }
-    if (!Other) return;
+    // A free place that the row's end has pushed past the container's right
+    // edge is another direction's: the row is full. (At the row's start a
+    // target wider than the container has no better place.)
+    if (!Other && (R.Right <= Container.Right || R.Left <= Container.Left)) return;
     R = RectAt(Container.Left, R.Top - VekRowStep, Target);
   }
 }

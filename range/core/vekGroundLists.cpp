@@ -234,35 +234,34 @@ void TVekCustomTargetList::ClearHitsAll() {
   ForAllFromLast([](TVekTarget& T) { T.ClearHits(); });
 }
 
-bool TVekCustomTargetList::AllTargetsDown(bool PlacedOnly, bool ExerciseOnly) const {
+template <class FConsider, class FHolds>
+bool TVekCustomTargetList::AllConsidered(bool PlacedOnly, bool ExerciseOnly, FConsider&& Consider,
+                                         FHolds&& Holds) const {
   bool Any = false, All = true;
   ForEach(PlacedOnly, ExerciseOnly, [&](const TVekTarget& T) {
-    if (T.TargetType() != ttTarget && T.TargetType() != ttSwivel) return true;
+    if (!Consider(T)) return true;
     Any = true;
-    All = T.Posture() == tpsDown;
+    All = Holds(T);
     return All;
   });
   return Any && All;
+}
+
+bool TVekCustomTargetList::AllTargetsDown(bool PlacedOnly, bool ExerciseOnly) const {
+  return AllConsidered(
+      PlacedOnly, ExerciseOnly,
+      [](const TVekTarget& T) { return T.TargetType() == ttTarget || T.TargetType() == ttSwivel; },
+      [](const TVekTarget& T) { return T.Posture() == tpsDown; });
 }
 
 bool TVekCustomTargetList::AllTargetsHit(bool PlacedOnly, bool ExerciseOnly) const {
-  bool Any = false, All = true;
-  ForEach(PlacedOnly, ExerciseOnly, [&](const TVekTarget& T) {
-    Any = true;
-    All = T.HasHits();
-    return All;
-  });
-  return Any && All;
+  return AllConsidered(PlacedOnly, ExerciseOnly, [](const TVekTarget&) { return true; },
+                       [](const TVekTarget& T) { return T.HasHits(); });
 }
 
 bool TVekCustomTargetList::NoTargetHit(bool PlacedOnly, bool ExerciseOnly) const {
-  bool Any = false, None = true;
-  ForEach(PlacedOnly, ExerciseOnly, [&](const TVekTarget& T) {
-    Any = true;
-    None = T.TotalHits() == 0;
-    return None;
-  });
-  return Any && None;
+  return AllConsidered(PlacedOnly, ExerciseOnly, [](const TVekTarget&) { return true; },
+                       [](const TVekTarget& T) { return T.TotalHits() == 0; });
 }
 
 bool TVekCustomTargetList::AnyCarMoving(bool PlacedOnly, bool ExerciseOnly) const {
@@ -275,13 +274,8 @@ bool TVekCustomTargetList::AnyCarMoving(bool PlacedOnly, bool ExerciseOnly) cons
 }
 
 bool TVekCustomTargetList::AllShowsDone(bool PlacedOnly) const {
-  bool Any = false, All = true;
-  ForEach(PlacedOnly, true, [&](const TVekTarget& T) {
-    Any = true;
-    All = T.ShowCount() >= T.ExerciseTarget()->Count;
-    return All;
-  });
-  return Any && All;
+  return AllConsidered(PlacedOnly, true, [](const TVekTarget&) { return true; },
+                       [](const TVekTarget& T) { return T.ShowCount() >= T.ExerciseTarget()->Count; });
 }
 
 // --- TVekTargetList ---

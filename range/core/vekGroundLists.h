@@ -136,6 +136,10 @@ class TVekCustomTargetList : public TCustomSortedList {
   bool HasIf(TNelpTargetTypeSet Types, bool (*Match)(const TVekTarget&, int32_t), int32_t Arg) const;
   template <class F>
   void ForAllFromLast(F&& Apply);
+  // At least one target of the filter is considered, and Holds for each
+  // considered one (the walk stops at the first for which it does not).
+  template <class FConsider, class FHolds>
+  bool AllConsidered(bool PlacedOnly, bool ExerciseOnly, FConsider&& Consider, FHolds&& Holds) const;
 };
 
 // The owning list of a range view.

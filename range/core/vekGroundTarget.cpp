@@ -182,7 +182,10 @@ std::string TVekTarget::GetTemperatureText() const { return Num(GetTemperature()
 
 std::string TVekTarget::GetHitsText() const {
   std::string S = Num(ZoneHitsSum());
-  if (FCarriedHits > 0) S += "/" + Num(TotalHits());
+  if (FCarriedHits > 0) {
+    S += '/';
+    S += Num(TotalHits());
+  }
   return S;
 }
 

@@ -77,6 +77,7 @@ class DispatcherRadio : public ::testing::Test {
   void Step(int64_t Ms) {
     TTestClock::Advance(Ms);
     const int64_t Turns = D->Turns();
+    D->Wake();  // it sleeps by the real clock until the next poll it expects
     WaitUntil([&] { return D->Turns() >= Turns + 2; });
   }
   // Steps until Done holds, at most Limit ms of the clock.

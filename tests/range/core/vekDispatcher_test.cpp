@@ -371,6 +371,7 @@ TEST_F(DispatcherUnit, CommandsWaitForThePollWindowServingTheMainThread) {
   D->OnWaitIdle = [&] {
     if (Idle++ == 0) {
       Receive(5);
+      D->Wake();  // as the receive thread does for a packet it queued
       TVekTargetsLock L(Ground.Lock());
       delete A;
     }
@@ -392,6 +393,7 @@ TEST_F(DispatcherUnit, CommandsWaitForThePollWindowServingTheMainThread) {
   // The busy count is given back when the wait fails.
   D->OnWaitIdle = [] { throw std::runtime_error("window closed"); };
   TTestClock::Advance(2000);
+  D->Wake();
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return TTestClock::Now() - D->LastPollTime() < 1e-9; }));
   L.Clear();
   L.Add(B);

@@ -236,6 +236,22 @@ TEST_F(GroundModel, PlacementByDirectionAndLine) {
   Ground.Init(3, &Exercise);
 }
 
+TEST_F(GroundModel, AFullRowContinuesOneRowHigher) {
+  for (int I = 0; I < 6; ++I) AddEntry(50);
+  AddEntry(100);
+  Setup(3);
+  const TRect F = Ground.FieldRect();
+  std::vector<int32_t> Lefts;
+  for (uint8_t N = 1; N <= 5; ++N) Lefts.push_back(Create(N)->Left() - F.Left);
+  // Six targets (154 pixels with the gaps) do not fit the 133 of the stripe:
+  // the row starts at its edge, and the sixth goes 46 pixels higher.
+  EXPECT_EQ(Lefts, (std::vector<int32_t>{0, 27, 54, 81, 108}));
+  TVekTarget* Sixth = Create(6);
+  EXPECT_EQ(Sixth->TopLeft(), Point(F.Left, Ground.YOfMetres(50) - 38 - 46));
+  EXPECT_EQ(Sixth->Direction(), 1) << "not the next direction's free place";
+  EXPECT_EQ(Sixth->Line(), 50);
+}
+
 TEST_F(GroundModel, TargetsRideOnTheCarOfTheirDirection) {
   const int32_t Car = Exercise.Targets.AddCar(50, 50, 0, 0, 0);
   Exercise.Targets.AddTargetEx(ttTarget, 50, 0, 0, 0, 0, 1, 1, false, 0, irhrAuto, Car);
