@@ -932,19 +932,25 @@ void TfrmInit::ApplySession() {
   P.Exercise.LoadFromText(XML, P.ImitationFlags);
 }
 
-void TfrmInit::InsertSession() {
+void TfrmInit::InsertSession() { StoreSession(true); }
+
+void TfrmInit::UpdateSession() { StoreSession(false); }
+
+void TfrmInit::StoreSession(bool New) {
   const TVekSessionParams& P = SessionParams;
   std::string Locality;
   GetSelectedLocalityNameEN(Locality);
   TDBQuery Query(&Connection());
-  Query.SQL.SetText(
-      "insert into `Session` set idSubUnitType=:idSubUnitType, UnitName=:UnitName, SubUnitName=:SubUnitName, "
+  const std::string Columns =
+      "idSubUnitType=:idSubUnitType, UnitName=:UnitName, SubUnitName=:SubUnitName, "
       "ExerciseCaption=:ExerciseCaption, StartTime=:StartTime, LocalityName=:LocalityName, "
-      "ImitationFlags=:ImitationFlags, HeaterLevel=:HeaterLevel, DirectionsCount=:DirectionsCount, "
+      "ImitationFlags=:ImitationFlags, DirectionsCount=:DirectionsCount, "
       "StartTargetID=:StartTargetID, idCommanderRank=:idCommanderRank, CommanderJobTitle=:CommanderJobTitle, "
       "CommanderFirstName=:CommanderFirstName, CommanderMiddleName=:CommanderMiddleName, "
       "CommanderLastName=:CommanderLastName, HeadShootingName=:HeadShootingName, OperatorName=:OperatorName, "
-      "ExpertMode=:ExpertMode");
+      "ExpertMode=:ExpertMode";
+  Query.SQL.SetText(New ? "insert into `Session` set " + Columns + ", HeaterLevel=:HeaterLevel"
+                        : "update `Session` set " + Columns + " where idSession=:idSession");
   Query.SetParams({{"idSubUnitType", FSubUnitTypeID},
                    {"UnitName", TextOf(cmbUnit)},
                    {"SubUnitName", TextOf(cmbSubUnit)},
@@ -952,7 +958,6 @@ void TfrmInit::InsertSession() {
                    {"StartTime", DateTimeToSQLText(P.StartTime)},
                    {"LocalityName", Locality},
                    {"ImitationFlags", P.ImitationFlags},
-                   {"HeaterLevel", P.HeaterLevel()},
                    {"DirectionsCount", P.DirectionsCount},
                    {"StartTargetID", P.StartTargetID},
                    {"idCommanderRank", P.CommanderRankID},
@@ -963,6 +968,10 @@ void TfrmInit::InsertSession() {
                    {"HeadShootingName", P.HeadShootingName},
                    {"OperatorName", P.OperatorName},
                    {"ExpertMode", P.ExpertMode}});
+  if (New)
+    Query.SetParams({{"HeaterLevel", P.HeaterLevel()}});
+  else
+    Query.SetParams({{"idSession", P.SessionID}});
   Query.ExecSQL();
-  SessionParams.SessionID = static_cast<int32_t>(Connection().LastInsertID());
+  if (New) SessionParams.SessionID = static_cast<int32_t>(Connection().LastInsertID());
 }

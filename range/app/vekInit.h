@@ -7,8 +7,9 @@
 // The start-up creates the dialog on the data module's connection (dmoMain),
 // continues a stored session with LoadSession or shows the dialog, then
 // calls ApplySession (the choices into SessionParams, the exercise loaded)
-// and, for a new session, InsertSession (its Session row). The dialog writes
-// its last choices when it is destroyed.
+// and, for a new session, InsertSession (its Session row), or UpdateSession
+// for a continued one that had to be set up again. The dialog writes its last
+// choices when it is destroyed.
 #pragma once
 
 #include <QDialog>
@@ -111,6 +112,10 @@ class TfrmInit : public QDialog {
   // Stores the session (as ApplySession left it) as a new Session row, every
   // text bound as a parameter; SessionParams.SessionID becomes its id.
   void InsertSession();
+  // Stores the choices (as ApplySession left them) in the Session row of
+  // SessionParams.SessionID: a continued session that was set up again. Its
+  // heater level and completion stay as stored.
+  void UpdateSession();
 
   // --- Date, time and the time of day ---
   // The date field takes the date, the start time list the time.
@@ -195,6 +200,8 @@ class TfrmInit : public QDialog {
 
  private:
   void BuildControls();
+  // InsertSession (New) or UpdateSession.
+  void StoreSession(bool New);
   void FitToScreen();
   void FillLists();
   void FillUnits();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 
 #include <functional>
@@ -21,7 +22,16 @@
 #include "RecordingPrompter.h"
 #include "TestEnv.h"
 #include "ModalStep.h"
+#include "SessionParamsReset.h"
 #include "vekInit.h"
+
+// The operator picks the item of that text from the list.
+inline void Choose(QComboBox* C, const std::string& Item) {
+  const int I = C->findText(QString::fromStdString(Item));
+  ASSERT_GE(I, 0) << Item;
+  C->setCurrentIndex(I);
+  emit C->activated(I);
+}
 
 class TAppDbTest : public TRangeDbTest {
  protected:
@@ -34,6 +44,7 @@ class TAppDbTest : public TRangeDbTest {
     SetClock(EncodeDateTime(2025, 3, 20, 12, 10, 0, 0));
   }
   void TearDown() override {
+    ResetSessionParams();
     SetNowHook(nullptr);
     FConfigHome.reset();
     InitUserDataDir();
@@ -92,6 +103,12 @@ class TAppDbTest : public TRangeDbTest {
   void SeedNames() {
     Exec("insert into HeadShooting (Name) values ('Коваленко'), ('Бойко')");
     Exec("insert into Operator (Name) values ('Мороз'), ('Антонюк')");
+  }
+  // Everything the set-up dialog offers but the exercises: units, localities, names.
+  void SeedSetUpChoices() {
+    SeedUnits();
+    SeedLocalities();
+    SeedNames();
   }
   // An exercise with its filter columns and a small document of that name.
   int AddExercise(const std::string& Caption, const std::string& SubUnitTypes, const std::string& Weapons,

@@ -10,6 +10,7 @@
 #include "DateUtils.h"
 #include "RecordingDialogs.h"
 #include "RecordingPrompter.h"
+#include "SessionParamsReset.h"
 #include "TestEnv.h"
 #include "keFileUtils.h"
 #include "vekReport.h"
@@ -34,25 +35,11 @@ class TReportDbTest : public TRangeDbTest {
   void TearDown() override {
     SetNowHook(nullptr);
     UserDataDir = FSavedUserDataDir;
-    ResetSession();
+    ResetSessionParams();
     dmoMain = nullptr;
     TRangeDbTest::TearDown();
   }
 
-  // The session parameters the tests set, back to those of a new program.
-  static void ResetSession() {
-    TVekSessionParams& P = SessionParams;
-    P.Data = nullptr;
-    P.UnitID = P.SubUnitID = P.SubUnitTypeID = P.StaffCount = P.TimeOfDay = 0;
-    P.SetWeaponTypes(0);
-    P.Exercise.Name.clear();
-    P.CommanderRankName.clear();
-    P.CommanderJobTitle.clear();
-    P.CommanderFirstName.clear();
-    P.CommanderMiddleName.clear();
-    P.CommanderLastName.clear();
-    P.HeadShootingName.clear();
-  }
 
   void Exec(const std::string& SQL) { Data.ExecSQL(SQL); }
 

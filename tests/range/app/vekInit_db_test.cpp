@@ -45,13 +45,6 @@ std::vector<std::string> Items(const QComboBox* C) {
   return R;
 }
 
-// The operator picks the item of that text from the list.
-void Choose(QComboBox* C, const std::string& Item) {
-  const int I = C->findText(QString::fromStdString(Item));
-  ASSERT_GE(I, 0) << Item;
-  C->setCurrentIndex(I);
-  emit C->activated(I);
-}
 // The operator types a text into an editable list.
 void Type(QComboBox* C, const std::string& S) {
   C->setEditText(QString::fromStdString(S));
@@ -70,9 +63,7 @@ class InitTest : public TAppDbTest {
   void SetUp() override {
     TAppDbTest::SetUp();
     if (HasFatalFailure()) return;
-    SeedUnits();
-    SeedLocalities();
-    SeedNames();
+    SeedSetUpChoices();
     AddExercise("Будь-яка", "*", "*", nullptr);
     AddExercise("Цілодобова", "*", "*", "*");
     AddExercise("Денна", "*", "*", "D");

@@ -1,0 +1,44 @@
+// Krovel, the range control program: "Krovel [--reload]". With "--reload"
+// (the main window's change of exercise restarts the program so) it waits
+// for the copy it replaces to end instead of asking whether to run a second
+// copy.
+//
+// Order of the run: the instance check, the data module, the session
+// (vekStartup.h), the main window and its message loop; at the end the main
+// window goes first (it stops the radio threads and frees the serial port),
+// then the instance count is given back, so that a restarted copy goes on
+// only now, and last the database connection closes with the data module.
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "SysUtils.h"
+#include "keDialogs.h"
+#include "keSysUtils.h"
+#include "vekData.h"
+#include "vekStartup.h"
+
+int main(int argc, char** argv) {
+  QApplication App(argc, argv);
+  std::unique_ptr<TdmoMain> DataModule;
+  int Status = 0;
+  try {
+    if (RunStartup(DataModule)) {
+      // MAIN WINDOW: the main window (TfrmMain) is created here over the
+      // session in SessionParams, and the message loop runs until it closes:
+      //   TfrmMain Form; Form.show(); Status = App.exec();
+    }
+  } catch (const std::exception& E) {
+    // A start-up that fails other than by its own messages ends the program
+    // with the error.
+    std::fprintf(stderr, "Krovel: %s\n", E.what());
+    ShowError(E.what(), "ПОМИЛКА");
+    Status = 1;
+  }
+  ReleaseInstanceCounter();
+  dmoMain = nullptr;
+  DataModule.reset();
+  return Status;
+}
