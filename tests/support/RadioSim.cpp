@@ -292,7 +292,7 @@ void TSimModule::Hit(size_t Index, int Zone) {
   if (D.ZoneHits[Zone - 1] < 255) ++D.ZoneHits[Zone - 1];
   if (D.DownOnHit) {
     D.Posture = 2;
-    D.PhaseEnd = T + FTravelMs;
+    D.PhaseEnd = T + TravelOf(D);
     D.UpUntil = INT64_MAX;
   }
 }
@@ -522,6 +522,7 @@ void TSimModule::HandleDevice(TSimDevice& D, const std::string& Rf) {
     case 'S': D.Sensitivity = Byte(0); break;
     case 'U':
       if (Type != TType::Target && Type != TType::Swivel) break;
+      if (D.Jammed) break;
       D.UpDuration = Word(0);
       D.DownOnHit = Byte(2) != 0;
       D.Imitation = Byte(3);
@@ -530,14 +531,14 @@ void TSimModule::HandleDevice(TSimDevice& D, const std::string& Rf) {
         D.UpUntil = D.UpDuration ? T + D.UpDuration * 1000LL : INT64_MAX;
       } else {
         D.Posture = 3;
-        D.PhaseEnd = T + FTravelMs;
+        D.PhaseEnd = T + TravelOf(D);
         D.UpUntil = INT64_MAX;
       }
       break;
     case 'D':
-      if (D.Posture == 1 || D.Posture == 3) {
+      if (!D.Jammed && (D.Posture == 1 || D.Posture == 3)) {
         D.Posture = 2;
-        D.PhaseEnd = T + FTravelMs;
+        D.PhaseEnd = T + TravelOf(D);
         D.UpUntil = INT64_MAX;
       }
       D.Imitation = 0;
@@ -571,8 +572,8 @@ void TSimModule::HandleDevice(TSimDevice& D, const std::string& Rf) {
       D.PendingLower = 0;
       D.MovingMask = D.PendingRaise & ~D.RaisedMask;
       D.LitMask = Word(2) & All;
-      D.PhaseEnd = T + FTravelMs;
-      D.UpUntil = Word(4) ? T + FTravelMs + Word(4) * 1000LL : INT64_MAX;
+      D.PhaseEnd = T + TravelOf(D);
+      D.UpUntil = Word(4) ? T + TravelOf(D) + Word(4) * 1000LL : INT64_MAX;
       break;
     }
     case 'F':
@@ -581,7 +582,7 @@ void TSimModule::HandleDevice(TSimDevice& D, const std::string& Rf) {
       D.PendingRaise = 0;
       D.MovingMask = D.RaisedMask & Word(0);
       D.LitMask &= static_cast<uint16_t>(~Word(0));
-      D.PhaseEnd = T + FTravelMs;
+      D.PhaseEnd = T + TravelOf(D);
       break;
     case 'A':
       if (Byte(2) != 255) D.SideLights = Byte(2);
@@ -613,7 +614,7 @@ void TSimModule::Advance(TSimDevice& D, int64_t Now) {
         D.PhaseEnd = INT64_MAX;
       } else if (D.Posture == 1 && Now >= D.UpUntil) {
         D.Posture = 2;
-        D.PhaseEnd = D.UpUntil + FTravelMs;
+        D.PhaseEnd = D.UpUntil + TravelOf(D);
         D.UpUntil = INT64_MAX;
       } else {
         D.PhaseEnd = D.UpUntil = INT64_MAX;
@@ -635,7 +636,7 @@ void TSimModule::Advance(TSimDevice& D, int64_t Now) {
         D.PendingLower = D.RaisedMask;
         D.MovingMask = D.RaisedMask;
         D.LitMask = 0;
-        D.PhaseEnd = At + FTravelMs;
+        D.PhaseEnd = At + TravelOf(D);
       }
     } else {
       D.PhaseEnd = D.UpUntil = INT64_MAX;

@@ -108,6 +108,8 @@ struct TSimDevice {
   bool DownOnHit = false;
   uint8_t HeaterPower = 0;
   uint16_t UpDuration = 0;  // seconds up after a raise; 0 = until lowered
+  bool Jammed = false;      // the lifting gear is stuck: raise and lower move nothing
+  int64_t TravelMs = 0;     // this device's travel time; 0 = the module's
   uint8_t Sensitivity = 5;
   // cars and lifts
   uint8_t Location = 0;  // 0 near line, 1 far line
@@ -224,6 +226,7 @@ class TSimModule {
   std::string IdentityAnswer(char Code);
   void SendFrame(const std::string& Data);
   void Advance(TSimDevice& D, int64_t Now);
+  int64_t TravelOf(const TSimDevice& D) const { return D.TravelMs > 0 ? D.TravelMs : FTravelMs; }
   int64_t Now();
 
   std::string FLink;

@@ -21,6 +21,7 @@
 #include "../core/RangeTestBytes.h"
 #include "../core/TestClock.h"
 #include "ModalStep.h"
+#include "RadioRangeTest.h"
 #include "RadioSim.h"
 #include "RecordingPrompter.h"
 #include "TestEnv.h"
@@ -283,61 +284,14 @@ TEST_F(SettingsUnit, OneTargetsNumberAndNetworkID) {
 
 // --- End to end on the simulated radio module -------------------------------
 
-constexpr uint64_t SimRadioAddr(int I) { return 0x0013A20041000000ull + static_cast<uint64_t>(I); }
-
-class SettingsRadio : public ::testing::Test {
+class SettingsRadio : public TRadioRangeTest {
  protected:
-  SettingsRadio() : Link(Dir / "ttyUSB0"), Module(Link) {
-    ::setenv("KROVEL_SERIAL_DEVICES", Link.c_str(), 1);
-    Module.SetClock([] { return TTestClock::Ms().load(); });
-  }
-  ~SettingsRadio() override {
-    D.reset();
-    ::unsetenv("KROVEL_SERIAL_DEVICES");
-  }
-
   size_t AddDevice(uint8_t Number, uint8_t ChannelLimit) {
-    radiosim::TSimDevice Dev;
-    Dev.Number = Number;
-    Dev.Serial = 0x1000u + Number;
-    Dev.Address64 = SimRadioAddr(Number);
-    Dev.Address16 = static_cast<uint16_t>(0x100 + Number);
+    radiosim::TSimDevice Dev = SimTarget(Number);
     Dev.ChannelLimit = ChannelLimit;
     return Module.AddDevice(Dev);
   }
-  void Start() {
-    Ground.Init(2, &Exercise);
-    Ground.Resize(800, 600);
-    D = std::make_unique<TVekDispatcher>(Ground, true, Invoker);
-    dynamic_cast<TDaxGearZNet&>(D->Gear()).Serial().FrameTimeout = 100;
-    D->PurposeOf = [](uint8_t) { return tpGround; };
-    D->LinkedTargets = nullptr;
-    D->OnWaitIdle = [] { TTestClock::Advance(100); };
-    D->Start();
-  }
-  // Serves the main thread's calls until Done holds (a generous bound, so
-  // that a fault fails instead of hanging).
-  bool WaitUntil(const std::function<bool()>& Done, int64_t TimeoutMs = 10000) {
-    const int64_t End = radiosim::SteadyMs() + TimeoutMs;
-    Invoker.ServeUntil([&] { return Done() || radiosim::SteadyMs() > End; });
-    return Done();
-  }
-  // Moves the clock on in steps until Done holds (at most a minute of it).
-  bool StepUntil(const std::function<bool()>& Done) {
-    for (int T = 0; T <= 60000; T += 250) {
-      if (WaitUntil(Done, 30)) return true;
-      TTestClock::Advance(250);
-      const int64_t Turns = D->Turns();
-      WaitUntil([&] { return D->Turns() >= Turns + 2; });
-    }
-    return false;
-  }
-  // The device is on the range view, answers, and has sent its information.
-  bool Ready(uint8_t Number) {
-    TVekTargetsLock L(Ground.Lock());
-    TVekTarget* T = Ground.FindTargetByAddress(Number);
-    return T && T->IsConnected() && T->Version() != 0;
-  }
+  void Start() { StartDispatcher(); }
   // The RF data the module received that begin with Prefix (hex), as hex.
   std::vector<std::string> Messages(const std::string& Prefix) {
     const std::string P = HexBytes(Prefix);
@@ -366,15 +320,6 @@ class SettingsRadio : public ::testing::Test {
     return Closed;
   }
 
-  TStartTargetOne StartTarget;
-  testenv::TempDir Dir;
-  std::string Link;
-  radiosim::TSimModule Module;
-  TTestClock Clock;
-  TDaxInvoker Invoker;
-  TVekExercise Exercise;
-  TVekGround Ground{Invoker};
-  std::unique_ptr<TVekDispatcher> D;
   testenv::TRecordingPrompter Prompter;
 };
 
