@@ -295,6 +295,7 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   M.gridTargets->setWordWrap(false);
   M.gridTargets->verticalHeader()->hide();
   M.gridTargets->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  M.gridTargets->verticalHeader()->setMinimumSectionSize(1);
   M.gridTargets->verticalHeader()->setDefaultSectionSize(24);
   M.gridTargets->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   M.gridTargets->horizontalHeader()->setStretchLastSection(false);
@@ -600,7 +601,7 @@ void TVekTargetsPage::FitTargetColumns() {
 
 void TVekTargetsPage::gridTargetsDblClick() {
   actTargetShowGroundUpdate();
-  FImpl->actTargetShowGround->trigger();
+  if (FImpl->actTargetShowGround->isEnabled()) actTargetShowGroundExecute();
 }
 
 // --- Action states ---
