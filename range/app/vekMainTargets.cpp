@@ -17,7 +17,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -62,9 +61,9 @@ struct TImitationBox {
   uint8_t Bit;
 };
 constexpr TImitationBox ImitationBoxes[] = {
-    {"cbxImitationBacklight", "ліхтар", 1},      {"cbxImitationGrenades", "граната", 2},
-    {"cbxImitationShooting", "кулемет", 4},      {"cbxImitationInfrared", "інфрачервоний", 8},
-    {"cbxImitationThermal", "тепло", 16},        {"cbxImitationSound", "звук", 32},
+    {"cbxImitationBacklight", "ліхтар", 1}, {"cbxImitationGrenades", "граната", 2},
+    {"cbxImitationShooting", "кулемет", 4}, {"cbxImitationInfrared", "інфрачервоний", 8},
+    {"cbxImitationThermal", "тепло", 16},   {"cbxImitationSound", "звук", 32},
     {"cbxImitationPyro", "пірозапал", 64},
 };
 constexpr size_t ImitationBoxCount = std::size(ImitationBoxes);
@@ -160,6 +159,17 @@ struct TVekTargetsPage::TImpl {
     return false;
   }
 
+  // Under the lock, the selected targets that Match go to Command as one
+  // list (which is not called when none does).
+  template <class FMatch, class FCommand>
+  void WithSelected(FMatch&& Match, FCommand&& Command) {
+    TVekGround& G = Ground();
+    TVekTargetsLock L(G.Lock());
+    TVekCustomTargetList List;
+    for (TVekTarget* T : SelectedIf(Match)) List.Add(T);
+    if (List.Count() > 0) Command(G, List);
+  }
+
   uint16_t Duration() const { return static_cast<uint16_t>(sedtDuration->value()); }
 
   void ScheduleUpdate() const {
@@ -204,13 +214,17 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
             &TVekTargetsPage::actTargetUpActualExecute);
   NewAction(M.actTargetDownActual, "actTargetDownActual", "Опустити всі актуальні", "Target",
             &TVekTargetsPage::actTargetDownActualExecute);
-  NewAction(M.actTargetDriveCar, "actTargetDriveCar", "Запустити", "Target", &TVekTargetsPage::actTargetDriveCarExecute);
+  NewAction(M.actTargetDriveCar, "actTargetDriveCar", "Запустити", "Target",
+            &TVekTargetsPage::actTargetDriveCarExecute);
   NewAction(M.actTargetStopCar, "actTargetStopCar", "Зупинити", "Target", &TVekTargetsPage::actTargetStopCarExecute);
   NewAction(M.actTargetReverseCar, "actTargetReverseCar", "Розвернути", "Target",
             &TVekTargetsPage::actTargetReverseCarExecute);
-  NewAction(M.actTargetResetHits, "actTargetResetHits", "Обнулити", "Target", &TVekTargetsPage::actTargetResetHitsExecute);
-  NewAction(M.actTargetRestart, "actTargetRestart", "Перезагрузити", "Target", &TVekTargetsPage::actTargetRestartExecute);
-  NewAction(M.actTargetPoweroff, "actTargetPoweroff", "&Вимкнути", "Target", &TVekTargetsPage::actTargetPoweroffExecute);
+  NewAction(M.actTargetResetHits, "actTargetResetHits", "Обнулити", "Target",
+            &TVekTargetsPage::actTargetResetHitsExecute);
+  NewAction(M.actTargetRestart, "actTargetRestart", "Перезагрузити", "Target",
+            &TVekTargetsPage::actTargetRestartExecute);
+  NewAction(M.actTargetPoweroff, "actTargetPoweroff", "&Вимкнути", "Target",
+            &TVekTargetsPage::actTargetPoweroffExecute);
   NewAction(M.actTargetRemove, "actTargetRemove", "Видалити", "Target", &TVekTargetsPage::actTargetRemoveExecute);
   NewAction(M.actTargetSettings, "actTargetSettings", "Налаштування...", "Target",
             &TVekTargetsPage::actTargetSettingsExecute);
@@ -228,12 +242,14 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
       connect(A, &QAction::triggered, this, [this, A, Execute] { RunAction([&] { (this->*Execute)(A); }); });
       return A;
     };
-    M.actPlatformTargetUp[N - 1] = Make("actPlatformTargetUp", "Підняти", &TVekTargetsPage::actPlatformTargetUp_Execute);
+    M.actPlatformTargetUp[N - 1] =
+        Make("actPlatformTargetUp", "Підняти", &TVekTargetsPage::actPlatformTargetUp_Execute);
     M.actPlatformTargetDown[N - 1] =
         Make("actPlatformTargetDown", "Опустити", &TVekTargetsPage::actPlatformTargetDown_Execute);
   }
   NewAction(M.actTargetUpAll, "actTargetUpAll", "Підняти всі", "Target", &TVekTargetsPage::actTargetUpAllExecute);
-  NewAction(M.actTargetDownAll, "actTargetDownAll", "Опустити всі", "Target", &TVekTargetsPage::actTargetDownAllExecute);
+  NewAction(M.actTargetDownAll, "actTargetDownAll", "Опустити всі", "Target",
+            &TVekTargetsPage::actTargetDownAllExecute);
   NewAction(M.actTargetPoweroffAll, "actTargetPoweroffAll", "Вимкнути всі", "Target",
             &TVekTargetsPage::actTargetPoweroffAllExecute);
   NewAction(M.actTargetRemoveAll, "actTargetRemoveAll", "Видалити всі", "Target",
@@ -261,9 +277,9 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   QMenu& P = *M.pmnuTargets;
   P.addAction(M.actTargetShowGround);
   P.addSeparator();
-  for (QAction* A : {M.actTargetUp, M.actTargetDown, M.actTargetDriveCar, M.actTargetStopCar, M.actTargetReverseCar,
-                     M.actTargetResetHits, M.actTargetRestart, M.actTargetPoweroff, M.actTargetRemove,
-                     M.actTargetSettings})
+  for (QAction* A :
+       {M.actTargetUp, M.actTargetDown, M.actTargetDriveCar, M.actTargetStopCar, M.actTargetReverseCar,
+        M.actTargetResetHits, M.actTargetRestart, M.actTargetPoweroff, M.actTargetRemove, M.actTargetSettings})
     P.addAction(A);
   P.addSeparator();
   if (QAction* Prepare = Host.ExercisePrepareAction()) P.addAction(Prepare);
@@ -301,9 +317,8 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   M.gridTargets->horizontalHeader()->setStretchLastSection(false);
   for (int C = 0; C < tcColumnCount; ++C) M.gridTargets->setColumnWidth(C, TargetsColumnWidth(C));
   M.gridTargets->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(M.gridTargets, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    FImpl->pmnuTargets->popup(FImpl->gridTargets->viewport()->mapToGlobal(At));
-  });
+  connect(M.gridTargets, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& At) { FImpl->pmnuTargets->popup(FImpl->gridTargets->viewport()->mapToGlobal(At)); });
   connect(M.gridTargets->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { FImpl->ScheduleUpdate(); });
   M.gridTargets->installEventFilter(this);
@@ -313,6 +328,14 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   M.UpdateTimer->setSingleShot(true);
   M.UpdateTimer->setInterval(0);
   connect(M.UpdateTimer, &QTimer::timeout, this, [this] { RunAction([this] { UpdateActions(); }); });
+  // What no event of the page tells (an exercise starting or ending) shows
+  // on the tool bar within half a second while the page is shown.
+  auto* Refresh = new QTimer(this);
+  Refresh->setInterval(500);
+  connect(Refresh, &QTimer::timeout, this, [this] {
+    if (isVisible()) RunAction([this] { UpdateActions(); });
+  });
+  Refresh->start();
 
   // Parameter panel.
   M.pnlTargetParamsMain = new QWidget(this);
@@ -365,9 +388,8 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   ImitationNone->setObjectName("mitmImitationNone");
   connect(ImitationNone, &QAction::triggered, this, [this] { mitmImitationNoneClick(); });
   M.pnlTargetParamsImitation->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(M.pnlTargetParamsImitation, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    FImpl->pmnuImitation->popup(FImpl->pnlTargetParamsImitation->mapToGlobal(At));
-  });
+  connect(M.pnlTargetParamsImitation, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& At) { FImpl->pmnuImitation->popup(FImpl->pnlTargetParamsImitation->mapToGlobal(At)); });
   M.ParamsLayout->addWidget(M.pnlTargetParamsImitation);
 
   M.pnlTargetParamsInfraredHeater = new QWidget(Main);
@@ -424,9 +446,8 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   LevelDefault->setObjectName("mitmHeaterLevelDefault");
   connect(LevelDefault, &QAction::triggered, this, [this] { mitmHeaterLevelDefaultClick(); });
   M.pnlHeaterLevel->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(M.pnlHeaterLevel, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    FImpl->pmnuHeaterLevel->popup(FImpl->pnlHeaterLevel->mapToGlobal(At));
-  });
+  connect(M.pnlHeaterLevel, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& At) { FImpl->pmnuHeaterLevel->popup(FImpl->pnlHeaterLevel->mapToGlobal(At)); });
   M.ParamsLayout->addWidget(M.pnlHeaterLevel);
   M.ParamsLayout->addStretch(1);
   M.StoredHeaterLevel = SessionParams.HeaterLevel();
@@ -450,10 +471,15 @@ TVekTargetsPage::~TVekTargetsPage() {
   // The children go after this part of the page: no more filtering or
   // deferred work for them.
   FImpl->UpdateTimer->stop();
-  for (QObject* O : std::initializer_list<QObject*>{FImpl->gridTargets, FImpl->gridTargets->viewport(),
-                                                    FImpl->lblImitation, FImpl->lblHeaterLevelLabel,
-                                                    FImpl->trbrHeaterLevel})
+  for (QObject* O :
+       std::initializer_list<QObject*>{FImpl->gridTargets, FImpl->gridTargets->viewport(), FImpl->lblImitation,
+                                       FImpl->lblHeaterLevelLabel, FImpl->trbrHeaterLevel})
     O->removeEventFilter(this);
+}
+
+void TVekTargetsPage::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  FImpl->ScheduleUpdate();
 }
 
 bool TVekTargetsPage::eventFilter(QObject* Watched, QEvent* Event) {
@@ -514,8 +540,8 @@ void TVekTargetsPage::GroundDriveCars(TVekGround& Sender, TVekCustomTargetList* 
     TVekTarget* T = All.Items(I);
     if (T->Purpose() != tpOnCar || !T->ExerciseTarget()) continue;
     const bool OnListed = !List || std::any_of(Cars.begin(), Cars.end(), [&](const TTargetsPageRef& C) {
-                            return C.Alive(Sender) && T->Car() == C.Target;
-                          });
+      return C.Alive(Sender) && T->Car() == C.Target;
+    });
     if (OnListed) Mounted.push_back(T);
   }
   for (const TTargetsPageRef& T : RefsOf(Mounted))
@@ -565,7 +591,8 @@ void TVekTargetsPage::GroundStateChanged(TVekTarget*) {
 
 void TVekTargetsPage::TargetListChanged() {
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(this, [this] { RunAction([this] { TargetListChanged(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RunAction([this] { TargetListChanged(); }); }, Qt::QueuedConnection);
     return;
   }
   {
@@ -707,25 +734,18 @@ void TVekTargetsPage::actTargetShowGroundUpdate() {
 // --- Commands ---
 
 void TVekTargetsPage::actTargetUpExecute() {
-  TVekGround& G = FImpl->Ground();
-  TVekTargetsLock L(G.Lock());
-  TVekCustomTargetList List;
-  FillList(List, FImpl->SelectedIf([](const TVekTarget& T) { return T.IsConnected(); }));
-  if (List.Count() > 0) GroundRaiseTargets(G, &List);
+  FImpl->WithSelected([](const TVekTarget& T) { return T.IsConnected(); },
+                      [this](TVekGround& G, TVekCustomTargetList& L) { GroundRaiseTargets(G, &L); });
 }
 
 void TVekTargetsPage::actTargetDownExecute() {
-  TVekTargetsLock L(FImpl->Ground().Lock());
-  TVekCustomTargetList List;
-  FillList(List, FImpl->SelectedIf([](const TVekTarget& T) { return T.IsConnected(); }));
-  if (List.Count() > 0) FImpl->Dispatcher().LowerTargets(&List);
+  FImpl->WithSelected([](const TVekTarget& T) { return T.IsConnected(); },
+                      [this](TVekGround& G, TVekCustomTargetList& L) { GroundLowerTargets(G, &L); });
 }
 
 void TVekTargetsPage::actTargetResetHitsExecute() {
-  TVekTargetsLock L(FImpl->Ground().Lock());
-  TVekCustomTargetList List;
-  FillList(List, FImpl->SelectedIf([](const TVekTarget& T) { return T.IsConnected(); }));
-  if (List.Count() > 0) FImpl->Dispatcher().ResetTargets(&List, true);
+  FImpl->WithSelected([](const TVekTarget& T) { return T.IsConnected(); },
+                      [this](TVekGround&, TVekCustomTargetList& L) { FImpl->Dispatcher().ResetTargets(&L, true); });
 }
 
 void TVekTargetsPage::actTargetRestartExecute() {
@@ -744,18 +764,13 @@ void TVekTargetsPage::actTargetRestartExecute() {
 }
 
 void TVekTargetsPage::actTargetSettingsExecute() {
-  TVekTargetsLock L(FImpl->Ground().Lock());
-  TVekCustomTargetList List;
-  FillList(List, FImpl->SelectedIf([](const TVekTarget& T) { return T.IsConnected(); }));
-  if (List.Count() > 0) ShowTargetSettings(List, FImpl->Dispatcher());
+  FImpl->WithSelected([](const TVekTarget& T) { return T.IsConnected(); },
+                      [this](TVekGround&, TVekCustomTargetList& L) { ShowTargetSettings(L, FImpl->Dispatcher()); });
 }
 
 void TVekTargetsPage::actTargetPoweroffExecute() {
-  TVekGround& G = FImpl->Ground();
-  TVekTargetsLock L(G.Lock());
-  TVekCustomTargetList List;
-  FillList(List, FImpl->SelectedIf([](const TVekTarget& T) { return T.IsConnected(); }));
-  if (List.Count() > 0) GroundPowerOffTargets(G, &List);
+  FImpl->WithSelected([](const TVekTarget& T) { return T.IsConnected(); },
+                      [this](TVekGround& G, TVekCustomTargetList& L) { GroundPowerOffTargets(G, &L); });
 }
 
 void TVekTargetsPage::actTargetPoweroffAllExecute() {
@@ -784,19 +799,13 @@ void TVekTargetsPage::actTargetRemoveAllExecute() {
 }
 
 void TVekTargetsPage::actTargetDriveCarExecute() {
-  TVekGround& G = FImpl->Ground();
-  TVekTargetsLock L(G.Lock());
-  TVekCustomTargetList List;
-  FillList(List, FImpl->SelectedIf([](const TVekTarget& T) { return T.TargetType() == ttCar; }));
-  if (List.Count() > 0) GroundDriveCars(G, &List);
+  FImpl->WithSelected([](const TVekTarget& T) { return T.TargetType() == ttCar; },
+                      [this](TVekGround& G, TVekCustomTargetList& L) { GroundDriveCars(G, &L); });
 }
 
 void TVekTargetsPage::actTargetStopCarExecute() {
-  TVekGround& G = FImpl->Ground();
-  TVekTargetsLock L(G.Lock());
-  TVekCustomTargetList List;
-  FillList(List, FImpl->SelectedIf([](const TVekTarget& T) { return T.TargetType() == ttCar; }));
-  if (List.Count() > 0) GroundStopCars(G, &List);
+  FImpl->WithSelected([](const TVekTarget& T) { return T.TargetType() == ttCar; },
+                      [this](TVekGround& G, TVekCustomTargetList& L) { GroundStopCars(G, &L); });
 }
 
 void TVekTargetsPage::actTargetReverseCarExecute() {
@@ -877,8 +886,8 @@ void TVekTargetsPage::actPlatformTargetDown_Execute(QAction* Sender) {
 void TVekTargetsPage::PlatformCommand(uint16_t RaiseMask, uint16_t LowerMask, uint8_t Lights) {
   TVekGround& G = FImpl->Ground();
   TVekTargetsLock L(G.Lock());
-  const std::vector<TTargetsPageRef> Platforms = RefsOf(
-      FImpl->SelectedIf([](const TVekTarget& T) { return T.IsConnected() && T.TargetType() == ttPlatform; }));
+  const std::vector<TTargetsPageRef> Platforms =
+      RefsOf(FImpl->SelectedIf([](const TVekTarget& T) { return T.IsConnected() && T.TargetType() == ttPlatform; }));
   for (const TTargetsPageRef& P : Platforms) {
     if (RaiseMask != 0 && P.Alive(G)) GroundPlatformRaise(G, *P.Target, RaiseMask);
     if (LowerMask != 0 && P.Alive(G)) GroundPlatformLower(G, *P.Target, LowerMask);
@@ -920,9 +929,9 @@ uint8_t TVekTargetsPage::ParamsSpeed() const {
 void TVekTargetsPage::cbxApplyTargetParamsChange() {
   TImpl& M = *FImpl;
   const bool On = M.cbxApplyTargetParams->isChecked();
-  for (QWidget* W : std::initializer_list<QWidget*>{M.lblDuration, M.sedtDuration, M.cbxDownOnHit, M.lblSpeed,
-                                                    M.fsedtSpeed, M.lblImitation, M.pnlTargetParamsImitation,
-                                                    M.pnlTargetParamsInfraredHeater})
+  for (QWidget* W :
+       std::initializer_list<QWidget*>{M.lblDuration, M.sedtDuration, M.cbxDownOnHit, M.lblSpeed, M.fsedtSpeed,
+                                       M.lblImitation, M.pnlTargetParamsImitation, M.pnlTargetParamsInfraredHeater})
     W->setEnabled(On);
 }
 

@@ -11,11 +11,9 @@
 #pragma once
 
 #include <QWidget>
-
+#include <cstdint>
 #include <functional>
 #include <memory>
-
-#include <cstdint>
 
 #include "keListsBase.h"
 #include "vekNelp2.h"
@@ -84,8 +82,8 @@ class TVekTargetsPage : public QWidget {
   // --- Actions ---
   // Recomputes every action's visible and enabled state (skipped while the
   // range view's lock is busy on another thread). Runs by itself after
-  // changes of the selection, the list and the targets, and before the
-  // popup shows; the window may call it when the exercise starts or ends.
+  // changes of the selection, the list and the targets, before the popup
+  // shows, and every half second while the page is shown.
   void UpdateActions();
   void actTarget_Update();
   void actTarget_ActualUpdate();
@@ -138,6 +136,7 @@ class TVekTargetsPage : public QWidget {
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
 
  private:
   struct TImpl;

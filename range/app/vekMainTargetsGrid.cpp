@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QPainter>
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -20,9 +19,19 @@ struct TColumnDef {
 };
 
 constexpr TColumnDef Columns[tcColumnCount] = {
-    {"№", 30},         {"Рубіж", 55},           {"Напр", 50},   {"Ім’я", 180},     {"Тип", 145},
-    {"Влучень", 70},   {"Стан", 160},           {"Освітлення", 180}, {"Батарея", 105}, {"Рівень сигналу", 140},
-    {"Час до опускання", 135}, {"Uptime", 80}, {"HardwareID", 100},
+    {"№", 30},
+    {"Рубіж", 55},
+    {"Напр", 50},
+    {"Ім’я", 180},
+    {"Тип", 145},
+    {"Влучень", 70},
+    {"Стан", 160},
+    {"Освітлення", 180},
+    {"Батарея", 105},
+    {"Рівень сигналу", 140},
+    {"Час до опускання", 135},
+    {"Uptime", 80},
+    {"HardwareID", 100},
 };
 
 bool IsLiftingTarget(const TVekTarget& T) {
@@ -36,9 +45,7 @@ const char* TargetsColumnTitle(int32_t Column) {
   return Column >= 0 && Column < tcColumnCount ? Columns[Column].Title : "";
 }
 
-int32_t TargetsColumnWidth(int32_t Column) {
-  return Column >= 0 && Column < tcColumnCount ? Columns[Column].Width : 0;
-}
+int32_t TargetsColumnWidth(int32_t Column) { return Column >= 0 && Column < tcColumnCount ? Columns[Column].Width : 0; }
 
 std::string TargetCellText(const TVekGround& Ground, const TVekTarget& T, int32_t Column) {
   const bool Connected = T.IsConnected();
@@ -152,7 +159,8 @@ QVariant TVekTargetsModel::data(const QModelIndex& Index, int Role) const {
 }
 
 QVariant TVekTargetsModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
-  if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole) return QAbstractTableModel::headerData(Section, Orientation, Role);
+  if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(Section, Orientation, Role);
   return QString::fromUtf8(TargetsColumnTitle(Section));
 }
 

@@ -7,7 +7,6 @@
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
-
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,8 +1,6 @@
 // The targets page of the main window under test: the page on a window
-// stand-in, over a range view and a dispatcher whose gear keeps every
-// message it is given in its send queue (the dispatcher thread does not
-// run), with helpers that make targets, select grid rows and read the
-// messages and the grid back.
+// stand-in over an in-memory range (RangeFixtures.h), with helpers that make
+// targets, select grid rows and read the grid back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,18 +8,13 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QTableView>
-
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../core/MemoryGear.h"
-#include "../core/RangeTestBytes.h"
-#include "../core/TestClock.h"
 #include "FakeMainHost.h"
+#include "RangeFixtures.h"
 #include "RecordingPrompter.h"
-#include "vekDispatcher.h"
-#include "vekExercise.h"
 #include "vekMainTargets.h"
 #include "vekSession.h"
 
@@ -47,18 +40,9 @@ class TTargetsPageSession {
   uint8_t FLevel;
 };
 
-class TargetsPageUnit : public ::testing::Test {
+class TargetsPageUnit : public ::testing::Test, protected TMemoryRange<TTargetsPageGear> {
  protected:
   TargetsPageUnit() {
-    auto G = std::make_unique<TTargetsPageGear>(Invoker);
-    Gear = G.get();
-    Gear->Link();
-    Ground.Init(3, &Exercise);
-    Ground.Resize(800, 600);
-    D = std::make_unique<TVekDispatcher>(Ground, std::move(G), true, Invoker);
-    D->PurposeOf = [](uint8_t) { return tpGround; };
-    D->LinkedTargets = nullptr;
-    D->OnWaitIdle = [] { TTestClock::Advance(100); };
     Host.GroundPtr = &Ground;
     Host.DispatcherPtr = D.get();
     MakePage();
@@ -122,12 +106,6 @@ class TargetsPageUnit : public ::testing::Test {
     Action(Name)->trigger();
   }
 
-  // The messages queued since the last call, as hex.
-  std::vector<std::string> Sent() {
-    std::vector<std::string> R;
-    while (auto P = Gear->SendQueue().Pop()) R.push_back(StreamHex(*P));
-    return R;
-  }
   std::string Cell(int Row, int Column, int Role = Qt::DisplayRole) {
     return Grid->model()->index(Row, Column).data(Role).toString().toStdString();
   }
@@ -145,12 +123,6 @@ class TargetsPageUnit : public ::testing::Test {
   }
 
   TTargetsPageSession Session;
-  TTestClock Clock;
-  TDaxInvoker Invoker;
-  TVekExercise Exercise;
-  TVekGround Ground{Invoker};
-  TTargetsPageGear* Gear = nullptr;
-  std::unique_ptr<TVekDispatcher> D;
   TFakeMainHost Host;
   testenv::TRecordingPrompter Prompter;
   std::unique_ptr<TVekTargetsPage> Page;

@@ -8,7 +8,6 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QSlider>
-
 #include <string>
 
 #include "../core/RangeDbTest.h"

@@ -16,16 +16,12 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
-
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "RadioSim.h"
 #include "TargetsPageTest.h"
-#include "TestEnv.h"
-#include "daxZNet.h"
 
 namespace {
 
@@ -47,8 +43,19 @@ TEST_F(TargetsPageUnit, RowsFollowTheTargetListAndKeepTheirSelection) {
   EXPECT_EQ("4,5,9", Rows());
   EXPECT_EQ("5", SelectedNumbers());
 
-  const TTargetsPageTexts Titles = {"№",    "Рубіж",    "Напр",  "Ім’я",           "Тип",              "Влучень",   "Стан",
-                           "Освітлення", "Батарея", "Рівень сигналу", "Час до опускання", "Uptime", "HardwareID"};
+  const TTargetsPageTexts Titles = {"№",
+                                    "Рубіж",
+                                    "Напр",
+                                    "Ім’я",
+                                    "Тип",
+                                    "Влучень",
+                                    "Стан",
+                                    "Освітлення",
+                                    "Батарея",
+                                    "Рівень сигналу",
+                                    "Час до опускання",
+                                    "Uptime",
+                                    "HardwareID"};
   for (int C = 0; C < static_cast<int>(Titles.size()); ++C)
     EXPECT_EQ(Titles[C], Grid->model()->headerData(C, Qt::Horizontal).toString().toStdString());
   EXPECT_EQ(13, Grid->model()->columnCount());
@@ -78,8 +85,9 @@ TEST_F(TargetsPageUnit, CellTextsColoursAndFonts) {
     TTargetsPageTexts Texts;
   };
   const TRow Texts[] = {
-      {0, {"3", std::to_string(T->Line()), "2", "Коваль", T->GetKindName(), "1/3", T->GetStateText(), T->GetImitationShortText(),
-           T->GetBatteryText(), T->GetSignalText(), "12 сек.", "01:01:05", "00001003"}},
+      {0,
+       {"3", std::to_string(T->Line()), "2", "Коваль", T->GetKindName(), "1/3", T->GetStateText(),
+        T->GetImitationShortText(), T->GetBatteryText(), T->GetSignalText(), "12 сек.", "01:01:05", "00001003"}},
       {1, {"4", "-", "-", "-", Car->GetKindName(), "-", Car->GetStateText(), "-", "-", "-", "-", "-", "00001004"}},
   };
   for (const TRow& R : Texts)
@@ -89,7 +97,9 @@ TEST_F(TargetsPageUnit, CellTextsColoursAndFonts) {
   EXPECT_EQ("0 сек.", Cell(2, 10)) << "a platform lowers too";
   EXPECT_EQ("-", Cell(2, 5)) << "a platform has no hit count";
 
-  auto Colour = [&](int Row, int Column) { return Grid->model()->index(Row, Column).data(Qt::ForegroundRole).value<QColor>(); };
+  auto Colour = [&](int Row, int Column) {
+    return Grid->model()->index(Row, Column).data(Qt::ForegroundRole).value<QColor>();
+  };
   EXPECT_EQ(QColor(0, 0, 0), Colour(0, 0));
   EXPECT_EQ(QColor(255, 0, 0), Colour(0, 6)) << "errors";
   EXPECT_EQ(QColor(128, 0, 0), Colour(0, 7)) << "imitation";
@@ -98,7 +108,9 @@ TEST_F(TargetsPageUnit, CellTextsColoursAndFonts) {
   EXPECT_EQ(QColor(128, 128, 128), Colour(1, 0)) << "no link";
   EXPECT_EQ(QColor(128, 128, 128), Colour(1, 8));
 
-  auto Font = [&](int Row, int Column) { return qvariant_cast<QFont>(Grid->model()->index(Row, Column).data(Qt::FontRole)); };
+  auto Font = [&](int Row, int Column) {
+    return qvariant_cast<QFont>(Grid->model()->index(Row, Column).data(Qt::FontRole));
+  };
   EXPECT_TRUE(Font(0, 0).bold()) << "selected on the range view";
   EXPECT_FALSE(Font(0, 1).bold());
   EXPECT_FALSE(Font(0, 0).italic());
@@ -124,7 +136,8 @@ TEST_F(TargetsPageUnit, ColumnsWidenForTheirTextsOnly) {
   Grid->setColumnWidth(4, 400);
   Add(2);
   const QFontMetrics M(Grid->font());
-  EXPECT_GE(Grid->columnWidth(3), M.horizontalAdvance(QString::fromUtf8("Дуже довге ім’я стрільця на першому напрямку")) + 8);
+  EXPECT_GE(Grid->columnWidth(3),
+            M.horizontalAdvance(QString::fromUtf8("Дуже довге ім’я стрільця на першому напрямку")) + 8);
   EXPECT_EQ(400, Grid->columnWidth(4)) << "never narrowed";
 }
 
@@ -178,11 +191,11 @@ class TargetsPageStates : public TargetsPageUnit {
     for (const char* N : Names) S += TargetsPageStateOf(Action(N));
     return S;
   }
-  const std::vector<const char*> BySelection = {
-      "actTargetUp",       "actTargetDown",     "actTargetResetHits", "actTargetRestart",
-      "actTargetSettings", "actTargetPoweroff", "actTargetRemove",    "actTargetDriveCar",
-      "actTargetStopCar",  "actTargetReverseCar", "actTargetShowGround"};
-  const std::vector<const char*> ForAll = {"actTargetUpActual", "actTargetDownActual", "actTargetUpAll",
+  const std::vector<const char*> BySelection = {"actTargetUp",         "actTargetDown",      "actTargetResetHits",
+                                                "actTargetRestart",    "actTargetSettings",  "actTargetPoweroff",
+                                                "actTargetRemove",     "actTargetDriveCar",  "actTargetStopCar",
+                                                "actTargetReverseCar", "actTargetShowGround"};
+  const std::vector<const char*> ForAll = {"actTargetUpActual", "actTargetDownActual",  "actTargetUpAll",
                                            "actTargetDownAll",  "actTargetPoweroffAll", "actTargetRemoveAll"};
 };
 
@@ -234,8 +247,9 @@ TEST_F(TargetsPageUnit, PlatformItemsShowWhatEachPlatformTargetCanDo) {
       if (A->property("Category").toString() == "Platform" && A->isVisible()) R.push_back(A->text().toStdString());
     return R;
   };
-  EXPECT_EQ((TTargetsPageTexts{"Увімкнути габаритні вогні", "Опустити мішень 1", "Підняти мішень 2", "Опустити мішень 3"}),
-            Shown());
+  EXPECT_EQ(
+      (TTargetsPageTexts{"Увімкнути габаритні вогні", "Опустити мішень 1", "Підняти мішень 2", "Опустити мішень 3"}),
+      Shown());
   EXPECT_EQ(2, Action("actPlatformTargetUp02")->data().toInt());
 
   Action("actPlatformTargetDown01")->trigger();
@@ -246,8 +260,9 @@ TEST_F(TargetsPageUnit, PlatformItemsShowWhatEachPlatformTargetCanDo) {
 
   P->SetSideLights(1);
   P->SetRaisedMask(0b111);
-  EXPECT_EQ((TTargetsPageTexts{"Вимкнути габаритні вогні", "Опустити мішень 1", "Опустити мішень 2", "Опустити мішень 3"}),
-            Shown());
+  EXPECT_EQ(
+      (TTargetsPageTexts{"Вимкнути габаритні вогні", "Опустити мішень 1", "Опустити мішень 2", "Опустити мішень 3"}),
+      Shown());
   P->SetDisconnected();
   EXPECT_TRUE(Shown().empty());
   Host.Active = true;
@@ -414,6 +429,34 @@ TEST_F(TargetsPageUnit, RestartRemovesTheRowsUntilTheTargetsAnswer) {
   EXPECT_EQ("3,4,8,9", Rows());
 }
 
+TEST_F(TargetsPageUnit, TargetsFreedDuringACommandsWaitAreLeftAlone) {
+  // A command's wait serves the main thread: answers free targets and the
+  // grid is repainted meanwhile, with the lock held.
+  Add(3);
+  Add(4);
+  Add(5, ttCar);
+  Add(6, ttCar);
+  Add(9);
+  TVekTarget* Victim = nullptr;
+  int Repaints = 0;
+  D->OnWaitIdle = [&] {
+    TTestClock::Advance(100);
+    if (Victim) {
+      delete Victim;
+      Victim = nullptr;
+    }
+    Grid->viewport()->grab();
+    ++Repaints;
+  };
+  SelectNumbers(3, 4);
+  Victim = Ground.FindTargetByAddress(4);
+  Prompter.Answer(mrYes);
+  Action("actTargetRestart")->trigger();
+  EXPECT_EQ((TTargetsPageTexts{"52 03 00", "52 04 00"}), Sent());
+  EXPECT_EQ("5,6,9", Rows()) << "3 restarted, 4 freed meanwhile";
+  EXPECT_GT(Repaints, 0);
+}
+
 TEST_F(TargetsPageUnit, RemoveTakesOnlyTargetsWithoutLink) {
   Add(1)->SetDisconnected();
   Add(2);
@@ -471,8 +514,14 @@ TEST_F(TargetsPageUnit, ParameterPanel) {
   EXPECT_DOUBLE_EQ(10.2, Speed->maximum());
   EXPECT_TRUE(Page->findChild<QCheckBox*>("cbxDownOnHit")->isChecked());
   EXPECT_EQ("127", Page->findChild<QLabel*>("lblHeaterLevelValue")->text().toStdString());
-  const char* Dependent[] = {"lblDuration", "sedtDuration", "cbxDownOnHit", "lblSpeed", "fsedtSpeed",
-                             "lblImitation", "pnlTargetParamsImitation", "pnlTargetParamsInfraredHeater"};
+  const char* Dependent[] = {"lblDuration",
+                             "sedtDuration",
+                             "cbxDownOnHit",
+                             "lblSpeed",
+                             "fsedtSpeed",
+                             "lblImitation",
+                             "pnlTargetParamsImitation",
+                             "pnlTargetParamsInfraredHeater"};
   for (bool On : {false, true, false}) {
     Apply->setChecked(On);
     for (const char* N : Dependent) EXPECT_EQ(On, Page->findChild<QWidget*>(N)->isEnabled()) << N;
@@ -492,7 +541,8 @@ TEST_F(TargetsPageUnit, ParameterPanel) {
   EXPECT_EQ(irhrNormal, Page->GetHeaterRate());
   EXPECT_EQ(1, Page->GetImitationFlags()) << "the night's lamp box";
   const char* Boxes[] = {"cbxImitationBacklight", "cbxImitationGrenades", "cbxImitationShooting",
-                         "cbxImitationInfrared", "cbxImitationThermal", "cbxImitationSound", "cbxImitationPyro"};
+                         "cbxImitationInfrared",  "cbxImitationThermal",  "cbxImitationSound",
+                         "cbxImitationPyro"};
   for (const char* N : Boxes) Page->findChild<QCheckBox*>(N)->setChecked(true);
   EXPECT_EQ(127, Page->GetImitationFlags());
   Page->findChild<QAction*>("mitmImitationNone")->trigger();
@@ -518,14 +568,8 @@ TEST_F(TargetsPageUnit, ExpertModeShowsSettingsAndLockPull) {
 
 // --- End to end on the simulated radio module -------------------------------
 
-constexpr uint64_t TargetsPageRadioAddr(int I) { return 0x0013A20042000000ull + static_cast<uint64_t>(I); }
-
-class TargetsPageRadio : public ::testing::Test {
+class TargetsPageRadio : public ::testing::Test, protected TRadioRange {
  protected:
-  TargetsPageRadio() : Link(Dir / "ttyUSB0"), Module(Link) {
-    ::setenv("KROVEL_SERIAL_DEVICES", Link.c_str(), 1);
-    Module.SetClock([] { return TTestClock::Ms().load(); });
-  }
   ~TargetsPageRadio() override {
     if (Page) {
       Ground.LockTargets().RemoveNotifyHandler(
@@ -533,54 +577,23 @@ class TargetsPageRadio : public ::testing::Test {
       Ground.UnlockTargets();
     }
     Page.reset();
-    D.reset();
-    ::unsetenv("KROVEL_SERIAL_DEVICES");
   }
 
   size_t AddDevice(uint8_t Number, char Kind) {
-    radiosim::TSimDevice Dev;
-    Dev.Number = Number;
-    Dev.Kind = Kind;
-    Dev.Serial = 0x2000u + Number;
-    Dev.Address64 = TargetsPageRadioAddr(Number);
-    Dev.Address16 = static_cast<uint16_t>(0x200 + Number);
+    radiosim::TSimDevice Dev = NewDevice(Number, Kind);
     Dev.PlatformTargetCount = 3;
     return Module.AddDevice(Dev);
   }
   void Start() {
-    Ground.Init(2, &Exercise);
-    Ground.Resize(800, 600);
-    D = std::make_unique<TVekDispatcher>(Ground, true, Invoker);
-    dynamic_cast<TDaxGearZNet&>(D->Gear()).Serial().FrameTimeout = 100;
-    D->PurposeOf = [](uint8_t) { return tpGround; };
-    D->LinkedTargets = nullptr;
-    D->OnWaitIdle = [] { TTestClock::Advance(100); };
+    MakeDispatcher(2);
     Host.GroundPtr = &Ground;
     Host.DispatcherPtr = D.get();
     Page = std::make_unique<TVekTargetsPage>(Host);
-    Ground.LockTargets().AddNotifyHandler(TVekTargetListNotifyEvent::Of<&TVekTargetsPage::TargetListNotify>(Page.get()));
+    Ground.LockTargets().AddNotifyHandler(
+        TVekTargetListNotifyEvent::Of<&TVekTargetsPage::TargetListNotify>(Page.get()));
     Ground.UnlockTargets();
     Grid = Page->findChild<QTableView*>("gridTargets");
     D->Start();
-  }
-  bool WaitUntil(const std::function<bool()>& Done, int64_t TimeoutMs = 10000) {
-    const int64_t End = radiosim::SteadyMs() + TimeoutMs;
-    Invoker.ServeUntil([&] { return Done() || radiosim::SteadyMs() > End; });
-    return Done();
-  }
-  bool StepUntil(const std::function<bool()>& Done) {
-    for (int T = 0; T <= 60000; T += 250) {
-      if (WaitUntil(Done, 30)) return true;
-      TTestClock::Advance(250);
-      const int64_t Turns = D->Turns();
-      WaitUntil([&] { return D->Turns() >= Turns + 2; });
-    }
-    return false;
-  }
-  bool Ready(uint8_t Number) {
-    TVekTargetsLock L(Ground.Lock());
-    TVekTarget* T = Ground.FindTargetByAddress(Number);
-    return T && T->IsConnected() && T->Version() != 0;
   }
   // Selects the row of that number and runs the action as the operator
   // does, the range view locked as by the page itself.
@@ -588,7 +601,7 @@ class TargetsPageRadio : public ::testing::Test {
     TVekTargetsLock L(Ground.Lock());
     const int Row = Ground.Targets().IndexOfAddress(Number);
     ASSERT_GE(Row, 0);
-    ASSERT_EQ(Row < Grid->model()->rowCount(), true);
+    ASSERT_LT(Row, Grid->model()->rowCount());
     Grid->selectionModel()->select(Grid->model()->index(Row, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     Page->UpdateActions();
@@ -596,23 +609,7 @@ class TargetsPageRadio : public ::testing::Test {
     ASSERT_TRUE(A && A->isVisible() && A->isEnabled()) << ActionName;
     A->trigger();
   }
-  std::vector<std::string> Messages(const std::string& Prefix) {
-    const std::string P = HexBytes(Prefix);
-    std::vector<std::string> R;
-    for (const std::string& M : Module.Messages())
-      if (M.compare(0, P.size(), P) == 0) R.push_back(ToHex(M));
-    return R;
-  }
-
   TTargetsPageSession Session;
-  testenv::TempDir Dir;
-  std::string Link;
-  radiosim::TSimModule Module;
-  TTestClock Clock;
-  TDaxInvoker Invoker;
-  TVekExercise Exercise;
-  TVekGround Ground{Invoker};
-  std::unique_ptr<TVekDispatcher> D;
   TFakeMainHost Host;
   testenv::TRecordingPrompter Prompter;
   std::unique_ptr<TVekTargetsPage> Page;

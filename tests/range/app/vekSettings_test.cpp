@@ -21,6 +21,7 @@
 #include "../core/RangeTestBytes.h"
 #include "../core/TestClock.h"
 #include "ModalStep.h"
+#include "RangeFixtures.h"
 #include "RadioSim.h"
 #include "RecordingPrompter.h"
 #include "TestEnv.h"
@@ -62,20 +63,8 @@ void SetGearChannelLimit(TNelpGear& Gear, uint8_t Limit) {
   Gear.DecodeIdentity(S);
 }
 
-class SettingsUnit : public ::testing::Test {
+class SettingsUnit : public ::testing::Test, protected TMemoryRange<TSettingsGear> {
  protected:
-  SettingsUnit() {
-    auto G = std::make_unique<TSettingsGear>(Invoker);
-    Gear = G.get();
-    Gear->Link();
-    Ground.Init(3, &Exercise);
-    Ground.Resize(800, 600);
-    D = std::make_unique<TVekDispatcher>(Ground, std::move(G), true, Invoker);
-    D->PurposeOf = [](uint8_t) { return tpGround; };
-    D->LinkedTargets = nullptr;
-    D->OnWaitIdle = [] { TTestClock::Advance(100); };
-  }
-
   // A target that has answered a poll and an information request.
   TVekTarget* AddTarget(uint8_t Number, uint8_t ChannelLimit, uint8_t Sensitivity = 5) {
     TNelpCommandAnswerRec A;
@@ -91,12 +80,6 @@ class SettingsUnit : public ::testing::Test {
     T->InfoExtra = ChannelLimit;
     Sent();  // the information request of a new target
     return T;
-  }
-  // The messages queued since the last call, as hex.
-  std::vector<std::string> Sent() {
-    std::vector<std::string> R;
-    while (auto P = Gear->SendQueue().Pop()) R.push_back(StreamHex(*P));
-    return R;
   }
   // Opens the dialog for those targets (the control device's for an empty
   // list) with the range view locked, as the main window does, and runs Step in it.
@@ -116,12 +99,6 @@ class SettingsUnit : public ::testing::Test {
   }
 
   TStartTargetOne StartTarget;
-  TTestClock Clock;
-  TDaxInvoker Invoker;
-  TVekExercise Exercise;
-  TVekGround Ground{Invoker};
-  TSettingsGear* Gear = nullptr;
-  std::unique_ptr<TVekDispatcher> D;
   testenv::TRecordingPrompter Prompter;
 };
 
@@ -283,68 +260,16 @@ TEST_F(SettingsUnit, OneTargetsNumberAndNetworkID) {
 
 // --- End to end on the simulated radio module -------------------------------
 
-constexpr uint64_t SimRadioAddr(int I) { return 0x0013A20041000000ull + static_cast<uint64_t>(I); }
-
-class SettingsRadio : public ::testing::Test {
+class SettingsRadio : public ::testing::Test, protected TRadioRange {
  protected:
-  SettingsRadio() : Link(Dir / "ttyUSB0"), Module(Link) {
-    ::setenv("KROVEL_SERIAL_DEVICES", Link.c_str(), 1);
-    Module.SetClock([] { return TTestClock::Ms().load(); });
-  }
-  ~SettingsRadio() override {
-    D.reset();
-    ::unsetenv("KROVEL_SERIAL_DEVICES");
-  }
-
   size_t AddDevice(uint8_t Number, uint8_t ChannelLimit) {
-    radiosim::TSimDevice Dev;
-    Dev.Number = Number;
-    Dev.Serial = 0x1000u + Number;
-    Dev.Address64 = SimRadioAddr(Number);
-    Dev.Address16 = static_cast<uint16_t>(0x100 + Number);
+    radiosim::TSimDevice Dev = NewDevice(Number);
     Dev.ChannelLimit = ChannelLimit;
     return Module.AddDevice(Dev);
   }
   void Start() {
-    Ground.Init(2, &Exercise);
-    Ground.Resize(800, 600);
-    D = std::make_unique<TVekDispatcher>(Ground, true, Invoker);
-    dynamic_cast<TDaxGearZNet&>(D->Gear()).Serial().FrameTimeout = 100;
-    D->PurposeOf = [](uint8_t) { return tpGround; };
-    D->LinkedTargets = nullptr;
-    D->OnWaitIdle = [] { TTestClock::Advance(100); };
+    MakeDispatcher(2);
     D->Start();
-  }
-  // Serves the main thread's calls until Done holds (a generous bound, so
-  // that a fault fails instead of hanging).
-  bool WaitUntil(const std::function<bool()>& Done, int64_t TimeoutMs = 10000) {
-    const int64_t End = radiosim::SteadyMs() + TimeoutMs;
-    Invoker.ServeUntil([&] { return Done() || radiosim::SteadyMs() > End; });
-    return Done();
-  }
-  // Moves the clock on in steps until Done holds (at most a minute of it).
-  bool StepUntil(const std::function<bool()>& Done) {
-    for (int T = 0; T <= 60000; T += 250) {
-      if (WaitUntil(Done, 30)) return true;
-      TTestClock::Advance(250);
-      const int64_t Turns = D->Turns();
-      WaitUntil([&] { return D->Turns() >= Turns + 2; });
-    }
-    return false;
-  }
-  // The device is on the range view, answers, and has sent its information.
-  bool Ready(uint8_t Number) {
-    TVekTargetsLock L(Ground.Lock());
-    TVekTarget* T = Ground.FindTargetByAddress(Number);
-    return T && T->IsConnected() && T->Version() != 0;
-  }
-  // The RF data the module received that begin with Prefix (hex), as hex.
-  std::vector<std::string> Messages(const std::string& Prefix) {
-    const std::string P = HexBytes(Prefix);
-    std::vector<std::string> R;
-    for (const std::string& M : Module.Messages())
-      if (M.compare(0, P.size(), P) == 0) R.push_back(ToHex(M));
-    return R;
   }
   // Opens the dialog as the main window does and runs Step in it; whether
   // the dialog closed itself.
@@ -367,14 +292,6 @@ class SettingsRadio : public ::testing::Test {
   }
 
   TStartTargetOne StartTarget;
-  testenv::TempDir Dir;
-  std::string Link;
-  radiosim::TSimModule Module;
-  TTestClock Clock;
-  TDaxInvoker Invoker;
-  TVekExercise Exercise;
-  TVekGround Ground{Invoker};
-  std::unique_ptr<TVekDispatcher> D;
   testenv::TRecordingPrompter Prompter;
 };
 
