@@ -486,11 +486,9 @@ bool TVekTargetsPage::eventFilter(QObject* Watched, QEvent* Event) {
   TImpl& M = *FImpl;
   const QEvent::Type Type = Event->type();
   if (Watched == M.gridTargets && Type == QEvent::KeyPress) {
-    const int Key = static_cast<QKeyEvent*>(Event)->key();
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-      RunAction([this] { gridTargetsDblClick(); });
-      return true;
-    }
+    int Key = static_cast<QKeyEvent*>(Event)->key();
+    RunAction([&] { gridTargetsKeyDown(Key); });
+    if (Key == 0) return true;
   } else if (Watched == M.gridTargets->viewport() && Type == QEvent::MouseButtonDblClick) {
     RunAction([this] { gridTargetsDblClick(); });
     return true;
@@ -624,6 +622,12 @@ void TVekTargetsPage::FitTargetColumns() {
     Need += 8;
     if (V.columnWidth(C) < Need) V.setColumnWidth(C, Need);
   }
+}
+
+void TVekTargetsPage::gridTargetsKeyDown(int& Key) {
+  if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return;
+  gridTargetsDblClick();
+  Key = 0;
 }
 
 void TVekTargetsPage::gridTargetsDblClick() {

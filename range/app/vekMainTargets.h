@@ -122,7 +122,10 @@ class TVekTargetsPage : public QWidget {
   // --- Grid ---
   // Widens every column narrower than its widest text (title or cell) + 8.
   void FitTargetColumns();
+  // Shows the selected targets on the range view (when one is placed).
   void gridTargetsDblClick();
+  // Enter runs gridTargetsDblClick and is consumed (Key := 0).
+  void gridTargetsKeyDown(int& Key);
 
   // --- Parameter panel ---
   void cbxApplyTargetParamsChange();
