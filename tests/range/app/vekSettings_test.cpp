@@ -21,7 +21,7 @@
 #include "../core/RangeTestBytes.h"
 #include "../core/TestClock.h"
 #include "ModalStep.h"
-#include "RadioRangeTest.h"
+#include "RangeFixtures.h"
 #include "RadioSim.h"
 #include "RecordingPrompter.h"
 #include "TestEnv.h"
@@ -63,20 +63,8 @@ void SetGearChannelLimit(TNelpGear& Gear, uint8_t Limit) {
   Gear.DecodeIdentity(S);
 }
 
-class SettingsUnit : public ::testing::Test {
+class SettingsUnit : public ::testing::Test, protected TMemoryRange<TSettingsGear> {
  protected:
-  SettingsUnit() {
-    auto G = std::make_unique<TSettingsGear>(Invoker);
-    Gear = G.get();
-    Gear->Link();
-    Ground.Init(3, &Exercise);
-    Ground.Resize(800, 600);
-    D = std::make_unique<TVekDispatcher>(Ground, std::move(G), true, Invoker);
-    D->PurposeOf = [](uint8_t) { return tpGround; };
-    D->LinkedTargets = nullptr;
-    D->OnWaitIdle = [] { TTestClock::Advance(100); };
-  }
-
   // A target that has answered a poll and an information request.
   TVekTarget* AddTarget(uint8_t Number, uint8_t ChannelLimit, uint8_t Sensitivity = 5) {
     TNelpCommandAnswerRec A;
@@ -92,12 +80,6 @@ class SettingsUnit : public ::testing::Test {
     T->InfoExtra = ChannelLimit;
     Sent();  // the information request of a new target
     return T;
-  }
-  // The messages queued since the last call, as hex.
-  std::vector<std::string> Sent() {
-    std::vector<std::string> R;
-    while (auto P = Gear->SendQueue().Pop()) R.push_back(StreamHex(*P));
-    return R;
   }
   // Opens the dialog for those targets (the control device's for an empty
   // list) with the range view locked, as the main window does, and runs Step in it.
@@ -117,12 +99,6 @@ class SettingsUnit : public ::testing::Test {
   }
 
   TStartTargetOne StartTarget;
-  TTestClock Clock;
-  TDaxInvoker Invoker;
-  TVekExercise Exercise;
-  TVekGround Ground{Invoker};
-  TSettingsGear* Gear = nullptr;
-  std::unique_ptr<TVekDispatcher> D;
   testenv::TRecordingPrompter Prompter;
 };
 
@@ -284,21 +260,16 @@ TEST_F(SettingsUnit, OneTargetsNumberAndNetworkID) {
 
 // --- End to end on the simulated radio module -------------------------------
 
-class SettingsRadio : public TRadioRangeTest {
+class SettingsRadio : public ::testing::Test, protected TRadioRange {
  protected:
   size_t AddDevice(uint8_t Number, uint8_t ChannelLimit) {
-    radiosim::TSimDevice Dev = SimTarget(Number);
+    radiosim::TSimDevice Dev = NewDevice(Number);
     Dev.ChannelLimit = ChannelLimit;
     return Module.AddDevice(Dev);
   }
-  void Start() { StartDispatcher(); }
-  // The RF data the module received that begin with Prefix (hex), as hex.
-  std::vector<std::string> Messages(const std::string& Prefix) {
-    const std::string P = HexBytes(Prefix);
-    std::vector<std::string> R;
-    for (const std::string& M : Module.Messages())
-      if (M.compare(0, P.size(), P) == 0) R.push_back(ToHex(M));
-    return R;
+  void Start() {
+    MakeDispatcher(2);
+    D->Start();
   }
   // Opens the dialog as the main window does and runs Step in it; whether
   // the dialog closed itself.
@@ -320,6 +291,7 @@ class SettingsRadio : public TRadioRangeTest {
     return Closed;
   }
 
+  TStartTargetOne StartTarget;
   testenv::TRecordingPrompter Prompter;
 };
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <string>

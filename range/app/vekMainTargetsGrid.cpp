@@ -1,0 +1,223 @@
+#include "vekMainTargetsGrid.h"
+
+#include <QFont>
+#include <QPainter>
+#include <algorithm>
+#include <unordered_set>
+
+#include "SysUtils.h"
+#include "keDialogsQt.h"
+#include "vekCommon.h"
+#include "vekGround.h"
+#include "vekMainHost.h"
+
+namespace {
+
+struct TColumnDef {
+  const char* Title;
+  int32_t Width;
+};
+
+constexpr TColumnDef Columns[tcColumnCount] = {
+    {"№", 30},
+    {"Рубіж", 55},
+    {"Напр", 50},
+    {"Ім’я", 180},
+    {"Тип", 145},
+    {"Влучень", 70},
+    {"Стан", 160},
+    {"Освітлення", 180},
+    {"Батарея", 105},
+    {"Рівень сигналу", 140},
+    {"Час до опускання", 135},
+    {"Uptime", 80},
+    {"HardwareID", 100},
+};
+
+bool IsLiftingTarget(const TVekTarget& T) {
+  const TNelpTargetType K = T.TargetType();
+  return K == ttTarget || K == ttSwivel || K == ttLift;
+}
+
+}  // namespace
+
+const char* TargetsColumnTitle(int32_t Column) {
+  return Column >= 0 && Column < tcColumnCount ? Columns[Column].Title : "";
+}
+
+int32_t TargetsColumnWidth(int32_t Column) { return Column >= 0 && Column < tcColumnCount ? Columns[Column].Width : 0; }
+
+std::string TargetCellText(const TVekGround& Ground, const TVekTarget& T, int32_t Column) {
+  const bool Connected = T.IsConnected();
+  switch (Column) {
+    case tcNumber:
+      return std::to_string(T.Address());
+    case tcLine:
+      if (T.Placed()) return std::to_string(T.Line());
+      break;
+    case tcDirection:
+      if (T.Placed()) return std::to_string(T.Direction());
+      break;
+    case tcName:
+      if (T.Placed()) return Ground.GetDirectionName(T.Direction() - 1);
+      break;
+    case tcKind:
+      return T.GetKindName();
+    case tcHits:
+      if (IsLiftingTarget(T)) return std::to_string(T.ZoneHitsSum()) + "/" + std::to_string(T.TotalHits());
+      break;
+    case tcState:
+      return T.GetStateText();
+    case tcLighting:
+      if (Connected && IsLiftingTarget(T)) return T.GetImitationShortText();
+      if (Connected && T.TargetType() == ttPlatform) return T.GetSideLightsText();
+      break;
+    case tcBattery:
+      if (Connected) return T.GetBatteryText();
+      break;
+    case tcSignal:
+      if (Connected) return T.GetSignalText();
+      break;
+    case tcTimeToLower:
+      if (Connected && T.TargetType() != ttCar) return std::to_string(T.TimeToLower()) + " сек.";
+      break;
+    case tcUptime:
+      if (Connected) {
+        std::string S;
+        SecondsToTimeText(S, T.Uptime());
+        return S;
+      }
+      break;
+    case tcHardwareID:
+      return Format("%.8x", T.Serial());
+    default:
+      break;
+  }
+  return "-";
+}
+
+TColor TargetCellColor(const TVekTarget& T, int32_t Column) {
+  const bool Connected = T.IsConnected();
+  switch (Column) {
+    case tcState:
+      if (T.Errors() != 0) return 0x0000FF;
+      break;
+    case tcLighting:
+      if (Connected && T.TargetType() != ttCar && T.Imitation() != 0) return 0x000080;
+      break;
+    case tcBattery:
+      if (Connected) return BatteryLevelColor(T.Battery());
+      break;
+    case tcSignal:
+      if (Connected) return SignalTypeColor(T.GetSignalLevel());
+      break;
+    default:
+      break;
+  }
+  return Connected ? 0x000000 : 0x808080;
+}
+
+// --- TVekTargetsModel ---
+
+TVekTargetsModel::TVekTargetsModel(IVekMainHost& Host, QObject* Parent) : QAbstractTableModel(Parent), FHost(Host) {}
+
+int TVekTargetsModel::rowCount(const QModelIndex& Parent) const {
+  return Parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TVekTargetsModel::columnCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : tcColumnCount; }
+
+TVekTarget* TVekTargetsModel::TargetAt(int Row) const {
+  const TVekGround& G = FHost.Ground();
+  return Row >= 0 && Row < G.GetTargetCount() ? G.GetTarget(Row) : nullptr;
+}
+
+QVariant TVekTargetsModel::data(const QModelIndex& Index, int Role) const {
+  if (!Index.isValid()) return {};
+  const int Column = Index.column();
+  if (Role == Qt::TextAlignmentRole) {
+    const Qt::Alignment H = Column == tcNumber ? Qt::AlignRight : Column == tcName ? Qt::AlignLeft : Qt::AlignHCenter;
+    return static_cast<int>(H | Qt::AlignVCenter);
+  }
+  if (Role != Qt::DisplayRole && Role != Qt::ForegroundRole && Role != Qt::FontRole) return {};
+  TVekGround& G = FHost.Ground();
+  TVekTargetsLock L(G.Lock());
+  const TVekTarget* T = TargetAt(Index.row());
+  if (!T) return {};
+  switch (Role) {
+    case Qt::DisplayRole:
+      return QString::fromStdString(TargetCellText(G, *T, Column));
+    case Qt::ForegroundRole:
+      return ColorToQColor(TargetCellColor(*T, Column));
+    default: {
+      QFont F;
+      if (!T->Placed()) F.setItalic(true);
+      if (Column == tcNumber && T->Selected()) F.setBold(true);
+      return F;
+    }
+  }
+}
+
+QVariant TVekTargetsModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(Section, Orientation, Role);
+  return QString::fromUtf8(TargetsColumnTitle(Section));
+}
+
+void TVekTargetsModel::Sync() {
+  const TVekGround& G = FHost.Ground();
+  const int32_t N = G.GetTargetCount();
+  std::vector<const TVekTarget*> Now;
+  Now.reserve(static_cast<size_t>(N));
+  for (int32_t I = 0; I < N; ++I) Now.push_back(G.GetTarget(I));
+  // The list keeps its order when targets come and go, so the rows that
+  // stay keep theirs: first the leavers go, last row first, then the
+  // newcomers come in at their places, first one first.
+  const std::unordered_set<const TVekTarget*> NowSet(Now.begin(), Now.end());
+  for (int I = static_cast<int>(FRows.size()) - 1; I >= 0; --I) {
+    if (NowSet.count(FRows[static_cast<size_t>(I)])) continue;
+    beginRemoveRows(QModelIndex(), I, I);
+    FRows.erase(FRows.begin() + I);
+    endRemoveRows();
+  }
+  const std::unordered_set<const TVekTarget*> Kept(FRows.begin(), FRows.end());
+  for (int I = 0; I < static_cast<int>(Now.size()); ++I) {
+    const TVekTarget* T = Now[static_cast<size_t>(I)];
+    if (I < static_cast<int>(FRows.size()) && FRows[static_cast<size_t>(I)] == T) continue;
+    if (Kept.count(T)) {
+      // Out of step (the list was re-sorted): start over.
+      beginResetModel();
+      FRows = Now;
+      endResetModel();
+      return;
+    }
+    beginInsertRows(QModelIndex(), I, I);
+    FRows.insert(FRows.begin() + I, T);
+    endInsertRows();
+  }
+}
+
+void TVekTargetsModel::Refresh() {
+  if (FRows.empty()) return;
+  emit dataChanged(index(0, 0), index(static_cast<int>(FRows.size()) - 1, tcColumnCount - 1));
+}
+
+// --- TVekTargetsDelegate ---
+
+void TVekTargetsDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+  QStyleOptionViewItem O = Option;
+  initStyleOption(&O, Index);
+  Painter->save();
+  if (O.state & QStyle::State_Selected)
+    Painter->fillRect(O.rect, ColorToQColor(TargetsSelectedRowColor));
+  else
+    Painter->fillRect(O.rect, O.palette.base());
+  QRect R = O.rect;
+  if (Index.column() == tcNumber) R.adjust(0, 0, -4, 0);
+  if (Index.column() == tcName) R.adjust(2, 0, 0, 0);
+  const QVariant Color = Index.data(Qt::ForegroundRole);
+  Painter->setPen(Color.isValid() ? Color.value<QColor>() : O.palette.color(QPalette::Text));
+  Painter->setFont(O.font);
+  Painter->drawText(R, static_cast<int>(O.displayAlignment), O.text);
+  Painter->restore();
+}
