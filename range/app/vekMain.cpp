@@ -435,7 +435,13 @@ void TfrmMain::SetInfo(const std::string& Caption, uint32_t Color) {
 }
 
 void TfrmMain::GearChanged() {
-  if (!FDispatcher || !MainInvoker().IsMainThread()) return;
+  if (!FDispatcher) return;
+  if (!MainInvoker().IsMainThread()) {
+    // Raised on a queue thread (the control device's identity arrived, a
+    // port opened): shown by the main thread, without waiting for it.
+    QMetaObject::invokeMethod(this, [this] { GearChanged(); }, Qt::QueuedConnection);
+    return;
+  }
   TNelpGear& Gear = FDispatcher->Gear();
   // The link's last known state: the main thread never waits for the port.
   if (Gear.LinkUp()) {
