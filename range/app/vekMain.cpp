@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -318,6 +319,8 @@ void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
   // The smallest window that shows the whole range view.
   const TSize Min = G.MinSize();
   setMinimumSize(Min.cx, Min.cy + tbrMain->sizeHint().height() + pnlInfo->sizeHint().height());
+  centralWidget()->layout()->activate();
+  FitGround();
 
   // The dispatcher and its radio gear.
   if (GearFactory)
@@ -343,6 +346,7 @@ void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
       return;
     }
     FPageBefore = pgctlMain->currentWidget();
+    FitGround();
     RunAction([this] { pgctlMainChange(); });
   });
 
@@ -524,7 +528,23 @@ void TfrmMain::SetToolButtonCaption(QAction* Action, bool Caption) {
   }
 }
 
+void TfrmMain::FitGround() {
+  // The range view keeps the size of the pages also while its own page is
+  // hidden: the targets place themselves on it as they answer.
+  if (!GroundWidget) return;
+  QWidget* Current = pgctlMain->currentWidget();
+  if (Current && Current != tshtGround) tshtGround->setGeometry(Current->geometry());
+  GroundWidget->setGeometry(tshtGround->contentsRect());
+  // A hidden widget hears of its size only when it is shown; the view
+  // itself takes it now.
+  if (!GroundWidget->isVisible()) {
+    QResizeEvent Event(GroundWidget->size(), QSize(Ground().Width(), Ground().Height()));
+    QCoreApplication::sendEvent(GroundWidget, &Event);
+  }
+}
+
 void TfrmMain::FormResize() {
+  FitGround();
   const int W = width();
   if (tshtTargets) tshtTargets->FitToWidth(W);
   const QList<QAction*> Buttons = tbrMain->actions();

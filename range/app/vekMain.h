@@ -220,6 +220,8 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   void grd_MouseDown(QTableView* Grid, const QPoint& Pos);
   void gridStaffKeyDown(int Key, Qt::KeyboardModifiers Shift, bool& Consumed);
   void FitColumns(QTableView* Grid);
+  // Gives the range view the size of the pages.
+  void FitGround();
   void SetInfo(const std::string& Caption, uint32_t Color);
   void SetToolButtonCaption(QAction* Action, bool Caption);
   void ExerciseEndCommon();

@@ -17,6 +17,7 @@
 #include "IniFiles.h"
 #include "vekCommon.h"
 #include "vekDBGrid.h"
+#include "vekProgramVersions.h"
 #include "vekStaffImport.h"
 #include "vekSubUnitsEdit.h"
 
