@@ -61,7 +61,15 @@ TEST_F(MainWindowRun, WholeSessionOfTwoRelays) {
   }
 
   // First relay: Коваль on direction 1 hits three times, Шевчук once.
+  // Preparing lowers the targets and clears their hits, and shows the
+  // targets page.
   PrepareAndStart();
+  EXPECT_TRUE(F.IsActivePage("tshtTargets"));
+  for (size_t D : {0u, 1u}) {
+    const std::string Log = Module->Device(D).CommandLog;
+    EXPECT_NE(std::string::npos, Log.find('D')) << Log;
+    EXPECT_NE(std::string::npos, Log.find('R')) << Log;
+  }
   EXPECT_TRUE(F.Ground().ReadOnly);
   EXPECT_TRUE(F.lblExerciseCountdown->isVisibleTo(&F));
   EXPECT_TRUE(EnabledAfterIdle(F.actExerciseStop));

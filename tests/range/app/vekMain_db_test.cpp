@@ -214,4 +214,121 @@ TEST_F(MainWindow, ChangeOfExerciseRestartsTheProgram) {
   }
 }
 
+// The staff page in the window: the actions' states by the idle handler,
+// the keys, the right click, and the directions renamed after a move.
+TEST_F(MainWindow, StaffPageMovesShootersOfTheRelaysToCome) {
+  NewSession(2);
+  StoreResult(0, "Олег", "Коваль", 1);
+  StoreResult(1, "Марко", "Шевчук", 1);
+  Exec("insert into Soldier (idSoldier, idRank, JobTitle, FirstName, MiddleName, LastName) values "
+       "(5, 1, 'стрілець', 'Петро', '', 'Гнатюк')");
+  Exec("insert into Staff (idStaff, idSoldier, idSubUnit, idWeaponType, WeaponModel, Seq) values (5, 5, 1, 'A', 'АК-74', 4)");
+  OpenWindow();
+  TfrmMain& F = *Form;
+  F.show();
+  ASSERT_EQ(1, F.CurrentRelay());
+  ASSERT_EQ("Ткач Я.", F.Ground().GetDirectionName(0));
+
+  F.SetGridSelection(F.gridStaff, {3, 3});
+  EXPECT_FALSE(EnabledAfterIdle(F.actStaffUp));
+  EXPECT_TRUE(F.actStaffDown->isEnabled());
+  // Ctrl+Down moves Ткач below Гнатюк; the directions follow.
+  F.gridStaff->setFocus();
+  QTest::keyClick(F.gridStaff, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ("Гнатюк", F.StaffList().GetItem(2)->LastName);
+  EXPECT_EQ((TVekRowRange{4, 4}), F.GridSelection(F.gridStaff));
+  EXPECT_EQ("Гнатюк П.", F.Ground().GetDirectionName(0));
+  EXPECT_EQ("Ткач Я.", F.Ground().GetDirectionName(1));
+  EXPECT_FALSE(EnabledAfterIdle(F.actStaffDown));
+  EXPECT_TRUE(F.actStaffUp->isEnabled());
+  QTest::keyClick(F.gridStaff, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ("Ткач", F.StaffList().GetItem(2)->LastName);
+  // Nothing moves into the relay shot.
+  F.actStaffUp->trigger();
+  F.actStaffFirst->trigger();
+  EXPECT_EQ("Коваль", F.StaffList().GetItem(0)->LastName);
+  EXPECT_EQ("Ткач", F.StaffList().GetItem(2)->LastName);
+  // "Останній" on a selection from the relay shot moves only the rest.
+  F.SetGridSelection(F.gridStaff, {2, 3});
+  F.actStaffLast->trigger();
+  EXPECT_EQ("Гнатюк", F.StaffList().GetItem(2)->LastName);
+  EXPECT_EQ("Ткач", F.StaffList().GetItem(3)->LastName);
+  EXPECT_EQ((TVekRowRange{4, 4}), F.GridSelection(F.gridStaff));
+  EXPECT_EQ("Шевчук", F.StaffList().GetItem(1)->LastName);
+
+  // A right click outside the selection selects the clicked row alone; one
+  // inside it leaves the selection.
+  F.pgctlMain->setCurrentWidget(F.tshtStaff);
+  F.SetGridSelection(F.gridStaff, {3, 4});
+  const QRect Row2 = F.gridStaff->visualRect(F.gridStaff->model()->index(1, 3));
+  QTest::mouseClick(F.gridStaff->viewport(), Qt::RightButton, {}, Row2.center());
+  EXPECT_EQ((TVekRowRange{2, 2}), F.GridSelection(F.gridStaff));
+  F.SetGridSelection(F.gridStaff, {1, 3});
+  QTest::mouseClick(F.gridStaff->viewport(), Qt::RightButton, {}, Row2.center());
+  EXPECT_EQ((TVekRowRange{1, 3}), F.GridSelection(F.gridStaff));
+}
+
+// The report button is there on the results page only, beside the stop
+// button; the tool bar drops captions as the window narrows.
+TEST_F(MainWindow, ToolBarFollowsThePageAndTheWidth) {
+  NewSession(2);
+  OpenWindow();
+  TfrmMain& F = *Form;
+  F.showNormal();
+  auto Caption = [&](QAction* A) {
+    return qobject_cast<QToolButton*>(F.tbrMain->widgetForAction(A))->toolButtonStyle() != Qt::ToolButtonIconOnly;
+  };
+  auto Width = [&](int W) {
+    F.resize(W, 600);
+    ASSERT_EQ(W, F.width());
+    F.FormResize();
+  };
+  F.AppIdle();
+  EXPECT_FALSE(F.actResultReport->isVisible());
+  F.ActivatePage("tshtResults");
+  F.AppIdle();
+  EXPECT_TRUE(F.actResultReport->isVisible());
+  std::vector<std::string> Buttons;
+  for (QAction* A : F.tbrMain->actions()) Buttons.push_back(Str(A->objectName()));
+  EXPECT_EQ((std::vector<std::string>{"actExerciseStart", "actExerciseStop", "actResultReport", "actExercisePrepare",
+                                      "actAbout", "actExerciseSelect"}),
+            Buttons);
+
+  const struct {
+    int Width;
+    bool Report;
+    bool About, ReportCaption, Start;
+  } Cases[] = {
+      {1000, true, true, true, true},   {890, true, false, true, true},  {820, true, false, false, true},
+      {880, false, true, true, true},   {810, false, false, true, true}, {780, true, false, false, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Width);
+    F.ActivatePage(C.Report ? "tshtResults" : "tshtStaff");
+    F.AppIdle();
+    Width(C.Width);
+    EXPECT_EQ(C.About, Caption(F.actAbout));
+    if (C.Report) EXPECT_EQ(C.ReportCaption, Caption(F.actResultReport));
+    EXPECT_EQ(C.Start, Caption(F.actExerciseStart));
+    EXPECT_EQ(!C.Start, F.tbrMain->widgetForAction(F.actExerciseStart)->property("ShowHint").toBool());
+  }
+}
+
+// While the lifter test runs the page stays and the window stays open.
+TEST_F(MainWindow, LifterTestHoldsThePageAndTheWindow) {
+  NewSession(2, true);
+  OpenWindow();
+  TfrmMain& F = *Form;
+  F.show();
+  F.ActivatePage("tshtTest");
+  F.SetTestRunning(true);
+  F.pgctlMain->setCurrentWidget(F.tshtStaff);
+  EXPECT_TRUE(F.IsActivePage("tshtTest"));
+  EXPECT_FALSE(F.close());
+  EXPECT_TRUE(Prompter.Prompts.empty());
+  F.SetTestRunning(false);
+  F.ActivatePage("tshtStaff");
+  EXPECT_TRUE(F.IsActivePage("tshtStaff"));
+}
+
 }  // namespace
