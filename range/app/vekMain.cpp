@@ -261,6 +261,11 @@ void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
   for (const auto& [Page, Text] : Pages) pgctlMain->addTab(Page, QString::fromUtf8(Text));
   pgctlMain->setCurrentWidget(tshtStaff);
   FPageBefore = tshtStaff;
+  // The right click of the pages' own grids selects as in the staff and
+  // results grids.
+  for (const char* Name : {"gridTargets", "gridPurposes", "gridLinks"})
+    if (auto* Grid = pgctlMain->findChild<QAbstractItemView*>(QLatin1String(Name)))
+      Grid->viewport()->installEventFilter(this);
 
   // Expert mode: the test page and the expert actions.
   const bool Expert = S.ExpertMode;
@@ -352,7 +357,15 @@ void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
 
   // The idle handler runs whenever the event loop is about to wait.
   if (QAbstractEventDispatcher* E = QAbstractEventDispatcher::instance())
-    FIdleConnection = connect(E, &QAbstractEventDispatcher::aboutToBlock, this, [this] { AppIdle(); });
+    FIdleConnection = connect(E, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      // An error here would come back at every idle moment: it is logged,
+      // at most once a second, instead of shown.
+      try {
+        AppIdle();
+      } catch (...) {
+        FIdleErrors.ReportCurrentException();
+      }
+    });
 
   tshtTargets->SetNightImitation(S.TimeOfDay == 1);
   tshtTargets->SetHeaterLevel();
@@ -599,7 +612,7 @@ void TfrmMain::PurposeChanged(uint8_t TargetID, TVekTargetPurpose Purpose, TVekT
 
 // --- Grids ------------------------------------------------------------------------
 
-TVekRowRange TfrmMain::GridSelection(QTableView* Grid) const {
+TVekRowRange TfrmMain::GridSelection(QAbstractItemView* Grid) const {
   TVekRowRange R;
   const QModelIndexList Rows = Grid->selectionModel() ? Grid->selectionModel()->selectedRows() : QModelIndexList();
   for (const QModelIndex& I : Rows) {
@@ -610,7 +623,7 @@ TVekRowRange TfrmMain::GridSelection(QTableView* Grid) const {
   return R;
 }
 
-void TfrmMain::SetGridSelection(QTableView* Grid, TVekRowRange Rows) {
+void TfrmMain::SetGridSelection(QAbstractItemView* Grid, TVekRowRange Rows) {
   QAbstractItemModel* M = Grid->model();
   QItemSelectionModel* S = Grid->selectionModel();
   if (!M || !S) return;
@@ -623,7 +636,7 @@ void TfrmMain::SetGridSelection(QTableView* Grid, TVekRowRange Rows) {
   S->setCurrentIndex(M->index(Rows.Top - 1, 0), QItemSelectionModel::NoUpdate);
 }
 
-void TfrmMain::grd_MouseDown(QTableView* Grid, const QPoint& Pos) {
+void TfrmMain::grd_MouseDown(QAbstractItemView* Grid, const QPoint& Pos) {
   const QModelIndex I = Grid->indexAt(Pos);
   if (!I.isValid()) return;
   const int Row = I.row() + 1;
@@ -648,11 +661,11 @@ void TfrmMain::gridStaffKeyDown(int Key, Qt::KeyboardModifiers Shift, bool& Cons
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() == QEvent::MouseButtonPress) {
     auto* M = static_cast<QMouseEvent*>(Event);
-    for (QTableView* Grid : {gridStaff, gridResults})
-      if (Grid && Watched == Grid->viewport() && M->button() == Qt::RightButton) {
-        grd_MouseDown(Grid, M->pos());
-        return true;
-      }
+    auto* Grid = Watched->parent() ? qobject_cast<QAbstractItemView*>(Watched->parent()) : nullptr;
+    if (Grid && Watched == Grid->viewport() && M->button() == Qt::RightButton) {
+      grd_MouseDown(Grid, M->pos());
+      return true;
+    }
   } else if (Event->type() == QEvent::MouseButtonDblClick && Watched == lblInfo) {
     RunAction([this] { lblInfoDblClick(); });
     return true;

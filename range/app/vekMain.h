@@ -22,10 +22,12 @@
 
 #include "vekMainHost.h"
 #include "vekMainStaff.h"
+#include "daxInvoker.h"
 #include "keListsBase.h"
 #include "vekPurpose.h"
 #include "vekTypes.h"
 
+class QAbstractItemView;
 class QAction;
 class QCloseEvent;
 class QFrame;
@@ -111,8 +113,8 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   // The colour of the status panel ($BBGGRR; $20000000 the default).
   [[nodiscard]] uint32_t InfoColor() const { return FInfoColor; }
   // The selection of a grid as grid rows (Top 0 when nothing is selected).
-  [[nodiscard]] TVekRowRange GridSelection(QTableView* Grid) const;
-  void SetGridSelection(QTableView* Grid, TVekRowRange Rows);
+  [[nodiscard]] TVekRowRange GridSelection(QAbstractItemView* Grid) const;
+  void SetGridSelection(QAbstractItemView* Grid, TVekRowRange Rows);
   [[nodiscard]] TVekStaffGridModel& StaffModel() const { return *FStaffModel; }
   [[nodiscard]] TVekStaffGridModel& ResultModel() const { return *FResultModel; }
 
@@ -217,7 +219,7 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   QTableView* CreateGrid(TVekStaffGridModel* Model, QWidget* Parent, const char* Name, QMenu* Popup);
   void AfterStaffMove(const std::optional<TVekRowRange>& Sel);
   // Right click in a grid: a row outside the selection becomes the selection.
-  void grd_MouseDown(QTableView* Grid, const QPoint& Pos);
+  void grd_MouseDown(QAbstractItemView* Grid, const QPoint& Pos);
   void gridStaffKeyDown(int Key, Qt::KeyboardModifiers Shift, bool& Consumed);
   void FitColumns(QTableView* Grid);
   // Gives the range view the size of the pages.
@@ -241,6 +243,7 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   bool FIdleConnected = false;
   uint32_t FInfoColor = 0x20000000;
   QMetaObject::Connection FIdleConnection;
+  TDaxErrorLog FIdleErrors{"Krovel idle"};
 };
 
 // The main window of the running program; null before and after it.
