@@ -132,6 +132,28 @@ TEST_F(MainWindowRun, OperatorStopWritesNothingAndRepeatsTheRelay) {
   EXPECT_EQ(2u, Results().size());
 }
 
+// Names, job titles and hit lists with quotes, backslashes and commas are
+// stored as they are: every value of the row is bound.
+TEST_F(MainWindowRun, ResultRowsStoreTextsAsTheyAre) {
+  NewSession(2);
+  OpenWindow();
+  TVekStaffItem& A = *Form->StaffList().GetItem(0);
+  TVekStaffItem& B = *Form->StaffList().GetItem(1);
+  A.LastName = "Д\"Арк'о";
+  A.JobTitle = "стрілець \\ (старший)";
+  A.HitTargets = {{1, 2, 10}, {3, 1, 5}};
+  A.Mark = rmMiddle;
+  A.StartTime = EncodeDateTime(2025, 3, 20, 12, 5, 7, 0);
+  B.RankName = "невідоме звання";
+  Form->WriteRelayResults();
+  EXPECT_EQ((std::vector<std::string>{
+                "0|Олег|Д\"Арк'о|1|A|АК-74|стрілець \\ (старший)|\"1:2,10\";\"3:1,5\"|2|0|",
+                "1|Марко|Шевчук|0|P|ПМ|стрілець||0|0|"}),
+            Results());
+  EXPECT_EQ("2025-03-20 12:05:07", Value("select StartTime from `Result` where Seq=0"));
+  EXPECT_EQ("0", Completed());
+}
+
 TEST_F(MainWindowRun, CountdownTexts) {
   NewSession(2);
   OpenWindow();
