@@ -240,7 +240,6 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   bool FGearSearched = false;
   bool FTestRunning = false;
   bool FReportVisible = false;
-  bool FIdleConnected = false;
   uint32_t FInfoColor = 0x20000000;
   QMetaObject::Connection FIdleConnection;
   TDaxErrorLog FIdleErrors{"Krovel idle"};
