@@ -174,7 +174,9 @@ TEST_F(MainWindow, CloseQuestionsKeepOrDeleteTheSession) {
     ASSERT_EQ(1u, Prompter.Prompts.size());
     EXPECT_EQ(C.Question, Prompter.Prompts[0].Text);
     EXPECT_EQ(C.Shot == 1 ? "УВАГА" : "Запит", Prompter.Prompts[0].Caption);
-    if (C.Shot == 1) EXPECT_EQ(mbYes | mbNo | mbCancel, Prompter.Prompts[0].Buttons);
+    if (C.Shot == 1) {
+      EXPECT_EQ(mbYes | mbNo | mbCancel, Prompter.Prompts[0].Buttons);
+    }
     const std::string Where = " where idSession=" + std::to_string(ID);
     EXPECT_EQ(C.Kept ? "1" : "0", Value("select count(*) from `Session`" + Where));
     EXPECT_EQ(std::to_string(C.Kept ? C.Shot : 0), Value("select count(*) from `Result`" + Where));
@@ -308,7 +310,9 @@ TEST_F(MainWindow, ToolBarFollowsThePageAndTheWidth) {
     F.AppIdle();
     Width(C.Width);
     EXPECT_EQ(C.About, Caption(F.actAbout));
-    if (C.Report) EXPECT_EQ(C.ReportCaption, Caption(F.actResultReport));
+    if (C.Report) {
+      EXPECT_EQ(C.ReportCaption, Caption(F.actResultReport));
+    }
     EXPECT_EQ(C.Start, Caption(F.actExerciseStart));
     EXPECT_EQ(!C.Start, F.tbrMain->widgetForAction(F.actExerciseStart)->property("ShowHint").toBool());
   }
