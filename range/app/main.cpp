@@ -18,6 +18,7 @@
 #include "keDialogs.h"
 #include "keSysUtils.h"
 #include "vekData.h"
+#include "vekMain.h"
 #include "vekStartup.h"
 
 int main(int argc, char** argv) {
@@ -26,9 +27,12 @@ int main(int argc, char** argv) {
   int Status = 0;
   try {
     if (RunStartup(DataModule)) {
-      // MAIN WINDOW: the main window (TfrmMain) is created here over the
-      // session in SessionParams, and the message loop runs until it closes:
-      //   TfrmMain Form; Form.show(); Status = App.exec();
+      // The main window over the session in SessionParams; the message loop
+      // runs until it closes, and the window goes before the rest.
+      auto Form = std::make_unique<TfrmMain>();
+      Form->show();
+      Status = App.exec();
+      Form.reset();
     }
   } catch (const std::exception& E) {
     // A start-up that fails other than by its own messages ends the program

@@ -1,0 +1,789 @@
+#include "vekMain.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+
+#include "CommandLine.h"
+#include "SysUtils.h"
+#include "daxZNet.h"
+#include "keDialogs.h"
+#include "keDialogsQt.h"
+#include "vekAbout.h"
+#include "vekApplication.h"
+#include "vekDispatcher.h"
+#include "vekGroundWidget.h"
+#include "vekMainJournal.h"
+#include "vekMainPurposes.h"
+#include "vekMainTargets.h"
+#include "vekMainTest.h"
+#include "vekPrompts.h"
+#include "vekReport.h"
+#include "vekSession.h"
+#include "vekSettings.h"
+#include "vekStaff.h"
+#include "vekVersionInfo.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+QString Q(const std::string& S) { return QString::fromStdString(S); }
+
+// The captions of the status panel.
+constexpr const char* SGearFound = "Модуль управління мішенями знайдено. порт: ";
+constexpr const char* SGearLost = "Відсутній зв’язок з модулем управління мішенями. Перевірте підключення...";
+constexpr const char* SGearSearching = "Пошук модуля управління мішенями...";
+constexpr uint32_t GearLostColor = 0x00FFFF;
+constexpr uint32_t GearSearchingColor = 0xC0DCC0;
+constexpr uint32_t DefaultColor = 0x20000000;
+
+// The invoker's calls of the worker threads reach the main thread through
+// the event loop: a worker that queued one posts its processing.
+void HookInvokerToEventLoop() {
+  static std::atomic<bool> Hooked{false};
+  if (Hooked.exchange(true)) return;
+  MainInvoker().SetOnPending([] {
+    if (QCoreApplication* App = QCoreApplication::instance())
+      QMetaObject::invokeMethod(App, [] { MainInvoker().ProcessPending(); }, Qt::QueuedConnection);
+  });
+}
+
+QAction* NewAction(QObject* Owner, const char* Name, const char* Caption, QStyle::StandardPixmap Icon = QStyle::SP_CustomBase) {
+  auto* A = new QAction(QString::fromUtf8(Caption), Owner);
+  A->setObjectName(QString::fromLatin1(Name));
+  if (Icon != QStyle::SP_CustomBase) A->setIcon(QApplication::style()->standardIcon(Icon));
+  return A;
+}
+
+}  // namespace
+
+// --- Creation ---------------------------------------------------------------------
+
+TfrmMain::TfrmMain(QWidget* Parent, TGearFactory GearFactory) : QMainWindow(Parent) {
+  setObjectName("frmMain");
+  frmMain = this;
+  FormCreate(GearFactory);
+}
+
+TfrmMain::~TfrmMain() {
+  FormDestroy();
+  if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::CreateActions() {
+  actExerciseStart = NewAction(this, "actExerciseStart", "Почати вправу", QStyle::SP_MediaPlay);
+  actExerciseStop = NewAction(this, "actExerciseStop", "Скасувати вправу", QStyle::SP_MediaStop);
+  actExerciseStop->setToolTip(QString::fromUtf8("Перервати виконання вправи"));
+  actExercisePrepare = NewAction(this, "actExercisePrepare", "Підготувати до вправи", QStyle::SP_BrowserReload);
+  actResultReport = NewAction(this, "actResultReport", "Відомість", QStyle::SP_FileDialogDetailedView);
+  actResultReport->setToolTip(QString::fromUtf8("Сформувати відомість"));
+  actAbout = NewAction(this, "actAbout", "Про Krovel", QStyle::SP_MessageBoxInformation);
+  actExerciseSelect = NewAction(this, "actExerciseSelect", "Вибрати підрозділ/вправу", QStyle::SP_DirOpenIcon);
+  actHelp = NewAction(this, "actHelp", "Довідка", QStyle::SP_DialogHelpButton);
+  actGearSettings = NewAction(this, "actGearSettings", "Налаштування...");
+  actStaffUp = NewAction(this, "actStaffUp", "Підняти", QStyle::SP_ArrowUp);
+  actStaffDown = NewAction(this, "actStaffDown", "Опустити", QStyle::SP_ArrowDown);
+  actStaffFirst = NewAction(this, "actStaffFirst", "Перший", QStyle::SP_MediaSkipBackward);
+  actStaffLast = NewAction(this, "actStaffLast", "Останній", QStyle::SP_MediaSkipForward);
+  for (QAction* A : {actStaffUp, actStaffDown, actStaffFirst, actStaffLast}) A->setProperty("Category", "Staff");
+
+  connect(actExerciseStart, &QAction::triggered, this, [this] { RunAction([this] { actExerciseStartExecute(); }); });
+  connect(actExerciseStop, &QAction::triggered, this, [this] { RunAction([this] { actExerciseStopExecute(); }); });
+  connect(actExercisePrepare, &QAction::triggered, this,
+          [this] { RunAction([this] { actExercisePrepareExecute(); }); });
+  connect(actResultReport, &QAction::triggered, this, [this] { RunAction([this] { actResultReportExecute(); }); });
+  connect(actAbout, &QAction::triggered, this, [this] { RunAction([this] { actAboutExecute(); }); });
+  connect(actExerciseSelect, &QAction::triggered, this,
+          [this] { RunAction([this] { actExerciseSelectExecute(); }); });
+  connect(actGearSettings, &QAction::triggered, this, [this] { RunAction([this] { actGearSettingsExecute(); }); });
+  connect(actStaffUp, &QAction::triggered, this, [this] { RunAction([this] { actStaffUpExecute(); }); });
+  connect(actStaffDown, &QAction::triggered, this, [this] { RunAction([this] { actStaffDownExecute(); }); });
+  connect(actStaffFirst, &QAction::triggered, this, [this] { RunAction([this] { actStaffFirstExecute(); }); });
+  connect(actStaffLast, &QAction::triggered, this, [this] { RunAction([this] { actStaffLastExecute(); }); });
+}
+
+QTableView* TfrmMain::CreateGrid(TVekStaffGridModel* Model, QWidget* Parent, const char* Name, QMenu* Popup) {
+  auto* G = new QTableView(Parent);
+  G->setObjectName(Name);
+  G->setModel(Model);
+  G->setItemDelegate(new TVekStaffGridDelegate(G));
+  G->verticalHeader()->hide();
+  G->setSelectionBehavior(QAbstractItemView::SelectRows);
+  G->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  G->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  G->setWordWrap(false);
+  for (int C = 0; C < Model->columnCount(); ++C) G->setColumnWidth(C, TVekStaffGridModel::ColumnWidth(Model->Kind(), C));
+  G->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(G, &QWidget::customContextMenuRequested, this,
+          [G, Popup](const QPoint& P) { Popup->popup(G->viewport()->mapToGlobal(P)); });
+  G->viewport()->installEventFilter(this);
+  return G;
+}
+
+QWidget* TfrmMain::CreateStaffPage() {
+  auto* Page = new QWidget;
+  Page->setObjectName("tshtStaff");
+  auto* L = new QVBoxLayout(Page);
+  L->setContentsMargins(0, 0, 0, 0);
+  tbrStaff = new QToolBar(Page);
+  tbrStaff->setObjectName("tbrStaff");
+  tbrStaff->addAction(actStaffUp);
+  tbrStaff->addAction(actStaffDown);
+  tbrStaff->addSeparator();
+  tbrStaff->addAction(actStaffFirst);
+  tbrStaff->addAction(actStaffLast);
+  pmnuStaff = new QMenu(Page);
+  pmnuStaff->setObjectName("pmnuStaff");
+  pmnuStaff->addAction(actStaffUp);
+  pmnuStaff->addAction(actStaffDown);
+  pmnuStaff->addSeparator();
+  pmnuStaff->addAction(actStaffFirst);
+  pmnuStaff->addAction(actStaffLast);
+  FStaffModel = new TVekStaffGridModel(TVekStaffGridModel::gkStaff, *FStaffList, [this] { return RunState(); }, this);
+  gridStaff = CreateGrid(FStaffModel, Page, "gridStaff", pmnuStaff);
+  gridStaff->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  gridStaff->installEventFilter(this);
+  L->addWidget(tbrStaff);
+  L->addWidget(gridStaff);
+  return Page;
+}
+
+QWidget* TfrmMain::CreateResultsPage() {
+  auto* Page = new QWidget;
+  Page->setObjectName("tshtResults");
+  auto* L = new QVBoxLayout(Page);
+  L->setContentsMargins(0, 0, 0, 0);
+  pmnuResult = new QMenu(Page);
+  pmnuResult->setObjectName("pmnuResult");
+  pmnuResult->addAction(actResultReport);
+  FResultModel =
+      new TVekStaffGridModel(TVekStaffGridModel::gkResults, *FStaffList, [this] { return RunState(); }, this);
+  gridResults = CreateGrid(FResultModel, Page, "gridResults", pmnuResult);
+  gridResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  L->addWidget(gridResults);
+  return Page;
+}
+
+void TfrmMain::CreateFrame() {
+  CreateActions();
+  tbrMain = new QToolBar(this);
+  tbrMain->setObjectName("tbrMain");
+  tbrMain->setMovable(false);
+  tbrMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  for (QAction* A : {actExerciseStart, actExerciseStop, actExercisePrepare, actResultReport, actAbout, actExerciseSelect})
+    tbrMain->addAction(A);
+  addToolBar(Qt::TopToolBarArea, tbrMain);
+  addAction(actHelp);
+
+  auto* Central = new QWidget(this);
+  auto* L = new QVBoxLayout(Central);
+  L->setContentsMargins(0, 0, 0, 0);
+  L->setSpacing(0);
+  pgctlMain = new QTabWidget(Central);
+  pgctlMain->setObjectName("pgctlMain");
+  L->addWidget(pgctlMain, 1);
+
+  pnlInfo = new QFrame(Central);
+  pnlInfo->setObjectName("pnlInfo");
+  pnlInfo->setFrameShape(QFrame::StyledPanel);
+  pnlInfo->setAutoFillBackground(true);
+  auto* IL = new QHBoxLayout(pnlInfo);
+  IL->setContentsMargins(4, 2, 4, 2);
+  lblInfo = new QLabel(QStringLiteral("?"), pnlInfo);
+  lblInfo->setObjectName("lblInfo");
+  lblInfo->installEventFilter(this);
+  lblExerciseCountdown = new QLabel(pnlInfo);
+  lblExerciseCountdown->setObjectName("lblExerciseCountdown");
+  lblExerciseCountdown->hide();
+  IL->addWidget(lblInfo, 1);
+  IL->addWidget(lblExerciseCountdown, 0, Qt::AlignRight);
+  pmnuGear = new QMenu(pnlInfo);
+  pmnuGear->setObjectName("pmnuGear");
+  pmnuGear->addAction(actGearSettings);
+  pnlInfo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(pnlInfo, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& P) { pmnuGear->popup(pnlInfo->mapToGlobal(P)); });
+  L->addWidget(pnlInfo);
+  setCentralWidget(Central);
+
+  tmrExerciseCountdown = new QTimer(this);
+  tmrExerciseCountdown->setObjectName("tmrExerciseCountdown");
+  tmrExerciseCountdown->setInterval(1000);
+  connect(tmrExerciseCountdown, &QTimer::timeout, this, [this] { RunAction([this] { tmrExerciseCountdownTimer(); }); });
+}
+
+void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
+  TVekSessionParams& S = SessionParams;
+  FStaffList = std::make_unique<TVekStaffList>();
+  CreateFrame();
+
+  // The caption.
+  std::string Title, Caption;
+  GetApplicationTitle(Title);
+  S.GetCaption(Caption);
+  setWindowTitle(Q(Title + " - " + Caption));
+
+  // The pages, in their order.
+  tshtStaff = CreateStaffPage();
+  tshtGround = new QWidget;
+  tshtGround->setObjectName("tshtGround");
+  tshtTargets = new TVekTargetsPage(*this);
+  tshtResults = CreateResultsPage();
+  tshtResultsLog = new TVekJournalPage(*this);
+  tshtPurposes = new TVekPurposesPage(*this);
+  tshtLink = new TVekLinksPage(*this);
+  tshtTest = new TVekLifterTestPage(*this);
+  const std::pair<QWidget*, const char*> Pages[] = {
+      {tshtStaff, "Особовий склад і напрямки"}, {tshtGround, "Полігон"},     {tshtTargets, "Мішені"},
+      {tshtResults, "Результати"},              {tshtResultsLog, "Журнал"}, {tshtPurposes, "Призначення"},
+      {tshtLink, "Зчеплення"},                  {tshtTest, "Тест підйомників"}};
+  for (const auto& [Page, Text] : Pages) pgctlMain->addTab(Page, QString::fromUtf8(Text));
+  pgctlMain->setCurrentWidget(tshtStaff);
+  FPageBefore = tshtStaff;
+  // The right click of the pages' own grids selects as in the staff and
+  // results grids.
+  for (const char* Name : {"gridTargets", "gridPurposes", "gridLinks"})
+    if (auto* Grid = pgctlMain->findChild<QAbstractItemView*>(QLatin1String(Name)))
+      Grid->viewport()->installEventFilter(this);
+
+  // Expert mode: the test page and the expert actions.
+  const bool Expert = S.ExpertMode;
+  pgctlMain->setTabVisible(pgctlMain->indexOf(tshtTest), Expert);
+  for (const char* Name : {"actTargetSettings", "actLockPull"})
+    if (auto* A = findChild<QAction*>(QLatin1String(Name))) A->setVisible(Expert);
+  if (auto* W = findChild<QWidget*>(QLatin1String("cbxLockPull"))) W->setVisible(Expert);
+  actGearSettings->setVisible(Expert);
+  if (!Expert) pnlInfo->setContextMenuPolicy(Qt::NoContextMenu);
+
+  // The shooters and what they have shot so far.
+  LoadStaff();
+  FStaffModel->Reload();
+  FResultModel->Reload();
+  FitStaffColumns();
+  FitResultColumns();
+  LoadSessionResults();
+  FStaffModel->Reload();
+  FResultModel->Reload();
+
+  // The range view.
+  HookInvokerToEventLoop();
+  GroundWidget = new TVekGroundWidget(tshtGround);
+  GroundWidget->setObjectName("Ground");
+  GroundWidget->setToolTipDuration(10000);
+  auto* GL = new QVBoxLayout(tshtGround);
+  GL->setContentsMargins(0, 0, 0, 0);
+  GL->addWidget(GroundWidget);
+  TVekGround& G = Ground();
+  TVekTargetsPage* T = tshtTargets;
+  G.OnChangeState = [T](TVekTarget* Target) { T->GroundStateChanged(Target); };
+  G.OnRaiseTargetsCommand = [T](TVekGround& Sender, TVekCustomTargetList* L) { T->GroundRaiseTargets(Sender, L); };
+  G.OnDownTargetsCommand = [T](TVekGround& Sender, TVekCustomTargetList* L) { T->GroundLowerTargets(Sender, L); };
+  G.OnPoweroffTargetsCommand = [T](TVekGround& Sender, TVekCustomTargetList* L) {
+    T->GroundPowerOffTargets(Sender, L);
+  };
+  G.OnDriveCarsCommand = [T](TVekGround& Sender, TVekCustomTargetList* L) { T->GroundDriveCars(Sender, L); };
+  G.OnStopCarsCommand = [T](TVekGround& Sender, TVekCustomTargetList* L) { T->GroundStopCars(Sender, L); };
+  G.OnPlatformLightingCommand = [T](TVekGround& Sender, TVekTarget& P, bool On) {
+    T->GroundPlatformLighting(Sender, P, On);
+  };
+  G.OnPlatformRaiseTargetsCommand = [T](TVekGround& Sender, TVekTarget& P, uint16_t M) {
+    T->GroundPlatformRaise(Sender, P, M);
+  };
+  G.OnPlatformDownTargetsCommand = [T](TVekGround& Sender, TVekTarget& P, uint16_t M) {
+    T->GroundPlatformLower(Sender, P, M);
+  };
+  G.OnTargetDetails = [T](TVekTarget* Target) { T->GroundTargetDetails(Target); };
+  {
+    TVekTargetsLock Lock(G.Lock());
+    G.Targets().AddNotifyHandler(TVekTargetListNotifyEvent::Of<&TfrmMain::TargetListNotify>(this));
+  }
+  G.Init(S.DirectionsCount, &S.Exercise);
+  ShowRelayOnDirections();
+
+  // The smallest window that shows the whole range view.
+  const TSize Min = G.MinSize();
+  setMinimumSize(Min.cx, Min.cy + tbrMain->sizeHint().height() + pnlInfo->sizeHint().height());
+  centralWidget()->layout()->activate();
+  FitGround();
+
+  // The dispatcher and its radio gear.
+  if (GearFactory)
+    FDispatcher = std::make_unique<TVekDispatcher>(G, GearFactory(), true);
+  else
+    FDispatcher = std::make_unique<TVekDispatcher>(G, true);
+  FDispatcher->Gear().SetOnChange([this](TDaxCustomGear&) { GearChanged(); });
+  FDispatcher->OnExerciseEnd = [this](TVekDispatcher&) { RunAction([this] { ExerciseFinished(); }); };
+  FDispatcher->OnOperatorStop = [this](TVekDispatcher&) { RunAction([this] { ExerciseStopped(); }); };
+  FDispatcher->OnWaitIdle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  GearChanged();
+  FDispatcher->Start();
+
+  GetTargetPurposeList().OnChange = [P = tshtPurposes](uint8_t ID, TVekTargetPurpose Purpose,
+                                                       TVekTargetPurposeAction Action) {
+    P->PurposeChanged(ID, Purpose, Action);
+  };
+
+  connect(pgctlMain, &QTabWidget::currentChanged, this, [this](int) {
+    if (!pgctlMainChanging()) {
+      const QSignalBlocker Block(pgctlMain);
+      pgctlMain->setCurrentWidget(FPageBefore);
+      return;
+    }
+    FPageBefore = pgctlMain->currentWidget();
+    FitGround();
+    RunAction([this] { pgctlMainChange(); });
+  });
+
+  // The idle handler runs whenever the event loop is about to wait.
+  if (QAbstractEventDispatcher* E = QAbstractEventDispatcher::instance())
+    FIdleConnection = connect(E, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      // An error here would come back at every idle moment: it is logged,
+      // at most once a second, instead of shown.
+      try {
+        AppIdle();
+      } catch (...) {
+        FIdleErrors.ReportCurrentException();
+      }
+    });
+
+  tshtTargets->SetNightImitation(S.TimeOfDay == 1);
+  tshtTargets->SetHeaterLevel();
+  setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// --- Shutdown ---------------------------------------------------------------------
+
+void TfrmMain::FormDestroy() {
+  disconnect(FIdleConnection);
+  if (FDispatcher) {
+    // Stopped first: while it is joined below the main thread serves its
+    // calls, which from now on reach no page and no handler of the window.
+    FDispatcher->Terminate();
+    FDispatcher->Gear().SetOnChange(nullptr);
+    FDispatcher->OnExerciseEnd = nullptr;
+    FDispatcher->OnOperatorStop = nullptr;
+    FDispatcher->OnWaitIdle = nullptr;
+  }
+  if (GroundWidget) {
+    TVekGround& G = Ground();
+    G.OnChangeState = nullptr;
+    G.OnRaiseTargetsCommand = G.OnDownTargetsCommand = G.OnPoweroffTargetsCommand = nullptr;
+    G.OnDriveCarsCommand = G.OnStopCarsCommand = nullptr;
+    G.OnPlatformLightingCommand = nullptr;
+    G.OnPlatformRaiseTargetsCommand = G.OnPlatformDownTargetsCommand = nullptr;
+    G.OnTargetDetails = nullptr;
+    TVekTargetsLock Lock(G.Lock());
+    G.Targets().RemoveNotifyHandler(TVekTargetListNotifyEvent::Of<&TfrmMain::TargetListNotify>(this));
+  }
+  if (tshtPurposes) GetTargetPurposeList().OnChange = nullptr;
+  // The pages go while the range view and the dispatcher they use still exist.
+  for (QWidget* Page : std::initializer_list<QWidget*>{tshtTest, tshtLink, tshtPurposes, tshtResultsLog, tshtTargets})
+    delete Page;
+  tshtTest = nullptr;
+  tshtLink = nullptr;
+  tshtPurposes = nullptr;
+  tshtResultsLog = nullptr;
+  tshtTargets = nullptr;
+  FDispatcher.reset();
+  delete GroundWidget;
+  GroundWidget = nullptr;
+  if (gridStaff) gridStaff->setModel(nullptr);
+  if (gridResults) gridResults->setModel(nullptr);
+  delete FStaffModel;
+  delete FResultModel;
+  FStaffModel = FResultModel = nullptr;
+  FStaffList.reset();
+}
+
+// --- Host -------------------------------------------------------------------------
+
+TVekGround& TfrmMain::Ground() { return GroundWidget->Ground(); }
+
+bool TfrmMain::ExerciseActive() const { return SessionParams.Exercise.Active(); }
+
+bool TfrmMain::ExpertMode() const { return SessionParams.ExpertMode; }
+
+void TfrmMain::ActivatePage(const char* Name) {
+  if (auto* Page = pgctlMain->findChild<QWidget*>(QLatin1String(Name))) pgctlMain->setCurrentWidget(Page);
+}
+
+bool TfrmMain::IsActivePage(const char* Name) const {
+  const QWidget* Page = pgctlMain->currentWidget();
+  return Page && Page->objectName() == QLatin1String(Name);
+}
+
+TVekRunState TfrmMain::RunState() const {
+  return TVekRunState{std::max(1, SessionParams.DirectionsCount), FCurrentRelay, ExerciseActive()};
+}
+
+TVekRelay TfrmMain::Relay() const {
+  return RelayOf(FCurrentRelay, std::max(1, SessionParams.DirectionsCount), FStaffList ? FStaffList->Count() : 0);
+}
+
+// --- Status bar -------------------------------------------------------------------
+
+void TfrmMain::SetInfo(const std::string& Caption, uint32_t Color) {
+  lblInfo->setText(Q(Caption));
+  FInfoColor = Color;
+  QPalette P = pnlInfo->palette();
+  P.setColor(QPalette::Window, Color == DefaultColor ? palette().color(QPalette::Window) : ColorToQColor(Color));
+  pnlInfo->setPalette(P);
+}
+
+void TfrmMain::GearChanged() {
+  if (!FDispatcher) return;
+  if (!MainInvoker().IsMainThread()) {
+    // Raised on a queue thread (the control device's identity arrived, a
+    // port opened): shown by the main thread, without waiting for it.
+    QMetaObject::invokeMethod(this, [this] { GearChanged(); }, Qt::QueuedConnection);
+    return;
+  }
+  TNelpGear& Gear = FDispatcher->Gear();
+  // The link's last known state: the main thread never waits for the port.
+  if (Gear.LinkUp()) {
+    const uint64_t ID = Gear.GetDeviceID();
+    const std::string Channel = Gear.ChannelLimit() > 63 ? "мережа: " + IntToHex(static_cast<long long>(ID), 8)
+                                                         : "канал: " + std::to_string(ID);
+    SetInfo(SGearFound + Gear.GetPortName() + ", швидкість: " + std::to_string(Gear.GetBaudRate()) + ", " +
+                Channel + ", назва: " + Gear.GetInfoText(),
+            DefaultColor);
+  } else if (FGearSearched) {
+    SetInfo(SGearLost, GearLostColor);
+  } else {
+    SetInfo(SGearSearching, GearSearchingColor);
+    FGearSearched = true;
+  }
+}
+
+void TfrmMain::lblInfoDblClick() {
+  actGearSettingsUpdate();
+  if (actGearSettings->isEnabled()) actGearSettings->trigger();
+}
+
+void TfrmMain::actGearSettingsUpdate() {
+  actGearSettings->setEnabled(actGearSettings->isVisible() && FDispatcher && FDispatcher->Gear().LinkUp());
+}
+
+void TfrmMain::actGearSettingsExecute() {
+  TVekGround& G = Ground();
+  TVekTargetsLock Lock(G.Lock());
+  ShowGearSettings(G.Targets(), *FDispatcher);
+}
+
+void TfrmMain::actAboutExecute() { ShowAboutDialogFor(this, true); }
+
+// --- Idle handler and layout ------------------------------------------------------
+
+void TfrmMain::AppIdle() {
+  if (!FDispatcher) return;
+  // 1. The staff moves.
+  const TVekRowRange Sel = GridSelection(gridStaff);
+  actStaffUp->setEnabled(Sel.Top > 0 && StaffCanMoveUp(Sel, Relay().Start + 1));
+  actStaffDown->setEnabled(Sel.Top > 0 && StaffCanMoveDown(*FStaffList, Sel));
+  // 2. The exercise actions, when the targets are free at once.
+  TVekGround& G = Ground();
+  TVekTargetList* List = nullptr;
+  if (G.TryLockTargets(List)) {
+    TVekReadiness R;
+    const TVekSessionParams& S = SessionParams;
+    try {
+      R = ExerciseReadiness(G, S.Exercise, S.StartTargetID, S.DirectionsCount, FDispatcher->Gear().LinkUp());
+    } catch (...) {
+      G.UnlockTargets();
+      throw;
+    }
+    G.UnlockTargets();
+    const bool Active = ExerciseActive();
+    actExercisePrepare->setEnabled(R.PrepareEnabled);
+    actExerciseStart->setEnabled(R.StartEnabled);
+    actExerciseStop->setEnabled(Active);
+    actExerciseSelect->setEnabled(!Active);
+  }
+  actGearSettingsUpdate();
+  // 3. The report button, on the results page only, beside the stop button.
+  const bool Report = IsActivePage("tshtResults");
+  if (Report != FReportVisible || actResultReport->isVisible() != Report) {
+    FReportVisible = Report;
+    tbrMain->removeAction(actResultReport);
+    tbrMain->insertAction(actExercisePrepare, actResultReport);
+    actResultReport->setVisible(Report);
+    FormResize();
+  }
+}
+
+void TfrmMain::SetToolButtonCaption(QAction* Action, bool Caption) {
+  if (auto* B = qobject_cast<QToolButton*>(tbrMain->widgetForAction(Action))) {
+    B->setToolButtonStyle(Caption ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    // A button without its caption shows the hint instead.
+    B->setProperty("ShowHint", !Caption);
+    B->setToolTip(Caption ? QString() : Action->toolTip().isEmpty() ? Action->text() : Action->toolTip());
+  }
+}
+
+void TfrmMain::FitGround() {
+  // The range view keeps the size of the pages also while its own page is
+  // hidden: the targets place themselves on it as they answer.
+  if (!GroundWidget) return;
+  QWidget* Current = pgctlMain->currentWidget();
+  if (Current && Current != tshtGround) tshtGround->setGeometry(Current->geometry());
+  GroundWidget->setGeometry(tshtGround->contentsRect());
+  // A hidden widget hears of its size only when it is shown; the view
+  // itself takes it now.
+  if (!GroundWidget->isVisible()) {
+    QResizeEvent Event(GroundWidget->size(), QSize(Ground().Width(), Ground().Height()));
+    QCoreApplication::sendEvent(GroundWidget, &Event);
+  }
+}
+
+void TfrmMain::FormResize() {
+  FitGround();
+  const int W = width();
+  if (tshtTargets) tshtTargets->FitToWidth(W);
+  const QList<QAction*> Buttons = tbrMain->actions();
+  if (W < 800) {
+    for (QAction* A : Buttons) SetToolButtonCaption(A, false);
+    return;
+  }
+  for (QAction* A : Buttons) SetToolButtonCaption(A, true);
+  const bool Report = actResultReport->isVisible();
+  const int T = Report ? 925 : 830;
+  const int ToolWidth = tbrMain->contentsRect().width();
+  if (T < ToolWidth) {
+    SetToolButtonCaption(actAbout, true);
+  } else {
+    SetToolButtonCaption(actAbout, false);
+    if (Report && ToolWidth < 850) {
+      SetToolButtonCaption(actResultReport, false);
+      return;
+    }
+  }
+  SetToolButtonCaption(actResultReport, true);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* Event) {
+  QMainWindow::resizeEvent(Event);
+  FormResize();
+}
+
+// --- Pages ------------------------------------------------------------------------
+
+bool TfrmMain::pgctlMainChanging() const { return !FTestRunning; }
+
+void TfrmMain::pgctlMainChange() {
+  if (IsActivePage("tshtTest")) tshtTest->BuildTestTargets();
+}
+
+void TfrmMain::TargetListNotify(TVekTargetList&, TVekTarget*, TListNotification) {
+  if (MainInvoker().IsMainThread())
+    TargetListChanged();
+  else
+    QMetaObject::invokeMethod(this, [this] { TargetListChanged(); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::TargetListChanged() {
+  if (tshtTargets) tshtTargets->TargetListChanged();
+  if (tshtTest && IsActivePage("tshtTest")) tshtTest->BuildTestTargets();
+}
+
+void TfrmMain::PurposeChanged(uint8_t TargetID, TVekTargetPurpose Purpose, TVekTargetPurposeAction Action) {
+  if (tshtPurposes) tshtPurposes->PurposeChanged(TargetID, Purpose, Action);
+}
+
+// --- Grids ------------------------------------------------------------------------
+
+TVekRowRange TfrmMain::GridSelection(QAbstractItemView* Grid) const {
+  TVekRowRange R;
+  const QModelIndexList Rows = Grid->selectionModel() ? Grid->selectionModel()->selectedRows() : QModelIndexList();
+  for (const QModelIndex& I : Rows) {
+    const int Row = I.row() + 1;
+    if (R.Top == 0 || Row < R.Top) R.Top = Row;
+    R.Bottom = std::max(R.Bottom, Row);
+  }
+  return R;
+}
+
+void TfrmMain::SetGridSelection(QAbstractItemView* Grid, TVekRowRange Rows) {
+  QAbstractItemModel* M = Grid->model();
+  QItemSelectionModel* S = Grid->selectionModel();
+  if (!M || !S) return;
+  if (Rows.Top < 1 || Rows.Bottom > M->rowCount() || Rows.Top > Rows.Bottom) {
+    S->clearSelection();
+    return;
+  }
+  const QItemSelection Sel(M->index(Rows.Top - 1, 0), M->index(Rows.Bottom - 1, M->columnCount() - 1));
+  S->select(Sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  S->setCurrentIndex(M->index(Rows.Top - 1, 0), QItemSelectionModel::NoUpdate);
+}
+
+void TfrmMain::grd_MouseDown(QAbstractItemView* Grid, const QPoint& Pos) {
+  const QModelIndex I = Grid->indexAt(Pos);
+  if (!I.isValid()) return;
+  const int Row = I.row() + 1;
+  const TVekRowRange Sel = GridSelection(Grid);
+  if (Sel.Top == 0 || Row < Sel.Top || Row > Sel.Bottom) {
+    Grid->setFocus();
+    SetGridSelection(Grid, {Row, Row});
+  }
+}
+
+void TfrmMain::gridStaffKeyDown(int Key, Qt::KeyboardModifiers Shift, bool& Consumed) {
+  if (!(Shift & Qt::ControlModifier)) return;
+  if (Key == Qt::Key_Up) {
+    actStaffUpExecute();
+    Consumed = true;
+  } else if (Key == Qt::Key_Down) {
+    actStaffDownExecute();
+    Consumed = true;
+  }
+}
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::MouseButtonPress) {
+    auto* M = static_cast<QMouseEvent*>(Event);
+    auto* Grid = Watched->parent() ? qobject_cast<QAbstractItemView*>(Watched->parent()) : nullptr;
+    if (Grid && Watched == Grid->viewport() && M->button() == Qt::RightButton) {
+      grd_MouseDown(Grid, M->pos());
+      return true;
+    }
+  } else if (Event->type() == QEvent::MouseButtonDblClick && Watched == lblInfo) {
+    RunAction([this] { lblInfoDblClick(); });
+    return true;
+  } else if (Event->type() == QEvent::KeyPress && Watched == gridStaff) {
+    auto* K = static_cast<QKeyEvent*>(Event);
+    bool Consumed = false;
+    RunAction([&] { gridStaffKeyDown(K->key(), K->modifiers(), Consumed); });
+    if (Consumed) return true;
+  }
+  return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TfrmMain::FitColumns(QTableView* Grid) {
+  QAbstractItemModel* M = Grid->model();
+  if (!M) return;
+  const QFontMetrics F(Grid->font());
+  const QFontMetrics H(Grid->horizontalHeader()->font());
+  const int Columns = M->columnCount();
+  if (Columns == 0) return;
+  Grid->setColumnWidth(0, std::max(Grid->columnWidth(0), F.horizontalAdvance(QString::number(M->rowCount() + 1)) + 8));
+  for (int C = 1; C < Columns - 1; ++C) {
+    int W = H.horizontalAdvance(M->headerData(C, Qt::Horizontal).toString());
+    for (int R = 0; R < M->rowCount(); ++R) W = std::max(W, F.horizontalAdvance(M->index(R, C).data().toString()));
+    if (W + 8 > Grid->columnWidth(C)) Grid->setColumnWidth(C, W + 8);
+  }
+}
+
+void TfrmMain::FitStaffColumns() { FitColumns(gridStaff); }
+
+void TfrmMain::FitResultColumns() { FitColumns(gridResults); }
+
+void TfrmMain::AfterStaffMove(const std::optional<TVekRowRange>& Sel) {
+  if (!Sel) return;
+  gridStaff->setFocus();
+  FStaffModel->Refresh();
+  FResultModel->Refresh();
+  SetGridSelection(gridStaff, *Sel);
+  ShowRelayOnDirections();
+}
+
+void TfrmMain::actStaffUpExecute() {
+  AfterStaffMove(StaffMoveUp(*FStaffList, GridSelection(gridStaff), Relay().Start + 1));
+}
+
+void TfrmMain::actStaffDownExecute() {
+  const TVekRowRange Sel = GridSelection(gridStaff);
+  if (Sel.Top == 0) return;
+  AfterStaffMove(StaffMoveDown(*FStaffList, Sel, Relay().Start + 1));
+}
+
+void TfrmMain::actStaffFirstExecute() {
+  AfterStaffMove(StaffMoveFirst(*FStaffList, GridSelection(gridStaff), Relay().Start + 1));
+}
+
+void TfrmMain::actStaffLastExecute() {
+  const TVekRowRange Sel = GridSelection(gridStaff);
+  if (Sel.Top == 0) return;
+  AfterStaffMove(StaffMoveLast(*FStaffList, Sel, Relay().Start + 1));
+}
+
+void TfrmMain::actResultReportExecute() { ShowReport(this, *FStaffList); }
+
+// --- Change of exercise and closing -----------------------------------------------
+
+void TfrmMain::actExerciseSelectExecute() {
+  if (!Confirm("Буде виконано закриття поточного сеансу.\r" + FStaffList->GetUnfinishedWarning() +
+                   "\rВи впевнені що бажаєте продовжити?",
+               "Запит"))
+    return;
+  LaunchProgram(ExecutablePath(), {"--reload"}, false);
+  FForcedClose = true;
+  close();
+}
+
+void TfrmMain::FormCloseQuery(bool& CanClose) {
+  CanClose = FForcedClose;
+  bool DeleteSession = !FStaffList->AnyCompleted();
+  if (!FForcedClose) {
+    if (FStaffList->IsUnfinished()) {
+      switch (MessageDlg("УВАГА",
+                         "Поточний сеанс стрільб не завершено.\r\rЯкщо не зберегти сеанс, то всі поточні "
+                         "результати стрільб буде видалено!\r\rВи бажаєте зберегти сеанс щоб відновити його "
+                         "під час наступного запуску програми?",
+                         mtConfirmation, mbYes | mbNo | mbCancel, 0)) {
+        case mrYes:
+          CanClose = true;
+          break;
+        case mrNo:
+          CanClose = true;
+          DeleteSession = true;
+          break;
+        default:
+          break;
+      }
+    } else {
+      CanClose = Confirm("Ви впевнені, що бажаєте закрити програму?", "Запит");
+    }
+  }
+  if (CanClose && DeleteSession)
+    DeleteCurrentSession();
+  else
+    tshtTargets->SaveHeaterLevel();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* Event) {
+  // The lifter test runs on the main thread and uses the dispatcher: the
+  // window stays while it runs.
+  if (FTestRunning) {
+    Event->ignore();
+    return;
+  }
+  bool CanClose = false, Done = false;
+  RunAction([&] {
+    FormCloseQuery(CanClose);
+    Done = true;
+  });
+  if (CanClose && Done)
+    Event->accept();
+  else
+    Event->ignore();
+}

@@ -1,0 +1,297 @@
+// The exercise run of the main window: the shooters and their stored
+// results, the readiness of the range, preparing, starting and stopping a
+// run, the countdown, and the end of a run with its marks and Result rows.
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+
+#include "DateUtils.h"
+#include "vekCommon.h"
+#include "vekCommonTime.h"
+#include "vekDBUtils.h"
+#include "vekData.h"
+#include "vekDispatcher.h"
+#include "vekExercise.h"
+#include "vekGround.h"
+#include "vekMain.h"
+#include "vekSession.h"
+#include "vekStaff.h"
+
+// --- Rules ------------------------------------------------------------------------
+
+namespace {
+
+// Connected, without an error and (for the first scan) placed on a direction.
+bool TargetWorks(const TVekTarget* T) { return T && T->IsConnected() && T->Errors() == 0; }
+
+}  // namespace
+
+TVekReadiness ExerciseReadiness(TVekGround& Ground, const TVekExercise& Exercise, int32_t StartTargetID,
+                                int32_t Directions, bool GearConnected) {
+  TVekReadiness R;
+  TVekCustomTargetList& L = Ground.Targets();
+  const int32_t Need = Exercise.Targets.Count() * Directions;
+  const int32_t Last = L.LastAddress();
+  auto Find = [&L](int32_t A) { return A >= 0 && A <= 255 ? L.FindByAddress(static_cast<uint8_t>(A)) : nullptr; };
+  for (int32_t A = StartTargetID; A <= Last; ++A) {
+    const TVekTarget* T = Find(A);
+    if (!TargetWorks(T) || !T->Placed() || T->Direction() < 1) break;
+    ++R.ReadyCount;
+  }
+  if (Exercise.Targets.HasType(ttCar) && Ground.HasPlacedCars()) {
+    ++R.ReadyCount;
+    for (int32_t A = Last; A >= StartTargetID; --A) {
+      const TVekTarget* T = Find(A);
+      if (!T) continue;
+      if (T->TargetType() == ttCar) R.CarsReady = R.CarsReady && T->Location() == tlcFarAbroad;
+      if (T->Purpose() == tpOnCar && TargetWorks(T)) {
+        ++R.ReadyCount;
+        const TVekTarget* Next = Find(A - 1);
+        if (Next && Next->Purpose() == tpOnCar && TargetWorks(Next)) ++R.ReadyCount;
+        break;
+      }
+    }
+  }
+  const bool Active = Exercise.Active();
+  R.PrepareEnabled = !Active && R.ReadyCount > 0 && R.ReadyCount >= Need;
+  R.StartEnabled = !Active && GearConnected && R.CarsReady && L.PlacedCount() == Need && L.AllTargetsDown(true) &&
+                   L.NoTargetHit(true);
+  return R;
+}
+
+TVekRatingMark RatingMarkOfScore(const TVekExercise& Exercise, int32_t Score) {
+  TVekRatingMark Mark = rmBad;
+  const TVekExerciseRatingList& Ratings = Exercise.Ratings;
+  for (int32_t I = 0; I < Ratings.Count(); ++I) {
+    const TVekExerciseRatingItem* R = Ratings.GetItem(I);
+    if (!R->Contains(Score) && R->ValueMin() > Score) break;
+    Mark = R->Mark();
+  }
+  return Mark;
+}
+
+void CollectDirectionHits(TVekGround& Ground, int32_t Direction, TVekHitTargetDynArray& Hits) {
+  Hits.clear();
+  for (int32_t I = 0; I < Ground.GetTargetCount(); ++I) {
+    const TVekTarget* T = Ground.GetTarget(I);
+    const int32_t Sum = T->TotalHits();
+    if (!T->Placed() || T->Direction() != Direction || Sum <= 0) continue;
+    TVekHitTargetRec H;
+    H.TargetID = T->Address();
+    // A hit count is stored in one byte: more hits than it holds count as its most.
+    H.Hits = static_cast<uint8_t>(std::min(Sum, 255));
+    H.Rate = T->ExerciseTarget() ? T->ExerciseTarget()->Rate : 0;
+    Hits.push_back(H);
+  }
+}
+
+// --- Shooters and stored results --------------------------------------------------
+
+void TfrmMain::LoadStaff() {
+  auto Q = dmoMain->NewReadOnlyQuery();
+  // In the sub-unit's firing order.
+  Q->SQL.SetText(
+      "select p.* from ViewPrivateStaff p join Staff s on s.idStaff=p.idStaff where p.idSubUnit=" +
+      std::to_string(SessionParams.SubUnitID) + " order by s.Seq, p.idStaff");
+  CreateDatasetFields(*Q);
+  Q->Open();
+  for (; !Q->Eof(); Q->Next())
+    FStaffList->Add(Q->FieldByName("idStaff").AsInteger(), WeaponTypeFromText(Q->FieldByName("idWeaponType").AsString(), 0),
+                    Q->FieldByName("WeaponModel").AsString(), Q->FieldByName("RankName").AsString(),
+                    Q->FieldByName("JobTitle").AsString(), Q->FieldByName("FirstName").AsString(),
+                    Q->FieldByName("MiddleName").AsString(), Q->FieldByName("LastName").AsString());
+}
+
+void TfrmMain::LoadSessionResults() {
+  auto Q = dmoMain->NewReadOnlyQuery();
+  // In the order the shooters shot.
+  Q->SQL.SetText("select * from ViewResult where idSession=" + std::to_string(SessionParams.SessionID) +
+                 " order by Seq, idResult");
+  CreateDatasetFields(*Q);
+  Q->Open();
+  int32_t P = 0;
+  for (; !Q->Eof(); Q->Next()) {
+    auto F = [&Q](const char* Name) { return Q->FieldByName(Name).AsString(); };
+    const int32_t WeaponType = WeaponTypeFromText(F("idWeaponType"), 0);
+    int32_t I = FStaffList->IndexOfName(F("FirstName"), F("MiddleName"), F("LastName"), F("RankName"));
+    if (I < 0)
+      I = FStaffList->Add(-1, WeaponType, F("WeaponModel"), F("RankName"), F("JobTitle"), F("FirstName"),
+                          F("MiddleName"), F("LastName"));
+    if (I != P) FStaffList->Move(I, P);
+    TVekStaffItem& It = *FStaffList->GetItem(P);
+    It.Completed = true;
+    It.JobTitle = F("JobTitle");
+    It.WeaponType = WeaponType;
+    It.WeaponModel = F("WeaponModel");
+    It.StartTime = Q->FieldByName("StartTime").AsDateTime();
+    StrToHitTargets(It.HitTargets, F("HitTagets"));
+    It.Mark = static_cast<TVekRatingMark>(std::clamp(Q->FieldByName("Mark").AsInteger(), 0, 3));
+    It.AmmoCount = Q->FieldByName("AmmoCount").AsInteger();
+    It.Comment = F("Comment");
+    ++P;
+  }
+  FCurrentRelay = P / std::max(1, SessionParams.DirectionsCount);
+}
+
+// --- Relay ------------------------------------------------------------------------
+
+void TfrmMain::ShowRelayOnDirections() {
+  const TVekRelay R = Relay();
+  TVekGround& G = Ground();
+  for (int32_t I = 0; I < SessionParams.DirectionsCount; ++I)
+    G.SetDirectionName(I, I < R.Size ? FStaffList->GetItem(R.Start + I)->GetShortName() : std::string());
+  G.Invalidate();
+}
+
+void TfrmMain::SetRelayStartTime() {
+  const TVekRelay R = Relay();
+  const TDateTime T = Now();
+  for (int32_t K = 0; K < R.Size; ++K) FStaffList->GetItem(R.Start + K)->StartTime = T;
+}
+
+void TfrmMain::RebuildRelayHits(bool LiveOnly) {
+  const TVekRelay R = Relay();
+  TVekGround& G = Ground();
+  TVekTargetsLock Lock(G.Lock());
+  for (int32_t K = 0; K < R.Size; ++K) {
+    TVekStaffItem& It = *FStaffList->GetItem(R.Start + K);
+    if (LiveOnly && It.Completed) continue;
+    CollectDirectionHits(G, K + 1, It.HitTargets);
+  }
+}
+
+void TfrmMain::UpdateLiveHits() {
+  if (ExerciseActive()) RebuildRelayHits(true);
+  if (FResultModel) FResultModel->Refresh();
+}
+
+// --- Run --------------------------------------------------------------------------
+
+void TfrmMain::actExercisePrepareExecute() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct TRestore {
+    ~TRestore() { QApplication::restoreOverrideCursor(); }
+  } Restore;
+  FDispatcher->LowerTargets(nullptr);
+  FDispatcher->DriveCarsToFarLine(nullptr);
+  FDispatcher->ResetTargets(nullptr, true);
+  if (!IsActivePage("tshtGround") && !IsActivePage("tshtTargets") && !IsActivePage("tshtResults"))
+    ActivatePage("tshtTargets");
+}
+
+void TfrmMain::actExerciseStartExecute() {
+  TVekGround& G = Ground();
+  G.ReadOnly = true;
+  G.RequestScheduleReset();
+  SetRelayStartTime();
+  FDispatcher->StartExercise();
+  tmrExerciseCountdown->start();
+  lblExerciseCountdown->setText(QString());
+  lblExerciseCountdown->show();
+  FResultModel->Refresh();
+}
+
+void TfrmMain::actExerciseStopExecute() { FDispatcher->StopExercise(); }
+
+void TfrmMain::ExerciseEndCommon() {
+  tmrExerciseCountdown->stop();
+  lblExerciseCountdown->hide();
+}
+
+void TfrmMain::ExerciseStopped() {
+  ExerciseEndCommon();
+  FDispatcher->LowerTargets(nullptr);
+  Ground().ReadOnly = false;
+  FResultModel->Refresh();
+}
+
+void TfrmMain::tmrExerciseCountdownTimer() {
+  const TVekExercise& E = SessionParams.Exercise;
+  const TDateTime Start = E.StartTime();
+  std::string S, T;
+  SecondsToTimeText(T, DateTimeToSeconds(Start));
+  S = "вправу почато в " + T;
+  const int64_t Elapsed = DateTimeToSeconds(Now() - Start);
+  if (E.Duration <= 0) {
+    SecondsToTimeText(T, Elapsed);
+    S += ", триває" + T;
+  } else {
+    // Past the end the remaining time stays at zero until the run ends.
+    SecondsToTimeText(T, std::max<int64_t>(0, E.Duration - Elapsed));
+    S += ", до завершення лишилось " + T;
+  }
+  lblExerciseCountdown->setText(QString::fromStdString(S));
+}
+
+void TfrmMain::ComputeRelayMarks() {
+  const TVekRelay R = Relay();
+  const TVekExercise& E = SessionParams.Exercise;
+  RebuildRelayHits(false);
+  for (int32_t K = 0; K < R.Size; ++K) {
+    TVekStaffItem& It = *FStaffList->GetItem(R.Start + K);
+    It.Completed = true;
+    int32_t Score = 0;
+    for (const TVekHitTargetRec& H : It.HitTargets) Score += H.Hits * H.Rate;
+    It.Mark = RatingMarkOfScore(E, Score);
+  }
+  FResultModel->Refresh();
+  FitResultColumns();
+}
+
+int32_t TfrmMain::LookupID(const char* Table, const char* IDColumn, const char* NameColumn, const std::string& Name) {
+  auto Q = dmoMain->NewReadOnlyQuery();
+  Q->SQL.SetText(std::string("select ") + IDColumn + " from " + Table + " where " + NameColumn + "=:Name");
+  Q->SetParams({{"Name", Name}});
+  Q->Open();
+  return Q->IsEmpty() ? 0 : Q->Field(0).AsInteger();
+}
+
+void TfrmMain::WriteRelayResults() {
+  const TVekRelay R = Relay();
+  for (int32_t K = 0; K < R.Size; ++K) {
+    const TVekStaffItem& It = *FStaffList->GetItem(R.Start + K);
+    std::string Hits;
+    HitTargetsToStr(Hits, It.HitTargets);
+    const int32_t W = std::clamp(It.WeaponType, 0, static_cast<int32_t>(WeaponTypeIdents.size()) - 1);
+    auto Q = dmoMain->NewQuery();
+    // Every value is bound, so that no name or text can change the statement.
+    Q->SQL.SetText(
+        "insert into `Result` set idSession=:idSession,idRank=:idRank,JobTitle=:JobTitle,"
+        "idWeaponType=:idWeaponType,WeaponModel=:WeaponModel,Seq=:Seq,StartTime=:StartTime,"
+        "FirstName=:FirstName,MiddleName=:MiddleName,LastName=:LastName,HitTagets=:HitTagets,"
+        "Mark=:Mark,AmmoCount=:AmmoCount,Comment=:Comment");
+    Q->SetParams({{"idSession", SessionParams.SessionID},
+                  {"idRank", LookupID("`Rank`", "idRank", "Name", It.RankName)},
+                  {"JobTitle", It.JobTitle},
+                  {"idWeaponType", std::string(1, WeaponTypeIdents[static_cast<size_t>(W)])},
+                  {"WeaponModel", It.WeaponModel},
+                  {"Seq", R.Start + K},
+                  {"StartTime", DateTimeToSQLText(It.StartTime)},
+                  {"FirstName", It.FirstName},
+                  {"MiddleName", It.MiddleName},
+                  {"LastName", It.LastName},
+                  {"HitTagets", Hits},
+                  {"Mark", static_cast<int32_t>(It.Mark)},
+                  {"AmmoCount", It.AmmoCount},
+                  {"Comment", It.Comment}});
+    Q->ExecSQL();
+  }
+}
+
+void TfrmMain::ExerciseFinished() {
+  ExerciseEndCommon();
+  ComputeRelayMarks();
+  WriteRelayResults();
+  if (FStaffList->AllCompleted())
+    dmoMain->ExecSQL("update `Session` set Completed=1 where idSession=" + std::to_string(SessionParams.SessionID));
+  FDispatcher->LowerTargets(nullptr);
+  ++FCurrentRelay;
+  ShowRelayOnDirections();
+  Ground().ReadOnly = false;
+  FStaffModel->Refresh();
+  FResultModel->Refresh();
+  ActivatePage("tshtResults");
+}

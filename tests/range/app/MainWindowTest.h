@@ -1,0 +1,173 @@
+// The fixture of the main window's tests on the private server: the
+// sub-unit of AppDbTest.h (three shooters and a commander), a session of it
+// on two directions over a small exercise (one target per direction), the
+// hand-driven clock, and - when a test asks for it - the simulated radio
+// module with its targets. Without the radio module the gear is pointed at
+// a device that does not exist, so that no test opens a real port.
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../core/TestClock.h"
+#include "AppDbTest.h"
+#include "RadioSim.h"
+#include "daxZNet.h"
+#include "vekCommon.h"
+#include "vekDispatcher.h"
+#include "vekGround.h"
+#include "vekMain.h"
+#include "vekSession.h"
+#include "vekStaff.h"
+
+// One target per direction at 100 m, shown 1 s after the start for 60 s;
+// the run ends after 20 s. Ratings: 0..9 bad, 10..19 low, 20..29 middle,
+// 30 and more high.
+inline const char* MainTestExercise = R"(<?xml version="1.0" encoding="UTF-8"?>
+<exercise>
+  <name>Контрольна вправа</name>
+  <options weapons="AP" stopon="T" duration="20"/>
+  <targets>
+    <target type="T" milestone="100" rate="10" duration="60" delay="1" count="1" downonhit="0"/>
+  </targets>
+  <ratings>
+    <rating mark="bad" valuemin="0" valuemax="9"/>
+    <rating mark="low" valuemin="10" valuemax="19"/>
+    <rating mark="mid" valuemin="20" valuemax="29"/>
+    <rating mark="high" valuemin="30" valuemax="65535"/>
+  </ratings>
+</exercise>
+)";
+
+class TMainWindowTest : public TAppDbTest {
+ protected:
+  void SetUp() override {
+    TAppDbTest::SetUp();
+    if (HasFatalFailure()) return;
+    FClock = std::make_unique<TTestClock>();
+    SeedUnits();
+    FSerialDevices = std::make_unique<testenv::ScopedEnv>("KROVEL_SERIAL_DEVICES", Tmp / "no-such-port");
+  }
+  void TearDown() override {
+    Form.reset();
+    Module.reset();
+    FSerialDevices.reset();
+    FClock.reset();
+    TAppDbTest::TearDown();
+  }
+
+  // A new session of sub-unit 1 (a Session row) in SessionParams.
+  void NewSession(int Directions = 2, bool Expert = false, const char* Exercise = MainTestExercise) {
+    Exec("insert into `Session` (idSubUnitType, UnitName, SubUnitName, ExerciseCaption, DirectionsCount, "
+         "StartTargetID, HeaterLevel) values (1, 'В/ч А0001', '1 взвод', 'Контрольна вправа', " +
+         std::to_string(Directions) + ", 1, 127)");
+    TVekSessionParams& S = SessionParams;
+    S.Data = &Data;
+    S.SessionID = static_cast<int32_t>(Data.LastInsertID());
+    S.UnitID = 1;
+    S.SubUnitID = 1;
+    S.SubUnitTypeID = 1;
+    S.StaffCount = 3;
+    S.DirectionsCount = Directions;
+    S.StartTargetID = 1;
+    S.ExpertMode = Expert;
+    S.StartTime = Now();
+    S.SetWeaponTypes(WeaponTypesFromIdents("AP"));
+    ASSERT_TRUE(S.Exercise.LoadFromText(Exercise, 0));
+  }
+  // A stored result of the session.
+  void StoreResult(int Seq, const std::string& FirstName, const std::string& LastName, int Rank,
+                   const std::string& Hits = "", int Mark = 0) {
+    Exec("insert into `Result` (idSession, idRank, JobTitle, idWeaponType, WeaponModel, Seq, FirstName, LastName, "
+         "HitTagets, Mark) values (" + std::to_string(SessionParams.SessionID) + ", " + std::to_string(Rank) +
+         ", 'стрілець', 'A', 'АК-74', " + std::to_string(Seq) + ", '" + FirstName + "', '" + LastName + "', '" +
+         Hits + "', " + std::to_string(Mark) + ")");
+  }
+
+  // The simulated radio module with targets numbered 1..Count.
+  void StartRadio(int Count) {
+    const std::string Link = Tmp / "ttyUSB0";
+    FSerialDevices.reset();
+    FSerialDevices = std::make_unique<testenv::ScopedEnv>("KROVEL_SERIAL_DEVICES", Link);
+    Module = std::make_unique<radiosim::TSimModule>(Link);
+    Module->SetClock([] { return TTestClock::Ms().load(); });
+    for (int I = 1; I <= Count; ++I) {
+      radiosim::TSimDevice D;
+      D.Number = static_cast<uint8_t>(I);
+      D.Serial = 0x2000u + static_cast<uint32_t>(I);
+      D.Address64 = 0x0013A20041000000ull + static_cast<uint64_t>(I);
+      D.Address16 = static_cast<uint16_t>(0x100 + I);
+      Module->AddDevice(D);
+    }
+  }
+
+  // The main window over the session; the dispatcher's waits move the clock on.
+  void OpenWindow() {
+    Form = std::make_unique<TfrmMain>();
+    TVekDispatcher& D = Form->Dispatcher();
+    if (auto* Z = dynamic_cast<TDaxGearZNet*>(&D.Gear())) Z->Serial().FrameTimeout = 100;
+    D.PurposeOf = [](uint8_t) { return tpGround; };
+    D.LinkedTargets = nullptr;
+    D.OnWaitIdle = [] {
+      TTestClock::Advance(100);
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+  }
+
+  // Serves the main thread's calls and the window's events until Done holds
+  // (a generous bound, so that a fault fails instead of hanging).
+  bool WaitUntil(const std::function<bool()>& Done, int64_t TimeoutMs = 10000) {
+    const int64_t End = radiosim::SteadyMs() + TimeoutMs;
+    while (!Done() && radiosim::SteadyMs() < End) {
+      QCoreApplication::processEvents();
+      const int64_t Until = radiosim::SteadyMs() + 10;
+      MainInvoker().ServeUntil([&] { return Done() || radiosim::SteadyMs() >= Until; });
+    }
+    return Done();
+  }
+  // Moves the clock on in steps until Done holds (at most a minute of it).
+  bool StepUntil(const std::function<bool()>& Done) {
+    for (int T = 0; T <= 60000; T += 250) {
+      if (WaitUntil(Done, 30)) return true;
+      TTestClock::Advance(250);
+      const int64_t Turns = Form->Dispatcher().Turns();
+      WaitUntil([&] { return Form->Dispatcher().Turns() >= Turns + 2; });
+    }
+    return Done();
+  }
+  // The target answers and has sent its information.
+  bool Ready(uint8_t Number) {
+    TVekGround& G = Form->Ground();
+    TVekTargetsLock L(G.Lock());
+    TVekTarget* T = G.FindTargetByAddress(Number);
+    return T && T->IsConnected() && T->Version() != 0;
+  }
+  // The idle handler has run and Action is enabled.
+  bool EnabledAfterIdle(QAction* Action) {
+    Form->AppIdle();
+    return Action->isEnabled();
+  }
+
+  // The texts of a grid row (grid rows from 1), columns joined by "|".
+  static std::string RowText(QTableView* Grid, int Row) {
+    std::string S;
+    for (int C = 0; C < Grid->model()->columnCount(); ++C)
+      S += (C ? "|" : "") + Grid->model()->index(Row - 1, C).data().toString().toStdString();
+    return S;
+  }
+
+  testenv::TempDir Tmp;
+  std::unique_ptr<radiosim::TSimModule> Module;
+  std::unique_ptr<TfrmMain> Form;
+
+ private:
+  std::unique_ptr<TTestClock> FClock;
+  std::unique_ptr<testenv::ScopedEnv> FSerialDevices;
+};

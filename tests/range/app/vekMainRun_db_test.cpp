@@ -1,0 +1,182 @@
+// The exercise run of the main window offscreen, on the private server and
+// the simulated radio module: a whole session of two relays with hits shot
+// at the simulated targets, down to the stored Result rows, the marks and
+// the session's completion; an operator's stop; the countdown texts.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+
+#include <string>
+#include <vector>
+
+#include "MainWindowTest.h"
+#include "vekDBUtils.h"
+#include "vekExercise.h"
+
+namespace {
+
+std::string QStr(const QString& S) { return S.toStdString(); }
+
+class MainWindowRun : public TMainWindowTest {
+ protected:
+  // Session on two directions with the simulated targets 1 and 2, both
+  // answering.
+  void StartRange() {
+    NewSession(2);
+    StartRadio(2);
+    OpenWindow();
+    Form->show();
+    ASSERT_TRUE(StepUntil([&] { return Ready(1) && Ready(2); }));
+  }
+  // Prepares the range and starts the relay once the targets are down and clear.
+  void PrepareAndStart() {
+    ASSERT_TRUE(EnabledAfterIdle(Form->actExercisePrepare));
+    Form->actExercisePrepare->trigger();
+    ASSERT_TRUE(StepUntil([&] { return EnabledAfterIdle(Form->actExerciseStart); }));
+    Form->actExerciseStart->trigger();
+    ASSERT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 1 && Module->Device(1).Posture == 1; }));
+  }
+  void Shoot(size_t Device, int Hits) {
+    for (int I = 0; I < Hits; ++I) Module->Hit(Device, 1 + I % 5);
+  }
+  std::vector<std::string> Results() {
+    return Rows(
+        "select Seq, FirstName, LastName, idRank, idWeaponType, WeaponModel, JobTitle, HitTagets, Mark, AmmoCount, "
+        "Comment from `Result` where idSession=" +
+        std::to_string(SessionParams.SessionID) + " order by Seq");
+  }
+  std::string Completed() {
+    return Value("select Completed from `Session` where idSession=" + std::to_string(SessionParams.SessionID));
+  }
+};
+
+TEST_F(MainWindowRun, WholeSessionOfTwoRelays) {
+  StartRange();
+  TfrmMain& F = *Form;
+  {
+    TVekTargetsLock L(F.Ground().Lock());
+    EXPECT_EQ(1, F.Ground().FindTargetByAddress(1)->Direction());
+    EXPECT_EQ(2, F.Ground().FindTargetByAddress(2)->Direction());
+  }
+
+  // First relay: Коваль on direction 1 hits three times, Шевчук once.
+  // Preparing lowers the targets and clears their hits, and shows the
+  // targets page.
+  PrepareAndStart();
+  EXPECT_TRUE(F.IsActivePage("tshtTargets"));
+  for (size_t D : {0u, 1u}) {
+    const std::string Log = Module->Device(D).CommandLog;
+    EXPECT_NE(std::string::npos, Log.find('D')) << Log;
+    EXPECT_NE(std::string::npos, Log.find('R')) << Log;
+  }
+  EXPECT_TRUE(F.Ground().ReadOnly);
+  EXPECT_TRUE(F.lblExerciseCountdown->isVisibleTo(&F));
+  EXPECT_TRUE(EnabledAfterIdle(F.actExerciseStop));
+  EXPECT_FALSE(F.actExerciseSelect->isEnabled());
+  EXPECT_FALSE(F.actExercisePrepare->isEnabled());
+  const std::string Start = DateTimeToSQLText(F.StaffList().GetItem(0)->StartTime);
+  Shoot(0, 3);
+  Shoot(1, 1);
+  // The live hits of the running relay: count and targets, but no mark yet.
+  ASSERT_TRUE(StepUntil([&] {
+    F.UpdateLiveHits();
+    return RowText(F.gridResults, 1) == "1|1|1|стрілець|солдат|Коваль|Олег||АК-74|3|-|1(3)" &&
+           RowText(F.gridResults, 2) == "2|1|2|стрілець|солдат|Шевчук|Марко||ПМ|1|-|2";
+  })) << RowText(F.gridResults, 1) << "\n" << RowText(F.gridResults, 2);
+  EXPECT_EQ("3|2|1|снайпер|солдат|Ткач|Ярема||АКМ|-|-|-", RowText(F.gridResults, 3));
+
+  ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 1; }));
+  EXPECT_EQ((std::vector<std::string>{"0|Олег|Коваль|1|A|АК-74|стрілець|\"1:3,10\"|3|0|",
+                                      "1|Марко|Шевчук|1|P|ПМ|стрілець|\"2:1,10\"|1|0|"}),
+            Results());
+  EXPECT_EQ(Start, Value("select StartTime from `Result` where Seq=0"));
+  EXPECT_EQ("0", Completed());
+  EXPECT_TRUE(F.IsActivePage("tshtResults"));
+  EXPECT_FALSE(F.Ground().ReadOnly);
+  EXPECT_FALSE(F.lblExerciseCountdown->isVisibleTo(&F));
+  EXPECT_EQ("Ткач Я.", F.Ground().GetDirectionName(0));
+  EXPECT_EQ("2", F.Ground().GetDirectionName(1));  // no shooter: the number
+  EXPECT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 0 && Module->Device(1).Posture == 0; }));
+
+  // Second relay, one shooter on two directions: the hits on direction 2
+  // count for nobody, Ткач misses.
+  PrepareAndStart();
+  Shoot(1, 2);
+  ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 2; }));
+  const std::vector<std::string> All = Results();
+  ASSERT_EQ(3u, All.size());
+  EXPECT_EQ("2|Ярема|Ткач|1|A|АКМ|снайпер||0|0|", All[2]);
+  EXPECT_EQ("1", Completed());
+  EXPECT_EQ("3|2|1|снайпер|солдат|Ткач|Ярема||АКМ|0|" + F.StaffList().GetItem(2)->GetMarkText() + "|",
+            RowText(F.gridResults, 3));
+}
+
+TEST_F(MainWindowRun, OperatorStopWritesNothingAndRepeatsTheRelay) {
+  StartRange();
+  TfrmMain& F = *Form;
+  PrepareAndStart();
+  Shoot(0, 2);
+  F.actExerciseStop->trigger();
+  ASSERT_TRUE(StepUntil([&] { return !F.lblExerciseCountdown->isVisibleTo(&F); }));
+  EXPECT_FALSE(F.Ground().ReadOnly);
+  EXPECT_FALSE(SessionParams.Exercise.Active());
+  EXPECT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 0 && Module->Device(1).Posture == 0; }));
+  EXPECT_EQ(0, F.CurrentRelay());
+  EXPECT_FALSE(F.StaffList().GetItem(0)->Completed);
+  EXPECT_TRUE(Results().empty());
+  EXPECT_EQ("Коваль О.", F.Ground().GetDirectionName(0));
+  // The same relay runs again.
+  PrepareAndStart();
+  ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 1; }));
+  EXPECT_EQ(2u, Results().size());
+}
+
+// Names, job titles and hit lists with quotes, backslashes and commas are
+// stored as they are: every value of the row is bound.
+TEST_F(MainWindowRun, ResultRowsStoreTextsAsTheyAre) {
+  NewSession(2);
+  OpenWindow();
+  TVekStaffItem& A = *Form->StaffList().GetItem(0);
+  TVekStaffItem& B = *Form->StaffList().GetItem(1);
+  A.LastName = "Д\"Арк'о";
+  A.JobTitle = "стрілець \\ (старший)";
+  A.HitTargets = {{1, 2, 10}, {3, 1, 5}};
+  A.Mark = rmMiddle;
+  A.StartTime = EncodeDateTime(2025, 3, 20, 12, 5, 7, 0);
+  B.RankName = "невідоме звання";
+  Form->WriteRelayResults();
+  EXPECT_EQ((std::vector<std::string>{
+                "0|Олег|Д\"Арк'о|1|A|АК-74|стрілець \\ (старший)|\"1:2,10\";\"3:1,5\"|2|0|",
+                "1|Марко|Шевчук|0|P|ПМ|стрілець||0|0|"}),
+            Results());
+  EXPECT_EQ("2025-03-20 12:05:07", Value("select StartTime from `Result` where Seq=0"));
+  EXPECT_EQ("0", Completed());
+}
+
+TEST_F(MainWindowRun, CountdownTexts) {
+  NewSession(2);
+  OpenWindow();
+  TVekExercise& E = SessionParams.Exercise;
+  const struct {
+    int Duration;
+    int64_t ElapsedMs;
+    const char* Text;
+  } Cases[] = {
+      {20, 5000, "вправу почато в 12:00:00, до завершення лишилось 00:00:15"},
+      {90, 15000, "вправу почато в 12:00:00, до завершення лишилось 00:01:15"},
+      {20, 25000, "вправу почато в 12:00:00, до завершення лишилось 00:00:00"},
+      {0, 65000, "вправу почато в 12:00:00, триває00:01:05"},
+  };
+  for (const auto& C : Cases) {
+    TTestClock::Ms() = 0;
+    E.Duration = C.Duration;
+    E.Start();
+    TTestClock::Advance(C.ElapsedMs);
+    Form->tmrExerciseCountdownTimer();
+    EXPECT_EQ(C.Text, QStr(Form->lblExerciseCountdown->text()));
+    E.SetActive(false);
+  }
+}
+
+}  // namespace
