@@ -254,6 +254,7 @@ void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
   tshtPurposes = new TVekPurposesPage(*this);
   tshtLink = new TVekLinksPage(*this);
   tshtTest = new TVekLifterTestPage(*this);
+  tshtTest->SetMainToolBar(tbrMain);
   const std::pair<QWidget*, const char*> Pages[] = {
       {tshtStaff, "Особовий склад і напрямки"}, {tshtGround, "Полігон"},     {tshtTargets, "Мішені"},
       {tshtResults, "Результати"},              {tshtResultsLog, "Журнал"}, {tshtPurposes, "Призначення"},
@@ -263,7 +264,7 @@ void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
   FPageBefore = tshtStaff;
   // The right click of the pages' own grids selects as in the staff and
   // results grids.
-  for (const char* Name : {"gridTargets", "gridPurposes", "gridLinks"})
+  for (const char* Name : {"gridTargets", "gridPurposes", "gridLink"})
     if (auto* Grid = pgctlMain->findChild<QAbstractItemView*>(QLatin1String(Name)))
       Grid->viewport()->installEventFilter(this);
 
@@ -772,8 +773,10 @@ void TfrmMain::FormCloseQuery(bool& CanClose) {
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
   // The lifter test runs on the main thread and uses the dispatcher: the
-  // window stays while it runs.
+  // window stays while it runs, and the test is asked to stop after its
+  // cycle, so that the next close goes on.
   if (FTestRunning) {
+    if (tshtTest) tshtTest->StopTest();
     Event->ignore();
     return;
   }
