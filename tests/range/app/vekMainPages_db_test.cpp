@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "MainWindowTest.h"
+#include "vekDBGrid.h"
+#include "vekMainJournal.h"
 #include "vekMainPurposes.h"
 #include "vekMainTargets.h"
 #include "vekMainTest.h"
@@ -321,9 +323,16 @@ TEST_F(MainPages, LifterTestFollowsTheTargetsAndHoldsTheWindow) {
   EXPECT_EQ(2u, Commands(0, 'U') - Raised);
   EXPECT_EQ(0, D.BusyCount());
 
-  // Now the page may change and the window close.
+  // Now the page may change; coming back to it rebuilds the targets.
   F.ActivatePage("tshtStaff");
   EXPECT_TRUE(F.IsActivePage("tshtStaff"));
+  {
+    TVekTargetsLock L(F.Ground().Lock());
+    delete F.Ground().FindTargetByAddress(1);
+  }
+  F.ActivatePage("tshtTest");
+  EXPECT_EQ((std::vector<std::string>{"2"}), Items());
+  F.ActivatePage("tshtStaff");
   Prompter.Answer(mrYes);
   EXPECT_TRUE(F.close());
   ASSERT_EQ(1u, Prompter.Prompts.size());
@@ -352,6 +361,27 @@ TEST_F(MainPages, PurposeChangesReachTheRangeViewWhileTheWindowLives) {
   EXPECT_FALSE(List.OnChange);
   ASSERT_TRUE(List.Change(1, tpGround, Index));
   EXPECT_EQ("G", Value("select Purpose from TargetPurpose where TargetID=1"));
+}
+
+// The journal in the window lists the session; a double click on the
+// current session's row shows the window's results page.
+TEST_F(MainPages, JournalOpensTheResultsPageOfTheCurrentSession) {
+  NewSession(2);
+  const std::string ID = std::to_string(SessionParams.SessionID);
+  Exec("update `Session` set StartTime='2025-03-01 11:00:00' where idSession=" + ID);
+  OpenWindow();
+  TfrmMain& F = *Form;
+  F.showNormal();
+  F.resize(1200, 800);
+  F.ActivatePage("tshtResultsLog");
+  QCoreApplication::processEvents();
+  TRxDBGrid* Grid = F.tshtResultsLog->dbgridResultsLog;
+  ASSERT_EQ(1, Grid->model()->rowCount());
+  ASSERT_EQ(ID, MainPagesStr(Grid->model()->index(0, Grid->ColumnOfField("idSession")).data().toString()));
+  const QPoint Row = Grid->visualRect(Grid->model()->index(0, Grid->ColumnOfField("UnitName"))).center();
+  QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Row);
+  QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Row);
+  EXPECT_TRUE(F.IsActivePage("tshtResults"));
 }
 
 // A right click outside the selection selects the clicked row alone, one
