@@ -492,7 +492,7 @@ void TfrmMain::actGearSettingsExecute() {
   ShowGearSettings(G.Targets(), *FDispatcher);
 }
 
-void TfrmMain::actAboutExecute() { ShowAboutDialogFor(this, true); }
+void TfrmMain::actAboutExecute() { ShowAboutDialogFor(this, false); }
 
 // --- Idle handler and layout ------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "MainWindowTest.h"
+#include "vekAbout.h"
 #include "vekDBGrid.h"
 #include "vekMainJournal.h"
 #include "vekMainPurposes.h"
@@ -382,6 +384,33 @@ TEST_F(MainPages, JournalOpensTheResultsPageOfTheCurrentSession) {
   QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Row);
   QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Row);
   EXPECT_TRUE(F.IsActivePage("tshtResults"));
+}
+
+// The about box of the range program shows the product's logo, not the
+// application's icon.
+TEST_F(MainPages, AboutBoxShowsTheProductLogo) {
+  NewSession(2);
+  OpenWindow();
+  TfrmMain& F = *Form;
+  F.show();
+  const QIcon SavedIcon = QApplication::windowIcon();
+  QPixmap Red(64, 64);
+  Red.fill(Qt::red);
+  QApplication::setWindowIcon(QIcon(Red));
+  bool Seen = false;
+  QImage Logo;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* W = QApplication::activeModalWidget()) {
+      Seen = true;
+      if (auto* L = W->findChild<QLabel*>("imgLogo"); L && L->pixmap()) Logo = L->pixmap()->toImage();
+      W->close();
+    }
+  });
+  F.actAbout->trigger();
+  QApplication::setWindowIcon(SavedIcon);
+  ASSERT_TRUE(Seen);
+  EXPECT_EQ(ProductLogoPixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+            Logo.convertToFormat(QImage::Format_ARGB32));
 }
 
 // A right click outside the selection selects the clicked row alone, one
