@@ -54,11 +54,6 @@ class MainPages : public TMainWindowTest {
     const std::string Log = Module->Device(Device).CommandLog;
     return static_cast<size_t>(std::count(Log.begin(), Log.end(), Code));
   }
-  // The heater level the Session row holds; "" when the row is gone.
-  std::string StoredHeaterLevel(int ID) {
-    const std::vector<std::string> R = Rows("select HeaterLevel from `Session` where idSession=" + std::to_string(ID));
-    return R.empty() ? "" : R[0];
-  }
   // Targets made on the range view by hand (no radio module), numbers 1..Count.
   void CreateTargets(int Count) {
     TVekGround& G = Form->Ground();
@@ -157,44 +152,6 @@ TEST_F(MainPages, NightImitationAndHeaterLevelOfTheSessionAtCreation) {
     EXPECT_FALSE(F.tshtTargets->HeaterLevelChanged());
     // The lamp goes with manual commands of a night session.
     EXPECT_EQ(C.TimeOfDay == 1 ? 1 : 0, F.tshtTargets->GetImitationFlags());
-    Form.reset();
-    ResetSessionParams();
-  }
-}
-
-// A heater level changed on the track bar reaches the Session row in the
-// close query whenever the session stays, also when closing is cancelled.
-TEST_F(MainPages, CloseQueryWritesAChangedHeaterLevelWhenTheSessionStays) {
-  const struct {
-    const char* Name;
-    int Shot;
-    TModalResult Answer;
-    bool Closed;
-    const char* Stored;  // "" the session is deleted
-  } Cases[] = {
-      {"nobody shot, close", 0, mrYes, true, ""},    {"nobody shot, stay", 0, mrNo, false, "90"},
-      {"unfinished, keep", 1, mrYes, true, "90"},    {"unfinished, delete", 1, mrNo, true, ""},
-      {"unfinished, cancel", 1, mrCancel, false, "90"}, {"completed", 3, mrYes, true, "90"},
-  };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    NewSession(2);
-    const int ID = SessionParams.SessionID;
-    const char* Names[][2] = {{"Олег", "Коваль"}, {"Марко", "Шевчук"}, {"Ярема", "Ткач"}};
-    for (int I = 0; I < C.Shot; ++I) StoreResult(I, Names[I][0], Names[I][1], 1);
-    OpenWindow();
-    TfrmMain& F = *Form;
-    F.show();
-    MainPagesChild<QSlider>(F, "trbrHeaterLevel")->setValue(90);
-    EXPECT_EQ(90, SessionParams.HeaterLevel());
-    EXPECT_EQ("127", StoredHeaterLevel(ID));
-    Prompter.Prompts.clear();
-    Prompter.Answer(C.Answer);
-    EXPECT_EQ(C.Closed, F.close());
-    EXPECT_EQ(1u, Prompter.Prompts.size());
-    EXPECT_EQ(C.Stored, StoredHeaterLevel(ID));
-    EXPECT_EQ(std::string(C.Stored).empty() ? "0" : std::to_string(C.Shot),
-              Value("select count(*) from `Result` where idSession=" + std::to_string(ID)));
     Form.reset();
     ResetSessionParams();
   }
@@ -402,7 +359,7 @@ TEST_F(MainPages, AboutBoxShowsTheProductLogo) {
   QTimer::singleShot(0, [&] {
     if (QWidget* W = QApplication::activeModalWidget()) {
       Seen = true;
-      if (auto* L = W->findChild<QLabel*>("imgLogo"); L && L->pixmap()) Logo = L->pixmap()->toImage();
+      if (auto* L = W->findChild<QLabel*>("imgLogo")) Logo = L->pixmap(Qt::ReturnByValue).toImage();
       W->close();
     }
   });

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QMenu>
+#include <QSlider>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -140,7 +141,9 @@ TEST_F(MainWindow, GearStatusFollowsTheRadioLink) {
       << Str(F.lblInfo->text());
 }
 
-// What closing asks and what it leaves of the session.
+// What closing asks and what it leaves of the session; a heater level
+// changed on the track bar reaches the Session row whenever the session
+// stays, also when closing is cancelled.
 TEST_F(MainWindow, CloseQuestionsKeepOrDeleteTheSession) {
   const std::string Unfinished =
       "Поточний сеанс стрільб не завершено.\r\rЯкщо не зберегти сеанс, то всі поточні результати стрільб буде "
@@ -167,9 +170,13 @@ TEST_F(MainWindow, CloseQuestionsKeepOrDeleteTheSession) {
     const char* Names[][2] = {{"Олег", "Коваль"}, {"Марко", "Шевчук"}, {"Ярема", "Ткач"}};
     for (int I = 0; I < C.Shot; ++I) StoreResult(I, Names[I][0], Names[I][1], 1);
     OpenWindow();
+    const std::string Where = " where idSession=" + std::to_string(ID);
+    Form->show();
+    Form->findChild<QSlider*>("trbrHeaterLevel")->setValue(90);
+    EXPECT_EQ(90, SessionParams.HeaterLevel());
+    EXPECT_EQ("127", Value("select HeaterLevel from `Session`" + Where)) << "written only at close";
     Prompter.Prompts.clear();
     Prompter.Answer(C.Answer);
-    Form->show();
     EXPECT_EQ(C.Closed, Form->close());
     ASSERT_EQ(1u, Prompter.Prompts.size());
     EXPECT_EQ(C.Question, Prompter.Prompts[0].Text);
@@ -177,8 +184,10 @@ TEST_F(MainWindow, CloseQuestionsKeepOrDeleteTheSession) {
     if (C.Shot == 1) {
       EXPECT_EQ(mbYes | mbNo | mbCancel, Prompter.Prompts[0].Buttons);
     }
-    const std::string Where = " where idSession=" + std::to_string(ID);
     EXPECT_EQ(C.Kept ? "1" : "0", Value("select count(*) from `Session`" + Where));
+    if (C.Kept) {
+      EXPECT_EQ("90", Value("select HeaterLevel from `Session`" + Where));
+    }
     EXPECT_EQ(std::to_string(C.Kept ? C.Shot : 0), Value("select count(*) from `Result`" + Where));
     Form.reset();
     ResetSessionParams();
