@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QCheckBox>
 #include <QCursor>
 #include <QDoubleSpinBox>
@@ -98,7 +99,12 @@ struct TVekTargetsPage::TImpl {
   QAction* actTargetRemoveAll = nullptr;
 
   QWidget* pnlTargetParamsMain = nullptr;
+  // The panel's controls in three rows: side by side in each row while the
+  // panel is on top, all in one column while it is on the left.
   QBoxLayout* ParamsLayout = nullptr;
+  std::array<QBoxLayout*, 3> ParamsRows{};
+  QGridLayout* ImitationLayout = nullptr;
+  QGridLayout* HeaterLayout = nullptr;
   QCheckBox* cbxApplyTargetParams = nullptr;
   QLabel* lblDuration = nullptr;
   QSpinBox* sedtDuration = nullptr;
@@ -340,7 +346,11 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   // Parameter panel.
   M.pnlTargetParamsMain = new QWidget(this);
   M.pnlTargetParamsMain->setObjectName("pnlTargetParamsMain");
-  M.ParamsLayout = new QBoxLayout(QBoxLayout::LeftToRight, M.pnlTargetParamsMain);
+  M.ParamsLayout = new QBoxLayout(QBoxLayout::TopToBottom, M.pnlTargetParamsMain);
+  for (QBoxLayout*& Row : M.ParamsRows) {
+    Row = new QBoxLayout(QBoxLayout::LeftToRight);
+    M.ParamsLayout->addLayout(Row);
+  }
   auto NewLabel = [](const char* Name, const char* Caption, QWidget* Owner) {
     auto* L = new QLabel(Q(Caption), Owner);
     L->setObjectName(Name);
@@ -369,18 +379,16 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   M.cbxDownOnHit->setChecked(true);
   for (QWidget* W : std::initializer_list<QWidget*>{M.cbxApplyTargetParams, M.lblDuration, M.sedtDuration, M.lblSpeed,
                                                     M.fsedtSpeed, M.cbxDownOnHit})
-    M.ParamsLayout->addWidget(W);
+    M.ParamsRows[0]->addWidget(W);
 
   M.pnlTargetParamsImitation = new QWidget(Main);
   M.pnlTargetParamsImitation->setObjectName("pnlTargetParamsImitation");
-  auto* ImitationLayout = new QHBoxLayout(M.pnlTargetParamsImitation);
-  ImitationLayout->setContentsMargins(0, 0, 0, 0);
+  M.ImitationLayout = new QGridLayout(M.pnlTargetParamsImitation);
+  M.ImitationLayout->setContentsMargins(0, 0, 0, 0);
   M.lblImitation = NewLabel("lblImitation", "Імітація:", M.pnlTargetParamsImitation);
   M.lblImitation->installEventFilter(this);
-  ImitationLayout->addWidget(M.lblImitation);
   for (size_t I = 0; I < ImitationBoxCount; ++I) {
     M.cbxImitation[I] = NewCheck(ImitationBoxes[I].Name, ImitationBoxes[I].Caption, M.pnlTargetParamsImitation);
-    ImitationLayout->addWidget(M.cbxImitation[I]);
   }
   M.pmnuImitation = new QMenu(M.pnlTargetParamsImitation);
   M.pmnuImitation->setObjectName("pmnuImitation");
@@ -390,14 +398,13 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   M.pnlTargetParamsImitation->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(M.pnlTargetParamsImitation, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& At) { FImpl->pmnuImitation->popup(FImpl->pnlTargetParamsImitation->mapToGlobal(At)); });
-  M.ParamsLayout->addWidget(M.pnlTargetParamsImitation);
+  M.ParamsRows[1]->addWidget(M.pnlTargetParamsImitation);
 
   M.pnlTargetParamsInfraredHeater = new QWidget(Main);
   M.pnlTargetParamsInfraredHeater->setObjectName("pnlTargetParamsInfraredHeater");
-  auto* HeaterLayout = new QHBoxLayout(M.pnlTargetParamsInfraredHeater);
-  HeaterLayout->setContentsMargins(0, 0, 0, 0);
+  M.HeaterLayout = new QGridLayout(M.pnlTargetParamsInfraredHeater);
+  M.HeaterLayout->setContentsMargins(0, 0, 0, 0);
   M.lblHeaterRate = NewLabel("lblHeaterRate", "Коефіцієнт нагрівача:", M.pnlTargetParamsInfraredHeater);
-  HeaterLayout->addWidget(M.lblHeaterRate);
   const std::array<std::pair<const char*, const char*>, 4> Rates = {{{"rbtnHeaterRateLow", "Низький"},
                                                                      {"rbtnHeaterRateNormal", "Середній"},
                                                                      {"rbtnHeaterRateHigh", "Високий"},
@@ -405,10 +412,9 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   for (size_t I = 0; I < Rates.size(); ++I) {
     M.rbtnHeaterRate[I] = new QRadioButton(Q(Rates[I].second), M.pnlTargetParamsInfraredHeater);
     M.rbtnHeaterRate[I]->setObjectName(Rates[I].first);
-    HeaterLayout->addWidget(M.rbtnHeaterRate[I]);
   }
   M.rbtnHeaterRate[0]->setChecked(true);
-  M.ParamsLayout->addWidget(M.pnlTargetParamsInfraredHeater);
+  M.ParamsRows[2]->addWidget(M.pnlTargetParamsInfraredHeater);
 
   M.actLockPull = new QAction(Q("Lock pull"), this);
   M.actLockPull->setObjectName("actLockPull");
@@ -419,7 +425,7 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   connect(M.actLockPull, &QAction::toggled, this, [this] { RunAction([this] { actLockPullExecute(); }); });
   M.actLockPull->setVisible(Host.ExpertMode());
   M.cbxLockPull->setVisible(Host.ExpertMode());
-  M.ParamsLayout->addWidget(M.cbxLockPull);
+  M.ParamsRows[1]->addWidget(M.cbxLockPull);
 
   M.pnlHeaterLevel = new QWidget(Main);
   M.pnlHeaterLevel->setObjectName("pnlHeaterLevel");
@@ -448,7 +454,7 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   M.pnlHeaterLevel->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(M.pnlHeaterLevel, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& At) { FImpl->pmnuHeaterLevel->popup(FImpl->pnlHeaterLevel->mapToGlobal(At)); });
-  M.ParamsLayout->addWidget(M.pnlHeaterLevel);
+  M.ParamsRows[2]->addWidget(M.pnlHeaterLevel);
   M.ParamsLayout->addStretch(1);
   M.StoredHeaterLevel = SessionParams.HeaterLevel();
 
@@ -972,7 +978,30 @@ void TVekTargetsPage::FitToWidth(int ClientWidth) {
   TImpl& M = *FImpl;
   const bool Left = ClientWidth >= 1460;
   M.ContentLayout->setDirection(Left ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-  M.ParamsLayout->setDirection(Left ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  for (QBoxLayout* Row : M.ParamsRows) {
+    Row->setDirection(Left ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // A row on top ends in a stretch, so that its controls keep their
+    // widths; in the column none is wanted.
+    if (Row->count() > 0 && Row->itemAt(Row->count() - 1)->spacerItem()) delete Row->takeAt(Row->count() - 1);
+    if (!Left) Row->addStretch(1);
+  }
+  // On the left the imitation boxes and the heater rates go two abreast
+  // under their label, on top all in one line after it.
+  auto Arrange = [Left](QGridLayout* Grid, QWidget* Label, const auto& Boxes) {
+    Grid->removeWidget(Label);
+    for (QWidget* B : Boxes) Grid->removeWidget(B);
+    Grid->addWidget(Label, 0, 0, 1, Left ? 2 : 1);
+    int I = 0;
+    for (QWidget* B : Boxes) {
+      if (Left)
+        Grid->addWidget(B, 1 + I / 2, I % 2);
+      else
+        Grid->addWidget(B, 0, 1 + I);
+      ++I;
+    }
+  };
+  Arrange(M.ImitationLayout, M.lblImitation, M.cbxImitation);
+  Arrange(M.HeaterLayout, M.lblHeaterRate, M.rbtnHeaterRate);
   M.pnlTargetParamsMain->setProperty("Align", Left ? "alLeft" : "alTop");
 }
 

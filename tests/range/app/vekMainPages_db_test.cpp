@@ -7,6 +7,7 @@
 // pages' grids.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -129,6 +130,13 @@ TEST_F(MainPages, ParameterPanelGoesLeftOnAWideWindow) {
       EXPECT_LE(P.bottom(), G.top());
       EXPECT_EQ(P.left(), G.left());
     }
+    // Every control of the panel gets the width its text needs, on top as
+    // on the left, and on the left the grid keeps the larger part.
+    for (QWidget* W : Panel->findChildren<QWidget*>()) {
+      if (!W->isVisible() || !(qobject_cast<QAbstractButton*>(W) || qobject_cast<QLabel*>(W))) continue;
+      EXPECT_GE(W->width(), W->minimumSizeHint().width()) << W->objectName().toStdString();
+    }
+    if (C.Left) EXPECT_LT(P.width(), G.width());
   }
 }
 
