@@ -136,7 +136,9 @@ TEST_F(MainPages, ParameterPanelGoesLeftOnAWideWindow) {
       if (!W->isVisible() || !(qobject_cast<QAbstractButton*>(W) || qobject_cast<QLabel*>(W))) continue;
       EXPECT_GE(W->width(), W->minimumSizeHint().width()) << W->objectName().toStdString();
     }
-    if (C.Left) EXPECT_LT(P.width(), G.width());
+    if (C.Left) {
+      EXPECT_LT(P.width(), G.width());
+    }
   }
 }
 
