@@ -32,6 +32,7 @@
 #include "vekAbout.h"
 #include "vekApplication.h"
 #include "vekDispatcher.h"
+#include "vekGridSelection.h"
 #include "vekGroundWidget.h"
 #include "vekMainJournal.h"
 #include "vekMainPurposes.h"
@@ -127,7 +128,7 @@ QTableView* TfrmMain::CreateGrid(TVekStaffGridModel* Model, QWidget* Parent, con
   auto* G = new QTableView(Parent);
   G->setObjectName(Name);
   G->setModel(Model);
-  G->setItemDelegate(new TVekStaffGridDelegate(G));
+  G->setItemDelegate(new TVekGridSelectionDelegate(G));
   G->verticalHeader()->hide();
   G->setSelectionBehavior(QAbstractItemView::SelectRows);
   G->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -22,6 +21,7 @@
 #include "keDialogsQt.h"
 #include "vekApplication.h"
 #include "vekExercise.h"
+#include "vekGridSelection.h"
 #include "vekGround.h"
 #include "vekLinkEdit.h"
 #include "vekMainHost.h"
@@ -29,8 +29,7 @@
 
 namespace {
 
-// The fill of a selected row, the text of a disconnected link ($BBGGRR).
-constexpr TColor SelectedRowColor = 0xF0CAA6;
+// The text of a disconnected and of a connected link ($BBGGRR).
 constexpr TColor DisconnectedLinkColor = 0x808080;
 constexpr TColor ConnectedLinkColor = 0x000000;
 
@@ -84,21 +83,6 @@ class TListGridModel : public QAbstractTableModel {
   int FRows = 0;
 };
 
-// A selected row gets its own fill and keeps the text colour of its cells.
-class TListGridDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
-    QStyledItemDelegate::initStyleOption(Option, Index);
-    if (Option->state & QStyle::State_Selected) {
-      Option->backgroundBrush = ColorToQColor(SelectedRowColor);
-      Option->state &= ~QStyle::State_Selected;
-    }
-  }
-};
-
 // The grid of a list page: one title row, numbered rows, whole-row
 // selection, resizable columns; the page's key handler sees every key first.
 class TListGrid : public QTableView {
@@ -107,7 +91,7 @@ class TListGrid : public QTableView {
       : QTableView(Parent), FModel(std::move(Columns), std::move(OnCell), this) {
     setObjectName(Name);
     setModel(&FModel);
-    setItemDelegate(new TListGridDelegate(this));
+    setItemDelegate(new TVekGridSelectionDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

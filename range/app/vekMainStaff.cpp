@@ -187,11 +187,3 @@ void TVekStaffGridModel::Refresh() {
   }
   if (FRows > 0) emit dataChanged(index(0, 0), index(FRows - 1, columnCount() - 1));
 }
-
-void TVekStaffGridDelegate::initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
-  QStyledItemDelegate::initStyleOption(Option, Index);
-  if (Option->state & QStyle::State_Selected) {
-    Option->state &= ~QStyle::State_Selected;
-    Option->backgroundBrush = QBrush(ColorToQColor(VekGridSelectedColor));
-  }
-}

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QStyledItemDelegate>
 
 #include <cstdint>
 #include <functional>
@@ -85,18 +84,6 @@ class TVekStaffGridModel : public QAbstractTableModel {
   int FRows = 0;
 };
 
-// Paints a selected row with the grids' selection colour $F0CAA6 and keeps
-// the row's own font colour.
-class TVekStaffGridDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override;
-};
-
-// The selection colour of the staff and results grids ($BBGGRR).
-inline constexpr uint32_t VekGridSelectedColor = 0xF0CAA6;
 // The staff grid's alternate colour (relays of even number), the
 // background of those who have shot, and their font colour.
 inline constexpr uint32_t VekStaffAlternateColor = 0xF5FFF5;

@@ -8,6 +8,7 @@
 #include "SysUtils.h"
 #include "keDialogsQt.h"
 #include "vekCommon.h"
+#include "vekGridSelection.h"
 #include "vekGround.h"
 #include "vekMainHost.h"
 
@@ -209,7 +210,7 @@ void TVekTargetsDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& O
   initStyleOption(&O, Index);
   Painter->save();
   if (O.state & QStyle::State_Selected)
-    Painter->fillRect(O.rect, ColorToQColor(TargetsSelectedRowColor));
+    Painter->fillRect(O.rect, ColorToQColor(VekGridSelectedColor));
   else
     Painter->fillRect(O.rect, O.palette.base());
   QRect R = O.rect;

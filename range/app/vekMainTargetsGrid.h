@@ -72,14 +72,12 @@ class TVekTargetsModel : public QAbstractTableModel {
   std::vector<const TVekTarget*> FRows;
 };
 
-// Draws a cell: a selected row is filled with $F0CAA6, the text in the
-// cell's colour and font, centred vertically; the number right-aligned 4
-// pixels from the right edge, the name left-aligned 2 pixels from the left.
+// Draws a cell: a selected row is filled with VekGridSelectedColor, the
+// text in the cell's colour and font, centred vertically; the number
+// right-aligned 4 pixels from the right edge, the name left-aligned 2
+// pixels from the left.
 class TVekTargetsDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
 };
-
-// The fill of a selected row.
-inline constexpr TColor TargetsSelectedRowColor = 0xF0CAA6;
