@@ -25,6 +25,7 @@
 #include "vekGround.h"
 #include "vekLinkEdit.h"
 #include "vekMainHost.h"
+#include "vekPageAction.h"
 #include "vekPurposeEdit.h"
 
 namespace {
@@ -143,15 +144,6 @@ class TListGrid : public QTableView {
   TListGridModel FModel;
 };
 
-QAction* NewAction(QWidget* Page, const char* Name, const char* Caption, const char* Category,
-                   std::function<void()> Execute) {
-  auto* A = new QAction(QString::fromUtf8(Caption), Page);
-  A->setObjectName(Name);
-  A->setProperty("Category", Category);
-  QObject::connect(A, &QAction::triggered, Page, [Execute = std::move(Execute)] { RunAction(Execute); });
-  return A;
-}
-
 // Fills the page's tool bar or popup with its actions (null: a divider).
 template <class TBar>
 void AddActions(TBar* Bar, const std::vector<QAction*>& Actions) {
@@ -236,11 +228,12 @@ TVekPurposesPage::TVekPurposesPage(IVekMainHost& Host, TVekTargetPurposeList& Li
   setObjectName("tshtPurposes");
   setWindowTitle("Призначення");
 
-  actPurposeAdd = NewAction(this, "actPurposeAdd", "Додати призначення...", "Purpose", [this] { actPurposeAddExecute(); });
+  actPurposeAdd =
+      NewPageAction(this, "actPurposeAdd", "Додати призначення...", "Purpose", [this] { actPurposeAddExecute(); });
   actPurposeEdit =
-      NewAction(this, "actPurposeEdit", "Редагувати призначення...", "Purpose", [this] { actPurposeEditExecute(); });
+      NewPageAction(this, "actPurposeEdit", "Редагувати призначення...", "Purpose", [this] { actPurposeEditExecute(); });
   actPurposeDelete =
-      NewAction(this, "actPurposeDelete", "Видалити призначення", "Purpose", [this] { actPurposeDeleteExecute(); });
+      NewPageAction(this, "actPurposeDelete", "Видалити призначення", "Purpose", [this] { actPurposeDeleteExecute(); });
 
   tbrPurpose = new QToolBar(this);
   tbrPurpose->setObjectName("tbrPurpose");
@@ -361,11 +354,12 @@ TVekLinksPage::TVekLinksPage(IVekMainHost& Host, TVekTargetLinkList& List, QWidg
   setObjectName("tshtLink");
   setWindowTitle("Зчеплення");
 
-  actLinkAdd = NewAction(this, "actLinkAdd", "Додати зчеплення...", "Link", [this] { actLinkAddExecute(); });
-  actLinkDelete = NewAction(this, "actLinkDelete", "Видалити зчеплення", "Link", [this] { actLinkDeleteExecute(); });
-  actLinkConnect = NewAction(this, "actLinkConnect", "З'єднати", "Link", [this] { actLinkConnectExecute(); });
+  actLinkAdd = NewPageAction(this, "actLinkAdd", "Додати зчеплення...", "Link", [this] { actLinkAddExecute(); });
+  actLinkDelete =
+      NewPageAction(this, "actLinkDelete", "Видалити зчеплення", "Link", [this] { actLinkDeleteExecute(); });
+  actLinkConnect = NewPageAction(this, "actLinkConnect", "З'єднати", "Link", [this] { actLinkConnectExecute(); });
   actLinkDisconnect =
-      NewAction(this, "actLinkDisconnect", "Роз'єднати", "Link", [this] { actLinkDisconnectExecute(); });
+      NewPageAction(this, "actLinkDisconnect", "Роз'єднати", "Link", [this] { actLinkDisconnectExecute(); });
 
   tbrLink = new QToolBar(this);
   tbrLink->setObjectName("tbrLink");

@@ -30,6 +30,7 @@
 #include "vekGround.h"
 #include "vekMainHost.h"
 #include "vekMainTargetsGrid.h"
+#include "vekPageAction.h"
 #include "vekSession.h"
 #include "vekSettings.h"
 
@@ -207,10 +208,7 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
 
   auto NewAction = [this](QAction*& Field, const char* Name, const char* Caption, const char* Category,
                           void (TVekTargetsPage::*Execute)()) {
-    Field = new QAction(Q(Caption), this);
-    Field->setObjectName(Name);
-    Field->setProperty("Category", Category);
-    if (Execute) connect(Field, &QAction::triggered, this, [this, Execute] { RunAction([&] { (this->*Execute)(); }); });
+    Field = NewPageAction(this, Name, Caption, Category, [this, Execute] { (this->*Execute)(); });
   };
   NewAction(M.actTargetShowGround, "actTargetShowGround", "Показати на полігоні", "Target",
             &TVekTargetsPage::actTargetShowGroundExecute);

@@ -14,6 +14,7 @@
 #include "vekDBGrid.h"
 #include "vekDBUtils.h"
 #include "vekData.h"
+#include "vekPageAction.h"
 #include "vekReport.h"
 #include "vekStaff.h"
 
@@ -73,10 +74,8 @@ TfrmResult::TfrmResult(QWidget* Owner) : QDialog(Owner), queryResult(&dmoMain->D
   setWindowTitle("Збережений результат");
   resize(900, 600);
 
-  actResultReport = new QAction("Сформувати відомість", this);
-  actResultReport->setObjectName("actResultReport");
-  actResultReport->setProperty("Category", "Result");
-  connect(actResultReport, &QAction::triggered, this, [this] { RunAction([this] { actResultReportExecute(); }); });
+  actResultReport =
+      NewPageAction(this, "actResultReport", "Сформувати відомість", "Result", [this] { actResultReportExecute(); });
 
   tbrResult = new QToolBar(this);
   tbrResult->setObjectName("tbrResult");
