@@ -39,12 +39,6 @@ namespace {
 
 constexpr const char* LastSessionSection = "LastSession";
 
-QAction* NewAction(QObject* Owner, const char* Name, const char* Caption) {
-  auto* A = new QAction(QString::fromUtf8(Caption), Owner);
-  A->setObjectName(Name);
-  return A;
-}
-
 // The full name of a file: made absolute against the current folder.
 std::string FullFileName(const std::string& FileName) {
   if (FileName.empty()) return FileName;
@@ -54,6 +48,12 @@ std::string FullFileName(const std::string& FileName) {
 }
 
 }  // namespace
+
+QAction* TfrmMain::NewAction(QObject* Owner, const char* Name, const char* Caption) {
+  auto* A = new QAction(QString::fromUtf8(Caption), Owner);
+  A->setObjectName(Name);
+  return A;
+}
 
 TfrmMain::TfrmMain(QWidget* Parent)
     : QMainWindow(Parent),

@@ -18,12 +18,6 @@
 
 namespace {
 
-QAction* NewListAction(QObject* Owner, const char* Name, const char* Caption) {
-  auto* A = new QAction(QString::fromUtf8(Caption), Owner);
-  A->setObjectName(Name);
-  return A;
-}
-
 // The actions in the page's tool bar and pop-up menu, a separator before the last.
 void AddListActions(QToolBar* Bar, QMenu* Menu, std::initializer_list<QAction*> Actions) {
   const QAction* Last = *(Actions.end() - 1);
@@ -79,10 +73,10 @@ void TfrmMain::BuildTargetsPage() {
                 pmnuTargets);
   for (int C = 0; C < TCrvTargetGridModel::ColumnCount; ++C)
     gridTargets->setColumnWidth(C, TCrvTargetGridModel::Widths[static_cast<size_t>(C)]);
-  actTargetNew = NewListAction(this, "actTargetNew", "Нова ціль...");
-  actTargetAddOnCar = NewListAction(this, "actTargetAddOnCar", "Додати на возик...");
-  actTargetEdit = NewListAction(this, "actTargetEdit", "Редагувати ціль...");
-  actTargetDelete = NewListAction(this, "actTargetDelete", "Видалити ціль");
+  actTargetNew = NewAction(this, "actTargetNew", "Нова ціль...");
+  actTargetAddOnCar = NewAction(this, "actTargetAddOnCar", "Додати на возик...");
+  actTargetEdit = NewAction(this, "actTargetEdit", "Редагувати ціль...");
+  actTargetDelete = NewAction(this, "actTargetDelete", "Видалити ціль");
   AddListActions(tbrTargets, pmnuTargets, {actTargetNew, actTargetAddOnCar, actTargetEdit, actTargetDelete});
   connect(actTargetNew, &QAction::triggered, this, &TfrmMain::actTargetNewExecute);
   connect(actTargetAddOnCar, &QAction::triggered, this, &TfrmMain::actTargetAddOnCarExecute);
@@ -97,9 +91,9 @@ void TfrmMain::BuildRatingsPage() {
   BuildListPage(tshtRatings, FRatingModel, "tbrRatings", tbrRatings, "gridRatings", gridRatings, "pmnuRatings",
                 pmnuRatings);
   for (int C = 0; C < TCrvRatingGridModel::ColumnCount; ++C) gridRatings->setColumnWidth(C, TCrvRatingGridModel::Width);
-  actRatingNew = NewListAction(this, "actRatingNew", "Новий рейтинг...");
-  actRatingEdit = NewListAction(this, "actRatingEdit", "Редагувати рейтинг...");
-  actRatingDelete = NewListAction(this, "actRatingDelete", "Видалити рейтинг");
+  actRatingNew = NewAction(this, "actRatingNew", "Новий рейтинг...");
+  actRatingEdit = NewAction(this, "actRatingEdit", "Редагувати рейтинг...");
+  actRatingDelete = NewAction(this, "actRatingDelete", "Видалити рейтинг");
   AddListActions(tbrRatings, pmnuRatings, {actRatingNew, actRatingEdit, actRatingDelete});
   connect(actRatingNew, &QAction::triggered, this, &TfrmMain::actRatingNewExecute);
   connect(actRatingEdit, &QAction::triggered, this, &TfrmMain::actRatingEditExecute);
