@@ -270,21 +270,17 @@ void TVekGround::MarkAllDisconnected() {
 
 void TVekGround::RemoveLostPoweredOff() {
   UnderUpdate([this] {
-    for (int32_t I = FTargets->Count() - 1; I >= 0; --I) {
-      if (I >= FTargets->Count()) continue;
-      TVekTarget* T = FTargets->Items(I);
-      if (!T->IsConnected() && T->PoweredOff()) delete T;
-    }
+    FTargets->ForAllFromLast([](TVekTarget& T) {
+      if (!T.IsConnected() && T.PoweredOff()) delete &T;
+    });
   });
 }
 
 void TVekGround::DeleteSelectedDisconnected() {
   UnderUpdate([this] {
-    for (int32_t I = FTargets->Count() - 1; I >= 0; --I) {
-      if (I >= FTargets->Count()) continue;
-      TVekTarget* T = FTargets->Items(I);
-      if (!T->IsConnected() && T->Selected()) delete T;
-    }
+    FTargets->ForAllFromLast([](TVekTarget& T) {
+      if (!T.IsConnected() && T.Selected()) delete &T;
+    });
   });
 }
 

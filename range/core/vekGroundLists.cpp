@@ -218,12 +218,6 @@ bool TVekCustomTargetList::HasInLine(int32_t Line, TNelpTargetTypeSet Types) con
   return HasIf(Types, InLine, Line);
 }
 
-template <class F>
-void TVekCustomTargetList::ForAllFromLast(F&& Apply) {
-  for (int32_t I = Count() - 1; I >= 0; --I)
-    if (I < Count()) Apply(*Items(I));  // a handler may have taken more than one target away
-}
-
 void TVekCustomTargetList::IncMissedPollsAll() {
   ForAllFromLast([](TVekTarget& T) { T.IncMissedPolls(); });
 }

@@ -127,6 +127,14 @@ class TVekCustomTargetList : public TCustomSortedList {
   // entry. A target without an entry is not considered.
   [[nodiscard]] bool AllShowsDone(bool PlacedOnly) const;
 
+  // Applies once to every target held at the start, from the last to the
+  // first; Apply may free its target (a handler may take more than one away).
+  template <class F>
+  void ForAllFromLast(F&& Apply) {
+    for (int32_t I = Count() - 1; I >= 0; --I)
+      if (I < Count()) Apply(*Items(I));
+  }
+
  protected:
   // Walks the targets matching the filter; stops when Visit returns False.
   template <class F>
@@ -134,8 +142,6 @@ class TVekCustomTargetList : public TCustomSortedList {
   void CopyIf(TVekCustomTargetList& Dest, TNelpTargetTypeSet Types, bool (*Match)(const TVekTarget&, int32_t),
               int32_t Arg) const;
   bool HasIf(TNelpTargetTypeSet Types, bool (*Match)(const TVekTarget&, int32_t), int32_t Arg) const;
-  template <class F>
-  void ForAllFromLast(F&& Apply);
   // At least one target of the filter is considered, and Holds for each
   // considered one (the walk stops at the first for which it does not).
   template <class FConsider, class FHolds>

@@ -88,6 +88,14 @@ class TScratchDbTest : public ::testing::Test {
     ASSERT_EQ(0, RunClient(SchemaFile(), Output)) << Output;
   }
 
+  // Loads db/schema.sql, then connects C to the scratch database.
+  void ConnectWithSchema(TDBConnection& C) {
+    LoadSchema();
+    if (HasFatalFailure()) return;
+    Configure(C);
+    C.Connect();
+  }
+
  private:
   DbSettings FSettings;
   std::string FName;

@@ -12,10 +12,7 @@ class TRangeDbTest : public testenv::TScratchDbTest {
   void SetUp() override {
     TScratchDbTest::SetUp();
     if (HasFatalFailure()) return;
-    LoadSchema();
-    if (HasFatalFailure()) return;
-    Configure(Data.DBConnection);
-    Data.DBConnection.Connect();
+    ConnectWithSchema(Data.DBConnection);
   }
 
   // The first column of the first row of SQL ("" when there is no row).

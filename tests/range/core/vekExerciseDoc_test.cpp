@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ExerciseDocTexts.h"
 #include "TestEnv.h"
 #include "keConvEncodingConvert.h"
 
@@ -189,15 +190,7 @@ TEST(VekExerciseDoc, WritesANewExerciseByteForByte) {
   TVekExerciseDoc D;
   D.Options.UnitType = "*";
   D.Options.TimesOfDay = "*";
-  EXPECT_EQ(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<exercise>\n"
-      "  <name/>\n"
-      "  <options unittype=\"*\" weapons=\"\" timesofday=\"*\" stopon=\"\"/>\n"
-      "  <targets/>\n"
-      "  <ratings/>\n"
-      "</exercise>\n",
-      ExerciseDocText(D));
+  EXPECT_EQ(testenv::EmptyExerciseDocument, ExerciseDocText(D));
 
   TVekExerciseDoc Back;
   ASSERT_EQ(edrOk, ReadExerciseDocString(ExerciseDocText(D), Back));

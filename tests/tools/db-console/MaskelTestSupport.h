@@ -92,10 +92,8 @@ class TMaskelTest : public testenv::TScratchDbTest {
   void SetUp() override {
     TScratchDbTest::SetUp();
     if (HasFatalFailure()) return;
-    LoadSchema();
+    ConnectWithSchema(Db);
     if (HasFatalFailure()) return;
-    Configure(Db);
-    Db.Connect();
     Db.ExecuteDirect("set names utf8");
   }
 

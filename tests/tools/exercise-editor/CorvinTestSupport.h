@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ExerciseDocTexts.h"
 #include "RecordingDialogs.h"
 #include "RecordingPrompter.h"
 #include "TestEnv.h"
@@ -49,14 +50,7 @@ inline constexpr const char* SampleDocument =
     "</exercise>\n";
 
 // The document of a new, empty exercise.
-inline constexpr const char* EmptyDocument =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<exercise>\n"
-    "  <name/>\n"
-    "  <options unittype=\"*\" weapons=\"\" timesofday=\"*\" stopon=\"\"/>\n"
-    "  <targets/>\n"
-    "  <ratings/>\n"
-    "</exercise>\n";
+inline constexpr const char* EmptyDocument = testenv::EmptyExerciseDocument;
 
 // A document with the given name and options element (empty: none).
 inline std::string DocumentWith(const std::string& Name, const std::string& Options) {
