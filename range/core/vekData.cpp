@@ -1,10 +1,14 @@
 #include "vekData.h"
 
+#include <atomic>
+
 #include "vekDBUtils.h"
 
 TdmoMain* dmoMain = nullptr;
 
 TdmoMain::TdmoMain() {
+  static std::atomic<uint64_t> Made{0};
+  FGeneration = ++Made;
   DBConnection.Protocol = "mysql";
   DBConnection.HostName = "localhost";
   DBConnection.Port = 0;

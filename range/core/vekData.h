@@ -45,6 +45,13 @@ class TdmoMain {
   // Runs SQL on Query (closed first and closed again afterwards) or, without
   // one, on a temporary query; returns the number of affected rows.
   int32_t ExecQuery(std::string_view SQL, TDBQuery* Query = nullptr);
+
+  // Tells data modules apart, also one made where a freed one lived: each
+  // gets a number of its own, counting from 1.
+  [[nodiscard]] uint64_t Generation() const { return FGeneration; }
+
+ private:
+  uint64_t FGeneration;
 };
 
 // The data module of the range program, created by the main program before

@@ -109,15 +109,20 @@ class TVekRecordList : public TCustomSortedList {
 // The process-wide list of type TList: made from dmoMain on the first call
 // (raises Exception "The data module has not been created" before there is
 // one; a failed load is tried again on the next call) and kept until the
-// program ends.
+// program ends. The program has one data module for its whole run; when
+// another takes its place (tests make one each), the list is loaded again
+// from the new one instead of keeping the freed one.
 template <class TList>
 TList& ProcessRecordList() {
   static std::mutex Guard;
   static std::unique_ptr<TList> List;
+  static uint64_t LoadedFrom = 0;
   std::lock_guard<std::mutex> L(Guard);
-  if (!List) {
+  if (!List || (dmoMain && dmoMain->Generation() != LoadedFrom)) {
     if (!dmoMain) throw Exception("The data module has not been created");
-    List = std::make_unique<TList>(*dmoMain);
+    auto Loaded = std::make_unique<TList>(*dmoMain);
+    List = std::move(Loaded);
+    LoadedFrom = dmoMain->Generation();
   }
   return *List;
 }

@@ -111,6 +111,17 @@ TEST_F(PurposeTest, TheProcessListLoadsOnceThroughTheDataModule) {
   EXPECT_EQ(&L, &GetTargetPurposeList());
   EXPECT_EQ(tpOnCar, TargetPurposeOf(12, tpGround));
   EXPECT_EQ(tpOnCar, TargetPurposeOf(13, tpOnCar));
+  // Another data module in its place loads the list again, from itself.
+  {
+    TdmoMain Other;
+    Configure(Other.DBConnection);
+    Other.DBConnection.Connect();
+    Other.ExecSQL("insert into TargetPurpose set TargetID=13, Purpose=\"C\"");
+    dmoMain = &Other;
+    EXPECT_EQ(tpOnCar, TargetPurposeOf(13, tpGround));
+    GetTargetPurposeList().Delete(13);
+    EXPECT_EQ("0", Value("select count(*) from TargetPurpose where TargetID=13")) << "written through the new one";
+  }
   dmoMain = nullptr;
 }
 
