@@ -233,17 +233,13 @@ static size_t WidenAscii(const uint8_t* P, size_t Left, char16_t* Out) {
   return I;
 }
 
-static void DecodeUtf8Into(std::u16string& W, std::string_view S) {
-  const auto* P = Bytes(S.data());
-  const size_t Len = S.size();
-  std::u16string R;
-  R.resize(Len);  // one unit per byte at most
-  char16_t* const Base = R.data();
+size_t DecodeUtf8Units(char16_t* Base, const char* Text, size_t Len) {
+  const auto* P = Bytes(Text);
   size_t Out = 0, I = 0;
   while (I < Len) {
     const uint8_t Lead = P[I];
     if (Lead < 0x80) {
-      // Out never runs ahead of I, so the units written stay inside R.
+      // Out never runs ahead of I, so the units written stay inside the room for Len.
       const size_t N = WidenAscii(P + I, Len - I, Base + Out);
       Out += N;
       I += N;
@@ -276,7 +272,13 @@ static void DecodeUtf8Into(std::u16string& W, std::string_view S) {
     Base[Out++] = U;
     I += M;
   }
-  R.resize(Out);
+  return Out;
+}
+
+static void DecodeUtf8Into(std::u16string& W, std::string_view S) {
+  std::u16string R;
+  R.resize(S.size());  // one unit per byte at most
+  R.resize(DecodeUtf8Units(R.data(), S.data(), S.size()));
   W = std::move(R);
 }
 
