@@ -4,7 +4,8 @@
 //
 // The reader's load runs beside pugixml's (the same bytes, comments kept),
 // whose items are checked to be the reader's before anything is timed; after
-// the runs a table gives the ratio of their rates and of their peak memory.
+// the runs a table gives the ratio of their rates and of the most heap memory
+// each load holds (the document's bytes, which both are given, not counted).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "BenchHeap.h"
 #include "BenchPeers.h"
 #include "keConvEncodingConvert.h"
 #include "keHDocReader.h"
@@ -192,11 +194,11 @@ int main(int argc, char** argv) {
   TBestTimes Reporter;
   RunBenchmarks(argc, argv, Reporter);
   const std::string& Doc = ExerciseDocument();
-  const int64_t Ours = PeakMemoryOf([&] {
+  const int64_t Ours = PeakHeapOf([&] {
     THDocument D;
     D.LoadFromString(Doc, "UTF-8");
   });
-  const int64_t Theirs = PeakMemoryOf([&] {
+  const int64_t Theirs = PeakHeapOf([&] {
     pugi::xml_document D;
     (void)D.load_buffer(Doc.data(), Doc.size(), PugiOptions, pugi::encoding_utf8);
   });
@@ -204,7 +206,7 @@ int main(int argc, char** argv) {
   if (const double R = Reporter.Ratio("BM_ReadExerciseDocument", "BM_ReadExerciseDocumentPugixml"); R > 0)
     std::printf("  rate:        %.2f of pugixml's (goal 0.50 or more)\n", 1 / R);
   if (Ours > 0 && Theirs > 0)
-    std::printf("  peak memory: %.1f MiB vs %.1f MiB, %.2fx (goal 1.20x or less)\n", MiB(Ours), MiB(Theirs),
+    std::printf("  peak heap:   %.1f MiB vs %.1f MiB, %.2fx (goal 1.20x or less)\n", MiB(Ours), MiB(Theirs),
                 static_cast<double>(Ours) / static_cast<double>(Theirs));
   return 0;
 }

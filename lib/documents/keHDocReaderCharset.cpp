@@ -28,24 +28,31 @@ void CheckSize(int64_t Units) {
 // well formed (no overlong forms, surrogates or code points above 10FFFF
 // hex); for text without a mark (ControlsToo false) also no zero byte, and
 // control characters other than TAB, LF, FF and CR only in ASCII text.
-// DecodeUtf8 reads such text exactly, so it may be read in place too.
-bool IsReadableUtf8(std::string_view S, bool ControlsToo) {
+// DecodeUtf8 reads such text exactly. If it also holds neither of the
+// noncharacters FFFE and FFFF hex, which the decoder reads as "?" (a
+// character of markup), it may be read in place: InPlace tells.
+bool IsReadableUtf8(std::string_view S, bool ControlsToo, bool* InPlace = nullptr) {
   const auto* P = reinterpret_cast<const uint8_t*>(S.data());
   const size_t Len = S.size();
   bool Control = false;  // a byte in 1..127 that UTF-8 text may not hold
   bool Multi = false;
+  if (InPlace) *InPlace = true;
   size_t I = 0;
   while (I < Len) {
 #if defined(__SSE2__)
-    // Sixteen ASCII bytes at a time, printable or TAB, LF, FF and CR.
+    // Sixteen ASCII bytes at a time, printable or TAB, LF, FF and CR: first
+    // the quick test for printable ones alone, which most blocks pass.
     while (Len - I >= 16) {
       const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
       auto Is = [&X](char C) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(C)); };
-      // Bytes below 20 hex (and, compared with sign, those of 80 hex and
-      // above) but for the four controls, and 7F hex.
-      const __m128i Low = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(Is(9), Is(10)), _mm_or_si128(Is(12), Is(13))),
-                                           _mm_cmplt_epi8(X, _mm_set1_epi8(0x20)));
-      if (const auto Odd = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(Low, Is(0x7F)))); Odd != 0) {
+      // Below 20 hex, or (compared with sign) 80 hex and above, or 7F hex.
+      const __m128i Quick = _mm_or_si128(_mm_cmplt_epi8(X, _mm_set1_epi8(0x20)), Is(0x7F));
+      if (_mm_movemask_epi8(Quick) == 0) {
+        I += 16;
+        continue;
+      }
+      const __m128i Allowed = _mm_or_si128(_mm_or_si128(Is(9), Is(10)), _mm_or_si128(Is(12), Is(13)));
+      if (const auto Odd = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(Allowed, Quick))); Odd != 0) {
         I += static_cast<size_t>(__builtin_ctz(Odd));  // the clean bytes before the first odd one
         break;
       }
@@ -87,6 +94,7 @@ bool IsReadableUtf8(std::string_view S, bool ControlsToo) {
       const uint8_t C = P[I + K];
       if (C < (K == 1 ? Lo : 0x80) || C > (K == 1 ? Hi : 0xBF)) return false;
     }
+    if (InPlace && B == 0xEF && P[I + 1] == 0xBF && P[I + 2] >= 0xBE) *InPlace = false;
     I += N;
   }
   return ControlsToo || !(Multi && Control);
@@ -203,7 +211,7 @@ void THTextParser::ParseBytes(std::string_view Data, const std::string& DefaultE
   if (!OtherMark) {
     CheckSize(static_cast<int64_t>(Data.size()));
     const std::string_view Text = Utf8Mark ? Data.substr(3) : Data;
-    if (IsReadableUtf8(Text, Utf8Mark)) {
+    if (bool InPlace; IsReadableUtf8(Text, Utf8Mark, &InPlace) && InPlace) {
       // The bytes end with a zero one (those of a string do), which ends the
       // scan as it ends a decoded text.
       if (!Text.empty() && Text.data()[Text.size()] == 0) {

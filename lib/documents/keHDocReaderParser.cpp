@@ -117,21 +117,9 @@ void NameOf(std::string& Out, const char16_t* P, const char16_t* E, bool Raise) 
     for (char& C : Out)
       if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
 }
-// The bytes are UTF-8 already, but for the noncharacters FFFE and FFFF, which
-// the decoder reads as "?".
-bool HasNoncharacterLead(std::string_view Bytes) {
-  for (char C : Bytes)
-    if (Code(C) == 0xEF) return Bytes.find("\xEF\xBF") != std::string_view::npos;
-  return false;
-}
+// Bytes read in place are UTF-8 already.
 void NameOf(std::string& Out, const char* P, const char* E, bool Raise) {
-  const std::string_view Bytes(P, static_cast<size_t>(E - P));
-  if (HasNoncharacterLead(Bytes)) {
-    const std::u16string W = DecodeUtf8(Bytes);
-    NameOf(Out, W.data(), W.data() + W.size(), Raise);
-    return;
-  }
-  Out.assign(Bytes);
+  Out.assign(P, static_cast<size_t>(E - P));
   if (Raise)
     for (char& C : Out)
       if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
@@ -344,13 +332,6 @@ void TMarkupScan<Ch>::ParseTag() {
 
 // --- Attributes ---------------------------------------------------------------------
 
-template <class Ch>
-bool HasNoncharacterName(const Ch* P, const Ch* E, unsigned High) {
-  if constexpr (std::is_same_v<Ch, char>)
-    return High >= 0x80 && HasNoncharacterLead(std::string_view(P, static_cast<size_t>(E - P)));
-  return true;  // UTF-16 names are always encoded
-}
-
 // The value that starts at P (after "=" and blanks), appended to Value when
 // Store; P ends after it. True when it may hold a reference.
 template <bool Store, class Ch>
@@ -363,7 +344,7 @@ bool ReadQuotedValue(const Ch*& P, TWideCharBuffer& Value) {
     if constexpr (std::is_same_v<Ch, char>) {
       for (;; ++P) {
         if (!(ByteClasses[Code(*P)] & bcValueStop)) {
-          Amp |= *P == '&';
+          if constexpr (Store) Amp |= *P == '&';
           continue;
         }
         if (*P == 0 || *P == 13 || *P == 10 || *P == Quote) break;
@@ -425,10 +406,9 @@ int32_t ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker
     SkipBlanks(P);
     if (AtEnd(*P)) break;
     const Ch* NameStart = P;
-    unsigned High = 0;  // bytes: 80 hex or above when the name is not ASCII
     if constexpr (std::is_same_v<Ch, char>)
       while (NameBytes[Code(*P)]) ++P;
-    while (!IsAttrNameEnd(P, Special)) High |= Code(*P++);
+    while (!IsAttrNameEnd(P, Special)) ++P;
     const Ch* NameEnd = P;
     SkipBlanks(P);
     bool Amp = false;  // the value may hold a reference
@@ -444,8 +424,8 @@ int32_t ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker
       ++Count;
       if constexpr (Store) {
         if (Amp) DecodeValueReferences(Packer, Scratch);
-        if (!HasNoncharacterName(NameStart, NameEnd, High)) {
-          Packer.Add(std::string_view(reinterpret_cast<const char*>(NameStart), static_cast<size_t>(NameEnd - NameStart)));
+        if constexpr (std::is_same_v<Ch, char>) {
+          Packer.Add(std::string_view(NameStart, static_cast<size_t>(NameEnd - NameStart)));
         } else {
           std::string Name;
           NameOf(Name, NameStart, NameEnd, false);
