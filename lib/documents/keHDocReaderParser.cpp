@@ -403,6 +403,25 @@ int32_t ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker
   TWideCharBuffer& Values = Packer.Values();
   int32_t Count = 0;
   while (!AtEnd(*P)) {
+    if constexpr (!Store && std::is_same_v<Ch, char>) {
+      // Passing the common form 'name="value"' (or 'value'), after one
+      // space or none, at once: what the steps below do with it, but for a
+      // value that holds the other quote or a line break, left to them.
+      if (const char* N = P[0] == ' ' ? P + 1 : P; NameBytes[Code(*N)]) {
+        const char* Q = N + 1;
+        while (NameBytes[Code(*Q)]) ++Q;
+        if (Q[0] == '=' && (Q[1] == '"' || Q[1] == '\'')) {
+          const char Quote = Q[1];
+          const char* V = Q + 2;
+          while (!(ByteClasses[Code(*V)] & bcValueStop)) ++V;
+          if (*V == Quote && IsValueCloser(V + 1)) {
+            ++Count;
+            P = V + 1;
+            continue;
+          }
+        }
+      }
+    }
     SkipBlanks(P);
     if (AtEnd(*P)) break;
     const Ch* NameStart = P;
