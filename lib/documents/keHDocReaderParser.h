@@ -150,8 +150,8 @@ class THTextParser {
  private:
   template <class Ch>
   friend class TMarkupScan;
-  // Parses the Len units at P (followed by a NUL unit), the parse's lists
-  // and text data made already.
+  // Parses the Len units at P (followed by a NUL unit), the parse's text
+  // data made already.
   void RunText(const char16_t* P, int32_t Len);
   // Parses the bytes of S in place; ParseBytes has checked that they are
   // ASCII or UTF-8.
@@ -182,7 +182,7 @@ class THTextParser {
   // Scratch of the attribute reader, reused from tag to tag.
   TTagAttributeList::TPacker FPacker;
   TWideCharBuffer FValueBuffer{64, 64};
-  // A comment or CDATA body decoded from bytes.
+  // A comment body decoded from bytes.
   std::u16string FBody;
   // Where a search for "-->" or ">" is known to find nothing (null: unknown).
   const char16_t* FNoCommentEndFrom = nullptr;
