@@ -100,6 +100,11 @@ inline bool IsHexDigit(unsigned C) {
   return IsAsciiDigit(static_cast<char16_t>(C)) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
 }
 
+void RaiseAscii(std::string& S) {
+  for (char& C : S)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+}
+
 // Out := the units P..E in UTF-8 with a..z raised (or as written).
 void NameOf(std::string& Out, const char16_t* P, const char16_t* E, bool Raise) {
   const size_t N = static_cast<size_t>(E - P);
@@ -113,16 +118,12 @@ void NameOf(std::string& Out, const char16_t* P, const char16_t* E, bool Raise) 
     }
     D[I] = static_cast<char>(C);
   }
-  if (Raise)
-    for (char& C : Out)
-      if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+  if (Raise) RaiseAscii(Out);
 }
 // Bytes read in place are UTF-8 already.
 void NameOf(std::string& Out, const char* P, const char* E, bool Raise) {
   Out.assign(P, static_cast<size_t>(E - P));
-  if (Raise)
-    for (char& C : Out)
-      if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+  if (Raise) RaiseAscii(Out);
 }
 
 // Appending the units P..E as UTF-16 (bytes decoded).
@@ -140,11 +141,6 @@ void AppendUnits(TWideCharBuffer& B, const char* P, const char* E) {
   int32_t Units = I;
   if (I < N) Units += static_cast<int32_t>(DecodeUtf8Units(Out + I, P + I, static_cast<size_t>(N - I)));
   B.Count += Units;
-}
-void AppendUnits(std::u16string& S, const char* P, const char* E) {
-  const size_t Old = S.size(), N = static_cast<size_t>(E - P);
-  S.resize(Old + N);
-  S.resize(Old + DecodeUtf8Units(S.data() + Old, P, N));
 }
 void AppendUnit(TWideCharBuffer& B, char16_t C) {
   if (B.Capacity() <= B.Count + 1) B.EnsureCapacity(B.Count + 1);
@@ -279,9 +275,9 @@ void TMarkupScan<Ch>::ParseComment() {
   SetTokenLength(Position());
   if (BodyEnd == Body || !FP.OnComment) return;
   if constexpr (Bytes) {
-    FP.FBody.clear();
+    FP.FBody.Clear();
     AppendUnits(FP.FBody, Body, BodyEnd);
-    FP.OnComment(FP, FP.FBody.data(), static_cast<int32_t>(FP.FBody.size()));
+    FP.OnComment(FP, FP.FBody.Data.data(), FP.FBody.Count);
   } else {
     FP.OnComment(FP, Body, static_cast<int32_t>(BodyEnd - Body));
   }

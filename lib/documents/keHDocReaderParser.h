@@ -183,7 +183,7 @@ class THTextParser {
   TTagAttributeList::TPacker FPacker;
   TWideCharBuffer FValueBuffer{64, 64};
   // A comment body decoded from bytes.
-  std::u16string FBody;
+  TWideCharBuffer FBody{256, 256};
   // Where a search for "-->" or ">" is known to find nothing (null: unknown).
   const char16_t* FNoCommentEndFrom = nullptr;
   const char16_t* FNoGreaterFrom = nullptr;
