@@ -203,27 +203,21 @@ std::u16string THTextParser::DecodeStream(TStream& Stream, const std::string& De
   return DecodeString(ReadStream(Stream), DefaultEncoding);
 }
 
-void THTextParser::ParseBytes(std::string_view Data, const std::string& DefaultEncoding) {
+void THTextParser::ParseBytes(const std::string& Data, const std::string& DefaultEncoding) {
   if (Data.size() < 2) return;
   const auto* Mark = reinterpret_cast<const uint8_t*>(Data.data());
   const bool Utf8Mark = Data.size() >= 3 && IsUTF8BOM(Mark);
   const bool OtherMark = (Data.size() >= 4 && IsUTF32BOM(Mark)) || IsUTF16BOM(Mark);
   if (!OtherMark) {
     CheckSize(static_cast<int64_t>(Data.size()));
-    const std::string_view Text = Utf8Mark ? Data.substr(3) : Data;
+    // The string's terminating zero byte ends the scan as it ends a decoded text.
+    const std::string_view Text = std::string_view(Data).substr(Utf8Mark ? 3 : 0);
     if (bool InPlace; IsReadableUtf8(Text, Utf8Mark, &InPlace) && InPlace) {
-      // The bytes end with a zero one (those of a string do), which ends the
-      // scan as it ends a decoded text.
-      if (!Text.empty() && Text.data()[Text.size()] == 0) {
-        WithTextData([&] { RunBytes(Text); });
-      } else if (!Text.empty()) {
-        const std::string Copy(Text);
-        WithTextData([&] { RunBytes(Copy); });
-      }
+      if (!Text.empty()) WithTextData([&] { RunBytes(Text); });
       return;
     }
   }
-  ParseText(DecodeString(std::string(Data), DefaultEncoding));
+  ParseText(DecodeString(Data, DefaultEncoding));
 }
 
 void THTextParser::ParseString(const std::string& Data, const std::string& DefaultEncoding) {

@@ -130,7 +130,7 @@ class THTextParser {
   void ParseStream(TStream& Stream, const std::string& DefaultEncoding);
   // ParseString, reading ASCII and UTF-8 text (with or without a mark) in
   // place; the other encodings are decoded first.
-  void ParseBytes(std::string_view Data, const std::string& DefaultEncoding);
+  void ParseBytes(const std::string& Data, const std::string& DefaultEncoding);
   // The text Data decodes to, as ParseString decodes it.
   [[nodiscard]] static std::u16string DecodeString(const std::string& Data, const std::string& DefaultEncoding);
   // The bytes from the stream's position to its end; stream errors raise.
@@ -153,8 +153,8 @@ class THTextParser {
   // Parses the Len units at P (followed by a NUL unit), the parse's text
   // data made already.
   void RunText(const char16_t* P, int32_t Len);
-  // Parses the bytes of S in place; ParseBytes has checked that they are
-  // ASCII or UTF-8.
+  // Parses the bytes of S (followed by a zero byte) in place; ParseBytes has
+  // checked that they are ASCII or UTF-8.
   void RunBytes(std::string_view S);
   // Makes the text data of a parse and frees it at its end, also when a handler raises.
   void WithTextData(const std::function<void()>& Parse);
