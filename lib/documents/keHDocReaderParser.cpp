@@ -171,6 +171,9 @@ bool SameAscii(const std::u16string& S, std::string_view Upper) {
 
 // --- The scanner -----------------------------------------------------------------------------
 
+// The reader of the attribute bytes that a list made in place keeps (below).
+static void ReadAttributeBytes(const char* Bytes, bool Special, TTagAttributeList::TPacker& Packer);
+
 // Comments, tags and text runs over units of either kind; conditional and
 // CDATA tags over UTF-16 text only (ParseConditional). The parser's fields
 // of the unit kind hold the position, so that handlers see it move.
@@ -209,8 +212,10 @@ class TMarkupScan {
   void AddReference(const Ch*& P, THTextData& Text);
 
   THTextParser& FP;
-  // The attributes of the tag being read in place.
-  std::unique_ptr<TTagAttributeList> FAttributes;
+  // The attributes of the tag being read in place: their bytes and number.
+  const char* FRawStart = nullptr;
+  size_t FRawLen = 0;
+  int32_t FRawCount = 0;
 };
 
 // Where Mark (ASCII) first stands from From on; null when nowhere. NoneFrom
@@ -322,8 +327,31 @@ void TMarkupScan<Ch>::ParseTag() {
   if (*P == '>') ++P;
   Position() = P;
   SetTokenLength(P);
-  std::unique_ptr<TTagAttributeList> Attributes = Bytes ? std::move(FAttributes) : FP.FPacker.Make(FP.Arena);
-  if (FP.OnTag) FP.OnTag(FP, FP.FTagName, FP.FTagType, Attributes);
+  // The list a handler left last time takes the attributes, else a new one.
+  std::unique_ptr<TTagAttributeList>& List = FP.FAttributes;
+  const bool Any = Bytes ? FRawCount > 0 : !FP.FPacker.Empty();
+  if (Any) {
+    const bool Special = FP.FTagType == ttSpecial;
+    if constexpr (Bytes) {
+      if (List)
+        List->Refill(FRawStart, FRawLen, FRawCount, Special, ReadAttributeBytes);
+      else
+        List = TTagAttributeList::FromBytes(FRawStart, FRawLen, FRawCount, Special, ReadAttributeBytes, FP.Arena);
+    } else {
+      if (List)
+        List->Refill(FP.FPacker);
+      else
+        List = FP.FPacker.Make(FP.Arena);
+    }
+  }
+  FRawCount = 0;
+  if (!FP.OnTag) return;
+  if (Any) {
+    FP.OnTag(FP, FP.FTagName, FP.FTagType, List);
+  } else {
+    std::unique_ptr<TTagAttributeList> None;
+    FP.OnTag(FP, FP.FTagName, FP.FTagType, None);
+  }
 }
 
 // --- Attributes ---------------------------------------------------------------------
@@ -455,8 +483,7 @@ int32_t ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker
   return Count;
 }
 
-// The reader of the attribute bytes that a list made in place keeps.
-void ReadAttributeBytes(const char* Bytes, bool Special, TTagAttributeList::TPacker& Packer) {
+static void ReadAttributeBytes(const char* Bytes, bool Special, TTagAttributeList::TPacker& Packer) {
   TWideCharBuffer Scratch(64, 64);
   (void)ReadAttributeList<true>(Bytes, Special, Packer, Scratch);
 }
@@ -469,10 +496,9 @@ void TMarkupScan<Ch>::ReadAttributes() {
     // The bytes are kept, to be read when the list is first asked: with
     // the byte that ended them and the one after it ("/" ends an unquoted
     // value when ">" follows), which the reading looks at.
-    const int32_t Count = ReadAttributeList<false>(P, Special, FP.FPacker, FP.FValueBuffer);
-    if (Count > 0)
-      FAttributes = TTagAttributeList::FromBytes(Position(), static_cast<size_t>(P - Position()) + (*P != 0 ? 2 : 1),
-                                                 Count, Special, ReadAttributeBytes, FP.Arena);
+    FRawCount = ReadAttributeList<false>(P, Special, FP.FPacker, FP.FValueBuffer);
+    FRawStart = Position();
+    FRawLen = static_cast<size_t>(P - Position()) + (*P != 0 ? 2 : 1);
   } else {
     (void)ReadAttributeList<true>(P, Special, FP.FPacker, FP.FValueBuffer);
   }
@@ -590,6 +616,7 @@ void THTextParser::WithTextData(const std::function<void()>& Parse) {
   struct TCleanup {
     THTextParser& Parser;
     ~TCleanup() {
+      Parser.FAttributes.reset();  // before the arena it may lie in goes
       Parser.FTextData.reset();
       Parser.FTextStart = Parser.FPosition = Parser.FTokenStart = Parser.FEnd = nullptr;
       Parser.FByteStart = Parser.FBytePosition = Parser.FByteTokenStart = Parser.FByteEnd = nullptr;

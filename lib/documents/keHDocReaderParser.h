@@ -172,6 +172,8 @@ class THTextParser {
   std::string FTagName;
   TTagType FTagType = ttOpen;
   bool FInComment = false;
+  // The attribute list a handler left, used again for the next tag.
+  std::unique_ptr<TTagAttributeList> FAttributes;
   std::unique_ptr<THTextData> FTextData;
   // The bytes being parsed in place (null outside RunBytes).
   const char* FByteStart = nullptr;

@@ -91,12 +91,31 @@ std::unique_ptr<TTagAttributeList> TTagAttributeList::FromBytes(const char* Byte
   return L;
 }
 
+void TTagAttributeList::Refill(TPacker& Packer) {
+  Clear();
+  FOwned.resize(Packer.PackedSize());
+  Packer.Pack(FOwned.data());
+  FPacked = reinterpret_cast<const TEntry*>(FOwned.data());
+  FPackedCount = static_cast<int32_t>(Packer.FEntries.size());
+  Packer.Reset();
+}
+
+void TTagAttributeList::Refill(const char* Bytes, size_t Len, int32_t Count, bool Special, TByteReader Read) {
+  Clear();
+  FOwned.assign(Bytes, Bytes + Len);
+  FOwned.push_back(0);
+  FRaw = FOwned.data();
+  FReader = Read;
+  FSpecial = Special;
+  FPackedCount = Count;
+}
+
 void TTagAttributeList::ReadBytes() const {
   TPacker Packer;
-  FReader(FRaw, FSpecial, Packer);
-  FPackedBlock.reset(new char[Packer.PackedSize()]);
-  Packer.Pack(FPackedBlock.get());
-  FPacked = reinterpret_cast<const TEntry*>(FPackedBlock.get());
+  FReader(FRaw, FSpecial, Packer);  // FRaw may lie in FOwned, which is written only after
+  FOwned.resize(Packer.PackedSize());
+  Packer.Pack(FOwned.data());
+  FPacked = reinterpret_cast<const TEntry*>(FOwned.data());
   FRaw = nullptr;
 }
 
@@ -128,7 +147,6 @@ void TTagAttributeList::Unpack() const {
     Items.push_back(TTagAttribute{std::string(NameAt(I)), AttributeKey(NameAt(I)), std::u16string(ValueAt(I))});
   FItems = std::move(Items);
   FPacked = nullptr;
-  FPackedBlock.reset();
 }
 
 // --- Adding and copying -------------------------------------------------------------------

@@ -100,6 +100,11 @@ class TTagAttributeList : public THDocArenaObject {
   // when first needed; in Arena, else on the heap.
   [[nodiscard]] static std::unique_ptr<TTagAttributeList> FromBytes(const char* Bytes, size_t Len, int32_t Count,
                                                                     bool Special, TByteReader Read, THDocArena* Arena);
+  // The list takes the attributes of Packer (which is emptied) / those of
+  // the bytes, in place of its own, in storage of its own that it keeps for
+  // the next time (a tokenizer uses a list that a handler left it again).
+  void Refill(TPacker& Packer);
+  void Refill(const char* Bytes, size_t Len, int32_t Count, bool Special, TByteReader Read);
 
   // --- Adding and copying ---
 
@@ -125,7 +130,6 @@ class TTagAttributeList : public THDocArenaObject {
   void Clear() {
     FRaw = nullptr;
     FPacked = nullptr;
-    FPackedBlock.reset();
     FItems.clear();
   }
 
@@ -188,12 +192,12 @@ class TTagAttributeList : public THDocArenaObject {
   // What the list holds, in the first of these forms that is set: the bytes
   // of its tag (FRaw, read by FReader); the packed attributes (FPacked:
   // FPackedCount entries, then their values and names, offsets counted from
-  // FPacked; in the list's own block or in FPackedBlock); records (FItems).
+  // FPacked; in the list's own block or in FOwned); records (FItems).
   mutable const char* FRaw = nullptr;
   TByteReader FReader = nullptr;
   bool FSpecial = false;
   mutable const TEntry* FPacked = nullptr;
   int32_t FPackedCount = 0;
-  mutable std::unique_ptr<char[]> FPackedBlock;
+  mutable std::vector<char> FOwned;
   mutable std::vector<TTagAttribute> FItems;
 };
