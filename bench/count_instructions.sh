@@ -19,9 +19,9 @@ done | awk '
     if (!(size in sz)) { sz[size] = 1; sizes[++m] = size } }
   function human(x) { return x >= 1e9 ? sprintf("%.2fG", x / 1e9) : x >= 1e6 ? sprintf("%.2fM", x / 1e6) : sprintf("%.1fK", x / 1e3) }
   END {
-    printf "%-36s", "instructions: ours / peer (ours)"
+    printf "%-38s", "instructions: ours / peer (ours)"
     for (j = 1; j <= m; j++) printf " %20s", (sizes[j] >= 1048576 ? sizes[j] / 1048576 " MB" : sizes[j] / 1024 " KB"); printf "\n"
-    for (i = 1; i <= k; i++) { r = order[i]; printf "%-36s", r
+    for (i = 1; i <= k; i++) { r = order[i]; printf "%-38s", r
       for (j = 1; j <= m; j++) { o = v[r, sizes[j], "ours"]; q = v[r, sizes[j], "peer"]
         if (q > 0) printf " %9.2fx (%8s)", o / q, human(o); else printf " %20s", "-" }
       printf "\n" } }'

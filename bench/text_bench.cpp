@@ -1,8 +1,8 @@
-// The library's text routines side by side with the standard library doing
-// the same work on the same data, at 1 KB, 1 MB and 64 MB of input. After the
-// runs a table gives each routine's time over its peer's (the fastest of the
-// repetitions of each, so run with --benchmark_repetitions=5 on a busy
-// machine).
+// The library's text routines side by side with the standard library (or,
+// for UTF-8 decoding, glibc's iconv) doing the same work on the same data, at
+// 1 KB, 1 MB and 64 MB of input. After the runs a table gives each routine's
+// time over its peer's (the fastest of the repetitions of each, so run with
+// --benchmark_repetitions=5 on a busy machine).
 //
 // `text_bench --count` runs every pair once per size instead, between
 // callgrind client requests, for instruction counts that do not depend on the
@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include <iconv.h>
 #include <unistd.h>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -33,7 +34,9 @@
 #define KROVEL_HAVE_CALLGRIND 1
 #endif
 
+#include "BenchPeers.h"
 #include "SysUtils.h"
+#include "keConvEncodingConvert.h"
 #include "keDSV.h"
 #include "keStrNumbersFloat.h"
 #include "keStrNumbersParse.h"
@@ -54,12 +57,17 @@ struct TRandom {
   uint32_t Below(uint32_t N) { return Next() % N; }
 };
 
+const char* const LatinWords[] = {"lane",  "shooter", "hit",   "miss",   "range", "the",   "at",
+                                  "sight", "ready",   "fire",  "cease",  "of",    "metres", "clear",
+                                  "turn",  "score",   "and",   "series", "to",    "rifle"};
+const char* const CyrillicWords[] = {"рубіж",   "стрілець", "влучання", "промах", "мішень", "на",     "і",
+                                     "приціл",  "готовий",  "вогонь",   "стоп",   "з",      "метрів", "чисто",
+                                     "поворот", "рахунок",  "та",       "серія",  "до",     "гвинтівка"};
+
 // Range-log prose of about Size bytes; one word in Every is Mark (in a random
 // letter case when Mixed).
-std::string Prose(size_t Size, std::string_view Mark, uint32_t Every, bool Mixed) {
-  static const char* const Words[] = {"lane",  "shooter", "hit",   "miss",   "range", "the",   "at",
-                                      "sight", "ready",   "fire",  "cease",  "of",    "metres", "clear",
-                                      "turn",  "score",   "and",   "series", "to",    "rifle"};
+std::string Prose(size_t Size, std::string_view Mark, uint32_t Every, bool Mixed,
+                  const char* const (&Words)[20] = LatinWords) {
   TRandom R;
   std::string S;
   S.reserve(Size + 32);
@@ -199,7 +207,8 @@ std::unique_ptr<T> Boxed(T Value) {
   return std::make_unique<T>(std::move(Value));
 }
 
-std::map<size_t, std::unique_ptr<std::string>> ProseStore, MixedStore, CsvStore;
+std::map<size_t, std::unique_ptr<std::string>> ProseStore, MixedStore, CsvStore, DenseStore, RareStore,
+    CyrillicStore;
 std::map<size_t, std::unique_ptr<TTokens>> FloatStore, IntStore;
 std::map<size_t, std::unique_ptr<std::vector<TFormatRow>>> RowStore;
 
@@ -210,7 +219,45 @@ const std::string& MixedText(size_t N) {
   return Cached(MixedStore, N, [](size_t S) { return Boxed(Prose(S, "target", 40, true)); });
 }
 
+const std::string& DenseText(size_t N) {
+  return Cached(DenseStore, N, [](size_t S) { return Boxed(Prose(S, "target", 2, false)); });
+}
+const std::string& RareText(size_t N) {
+  return Cached(RareStore, N, [](size_t S) { return Boxed(Prose(S, "Zulu", 4000, false)); });
+}
+const std::string& CyrillicText(size_t N) {
+  return Cached(CyrillicStore, N, [](size_t S) {
+    std::string T = Prose(S, "мета", 40, false, CyrillicWords);
+    while (!T.empty() && static_cast<unsigned char>(T.back()) >= 0x80) T.pop_back();  // no character cut
+    return Boxed(std::move(T));
+  });
+}
+
 const std::string SearchNeedle = "end of the practice session";
+// A needle whose first byte the prose never holds.
+const std::string RareNeedle = "Zero the lanes: end of the practice session";
+
+// The size of a decoded text and a sample of its units, so that two decoders
+// can be checked to agree.
+size_t UnitsSum(const std::u16string& W) {
+  size_t Sum = W.size();
+  for (size_t I = 0; I < W.size(); I += 61) Sum = Sum * 31 + W[I];
+  return Sum;
+}
+
+// glibc iconv's UTF-8 to UTF-16 into a string of the same kind.
+size_t IconvUtf16(const std::string& S) {
+  static const iconv_t Cd = iconv_open("UTF-16LE", "UTF-8");
+  std::u16string W;
+  W.resize(S.size());
+  char* In = const_cast<char*>(S.data());
+  char* Out = reinterpret_cast<char*>(W.data());
+  size_t InLeft = S.size(), OutLeft = W.size() * 2;
+  iconv(Cd, nullptr, nullptr, nullptr, nullptr);
+  iconv(Cd, &In, &InLeft, &Out, &OutLeft);
+  W.resize(W.size() - OutLeft / 2);
+  return UnitsSum(W);
+}
 
 std::vector<TPair> Pairs() {
   std::vector<TPair> P;
@@ -227,12 +274,23 @@ std::vector<TPair> Pairs() {
                    std::transform(S.begin(), S.end(), Low.begin(), AsciiLower);
                    return FindReplace(S, Low, "target", "mark").size();
                  }});
-    P.push_back({"PosStrAnsi", N,
-                 [N] { return static_cast<size_t>(PosStrAnsi(SearchNeedle, PlainText(N))); },
-                 [N] {
-                   const size_t At = PlainText(N).find(SearchNeedle);
-                   return At == std::string::npos ? size_t{0} : At + 1;
-                 }});
+    P.push_back({"ReplaceTextCopyAnsi dense matches", N,
+                 [N] { return ReplaceTextCopyAnsi(DenseText(N), "target", "mark", false).size(); },
+                 [N] { return FindReplace(DenseText(N), DenseText(N), "target", "mark").size(); }});
+    P.push_back({"ReplaceTextCopyAnsi rare first byte", N,
+                 [N] { return ReplaceTextCopyAnsi(RareText(N), "Zulu", "Yankee", false).size(); },
+                 [N] { return FindReplace(RareText(N), RareText(N), "Zulu", "Yankee").size(); }});
+    for (const std::string* Needle : {&SearchNeedle, &RareNeedle})
+      P.push_back({Needle == &SearchNeedle ? "PosStrAnsi" : "PosStrAnsi rare first byte", N,
+                   [N, Needle] { return static_cast<size_t>(PosStrAnsi(*Needle, PlainText(N))); },
+                   [N, Needle] {
+                     const size_t At = PlainText(N).find(*Needle);
+                     return At == std::string::npos ? size_t{0} : At + 1;
+                   }});
+    P.push_back({"DecodeUtf8 Cyrillic", N, [N] { return UnitsSum(DecodeUtf8(CyrillicText(N))); },
+                 [N] { return IconvUtf16(CyrillicText(N)); }});
+    P.push_back({"DecodeUtf8 ASCII", N, [N] { return UnitsSum(DecodeUtf8(PlainText(N))); },
+                 [N] { return IconvUtf16(PlainText(N)); }});
     auto Floats = [N]() -> const TTokens& {
       return Cached(FloatStore, N, [](size_t S) { return Tokens(S, FloatText); });
     };
@@ -317,41 +375,23 @@ std::string RunName(const TPair& P, bool Ours) {
   return P.Name + (Ours ? "/ours/" : "/peer/") + std::to_string(P.Size);
 }
 
-// Keeps the fastest time of every run and prints the ratio table at the end.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  TRatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& R : Runs) {
-      if (R.run_type != Run::RT_Iteration || R.error_occurred) continue;
-      const std::string Name = R.benchmark_name();
-      const double T = R.GetAdjustedRealTime();
-      auto It = Best.find(Name);
-      if (It == Best.end() || T < It->second) Best[Name] = T;
-    }
-  }
-  std::map<std::string, double> Best;
-};
-
-void PrintRatios(const std::vector<TPair>& P, const std::map<std::string, double>& Best) {
-  std::printf("\nratio = our time / the standard library's time (fastest repetition of each)\n");
-  std::printf("%-36s %10s %10s %10s\n", "routine", "1 KB", "1 MB", "64 MB");
+void PrintRatios(const std::vector<TPair>& P, const TBestTimes& Times) {
+  std::printf("\nratio = our time / the peer's time (fastest repetition of each)\n");
+  std::printf("%-38s %10s %10s %10s\n", "routine", "1 KB", "1 MB", "64 MB");
   std::vector<std::string> Order;
   for (const TPair& X : P)
     if (std::find(Order.begin(), Order.end(), X.Name) == Order.end()) Order.push_back(X.Name);
   for (const std::string& Name : Order) {
-    std::printf("%-36s", Name.c_str());
+    std::printf("%-38s", Name.c_str());
     for (size_t N : Sizes) {
       const TPair* Found = nullptr;
       for (const TPair& X : P)
         if (X.Name == Name && X.Size == N) Found = &X;
-      auto O = Found ? Best.find(RunName(*Found, true)) : Best.end();
-      auto Q = Found ? Best.find(RunName(*Found, false)) : Best.end();
-      if (O == Best.end() || Q == Best.end() || Q->second <= 0)
+      const double R = Found ? Times.Ratio(RunName(*Found, true), RunName(*Found, false)) : 0;
+      if (R <= 0)
         std::printf(" %10s", "-");
       else
-        std::printf(" %9.2fx", O->second / Q->second);
+        std::printf(" %9.2fx", R);
     }
     std::printf("\n");
   }
@@ -422,9 +462,9 @@ int main(int argc, char** argv) {
                                    })
           ->Unit(benchmark::kMicrosecond);
     }
-  TRatioReporter Reporter;
+  TBestTimes Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  PrintRatios(P, Reporter.Best);
+  PrintRatios(P, Reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Classes.h"
 #include "Unicode.h"
 #include "keConvEncodingAliases.h"
@@ -209,17 +213,42 @@ static size_t Utf8Step(const uint8_t* P, size_t Left, size_t& N) {
   return M;
 }
 
-static void DecodeUtf8Into(std::u16string& W, std::string_view S) {
-  const auto* P = Bytes(S.data());
-  const size_t Len = S.size();
-  std::u16string R;
-  R.resize(Len);  // one unit per byte at most
+// The ASCII bytes at the start of the Left bytes at P, widened to Out (which
+// has room for Left units); their number. Sixteen bytes are widened at a
+// time: the units past the ASCII ones are written too and left to be
+// overwritten.
+static size_t WidenAscii(const uint8_t* P, size_t Left, char16_t* Out) {
+  size_t I = 0;
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  for (; Left - I >= 16; I += 16) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I), _mm_unpacklo_epi8(X, Zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I + 8), _mm_unpackhi_epi8(X, Zero));
+    if (const auto High = static_cast<unsigned>(_mm_movemask_epi8(X)); High != 0)
+      return I + static_cast<size_t>(__builtin_ctz(High));
+  }
+#endif
+  for (; I < Left && P[I] < 0x80; ++I) Out[I] = P[I];
+  return I;
+}
+
+size_t DecodeUtf8Units(char16_t* Base, const char* Text, size_t Len) {
+  const auto* P = Bytes(Text);
   size_t Out = 0, I = 0;
   while (I < Len) {
     const uint8_t Lead = P[I];
     if (Lead < 0x80) {
-      R[Out++] = Lead;
-      ++I;
+      // Out never runs ahead of I, so the units written stay inside the room for Len.
+      const size_t N = WidenAscii(P + I, Len - I, Base + Out);
+      Out += N;
+      I += N;
+      continue;
+    }
+    // Two-byte characters (Latin, Greek, Cyrillic) in a row.
+    if (Lead >= 0xC2 && Lead <= 0xDF && I + 1 < Len && (P[I + 1] & 0xC0) == 0x80) {
+      Base[Out++] = static_cast<char16_t>((Lead & 0x1F) << 6 | (P[I + 1] & 0x3F));
+      I += 2;
       continue;
     }
     size_t N;
@@ -235,15 +264,21 @@ static void DecodeUtf8Into(std::u16string& W, std::string_view S) {
       } else if (N == 4) {
         const uint32_t V = (Lead & 0x07) << 18 | (P[I + 1] & 0x3F) << 12 | (P[I + 2] & 0x3F) << 6 | (P[I + 3] & 0x3F);
         if (V >= 0x10000 && V <= 0x10FFFF) {
-          R[Out++] = static_cast<char16_t>(0xD800 + ((V - 0x10000) >> 10));
+          Base[Out++] = static_cast<char16_t>(0xD800 + ((V - 0x10000) >> 10));
           U = static_cast<char16_t>(0xDC00 + ((V - 0x10000) & 0x3FF));
         }
       }
     }
-    R[Out++] = U;
+    Base[Out++] = U;
     I += M;
   }
-  R.resize(Out);
+  return Out;
+}
+
+static void DecodeUtf8Into(std::u16string& W, std::string_view S) {
+  std::u16string R;
+  R.resize(S.size());  // one unit per byte at most
+  R.resize(DecodeUtf8Units(R.data(), S.data(), S.size()));
   W = std::move(R);
 }
 

@@ -82,6 +82,9 @@ bool DetectFileEncoding(const std::string& FileName, TEncodeType& Encoding);
 void DecodeUtf8(std::u16string& W, std::string_view S);
 std::u16string DecodeUtf8(std::string_view S);
 void DecodeUtf8Raw(std::u16string& W, std::string_view S);
+// DecodeUtf8 of the Len bytes at P into Out, which has room for Len units;
+// the number of units written.
+size_t DecodeUtf8Units(char16_t* Out, const char* P, size_t Len);
 std::u16string DecodeUtf8Raw(std::string_view S);
 void Utf8ToWide(std::u16string& W, std::string_view S);
 // S := W encoded in UTF-8; an unpaired surrogate writes nothing.

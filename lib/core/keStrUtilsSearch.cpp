@@ -133,8 +133,8 @@ TMatchPlan<Ch> PlanMatches(Ch First, bool IgnoreCase) {
   return P;
 }
 
-// Ignoring ASCII case: the first place in [P, Stop) where the Len bytes at
-// Old match, found by testing the first and the last byte at sixteen places
+// The first place in [P, Stop) where the Len bytes at Old match ignoring
+// ASCII case, found by testing the first and the last byte at sixteen places
 // at a time and confirming each place whole. Bytes up to Stop + Len - 1 are read.
 const char* FindAsciiText(const char* P, const char* Stop, const char* Old, int32_t Len) {
   auto FoldBit = [](char C) { return static_cast<char>(IsAsciiLetter(static_cast<unsigned char>(C)) ? 0x20 : 0); };
@@ -158,21 +158,82 @@ const char* FindAsciiText(const char* P, const char* Stop, const char* Old, int3
   return nullptr;
 }
 
+// Every place in [P, Stop) where the Len bytes at Old match exactly (Len of
+// 1 or more; bytes up to Stop + Len - 1 are read), from left to right:
+// OnMatch(At) is called with each and answers where the scan goes on (Stop
+// or beyond ends it), so that matches need not overlap.
+//
+// The first byte is looked for with memchr while its places are few, which
+// is fastest where it is rare; once they are many, the first and the last
+// byte are tested at sixteen places at a time; where even those keep
+// failing, memmem takes the rest, which never slows down on any text.
+template <class F>
+void ScanBytes(const char* P, const char* Stop, const char* Old, int32_t Len, F OnMatch) {
+  const size_t Rest = static_cast<size_t>(Len - 1);
+  auto Confirm = [&](const char* At) { return Rest == 0 || std::memcmp(At + 1, Old + 1, Rest) == 0; };
+  const char* Start = P;
+  size_t Failed = 0;
+  while (P < Stop) {
+    const char* At = static_cast<const char*>(std::memchr(P, Old[0], static_cast<size_t>(Stop - P)));
+    if (At == nullptr) return;
+    if (Confirm(At)) {
+      P = OnMatch(At);
+      continue;
+    }
+    P = At + 1;
+    if (++Failed > 8 && Failed * 64 > static_cast<size_t>(P - Start)) break;  // a common first byte
+  }
+#if defined(__SSE2__)
+  const __m128i VF = _mm_set1_epi8(Old[0]), VL = _mm_set1_epi8(Old[Len - 1]);
+  Start = P;
+  Failed = 0;
+  while (Stop - P >= 16) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + Rest));
+    unsigned Mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(X, VF), _mm_cmpeq_epi8(Y, VL))));
+    const char* Resume = P;  // candidates before it overlap a match
+    for (; Mask != 0; Mask &= Mask - 1) {
+      const char* At = P + __builtin_ctz(Mask);
+      if (At < Resume) continue;
+      if (!Confirm(At)) {
+        ++Failed;
+        continue;
+      }
+      Resume = OnMatch(At);
+      if (Resume >= Stop) return;
+    }
+    P = Resume > P + 16 ? Resume : P + 16;
+    if (Failed > 64 + static_cast<size_t>(P - Start) / 16) {  // no filter helps with this text
+      while (P < Stop) {
+        const char* At = static_cast<const char*>(memmem(P, static_cast<size_t>(Stop - P) + Rest, Old, Rest + 1));
+        if (At == nullptr) return;
+        P = OnMatch(At);
+      }
+      return;
+    }
+  }
+#endif
+  while (P < Stop) {
+    if (P[0] == Old[0] && Confirm(P))
+      P = OnMatch(P);
+    else
+      ++P;
+  }
+}
+
 // The next start of a match in Src at or after From, or -1; Last is the last
-// start where the pattern still fits.
+// start where the pattern still fits. Not for wCodes (ScanBytes).
 template <class Ch>
 int32_t FindMatch(const TMatchPlan<Ch>& Plan, const Ch* Src, int32_t From, int32_t Last, const Ch* Old,
                   int32_t OldLen, bool IgnoreCase) {
   using TPlan = TMatchPlan<Ch>;
   const Ch* const Stop = Src + Last + 1;  // candidates lie before Stop
-  const Ch* Hit = nullptr;
   if constexpr (std::is_same_v<Ch, char>) {
-    if (Plan.Way == TPlan::wCodes)
-      Hit = static_cast<const char*>(memmem(Src + From, static_cast<size_t>(Last - From + OldLen), Old,
-                                            static_cast<size_t>(OldLen)));
-    else if (Plan.Way == TPlan::wAsciiText)
-      Hit = FindAsciiText(Src + From, Stop, Old, OldLen);
-    if (Plan.Way != TPlan::wCollate) return Hit ? static_cast<int32_t>(Hit - Src) : -1;
+    if (Plan.Way == TPlan::wAsciiText) {
+      const char* Hit = FindAsciiText(Src + From, Stop, Old, OldLen);
+      return Hit ? static_cast<int32_t>(Hit - Src) : -1;
+    }
   }
   for (const Ch* P = Src + From; P < Stop; ++P) {
     switch (Plan.First) {
@@ -194,6 +255,29 @@ int32_t FindMatch(const TMatchPlan<Ch>& Plan, const Ch* Src, int32_t From, int32
   return -1;
 }
 
+// Every match of the OldLen characters at Old in the SrcLen at Src, from left
+// to right and without overlap: OnMatch(At) gets the index of each.
+template <class Ch, class F>
+void ForEachMatch(const Ch* Src, int32_t SrcLen, const Ch* Old, int32_t OldLen, bool IgnoreCase, F OnMatch) {
+  const int32_t Last = SrcLen - OldLen;  // last start where OldPattern fits
+  if (Last < 0) return;
+  const TMatchPlan<Ch> Plan = PlanMatches(Old[0], IgnoreCase);
+  if constexpr (std::is_same_v<Ch, char>) {
+    if (Plan.Way == TMatchPlan<Ch>::wCodes) {
+      ScanBytes(Src, Src + Last + 1, Old, OldLen, [&](const char* At) {
+        OnMatch(static_cast<int32_t>(At - Src));
+        return At + OldLen;
+      });
+      return;
+    }
+  }
+  for (int32_t At = FindMatch(Plan, Src, 0, Last, Old, OldLen, IgnoreCase); At >= 0;) {
+    OnMatch(At);
+    const int32_t From = At + OldLen;
+    At = From <= Last ? FindMatch(Plan, Src, From, Last, Old, OldLen, IgnoreCase) : -1;
+  }
+}
+
 template <class Ch>
 void ReplaceTextBufT(TStr<Ch>& R, const Ch* Src, const Ch* Old, const Ch* New, int32_t SrcLen,
                      int32_t OldLen, int32_t NewLen, bool IgnoreCase) {
@@ -212,16 +296,6 @@ void ReplaceTextBufT(TStr<Ch>& R, const Ch* Src, const Ch* Old, const Ch* New, i
     R = std::move(Out);
     return;
   }
-  const int32_t Last = SrcLen - OldLen;  // last start where OldPattern fits
-  const TMatchPlan<Ch> Plan = PlanMatches(Old[0], IgnoreCase);
-  auto Next = [&](int32_t From) {
-    return From <= Last ? FindMatch(Plan, Src, From, Last, Old, OldLen, IgnoreCase) : -1;
-  };
-  int32_t At = Next(0);
-  if (At < 0) {
-    R = TStr<Ch>(Src, static_cast<size_t>(SrcLen));  // Src may be R's own text
-    return;
-  }
   TStr<Ch> Out;
   int32_t Copied = 0;  // source characters before this index are in Out
   auto Put = [&](int32_t Match) {
@@ -229,18 +303,30 @@ void ReplaceTextBufT(TStr<Ch>& R, const Ch* Src, const Ch* Old, const Ch* New, i
     if (NewLen > 0) Out.append(New, static_cast<size_t>(NewLen));
     Copied = Match + OldLen;
   };
+  bool Found = false;
   if (NewLen <= OldLen) {
-    // The result is no longer than the source: one allocation of that size.
-    Out.reserve(static_cast<size_t>(SrcLen));
-    for (; At >= 0; At = Next(Copied)) Put(At);
+    // The result is no longer than the source: one allocation of that size,
+    // made at the first match.
+    ForEachMatch(Src, SrcLen, Old, OldLen, IgnoreCase, [&](int32_t At) {
+      if (!Found) Out.reserve(static_cast<size_t>(SrcLen));
+      Found = true;
+      Put(At);
+    });
   } else {
     // A growing result: the matches are found first, so that it is allocated
     // once at its exact size (computed in 64 bits).
     std::vector<int32_t> Matches;
-    for (; At >= 0; At = Next(At + OldLen)) Matches.push_back(At);
-    Out.reserve(static_cast<size_t>(SrcLen + static_cast<int64_t>(Matches.size()) *
-                                                 (static_cast<int64_t>(NewLen) - OldLen)));
-    for (int32_t M : Matches) Put(M);
+    ForEachMatch(Src, SrcLen, Old, OldLen, IgnoreCase, [&](int32_t At) { Matches.push_back(At); });
+    Found = !Matches.empty();
+    if (Found) {
+      Out.reserve(static_cast<size_t>(SrcLen + static_cast<int64_t>(Matches.size()) *
+                                                   (static_cast<int64_t>(NewLen) - OldLen)));
+      for (int32_t M : Matches) Put(M);
+    }
+  }
+  if (!Found) {
+    R = TStr<Ch>(Src, static_cast<size_t>(SrcLen));  // Src may be R's own text
+    return;
   }
   Out.append(Src + Copied, static_cast<size_t>(SrcLen - Copied));
   R = std::move(Out);
@@ -315,7 +401,12 @@ int32_t PosCharT(Ch C, const TStr<Ch>& S, int32_t Offset) {
 
 inline const char* SearchBufT(const char* Data, const char* Sub, int32_t DataLen, int32_t SubLen) {
   if (SubLen <= 0 || DataLen < SubLen || Data == nullptr || Sub == nullptr) return nullptr;
-  return static_cast<const char*>(memmem(Data, static_cast<size_t>(DataLen), Sub, static_cast<size_t>(SubLen)));
+  const char* Found = nullptr;
+  ScanBytes(Data, Data + (DataLen - SubLen + 1), Sub, SubLen, [&](const char* At) {
+    Found = At;
+    return Data + DataLen;  // the first is enough
+  });
+  return Found;
 }
 
 inline const char16_t* SearchBufT(const char16_t* Data, const char16_t* Sub, int32_t DataLen, int32_t SubLen) {

@@ -512,7 +512,9 @@ bool TCustomCharBuffer<C>::InStorage(const C* P) const {
 
 template <class C>
 bool TCustomCharBuffer<C>::IsBlankUnit(C Ch) {
-  return Ch == C(0) || InSet(Ch, BlankSet());
+  const unsigned V = Code(Ch);
+  if (V < 128) return V == 32 || V == 0 || InSet(Ch, BlankSet());  // the common case decided early
+  return InSet(Ch, BlankSet());
 }
 
 template <class C>

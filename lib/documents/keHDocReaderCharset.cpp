@@ -7,6 +7,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "SysUtils.h"
 #include "keConvEncodingConvert.h"
 #include "keHDocReaderParser.h"
@@ -20,41 +24,66 @@ void CheckSize(int64_t Units) {
   if (Units > MaxMarkupUnits) throw EStreamError(Format("Markup text too large (%d units)", static_cast<long long>(Units)));
 }
 
-// Decodes S in one pass as ASCII or as UTF-8 of the accepted bytes (as
-// DetectEncodingAnsi judges them, with DecodeUtf8's result); false when S is
-// neither, W then undefined.
-bool DecodeAsciiOrUtf8(std::u16string& W, std::string_view S) {
+// Whether S is ASCII or UTF-8 text as the decoding takes it: every sequence
+// well formed (no overlong forms, surrogates or code points above 10FFFF
+// hex); for text without a mark (ControlsToo false) also no zero byte, and
+// control characters other than TAB, LF, FF and CR only in ASCII text.
+// DecodeUtf8 reads such text exactly. If it also holds neither of the
+// noncharacters FFFE and FFFF hex, which the decoder reads as "?" (a
+// character of markup), it may be read in place: InPlace tells.
+bool IsReadableUtf8(std::string_view S, bool ControlsToo, bool* InPlace = nullptr) {
   const auto* P = reinterpret_cast<const uint8_t*>(S.data());
   const size_t Len = S.size();
-  W.resize(Len);
-  char16_t* Out = W.data();
   bool Control = false;  // a byte in 1..127 that UTF-8 text may not hold
   bool Multi = false;
+  if (InPlace) *InPlace = true;
   size_t I = 0;
   while (I < Len) {
+#if defined(__SSE2__)
+    // Sixteen ASCII bytes at a time, printable or TAB, LF, FF and CR: first
+    // the quick test for printable ones alone, which most blocks pass.
+    while (Len - I >= 16) {
+      const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+      auto Is = [&X](char C) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(C)); };
+      // Below 20 hex, or (compared with sign) 80 hex and above, or 7F hex.
+      const __m128i Quick = _mm_or_si128(_mm_cmplt_epi8(X, _mm_set1_epi8(0x20)), Is(0x7F));
+      if (_mm_movemask_epi8(Quick) == 0) {
+        I += 16;
+        continue;
+      }
+      const __m128i Allowed = _mm_or_si128(_mm_or_si128(Is(9), Is(10)), _mm_or_si128(Is(12), Is(13)));
+      if (const auto Odd = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(Allowed, Quick))); Odd != 0) {
+        I += static_cast<size_t>(__builtin_ctz(Odd));  // the clean bytes before the first odd one
+        break;
+      }
+      I += 16;
+    }
+    if (I >= Len) break;
+#endif
+    // Two-byte characters (Cyrillic) in a row.
+    if (P[I] >= 0xC2 && P[I] <= 0xDF) {
+      while (I + 1 < Len && P[I] >= 0xC2 && P[I] <= 0xDF && (P[I + 1] & 0xC0) == 0x80) I += 2;
+      Multi = true;
+      if (I >= Len) break;
+    }
     const uint8_t B = P[I];
     if (B < 0x80) {
-      if (B == 0) return false;
+      if (B == 0 && !ControlsToo) return false;
       Control |= (B < 0x20 && B != 9 && B != 10 && B != 12 && B != 13) || B == 0x7F;
-      *Out++ = B;
       ++I;
       continue;
     }
     Multi = true;
-    uint32_t V;
     size_t N;
     uint8_t Lo = 0x80, Hi = 0xBF;
     if (B >= 0xC2 && B <= 0xDF) {
       N = 2;
-      V = B & 0x1F;
     } else if (B >= 0xE0 && B <= 0xEF) {
       N = 3;
-      V = B & 0x0F;
       if (B == 0xE0) Lo = 0xA0;
       if (B == 0xED) Hi = 0x9F;
     } else if (B >= 0xF0 && B <= 0xF4) {
       N = 4;
-      V = B & 0x07;
       if (B == 0xF0) Lo = 0x90;
       if (B == 0xF4) Hi = 0x8F;
     } else {
@@ -64,19 +93,11 @@ bool DecodeAsciiOrUtf8(std::u16string& W, std::string_view S) {
     for (size_t K = 1; K < N; ++K) {
       const uint8_t C = P[I + K];
       if (C < (K == 1 ? Lo : 0x80) || C > (K == 1 ? Hi : 0xBF)) return false;
-      V = V << 6 | (C & 0x3F);
     }
-    if (V > 0xFFFF) {
-      *Out++ = static_cast<char16_t>(0xD800 + ((V - 0x10000) >> 10));
-      *Out++ = static_cast<char16_t>(0xDC00 + ((V - 0x10000) & 0x3FF));
-    } else {
-      *Out++ = V >= 0xFFFE ? u'?' : static_cast<char16_t>(V);
-    }
+    if (InPlace && B == 0xEF && P[I + 1] == 0xBF && P[I + 2] >= 0xBE) *InPlace = false;
     I += N;
   }
-  if (Multi && Control) return false;
-  W.resize(static_cast<size_t>(Out - W.data()));
-  return true;
+  return ControlsToo || !(Multi && Control);
 }
 
 enum TByteOrder { boNone, boLittle, boBig };
@@ -148,11 +169,13 @@ std::u16string THTextParser::DecodeString(const std::string& Data, const std::st
   }
   CheckSize(static_cast<int64_t>(Size));
   if (Size >= 3 && IsUTF8BOM(Mark)) {
-    const std::string_view Rest = std::string_view(Data).substr(3);
-    if (!DecodeAsciiOrUtf8(W, Rest)) DecodeUtf8(W, Rest);  // the same text, faster when well formed
+    DecodeUtf8(W, std::string_view(Data).substr(3));
     return W;
   }
-  if (DecodeAsciiOrUtf8(W, Data)) return W;
+  if (IsReadableUtf8(Data, false)) {
+    DecodeUtf8(W, Data);
+    return W;
+  }
   // Text without a mark that holds zero bytes is UTF-16; they tell its byte order.
   if (const TByteOrder Order = ZeroByteOrder(Data); Order != boNone) {
     Utf16Units(W, Data.data(), Size, Order == boBig);
@@ -167,13 +190,34 @@ std::u16string THTextParser::DecodeString(const std::string& Data, const std::st
   return W;
 }
 
-std::u16string THTextParser::DecodeStream(TStream& Stream, const std::string& DefaultEncoding) {
+std::string THTextParser::ReadStream(TStream& Stream) {
   const int64_t Size = Stream.GetSize() - Stream.GetPosition();
   if (Size <= 0) return {};
   CheckSize(Size / 2);
   std::string Bytes(static_cast<size_t>(Size), '\0');
   Stream.ReadBuffer(Bytes.data(), Size);
-  return DecodeString(Bytes, DefaultEncoding);
+  return Bytes;
+}
+
+std::u16string THTextParser::DecodeStream(TStream& Stream, const std::string& DefaultEncoding) {
+  return DecodeString(ReadStream(Stream), DefaultEncoding);
+}
+
+void THTextParser::ParseBytes(const std::string& Data, const std::string& DefaultEncoding) {
+  if (Data.size() < 2) return;
+  const auto* Mark = reinterpret_cast<const uint8_t*>(Data.data());
+  const bool Utf8Mark = Data.size() >= 3 && IsUTF8BOM(Mark);
+  const bool OtherMark = (Data.size() >= 4 && IsUTF32BOM(Mark)) || IsUTF16BOM(Mark);
+  if (!OtherMark) {
+    CheckSize(static_cast<int64_t>(Data.size()));
+    // The string's terminating zero byte ends the scan as it ends a decoded text.
+    const std::string_view Text = std::string_view(Data).substr(Utf8Mark ? 3 : 0);
+    if (bool InPlace; IsReadableUtf8(Text, Utf8Mark, &InPlace) && InPlace) {
+      if (!Text.empty()) WithTextData([&] { RunBytes(Text); });
+      return;
+    }
+  }
+  ParseText(DecodeString(Data, DefaultEncoding));
 }
 
 void THTextParser::ParseString(const std::string& Data, const std::string& DefaultEncoding) {

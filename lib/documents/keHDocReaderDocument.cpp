@@ -57,18 +57,19 @@ int32_t THDocItemTag::CloseTagIndex(int32_t I) const {
 // --- The document ---------------------------------------------------------------------
 
 THDocument::THDocument() {
+  FParser.Arena = &FArena;
   FParser.Options = {poAllowComments, poAllowCDATA, poAllowConditions, poHandlerFrees};
   FParser.OnTag = [this](THTextParser&, const std::string& Name, TTagType Type,
                          std::unique_ptr<TTagAttributeList>& Attributes) { HandleTag(Name, Type, Attributes); };
   FParser.OnText = [this](THTextParser&, std::unique_ptr<THTextData>& Text) {
     if (Text->IsBlank()) return;  // left to the parser, which empties it for the next run
-    auto Item = std::make_unique<THDocItemText>(std::move(Text));
+    auto Item = NewItem<THDocItemText>(std::move(Text));
     Item->Level = FLevel;
     Item->Parent = FTagStack.empty() ? nullptr : FTagStack.back();
     Append(std::move(Item));
   };
   FParser.OnComment = [this](THTextParser&, const char16_t* P, int32_t Len) {
-    auto Item = std::make_unique<THDocItemComment>(std::u16string(P, static_cast<size_t>(Len)));
+    auto Item = NewItem<THDocItemComment>(std::u16string(P, static_cast<size_t>(Len)));
     Item->Level = FLevel;
     Item->Parent = FTagStack.empty() ? nullptr : FTagStack.back();
     Append(std::move(Item));
@@ -89,6 +90,7 @@ THDocItem* THDocument::GetItem(int32_t I) const {
 
 void THDocument::Clear() {
   FItems.clear();
+  FArena.Release();
   FTagStack.clear();
   FOpenNames.clear();
   FCountNames = false;
@@ -130,11 +132,11 @@ void THDocument::LoadFromText(const std::u16string& Text) {
 }
 
 void THDocument::LoadFromString(const std::string& Data, const std::string& DefaultEncoding) {
-  Load([&] { FParser.ParseString(Data, DefaultEncoding); });
+  Load([&] { FParser.ParseBytes(Data, DefaultEncoding); });
 }
 
 void THDocument::LoadFromStream(TStream& Stream, const std::string& DefaultEncoding) {
-  Load([&] { FParser.ParseStream(Stream, DefaultEncoding); });
+  Load([&] { FParser.ParseBytes(THTextParser::ReadStream(Stream), DefaultEncoding); });
 }
 
 bool THDocument::LoadFromFile(const std::string& FileName, const std::string& DefaultEncoding) {
@@ -178,7 +180,7 @@ void THDocument::CloseTop() {
   THDocItemTag* Open = FTagStack.back();
   PopTag();
   --FLevel;
-  auto Close = std::make_unique<THDocItemTag>(Open->Name, ttClose);
+  auto Close = NewItem<THDocItemTag>(Open->Name, ttClose);
   Close->Parent = Open;
   Close->Level = FLevel;
   THDocItemTag* Added = Close.get();
@@ -200,7 +202,7 @@ void THDocument::HandleTag(const std::string& Name, TTagType Type, std::unique_p
     --FLevel;
     Parent = Open;
   }
-  auto Tag = std::make_unique<THDocItemTag>(Name, Type);
+  auto Tag = NewItem<THDocItemTag>(Name, Type);
   Tag->Level = FLevel;
   Tag->Parent = Parent;
   Tag->Attributes = std::move(Attributes);
@@ -468,15 +470,15 @@ void THDocument::WriteTo(TWideCharBuffer& Buffer) const {
         Buffer.AddUtf8(T.Name);
         if (T.Attributes) {
           for (int32_t I = 0; I < T.Attributes->Count(); ++I) {
-            const TTagAttribute* A = T.Attributes->GetItem(I);
+            const std::u16string_view Value = T.Attributes->ValueAt(I);
             Buffer.AddChar(u' ');
-            Buffer.AddUtf8(A->UpperName);
-            if (A->Value.empty()) continue;
+            Buffer.AddUtf8(T.Attributes->KeyAt(I));
+            if (Value.empty()) continue;
             // "&", '"' and line breaks as references, so that reading the
             // text again gives the same value.
             Buffer.Add(u"=\"");
-            const char16_t* P = A->Value.data();
-            const char16_t* const E = P + A->Value.size();
+            const char16_t* P = Value.data();
+            const char16_t* const E = P + Value.size();
             for (const char16_t* Run = P;; ++P) {
               if (P < E && *P != u'&' && *P != u'"' && *P != 13 && *P != 10) continue;
               Buffer.AddBuffer(Run, static_cast<int32_t>(P - Run));

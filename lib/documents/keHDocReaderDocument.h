@@ -35,7 +35,8 @@ enum THDocState : uint8_t { dsEmpty, dsLoading, dsCompleted };
 class THDocument;
 class THDocItemTag;
 
-class THDocItem {
+// Items of a loaded document live in the document's arena (THDocArenaObject).
+class THDocItem : public THDocArenaObject {
  public:
   virtual ~THDocItem() = default;
   THDocItem(const THDocItem&) = delete;
@@ -65,7 +66,8 @@ class THDocItemTag : public THDocItem {
   // UTF-8, upper case.
   std::string Name;
   TTagType TagType;
-  // Null when the tag has no attributes.
+  // Null when the tag has no attributes. A list read from a document is
+  // the document's: it may be changed or freed, but not outlive it.
   std::unique_ptr<TTagAttributeList> Attributes;
 
   // TagType is ttOpen (ttClose) and Name is empty or equal.
@@ -238,6 +240,11 @@ class THDocument {
   friend class THDocItem;
   void Load(const std::function<void()>& Parse);
   void Append(std::unique_ptr<THDocItem> Item);
+  // A new item made in the arena.
+  template <class T, class... A>
+  std::unique_ptr<T> NewItem(A&&... Args) {
+    return std::unique_ptr<T>(new (FArena) T(std::forward<A>(Args)...));
+  }
   void HandleTag(const std::string& Name, TTagType Type, std::unique_ptr<TTagAttributeList>& Attributes);
   void CloseTop();
   void PushTag(THDocItemTag* Tag);
@@ -247,6 +254,9 @@ class THDocument {
   bool GoToPartner(THDocItem*& Item, TTagType From);
   bool HasChild(bool Text) const;
 
+  // The memory of the items and attribute lists of the loads (before the
+  // items, so that it outlives them).
+  THDocArena FArena;
   std::vector<std::unique_ptr<THDocItem>> FItems;
   THTextParser FParser;
   // The open tags while loading, and (for deep documents) how many of each

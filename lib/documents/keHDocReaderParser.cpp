@@ -1,6 +1,9 @@
 #include "keHDocReaderParser.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <type_traits>
 
 #include "keConvEncodingConvert.h"
 #include "keHDocUtilsEntities.h"
@@ -8,13 +11,99 @@
 
 namespace {
 
-bool IsKeywordEnd(char16_t C) { return C == 0 || IsMarkupBlank(C) || C == u'[' || C == u']'; }
-bool IsTagNameEnd(char16_t C) { return C == 0 || IsMarkupBlank(C) || C == u'/' || C == u'>'; }
-bool IsAttrNameEnd(char16_t C, bool Special) {
-  return C == 0 || IsMarkupBlank(C) || C == u'/' || C == u'=' || C == u'>' || (Special && C == u'?');
+// --- Units of either kind: UTF-16 text, or the bytes of ASCII or UTF-8 text --------------
+// Every character class of markup is ASCII but for the blanks U+0085 and
+// U+00A0, two bytes each in UTF-8; a byte of a multi-byte character is never
+// an ASCII byte, so byte text is scanned byte by byte.
+
+inline unsigned Code(char16_t C) { return C; }
+inline unsigned Code(char C) { return static_cast<unsigned char>(C); }
+
+// Classes of bytes, for the scanning loops over byte text.
+enum : uint8_t {
+  bcBlank = 1,      // TAB, LF, VT, FF, CR, space
+  bcC2 = 2,         // the first byte of U+0085 and U+00A0
+  bcTagName = 4,    // ends a tag name (besides blanks)
+  bcAttrName = 8,   // ends an attribute name (besides blanks and "?" of a special tag)
+  bcCloser = 16,    // may follow a closing quote (besides blanks)
+  bcTagStart = 32,  // may follow "<" in a tag
+  bcValueStop = 64, // ends a run of a quoted value: NUL, LF, CR and both quotes
+  bcTextStop = 128, // ends a run of text: NUL, "<", "&" and "-" (of "-->")
+};
+// Bytes that never end a name: letters, digits, "-", "_", ":" and ".".
+constexpr std::array<bool, 256> MakeNameBytes() {
+  std::array<bool, 256> T{};
+  for (int C = 0; C < 256; ++C)
+    T[C] = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '-' || C == '_' ||
+           C == ':' || C == '.';
+  return T;
 }
-bool IsValueCloser(char16_t C) { return IsMarkupBlank(C) || C == u'/' || C == u'<' || C == u'>' || C == u'?'; }
-bool IsHexDigit(char16_t C) { return IsAsciiDigit(C) || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F'); }
+constexpr std::array<bool, 256> NameBytes = MakeNameBytes();
+
+constexpr std::array<uint8_t, 256> MakeByteClasses() {
+  std::array<uint8_t, 256> T{};
+  for (int C : {9, 10, 11, 12, 13, 32}) T[C] |= bcBlank;
+  T[0xC2] |= bcC2;
+  for (int C : {0, int('/'), int('>')}) T[C] |= bcTagName;
+  for (int C : {0, int('/'), int('='), int('>')}) T[C] |= bcAttrName;
+  for (int C : {int('/'), int('<'), int('>'), int('?')}) T[C] |= bcCloser;
+  for (int C : {int('!'), int('#'), int('/'), int('?')}) T[C] |= bcTagStart;
+  for (int C = 'A'; C <= 'Z'; ++C) T[C] |= bcTagStart;
+  for (int C = 'a'; C <= 'z'; ++C) T[C] |= bcTagStart;
+  for (int C : {0, 10, 13, int('"'), int('\'')}) T[C] |= bcValueStop;
+  for (int C : {0, int('<'), int('&'), int('-')}) T[C] |= bcTextStop;
+  return T;
+}
+constexpr std::array<uint8_t, 256> ByteClasses = MakeByteClasses();
+
+// The length of the blank at P in units; 0 when there is none.
+inline int BlankAt(const char16_t* P) { return IsMarkupBlank(*P) ? 1 : 0; }
+inline int BlankAt(const char* P) {
+  const uint8_t K = ByteClasses[Code(*P)];
+  if (K & bcBlank) return 1;
+  return (K & bcC2) && (Code(P[1]) == 0x85 || Code(P[1]) == 0xA0) ? 2 : 0;
+}
+// A byte of one of the classes, or a blank.
+inline bool IsByteOrBlank(const char* P, uint8_t Class) {
+  const uint8_t K = ByteClasses[Code(*P)];
+  return (K & (Class | bcBlank)) || ((K & bcC2) && (Code(P[1]) == 0x85 || Code(P[1]) == 0xA0));
+}
+template <class Ch>
+inline void SkipBlanks(const Ch*& P) {
+  while (const int N = BlankAt(P)) P += N;
+}
+
+template <class Ch>
+bool IsKeywordEnd(const Ch* P) {
+  return *P == 0 || BlankAt(P) || *P == '[' || *P == ']';
+}
+template <class Ch>
+bool IsTagNameEnd(const Ch* P) {
+  if constexpr (std::is_same_v<Ch, char>) return IsByteOrBlank(P, bcTagName);
+  return *P == 0 || *P == '/' || *P == '>' || BlankAt(P);
+}
+template <class Ch>
+bool IsAttrNameEnd(const Ch* P, bool Special) {
+  if constexpr (std::is_same_v<Ch, char>) return IsByteOrBlank(P, bcAttrName) || (Special && *P == '?');
+  return *P == 0 || *P == '/' || *P == '=' || *P == '>' || (Special && *P == '?') || BlankAt(P);
+}
+template <class Ch>
+bool IsValueCloser(const Ch* P) {
+  if constexpr (std::is_same_v<Ch, char>) return IsByteOrBlank(P, bcCloser);
+  return *P == '/' || *P == '<' || *P == '>' || *P == '?' || BlankAt(P);
+}
+template <class Ch>
+bool IsTagStart(Ch C) {
+  return Code(C) < 0x100 && (ByteClasses[Code(C)] & bcTagStart);
+}
+inline bool IsHexDigit(unsigned C) {
+  return IsAsciiDigit(static_cast<char16_t>(C)) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
+}
+
+void RaiseAscii(std::string& S) {
+  for (char& C : S)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+}
 
 // Out := the units P..E in UTF-8 with a..z raised (or as written).
 void NameOf(std::string& Out, const char16_t* P, const char16_t* E, bool Raise) {
@@ -25,14 +114,37 @@ void NameOf(std::string& Out, const char16_t* P, const char16_t* E, bool Raise) 
     const char16_t C = P[I];
     if (C >= 0x80) {  // not ASCII: the encoder's way
       EncodeUtf8(Out, std::u16string_view(P, N));
-      D = nullptr;
       break;
     }
     D[I] = static_cast<char>(C);
   }
-  if (Raise)
-    for (char& C : Out)
-      if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+  if (Raise) RaiseAscii(Out);
+}
+// Bytes read in place are UTF-8 already.
+void NameOf(std::string& Out, const char* P, const char* E, bool Raise) {
+  Out.assign(P, static_cast<size_t>(E - P));
+  if (Raise) RaiseAscii(Out);
+}
+
+// Appending the units P..E as UTF-16 (bytes decoded).
+void AppendUnits(TWideCharBuffer& B, const char16_t* P, const char16_t* E) {
+  B.AddBuffer(P, static_cast<int32_t>(E - P));
+}
+void AppendUnits(TWideCharBuffer& B, const char* P, const char* E) {
+  const auto N = static_cast<int32_t>(E - P);
+  if (N == 0) return;
+  if (B.Capacity() <= B.Count + N) B.EnsureCapacity(B.Count + N);
+  // Runs are short: their ASCII is widened here, the rest left to the decoder.
+  char16_t* Out = B.Data.data() + B.Count;
+  int32_t I = 0;
+  for (; I < N && Code(P[I]) < 0x80; ++I) Out[I] = static_cast<char16_t>(P[I]);
+  int32_t Units = I;
+  if (I < N) Units += static_cast<int32_t>(DecodeUtf8Units(Out + I, P + I, static_cast<size_t>(N - I)));
+  B.Count += Units;
+}
+void AppendUnit(TWideCharBuffer& B, char16_t C) {
+  if (B.Capacity() <= B.Count + 1) B.EnsureCapacity(B.Count + 1);
+  B.Data[static_cast<size_t>(B.Count++)] = C;
 }
 
 // After a hand-over: what the handler left is emptied for the next token; a
@@ -57,8 +169,461 @@ bool SameAscii(const std::u16string& S, std::string_view Upper) {
 
 }  // namespace
 
+// --- The scanner -----------------------------------------------------------------------------
+
+// The reader of the attribute bytes that a list made in place keeps (below).
+static void ReadAttributeBytes(const char* Bytes, bool Special, TTagAttributeList::TPacker& Packer);
+
+// Comments, tags and text runs over units of either kind; conditional and
+// CDATA tags over UTF-16 text only (ParseConditional). The parser's fields
+// of the unit kind hold the position, so that handlers see it move.
+template <class Ch>
+class TMarkupScan {
+ public:
+  explicit TMarkupScan(THTextParser& Parser) : FP(Parser) {}
+
+  // The main loop; false (bytes only) when it stopped at a conditional or
+  // CDATA tag, with the position on its "<".
+  bool Run();
+
+ private:
+  static constexpr bool Bytes = std::is_same_v<Ch, char>;
+  const Ch*& Position() {
+    if constexpr (Bytes) return FP.FBytePosition; else return FP.FPosition;
+  }
+  const Ch*& TokenStart() {
+    if constexpr (Bytes) return FP.FByteTokenStart; else return FP.FTokenStart;
+  }
+  const Ch* End() const {
+    if constexpr (Bytes) return FP.FByteEnd; else return FP.FEnd;
+  }
+  const Ch*& NoCommentEndFrom() {
+    if constexpr (Bytes) return FP.FNoByteCommentEndFrom; else return FP.FNoCommentEndFrom;
+  }
+  const Ch*& NoGreaterFrom() {
+    if constexpr (Bytes) return FP.FNoByteGreaterFrom; else return FP.FNoGreaterFrom;
+  }
+  void SetTokenLength(const Ch* P) { FP.FTokenLength = static_cast<int32_t>(P - TokenStart()); }
+
+  void ParseComment();
+  void ParseTag();
+  void ReadAttributes();
+  void ParseTextRun();
+  void AddReference(const Ch*& P, THTextData& Text);
+
+  THTextParser& FP;
+  // The attributes of the tag being read in place: their bytes and number.
+  const char* FRawStart = nullptr;
+  size_t FRawLen = 0;
+  int32_t FRawCount = 0;
+};
+
+// Where Mark (ASCII) first stands from From on; null when nowhere. NoneFrom
+// remembers a search that found nothing: the text does not change while it is parsed.
+template <class Ch>
+const Ch* FindMark(const Ch* From, std::string_view Mark, const Ch*& NoneFrom) {
+  if (NoneFrom != nullptr && From >= NoneFrom) return nullptr;
+  for (const Ch* Q = From; *Q != 0; ++Q) {
+    size_t I = 0;
+    while (I < Mark.size() && Code(Q[I]) == static_cast<unsigned char>(Mark[I])) ++I;
+    if (I == Mark.size()) return Q;
+  }
+  NoneFrom = From;
+  return nullptr;
+}
+
+template <class Ch>
+bool TMarkupScan<Ch>::Run() {
+  while (Position() < End() && *Position() != 0) {
+    TokenStart() = Position();
+    FP.FTokenLength = 0;
+    const Ch* Q = Position();
+    if (Q[0] == '<' && Q[1] == '!') {
+      if (Q[2] == '[' || (Q[2] == '-' && Q[3] == '-' && Q[4] == '[')) {
+        if constexpr (Bytes) return false;
+        else if (FP.ParseConditional()) continue;
+      }
+      if (Q[2] == '-' && Q[3] == '-') {
+        ParseComment();
+        continue;
+      }
+    }
+    if (Q[0] == '<' && IsTagStart(Q[1]))
+      ParseTag();
+    else
+      ParseTextRun();
+  }
+  return true;
+}
+
+// --- Comments ------------------------------------------------------------------------
+
+template <class Ch>
+void TMarkupScan<Ch>::ParseComment() {
+  FP.FTokenKind = pitComment;
+  const Ch* const Body = Position() + 4;
+  if (FP.Options.Has(poParseInComments)) {
+    FP.FInComment = true;
+    Position() = Body;
+    return;
+  }
+  const Ch* BodyEnd = Body;
+  if (const Ch* E = FindMark(Body, "-->", NoCommentEndFrom())) {
+    BodyEnd = E;
+    Position() = E + 3;
+  } else if (const Ch* G = FindMark(Body, ">", NoGreaterFrom())) {
+    BodyEnd = G;
+    Position() = G + 1;
+  } else {
+    Position() = Body;
+  }
+  SetTokenLength(Position());
+  if (BodyEnd == Body || !FP.OnComment) return;
+  if constexpr (Bytes) {
+    FP.FBody.Clear();
+    AppendUnits(FP.FBody, Body, BodyEnd);
+    FP.OnComment(FP, FP.FBody.Data.data(), FP.FBody.Count);
+  } else {
+    FP.OnComment(FP, Body, static_cast<int32_t>(BodyEnd - Body));
+  }
+}
+
+// --- Tags ------------------------------------------------------------------------------
+
+template <class Ch>
+void TMarkupScan<Ch>::ParseTag() {
+  FP.FTokenKind = pitTag;
+  const Ch* P = Position() + 1;
+  FP.FTagType = ttOpen;
+  if (*P == '/') {
+    FP.FTagType = ttClose;
+    ++P;
+  } else if (*P == '?') {
+    FP.FTagType = ttSpecial;
+    ++P;
+  }
+  const Ch* NameStart = P;
+  if constexpr (Bytes)
+    while (NameBytes[Code(*P)]) ++P;
+  while (!IsTagNameEnd(P)) ++P;
+  NameOf(FP.FTagName, NameStart, P, true);
+  Position() = P;
+  if (const int Blank = BlankAt(P)) {
+    bool DoParse = true;
+    if (FP.OnParseAttributes) FP.OnParseAttributes(FP, FP.FTagName, DoParse);
+    if (DoParse) {
+      Position() += Blank;
+      ReadAttributes();
+    } else {
+      while (*Position() != 0 && *Position() != '<' && *Position() != '>') ++Position();
+    }
+    P = Position();
+  }
+  if (*P == '/') {
+    FP.FTagType = ttSingle;
+    ++P;
+  }
+  if (FP.FTagType == ttSpecial && *P == '?') ++P;
+  if (*P == '>') ++P;
+  Position() = P;
+  SetTokenLength(P);
+  // The list a handler left last time takes the attributes, else a new one.
+  std::unique_ptr<TTagAttributeList>& List = FP.FAttributes;
+  const bool Any = Bytes ? FRawCount > 0 : !FP.FPacker.Empty();
+  if (Any) {
+    const bool Special = FP.FTagType == ttSpecial;
+    if constexpr (Bytes) {
+      if (List)
+        List->Refill(FRawStart, FRawLen, FRawCount, Special, ReadAttributeBytes);
+      else
+        List = TTagAttributeList::FromBytes(FRawStart, FRawLen, FRawCount, Special, ReadAttributeBytes, FP.Arena);
+    } else {
+      if (List)
+        List->Refill(FP.FPacker);
+      else
+        List = FP.FPacker.Make(FP.Arena);
+    }
+  }
+  FRawCount = 0;
+  if (!FP.OnTag) return;
+  if (Any) {
+    FP.OnTag(FP, FP.FTagName, FP.FTagType, List);
+  } else {
+    std::unique_ptr<TTagAttributeList> None;
+    FP.OnTag(FP, FP.FTagName, FP.FTagType, None);
+  }
+}
+
+// --- Attributes ---------------------------------------------------------------------
+
+// The value that starts at P (after "=" and blanks), appended to Value when
+// Store; P ends after it. True when it may hold a reference.
+template <bool Store, class Ch>
+bool ReadQuotedValue(const Ch*& P, TWideCharBuffer& Value) {
+  const Ch Quote = *P++;
+  [[maybe_unused]] const int32_t Start = Value.Count;
+  bool Amp = false;
+  for (;;) {
+    const Ch* Run = P;
+    if constexpr (std::is_same_v<Ch, char>) {
+      for (;; ++P) {
+        if (!(ByteClasses[Code(*P)] & bcValueStop)) {
+          if constexpr (Store) Amp |= *P == '&';
+          continue;
+        }
+        if (*P == 0 || *P == 13 || *P == 10 || *P == Quote) break;
+      }
+    } else {
+      for (; *P != 0 && *P != 13 && *P != 10 && *P != Quote; ++P) Amp |= *P == '&';
+    }
+    if constexpr (Store) AppendUnits(Value, Run, P);
+    if (*P == 0) return Amp;
+    if (*P == Quote) {
+      if (IsValueCloser(P + 1)) {
+        ++P;
+        return Amp;
+      }
+      if constexpr (Store) AppendUnit(Value, static_cast<char16_t>(Quote));
+      ++P;
+      if (*P == Quote) ++P;
+      continue;
+    }
+    // A line break inside the value: one space, blanks after it dropped.
+    if constexpr (Store)
+      if (Value.Count == Start || Value.LastChar() != u' ') AppendUnit(Value, u' ');
+    SkipBlanks(P);
+  }
+}
+
+template <bool Store, class Ch>
+bool ReadUnquotedValue(const Ch*& P, bool Special, TWideCharBuffer& Value) {
+  const Ch* Start = P;
+  bool Amp = false;
+  while (*P != 0 && !BlankAt(P) && *P != '<' && *P != '>' && !((*P == '/' || (Special && *P == '?')) && P[1] == '>'))
+    Amp |= *P++ == '&';
+  if constexpr (Store) AppendUnits(Value, Start, P);
+  return Amp;
+}
+
+// Decodes the references of the value appended last.
+void DecodeValueReferences(TTagAttributeList::TPacker& Packer, TWideCharBuffer& Scratch) {
+  TWideCharBuffer& Values = Packer.Values();
+  const int32_t From = Packer.ValueStart();
+  const char16_t* V = Values.Data.data() + From;
+  if (std::find(V, V + (Values.Count - From), u'&') == V + (Values.Count - From)) return;
+  Scratch.Clear();
+  DecodeEntities(V, Values.Count - From, Scratch);
+  Values.Count = From;
+  Values.AddBuffer(Scratch.Data.data(), Scratch.Count);
+}
+
+// Reads the attributes of a tag from P on (after its name and the blank) up
+// to the unit that ends them, where P stops: when Store, each into Packer
+// (its references decoded through Scratch), else they are only passed. The
+// number of attributes read (those with a name).
+template <bool Store, class Ch>
+int32_t ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker& Packer, TWideCharBuffer& Scratch) {
+  auto AtEnd = [Special](Ch C) { return C == 0 || C == '/' || C == '<' || C == '>' || (Special && C == '?'); };
+  TWideCharBuffer& Values = Packer.Values();
+  int32_t Count = 0;
+  while (!AtEnd(*P)) {
+    if constexpr (!Store && std::is_same_v<Ch, char>) {
+      // Passing the common form 'name="value"' (or 'value'), after one
+      // space or none, at once: what the steps below do with it, but for a
+      // value that holds the other quote or a line break, left to them.
+      if (const char* N = P[0] == ' ' ? P + 1 : P; NameBytes[Code(*N)]) {
+        const char* Q = N + 1;
+        while (NameBytes[Code(*Q)]) ++Q;
+        if (Q[0] == '=' && (Q[1] == '"' || Q[1] == '\'')) {
+          const char Quote = Q[1];
+          const char* V = Q + 2;
+          while (!(ByteClasses[Code(*V)] & bcValueStop)) ++V;
+          if (*V == Quote && IsValueCloser(V + 1)) {
+            ++Count;
+            P = V + 1;
+            continue;
+          }
+        }
+      }
+    }
+    SkipBlanks(P);
+    if (AtEnd(*P)) break;
+    const Ch* NameStart = P;
+    if constexpr (std::is_same_v<Ch, char>)
+      while (NameBytes[Code(*P)]) ++P;
+    while (!IsAttrNameEnd(P, Special)) ++P;
+    const Ch* NameEnd = P;
+    SkipBlanks(P);
+    bool Amp = false;  // the value may hold a reference
+    if (*P == '=') {
+      ++P;
+      SkipBlanks(P);
+      if (*P == '"' || *P == '\'')
+        Amp = ReadQuotedValue<Store>(P, Values);
+      else
+        Amp = ReadUnquotedValue<Store>(P, Special, Values);
+    }
+    if (NameEnd > NameStart) {
+      ++Count;
+      if constexpr (Store) {
+        if (Amp) DecodeValueReferences(Packer, Scratch);
+        if constexpr (std::is_same_v<Ch, char>) {
+          Packer.Add(std::string_view(NameStart, static_cast<size_t>(NameEnd - NameStart)));
+        } else {
+          std::string Name;
+          NameOf(Name, NameStart, NameEnd, false);
+          Packer.Add(Name);
+        }
+      }
+    } else if constexpr (Store) {
+      Packer.DropValue();
+    }
+    SkipBlanks(P);
+  }
+  return Count;
+}
+
+static void ReadAttributeBytes(const char* Bytes, bool Special, TTagAttributeList::TPacker& Packer) {
+  TWideCharBuffer Scratch(64, 64);
+  (void)ReadAttributeList<true>(Bytes, Special, Packer, Scratch);
+}
+
+template <class Ch>
+void TMarkupScan<Ch>::ReadAttributes() {
+  const bool Special = FP.FTagType == ttSpecial;
+  const Ch* P = Position();
+  if constexpr (Bytes) {
+    // The bytes are kept, to be read when the list is first asked: with
+    // the byte that ended them and the one after it ("/" ends an unquoted
+    // value when ">" follows), which the reading looks at.
+    FRawCount = ReadAttributeList<false>(P, Special, FP.FPacker, FP.FValueBuffer);
+    FRawStart = Position();
+    FRawLen = static_cast<size_t>(P - Position()) + (*P != 0 ? 2 : 1);
+  } else {
+    (void)ReadAttributeList<true>(P, Special, FP.FPacker, FP.FValueBuffer);
+  }
+  Position() = P;
+}
+
+// --- Text ------------------------------------------------------------------------------
+
+template <class Ch>
+void TMarkupScan<Ch>::AddReference(const Ch*& P, THTextData& Text) {
+  const Ch* Q = P + 1;  // after "&"
+  if (*Q == '#') {
+    const Ch* R = Q + 1;
+    unsigned Base = 10;
+    if ((*R == 'x' || *R == 'X') && IsHexDigit(Code(R[1]))) {
+      Base = 16;
+      ++R;
+    } else if (!IsAsciiDigit(static_cast<char16_t>(Code(*R)))) {
+      Text.AddChar(u'&');
+      P = Q;
+      return;
+    }
+    uint32_t Value = 0;
+    for (; Base == 16 ? IsHexDigit(Code(*R)) : IsAsciiDigit(static_cast<char16_t>(Code(*R))); ++R) {
+      const unsigned C = Code(*R);
+      const unsigned D = C <= '9' ? C - '0' : (C | 0x20) - 'a' + 10u;
+      Value = Value * Base + D;
+      if (Value > 0x10FFFF) Value = 0x110000;
+    }
+    if (Value >= 9 && Value <= 13)
+      Text.AddChar(u' ');
+    else
+      AddCodePoint(Text, Value);
+    P = R;
+  } else if (Code(*Q) < 0x80 && IsAsciiAlnum(static_cast<char16_t>(*Q))) {
+    char Name[12];
+    int32_t N = 0;
+    const Ch* R = Q;
+    while (N < 11 && Code(*R) < 0x80 && IsAsciiAlnum(static_cast<char16_t>(*R))) Name[N++] = static_cast<char>(*R++);
+    char16_t Code16;
+    if (FindReferenceName(std::string_view(Name, static_cast<size_t>(N)), Code16)) {
+      Text.AddChar(Code16);
+      P = R;
+    } else {
+      AppendUnits(Text, P, R);  // "&name" as written
+      P = R;
+      return;  // its ";" stays text
+    }
+  } else {
+    Text.AddChar(u'&');
+    P = Q;
+    return;
+  }
+  if (*P == ';') ++P;
+}
+
+template <class Ch>
+void TMarkupScan<Ch>::ParseTextRun() {
+  const Ch* P = Position();
+  const bool InComment = FP.FInComment;
+  auto EndsRun = [InComment](const Ch* Q) {
+    return *Q == 0 || (Q[0] == '<' && IsTagStart(Q[1])) || (InComment && Q[0] == '-' && Q[1] == '-' && Q[2] == '>');
+  };
+  if (FP.OnText) {
+    if (!FP.FTextData) FP.FTextData = std::make_unique<THTextData>();
+    THTextData& Text = *FP.FTextData;
+    if (FP.PreText) Text.WhiteSpace = twsPre;
+    Text.NoTrim = FP.NoTrim;
+    // The first unit is never a run end (the main loop saw to that, or it
+    // is the "-->" that ends a parsed comment).
+    for (;;) {
+      const Ch* Run = P;
+      if constexpr (Bytes) {
+        for (;; ++P)
+          if ((ByteClasses[Code(*P)] & bcTextStop) && (*P == '&' || EndsRun(P))) break;
+      } else {
+        while (*P != '&' && !EndsRun(P)) ++P;
+      }
+      AppendUnits(Text, Run, P);
+      if (*P != '&') break;
+      AddReference(P, Text);
+    }
+  } else {
+    while (!EndsRun(P)) ++P;
+  }
+  const bool CommentEnd = InComment && P[0] == '-' && P[1] == '-' && P[2] == '>';
+  Position() = P;
+  SetTokenLength(P);
+  if (FP.OnText) {
+    if (FP.FTextData->Count > 0) {
+      FP.FTokenKind = pitText;
+      FP.FireText();
+    }
+  } else if (P > TokenStart()) {
+    FP.FTokenKind = pitText;
+    if (FP.OnTextSkipped) FP.OnTextSkipped(FP);
+  }
+  if (CommentEnd) {
+    if (Position() == P) Position() = P + 3;
+    FP.FInComment = false;
+  }
+}
+
+// --- Parsing ------------------------------------------------------------------------------
+
 void THTextParser::ParseText(const std::u16string& S) {
   if (!S.empty()) Parse(S.c_str(), static_cast<int32_t>(S.size()));
+}
+
+void THTextParser::WithTextData(const std::function<void()>& Parse) {
+  FInComment = false;
+  FSections.Reset();
+  (void)FPacker.Make(nullptr);  // empty, in case a handler raised in the middle of the last parse
+  FTextData = std::make_unique<THTextData>();
+  struct TCleanup {
+    THTextParser& Parser;
+    ~TCleanup() {
+      Parser.FAttributes.reset();  // before the arena it may lie in goes
+      Parser.FTextData.reset();
+      Parser.FTextStart = Parser.FPosition = Parser.FTokenStart = Parser.FEnd = nullptr;
+      Parser.FByteStart = Parser.FBytePosition = Parser.FByteTokenStart = Parser.FByteEnd = nullptr;
+      Parser.FTextLength = Parser.FTokenLength = 0;
+    }
+  } Cleanup{*this};
+  Parse();
 }
 
 void THTextParser::Parse(const char16_t* P, int32_t Len) {
@@ -68,6 +633,10 @@ void THTextParser::Parse(const char16_t* P, int32_t Len) {
     Copy.assign(P, static_cast<size_t>(Len));
     P = Copy.c_str();
   }
+  WithTextData([&] { RunText(P, Len); });
+}
+
+void THTextParser::RunText(const char16_t* P, int32_t Len) {
   FTextStart = P;
   FTextLength = Len;
   FEnd = P + Len;
@@ -75,38 +644,24 @@ void THTextParser::Parse(const char16_t* P, int32_t Len) {
   FTokenStart = P;
   FTokenLength = 0;
   FTokenKind = pitUnknown;
-  FInComment = false;
   FNoCommentEndFrom = nullptr;
   FNoGreaterFrom = nullptr;
-  FSections.Reset();
-  FAttributes = std::make_unique<TTagAttributeList>();
-  FTextData = std::make_unique<THTextData>();
-  struct TCleanup {
-    THTextParser& Parser;
-    ~TCleanup() {
-      Parser.FAttributes.reset();
-      Parser.FTextData.reset();
-      Parser.FTextStart = Parser.FPosition = Parser.FTokenStart = Parser.FEnd = nullptr;
-      Parser.FTextLength = Parser.FTokenLength = 0;
-    }
-  } Cleanup{*this};
+  TMarkupScan<char16_t>(*this).Run();
+}
 
-  while (FPosition < FEnd && *FPosition != 0) {
-    FTokenStart = FPosition;
-    FTokenLength = 0;
-    const char16_t* Q = FPosition;
-    if (Q[0] == u'<' && Q[1] == u'!') {
-      if ((Q[2] == u'[' || (Q[2] == u'-' && Q[3] == u'-' && Q[4] == u'[')) && ParseConditional()) continue;
-      if (Q[2] == u'-' && Q[3] == u'-') {
-        ParseComment();
-        continue;
-      }
-    }
-    if (Q[0] == u'<' && IsTagStartChar(Q[1]))
-      ParseTag();
-    else
-      ParseTextRun();
-  }
+void THTextParser::RunBytes(std::string_view S) {
+  FByteStart = FBytePosition = FByteTokenStart = S.data();
+  FByteEnd = S.data() + S.size();
+  FTextLength = static_cast<int32_t>(S.size());
+  FTokenLength = 0;
+  FTokenKind = pitUnknown;
+  FNoByteCommentEndFrom = nullptr;
+  FNoByteGreaterFrom = nullptr;
+  if (TMarkupScan<char>(*this).Run()) return;
+  // A conditional or CDATA tag: the rest is read as UTF-16 text.
+  const std::u16string Rest = DecodeUtf8(std::string_view(FBytePosition, static_cast<size_t>(FByteEnd - FBytePosition)));
+  FByteStart = FBytePosition = FByteTokenStart = FByteEnd = nullptr;
+  RunText(Rest.c_str(), static_cast<int32_t>(Rest.size()));
 }
 
 void THTextParser::SetPosition(const char16_t* P) {
@@ -124,259 +679,7 @@ void THTextParser::SetPosition(const char16_t* P) {
 
 void THTextParser::Stop() {
   if (FTextStart != nullptr) FPosition = FEnd;
-}
-
-// --- Comments ------------------------------------------------------------------------
-
-const char16_t* THTextParser::FindCommentEnd(const char16_t* From, std::u16string_view Mark,
-                                             const char16_t*& NoneFrom) {
-  if (NoneFrom != nullptr && From >= NoneFrom) return nullptr;
-  for (const char16_t* Q = From; *Q != 0; ++Q) {
-    size_t I = 0;
-    while (I < Mark.size() && Q[I] == Mark[I]) ++I;
-    if (I == Mark.size()) return Q;
-  }
-  NoneFrom = From;  // the text does not change while it is parsed
-  return nullptr;
-}
-
-void THTextParser::ParseComment() {
-  FTokenKind = pitComment;
-  const char16_t* const Body = FPosition + 4;
-  if (Options.Has(poParseInComments)) {
-    FInComment = true;
-    FPosition = Body;
-    return;
-  }
-  int32_t Len = 0;
-  if (const char16_t* E = FindCommentEnd(Body, u"-->", FNoCommentEndFrom)) {
-    Len = static_cast<int32_t>(E - Body);
-    FPosition = E + 3;
-  } else if (const char16_t* G = FindCommentEnd(Body, u">", FNoGreaterFrom)) {
-    Len = static_cast<int32_t>(G - Body);
-    FPosition = G + 1;
-  } else {
-    FPosition = Body;
-  }
-  FTokenLength = static_cast<int32_t>(FPosition - FTokenStart);
-  if (Len > 0 && OnComment) OnComment(*this, Body, Len);
-}
-
-// --- Tags ------------------------------------------------------------------------------
-
-void THTextParser::ParseTag() {
-  FTokenKind = pitTag;
-  const char16_t* P = FPosition + 1;
-  FTagType = ttOpen;
-  if (*P == u'/') {
-    FTagType = ttClose;
-    ++P;
-  } else if (*P == u'?') {
-    FTagType = ttSpecial;
-    ++P;
-  }
-  const char16_t* NameStart = P;
-  while (!IsTagNameEnd(*P)) ++P;
-  NameOf(FTagName, NameStart, P, true);
-  FPosition = P;
-  if (IsMarkupBlank(*P)) {
-    bool DoParse = true;
-    if (OnParseAttributes) OnParseAttributes(*this, FTagName, DoParse);
-    if (DoParse) {
-      ++FPosition;
-      ReadAttributes();
-    } else {
-      while (*FPosition != 0 && *FPosition != u'<' && *FPosition != u'>') ++FPosition;
-    }
-    P = FPosition;
-  }
-  if (*P == u'/') {
-    FTagType = ttSingle;
-    ++P;
-  }
-  if (FTagType == ttSpecial && *P == u'?') ++P;
-  if (*P == u'>') ++P;
-  FPosition = P;
-  FTokenLength = static_cast<int32_t>(P - FTokenStart);
-  if (!FAttributes) FAttributes = std::make_unique<TTagAttributeList>();
-  if (OnTag) {
-    if (FAttributes->IsEmpty()) {
-      std::unique_ptr<TTagAttributeList> None;
-      OnTag(*this, FTagName, FTagType, None);
-      FAttributes->Clear();
-    } else {
-      OnTag(*this, FTagName, FTagType, FAttributes);
-      Recycle(FAttributes);
-    }
-  } else {
-    FAttributes->Clear();
-  }
-}
-
-void THTextParser::ReadAttributes() {
-  const bool Special = FTagType == ttSpecial;
-  const char16_t* P = FPosition;
-  auto AtEnd = [Special](char16_t C) {
-    return C == 0 || C == u'/' || C == u'<' || C == u'>' || (Special && C == u'?');
-  };
-  while (!AtEnd(*P)) {
-    while (IsMarkupBlank(*P)) ++P;
-    if (AtEnd(*P)) break;
-    const char16_t* NameStart = P;
-    while (!IsAttrNameEnd(*P, Special)) ++P;
-    const char16_t* NameEnd = P;
-    while (IsMarkupBlank(*P)) ++P;
-    // Into the next record of the scratch list, whose strings keep their
-    // storage from tag to tag.
-    if (FScratchCount == FScratch.size()) FScratch.emplace_back();
-    TTagAttribute& A = FScratch[FScratchCount];
-    A.Value.clear();
-    if (*P == u'=') {
-      ++P;
-      while (IsMarkupBlank(*P)) ++P;
-      if (*P == u'"' || *P == u'\'')
-        ReadQuotedValue(P, A.Value);
-      else
-        ReadUnquotedValue(P, A.Value);
-    }
-    if (NameEnd > NameStart) {
-      ++FScratchCount;
-      NameOf(A.Name, NameStart, NameEnd, false);
-      A.UpperName = A.Name;
-      for (char& C : A.UpperName)
-        if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
-      if (A.Value.find(u'&') != std::u16string::npos) {
-        FValueBuffer.Clear();
-        DecodeEntities(A.Value.data(), static_cast<int32_t>(A.Value.size()), FValueBuffer);
-        FValueBuffer.GetText(A.Value, true);
-      }
-    }
-    while (IsMarkupBlank(*P)) ++P;
-  }
-  FPosition = P;
-  if (FScratchCount > 0) FAttributes->MoveFrom(FScratch, FScratchCount);
-  FScratchCount = 0;
-}
-
-void THTextParser::ReadQuotedValue(const char16_t*& P, std::u16string& Value) {
-  const char16_t Quote = *P++;
-  for (;;) {
-    const char16_t* Run = P;
-    while (*P != 0 && *P != 13 && *P != 10 && *P != Quote) ++P;
-    Value.append(Run, static_cast<size_t>(P - Run));
-    if (*P == 0) return;
-    if (*P == Quote) {
-      if (IsValueCloser(P[1])) {
-        ++P;
-        return;
-      }
-      Value.push_back(Quote);
-      ++P;
-      if (*P == Quote) ++P;
-      continue;
-    }
-    // A line break inside the value: one space, blanks after it dropped.
-    if (Value.empty() || Value.back() != u' ') Value.push_back(u' ');
-    while (IsMarkupBlank(*P)) ++P;
-  }
-}
-
-void THTextParser::ReadUnquotedValue(const char16_t*& P, std::u16string& Value) {
-  const bool Special = FTagType == ttSpecial;
-  const char16_t* Start = P;
-  while (*P != 0 && !IsMarkupBlank(*P) && *P != u'<' && *P != u'>' &&
-         !((*P == u'/' || (Special && *P == u'?')) && P[1] == u'>'))
-    ++P;
-  Value.assign(Start, static_cast<size_t>(P - Start));
-}
-
-// --- Text ------------------------------------------------------------------------------
-
-void THTextParser::AddReference(const char16_t*& P, THTextData& Text) {
-  const char16_t* Q = P + 1;  // after "&"
-  if (*Q == u'#') {
-    const char16_t* R = Q + 1;
-    unsigned Base = 10;
-    if ((*R == u'x' || *R == u'X') && IsHexDigit(R[1])) {
-      Base = 16;
-      ++R;
-    } else if (!IsAsciiDigit(*R)) {
-      Text.AddChar(u'&');
-      P = Q;
-      return;
-    }
-    uint32_t Value = 0;
-    for (; Base == 16 ? IsHexDigit(*R) : IsAsciiDigit(*R); ++R) {
-      const unsigned D = IsAsciiDigit(*R) ? *R - u'0' : (*R | 0x20) - u'a' + 10u;
-      Value = Value * Base + D;
-      if (Value > 0x10FFFF) Value = 0x110000;
-    }
-    if (Value >= 9 && Value <= 13)
-      Text.AddChar(u' ');
-    else
-      AddCodePoint(Text, Value);
-    P = R;
-  } else if (IsAsciiAlnum(*Q)) {
-    char Name[12];
-    int32_t N = 0;
-    const char16_t* R = Q;
-    while (N < 11 && IsAsciiAlnum(*R)) Name[N++] = static_cast<char>(*R++);
-    char16_t Code;
-    if (FindReferenceName(std::string_view(Name, static_cast<size_t>(N)), Code)) {
-      Text.AddChar(Code);
-      P = R;
-    } else {
-      Text.AddBuffer(P, static_cast<int32_t>(R - P));  // "&name" as written
-      P = R;
-      return;  // its ";" stays text
-    }
-  } else {
-    Text.AddChar(u'&');
-    P = Q;
-    return;
-  }
-  if (*P == u';') ++P;
-}
-
-void THTextParser::ParseTextRun() {
-  const char16_t* P = FPosition;
-  auto EndsRun = [this](const char16_t* Q) {
-    return *Q == 0 || (Q[0] == u'<' && IsTagStartChar(Q[1])) ||
-           (FInComment && Q[0] == u'-' && Q[1] == u'-' && Q[2] == u'>');
-  };
-  if (OnText) {
-    if (!FTextData) FTextData = std::make_unique<THTextData>();
-    THTextData& Text = *FTextData;
-    if (PreText) Text.WhiteSpace = twsPre;
-    Text.NoTrim = NoTrim;
-    // The first unit is never a run end (the main loop saw to that, or it
-    // is the "-->" that ends a parsed comment).
-    for (;;) {
-      const char16_t* Run = P;
-      while (!EndsRun(P) && *P != u'&') ++P;
-      Text.AddBuffer(Run, static_cast<int32_t>(P - Run));
-      if (*P != u'&') break;
-      AddReference(P, Text);
-    }
-  } else {
-    while (!EndsRun(P)) ++P;
-  }
-  const bool CommentEnd = FInComment && P[0] == u'-' && P[1] == u'-' && P[2] == u'>';
-  FPosition = P;
-  FTokenLength = static_cast<int32_t>(P - FTokenStart);
-  if (OnText) {
-    if (FTextData->Count > 0) {
-      FTokenKind = pitText;
-      FireText();
-    }
-  } else if (P > FTokenStart) {
-    FTokenKind = pitText;
-    if (OnTextSkipped) OnTextSkipped(*this);
-  }
-  if (CommentEnd) {
-    if (FPosition == P) FPosition = P + 3;
-    FInComment = false;
-  }
+  if (FByteStart != nullptr) FBytePosition = FByteEnd;
 }
 
 void THTextParser::FireText() {
@@ -391,7 +694,7 @@ bool THTextParser::ParseConditional() {
   const bool CommentForm = Tag[2] == u'-';
   const char16_t* K = Tag + (CommentForm ? 5 : 3);
   const char16_t* const KeywordStart = K;
-  while (!IsKeywordEnd(*K)) ++K;
+  while (!IsKeywordEnd(K)) ++K;
   std::string Keyword;
   NameOf(Keyword, KeywordStart, K, true);
   const char16_t* C = K;
@@ -462,9 +765,9 @@ void THTextParser::EvaluateCondition(const std::u16string& Condition, bool Comme
   if (Allow) return;
   if (CloseTagName.empty()) {
     if (CommentForm) {
-      if (const char16_t* E = FindCommentEnd(FPosition, u"-->", FNoCommentEndFrom))
+      if (const char16_t* E = FindMark(FPosition, "-->", FNoCommentEndFrom))
         FPosition = E + 3;
-      else if (const char16_t* G = FindCommentEnd(FPosition, u">", FNoGreaterFrom))
+      else if (const char16_t* G = FindMark(FPosition, ">", FNoGreaterFrom))
         FPosition = G + 1;
     }
     return;

@@ -8,10 +8,13 @@
 // Handlers may read the token fields and call SetPosition or Stop. The list
 // of attributes and the text data are handed to the handlers by reference:
 // a handler keeps one by moving it out, and the parser makes a new one for
-// the next token; what a handler leaves is emptied and used again. So a
-// kept object is the handler's with or without poHandlerFrees, and nothing
-// handed over outlives Parse unless a handler took it, also when a handler
-// raises.
+// the next token; what a handler leaves is freed (a list) or emptied and
+// used again (the text data). So a kept object is the handler's with or
+// without poHandlerFrees, and nothing handed over outlives Parse unless a
+// handler took it, also when a handler raises.
+//
+// ParseBytes reads ASCII and UTF-8 markup in place, decoding names, values
+// and texts as it goes; its handlers get no positions into the text (below).
 #pragma once
 
 #include <cstdint>
@@ -91,8 +94,14 @@ class THTextParser {
   bool PreText = false;
   // Copied into every text token's NoTrim flag.
   bool NoTrim = false;
+  // Where the attribute lists handed to OnTag are made; null: on the heap.
+  // Lists made in an arena must not outlive it.
+  THDocArena* Arena = nullptr;
 
-  // --- State of the text being parsed (valid only during Parse) ---
+  // --- State of the text being parsed (valid only during Parse; while
+  // ParseBytes reads bytes in place, TextStart, Position and TokenStart are
+  // null, TextLength and TokenLength count bytes, and SetPosition does
+  // nothing) ---
   [[nodiscard]] const char16_t* TextStart() const { return FTextStart; }
   [[nodiscard]] int32_t TextLength() const { return FTextLength; }
   [[nodiscard]] const char16_t* Position() const { return FPosition; }
@@ -119,8 +128,13 @@ class THTextParser {
   void ParseString(const std::string& Data, const std::string& DefaultEncoding);
   // Reads the stream from its position to its end, then as ParseString.
   void ParseStream(TStream& Stream, const std::string& DefaultEncoding);
+  // ParseString, reading ASCII and UTF-8 text (with or without a mark) in
+  // place; the other encodings are decoded first.
+  void ParseBytes(const std::string& Data, const std::string& DefaultEncoding);
   // The text Data decodes to, as ParseString decodes it.
   [[nodiscard]] static std::u16string DecodeString(const std::string& Data, const std::string& DefaultEncoding);
+  // The bytes from the stream's position to its end; stream errors raise.
+  [[nodiscard]] static std::string ReadStream(TStream& Stream);
   // The text the rest of Stream decodes to; stream errors raise.
   [[nodiscard]] static std::u16string DecodeStream(TStream& Stream, const std::string& DefaultEncoding);
   // True when the bytes at P (of Data) begin with Key, ignoring letter case;
@@ -134,17 +148,19 @@ class THTextParser {
   void Stop();
 
  private:
+  template <class Ch>
+  friend class TMarkupScan;
+  // Parses the Len units at P (followed by a NUL unit), the parse's text
+  // data made already.
+  void RunText(const char16_t* P, int32_t Len);
+  // Parses the bytes of S (followed by a zero byte) in place; ParseBytes has
+  // checked that they are ASCII or UTF-8.
+  void RunBytes(std::string_view S);
+  // Makes the text data of a parse and frees it at its end, also when a handler raises.
+  void WithTextData(const std::function<void()>& Parse);
   bool ParseConditional();
-  void ParseComment();
-  void ParseTag();
-  void ParseTextRun();
-  void ReadAttributes();
-  void ReadQuotedValue(const char16_t*& P, std::u16string& Value);
-  void ReadUnquotedValue(const char16_t*& P, std::u16string& Value);
-  void AddReference(const char16_t*& P, THTextData& Text);
   void FireText();
   void EvaluateCondition(const std::u16string& Condition, bool CommentForm);
-  const char16_t* FindCommentEnd(const char16_t* From, std::u16string_view Mark, const char16_t*& NoneFrom);
 
   const char16_t* FTextStart = nullptr;
   int32_t FTextLength = 0;
@@ -156,15 +172,24 @@ class THTextParser {
   std::string FTagName;
   TTagType FTagType = ttOpen;
   bool FInComment = false;
+  // The attribute list a handler left, used again for the next tag.
   std::unique_ptr<TTagAttributeList> FAttributes;
   std::unique_ptr<THTextData> FTextData;
+  // The bytes being parsed in place (null outside RunBytes).
+  const char* FByteStart = nullptr;
+  const char* FBytePosition = nullptr;
+  const char* FByteEnd = nullptr;
+  const char* FByteTokenStart = nullptr;
 
   // Scratch of the attribute reader, reused from tag to tag.
-  std::vector<TTagAttribute> FScratch;
-  size_t FScratchCount = 0;
+  TTagAttributeList::TPacker FPacker;
   TWideCharBuffer FValueBuffer{64, 64};
+  // A comment body decoded from bytes.
+  TWideCharBuffer FBody{256, 256};
   // Where a search for "-->" or ">" is known to find nothing (null: unknown).
   const char16_t* FNoCommentEndFrom = nullptr;
   const char16_t* FNoGreaterFrom = nullptr;
+  const char* FNoByteCommentEndFrom = nullptr;
+  const char* FNoByteGreaterFrom = nullptr;
   TSectionSearch FSections;
 };

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "FormatSettings.h"
 #include "NumConv.h"
@@ -33,44 +34,172 @@ std::string AttributeKey(std::string_view Name) {
   return K;
 }
 
+// --- The packed form ---------------------------------------------------------------------
+
+void TTagAttributeList::TPacker::Add(std::string_view Name) {
+  FEntries.push_back({static_cast<uint32_t>(FNames.size()), static_cast<uint32_t>(Name.size()),
+                      static_cast<uint32_t>(FValueEnd), static_cast<uint32_t>(FValues.Count - FValueEnd)});
+  FNames.append(Name);
+  FValueEnd = FValues.Count;
+}
+
+size_t TTagAttributeList::TPacker::PackedSize() const {
+  return FEntries.size() * sizeof(TEntry) + static_cast<size_t>(FValueEnd) * sizeof(char16_t) + FNames.size();
+}
+
+// The entries, then the values and the names, offsets counted from Dest.
+void TTagAttributeList::TPacker::Pack(char* Dest) const {
+  const size_t Entries = FEntries.size() * sizeof(TEntry), Values = static_cast<size_t>(FValueEnd) * sizeof(char16_t);
+  const auto ValueBase = static_cast<uint32_t>(Entries), NameBase = static_cast<uint32_t>(Entries + Values);
+  auto* E = reinterpret_cast<TEntry*>(Dest);
+  for (const TEntry& X : FEntries) *E++ = {NameBase + X.Name, X.NameLen, ValueBase + X.Value * 2, X.ValueLen};
+  std::memcpy(Dest + ValueBase, FValues.Data.data(), Values);
+  std::memcpy(Dest + NameBase, FNames.data(), FNames.size());
+}
+
+void TTagAttributeList::TPacker::Reset() {
+  FEntries.clear();
+  FNames.clear();
+  FValues.Count = 0;
+  FValueEnd = 0;
+}
+
+std::unique_ptr<TTagAttributeList> TTagAttributeList::TPacker::Make(THDocArena* Arena) {
+  std::unique_ptr<TTagAttributeList> L;
+  if (!FEntries.empty()) {
+    // One block: the list, then its packed form.
+    L.reset(new (PackedSize(), Arena) TTagAttributeList);
+    char* Base = reinterpret_cast<char*>(L.get() + 1);
+    Pack(Base);
+    L->FPacked = reinterpret_cast<const TEntry*>(Base);
+    L->FPackedCount = static_cast<int32_t>(FEntries.size());
+  }
+  Reset();
+  return L;
+}
+
+std::unique_ptr<TTagAttributeList> TTagAttributeList::FromBytes(const char* Bytes, size_t Len, int32_t Count,
+                                                                bool Special, TByteReader Read, THDocArena* Arena) {
+  std::unique_ptr<TTagAttributeList> L(new (Len + 1, Arena) TTagAttributeList);
+  char* Copy = reinterpret_cast<char*>(L.get() + 1);
+  std::memcpy(Copy, Bytes, Len);
+  Copy[Len] = 0;
+  L->FRaw = Copy;
+  L->FReader = Read;
+  L->FSpecial = Special;
+  L->FPackedCount = Count;
+  return L;
+}
+
+void TTagAttributeList::Refill(TPacker& Packer) {
+  Clear();
+  FOwned.resize(Packer.PackedSize());
+  Packer.Pack(FOwned.data());
+  FPacked = reinterpret_cast<const TEntry*>(FOwned.data());
+  FPackedCount = static_cast<int32_t>(Packer.FEntries.size());
+  Packer.Reset();
+}
+
+void TTagAttributeList::Refill(const char* Bytes, size_t Len, int32_t Count, bool Special, TByteReader Read) {
+  Clear();
+  FOwned.assign(Bytes, Bytes + Len);
+  FOwned.push_back(0);
+  FRaw = FOwned.data();
+  FReader = Read;
+  FSpecial = Special;
+  FPackedCount = Count;
+}
+
+void TTagAttributeList::ReadBytes() const {
+  TPacker Packer;
+  FReader(FRaw, FSpecial, Packer);  // FRaw may lie in FOwned, which is written only after
+  FOwned.resize(Packer.PackedSize());
+  Packer.Pack(FOwned.data());
+  FPacked = reinterpret_cast<const TEntry*>(FOwned.data());
+  FRaw = nullptr;
+}
+
+std::string_view TTagAttributeList::NameAt(int32_t Index) const {
+  Read();
+  if (!FPacked) return FItems[static_cast<size_t>(Index)].Name;
+  const TEntry& E = FPacked[Index];
+  return {PackedBase() + E.Name, E.NameLen};
+}
+
+std::u16string_view TTagAttributeList::ValueAt(int32_t Index) const {
+  Read();
+  if (!FPacked) return FItems[static_cast<size_t>(Index)].Value;
+  const TEntry& E = FPacked[Index];
+  return {reinterpret_cast<const char16_t*>(PackedBase() + E.Value), E.ValueLen};
+}
+
+std::string TTagAttributeList::KeyAt(int32_t Index) const {
+  Read();
+  return FPacked ? AttributeKey(NameAt(Index)) : FItems[static_cast<size_t>(Index)].UpperName;
+}
+
+void TTagAttributeList::Unpack() const {
+  Read();
+  if (!FPacked) return;
+  std::vector<TTagAttribute> Items;
+  Items.reserve(static_cast<size_t>(FPackedCount));
+  for (int32_t I = 0; I < FPackedCount; ++I)
+    Items.push_back(TTagAttribute{std::string(NameAt(I)), AttributeKey(NameAt(I)), std::u16string(ValueAt(I))});
+  FItems = std::move(Items);
+  FPacked = nullptr;
+}
+
+// --- Adding and copying -------------------------------------------------------------------
+
 int32_t TTagAttributeList::Add(std::string_view Name, std::u16string Value) {
   return Add(std::string(Name), AttributeKey(Name), std::move(Value));
 }
 
 int32_t TTagAttributeList::Add(std::string Name, std::string UpperName, std::u16string Value) {
+  Unpack();
   FItems.push_back(TTagAttribute{std::move(Name), std::move(UpperName), std::move(Value)});
   return Count() - 1;
 }
 
 int32_t TTagAttributeList::AddCopy(const TTagAttribute& Rec) {
+  Unpack();
   FItems.push_back(Rec);
   return Count() - 1;
 }
 
 int32_t TTagAttributeList::Add(std::unique_ptr<TTagAttribute> Rec) {
   if (!Rec) return -1;
+  Unpack();
   FItems.push_back(std::move(*Rec));
   return Count() - 1;
 }
 
 void TTagAttributeList::MoveFrom(std::vector<TTagAttribute>& Source, size_t N) {
   if (N > Source.size()) N = Source.size();
+  Unpack();
   FItems.reserve(FItems.size() + N);
   for (size_t I = 0; I < N; ++I) FItems.push_back(std::move(Source[I]));
 }
 
 void TTagAttributeList::Assign(const TTagAttributeList& Source) {
   if (&Source == this) return;
-  FItems = Source.FItems;
+  std::vector<TTagAttribute> Items;
+  Items.reserve(static_cast<size_t>(Source.Count()));
+  for (int32_t I = 0; I < Source.Count(); ++I)
+    Items.push_back(TTagAttribute{std::string(Source.NameAt(I)), Source.KeyAt(I), std::u16string(Source.ValueAt(I))});
+  Clear();
+  FItems = std::move(Items);
 }
 
 PTagAttribute TTagAttributeList::GetItem(int32_t Index) {
   if (Index < 0 || Index >= Count()) TCustomList::IndexError(Index);
+  Unpack();
   return &FItems[static_cast<size_t>(Index)];
 }
 
 const TTagAttribute* TTagAttributeList::GetItem(int32_t Index) const {
   if (Index < 0 || Index >= Count()) TCustomList::IndexError(Index);
+  Unpack();
   return &FItems[static_cast<size_t>(Index)];
 }
 
@@ -79,27 +208,34 @@ void TTagAttributeList::Delete(int32_t Index) {
   FItems.erase(FItems.begin() + Index);
 }
 
+// --- Lookup -------------------------------------------------------------------------------
+
 int32_t TTagAttributeList::IndexOfName(std::string_view Name) const {
-  for (size_t I = 0; I < FItems.size(); ++I) {
-    const std::string& K = FItems[I].UpperName;
+  // A packed attribute's key is its name raised, so the names compare
+  // ignoring ASCII case.
+  Read();
+  const int32_t N = Count();
+  for (int32_t I = 0; I < N; ++I) {
+    const std::string_view K = FPacked ? NameAt(I) : std::string_view(FItems[static_cast<size_t>(I)].UpperName);
     if (K.size() != Name.size()) continue;
     size_t J = 0;
     while (J < K.size()) {
-      char C = Name[J];
+      char C = Name[J], D = K[J];
       if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
-      if (C != K[J]) break;
+      if (FPacked && D >= 'a' && D <= 'z') D = static_cast<char>(D - 32);
+      if (C != D) break;
       ++J;
     }
-    if (J == K.size()) return static_cast<int32_t>(I);
+    if (J == K.size()) return I;
   }
   return -1;
 }
 
 int32_t TTagAttributeList::IndexOfWrittenName(std::string_view Name) const {
-  for (size_t I = 0; I < FItems.size(); ++I) {
-    const std::string& N = FItems[I].Name;
+  for (int32_t I = 0; I < Count(); ++I) {
+    const std::string_view N = NameAt(I);
     if (SameTextBufAnsi(N.data(), Name.data(), static_cast<int32_t>(N.size()), static_cast<int32_t>(Name.size())))
-      return static_cast<int32_t>(I);
+      return I;
   }
   return -1;
 }
@@ -109,7 +245,7 @@ bool TTagAttributeList::GetValueAt(int32_t Index, std::u16string& Value) const {
     Value.clear();
     return false;
   }
-  Value = FItems[static_cast<size_t>(Index)].Value;
+  Value = ValueAt(Index);
   return true;
 }
 
@@ -120,7 +256,7 @@ bool TTagAttributeList::TryGetRawValue(std::string_view Name, std::u16string& Va
 std::u16string TTagAttributeList::GetValue(std::string_view Name) const {
   const int32_t I = IndexOfName(Name);
   if (I < 0) return {};
-  return DequoteAutoWide(FItems[static_cast<size_t>(I)].Value);
+  return DequoteAutoWide(std::u16string(ValueAt(I)));
 }
 
 std::string TTagAttributeList::GetValueAnsi(std::string_view Name) const { return WideToSys(GetValue(Name)); }
@@ -171,12 +307,12 @@ bool TTagAttributeList::GetBoolean(std::string_view Name, bool Default) const {
 }
 
 void TTagAttributeList::WriteTo(TWideCharBuffer& Buffer) const {
-  for (const TTagAttribute& A : FItems) {
+  for (int32_t I = 0; I < Count(); ++I) {
     Buffer.AddChar(u' ');
-    Buffer.AddUtf8(A.UpperName);
-    if (!A.Value.empty()) {
+    Buffer.AddUtf8(KeyAt(I));
+    if (const std::u16string_view V = ValueAt(I); !V.empty()) {
       Buffer.AddChar(u'=');
-      Buffer.Add(A.Value);
+      Buffer.AddBuffer(V.data(), static_cast<int32_t>(V.size()));
     }
   }
 }

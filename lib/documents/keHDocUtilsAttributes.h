@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "keHDocUtilsBase.h"
 #include "keStringsBuffers.h"
 
 // One attribute: the name as written (UTF-8), its lookup key (a..z raised to
@@ -30,7 +31,16 @@ using TSimpleTagAttributes = std::vector<TTagAttribute>;
 // The attributes of a tag in the order written; duplicates stay, lookups
 // find the first. The list owns its records; a record pointer stays valid
 // until the list changes.
-class TTagAttributeList {
+//
+// A list the tokenizer makes holds its attributes packed in one block of
+// memory with the list itself (in a document's arena when the tokenizer has
+// one: such a list must not outlive its document); one made from bytes read
+// in place holds the tag's bytes instead, and reads them into the packed
+// form when it is first asked anything but its Count. Lookups, getters and
+// NameAt/ValueAt read the packed form; the first record asked for
+// (GetItem) or change makes ordinary records of all of them. (So even a
+// const list changes form: a list is read by one thread at a time.)
+class TTagAttributeList : public THDocArenaObject {
  public:
   TTagAttributeList() = default;
   TTagAttributeList(const TTagAttributeList& Source) { Assign(Source); }
@@ -39,8 +49,62 @@ class TTagAttributeList {
     return *this;
   }
 
-  [[nodiscard]] int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-  [[nodiscard]] bool IsEmpty() const { return FItems.empty(); }
+  [[nodiscard]] int32_t Count() const {
+    return FRaw || FPacked ? FPackedCount : static_cast<int32_t>(FItems.size());
+  }
+  [[nodiscard]] bool IsEmpty() const { return Count() == 0; }
+  // The written name / the value of the attribute at Index (0..Count-1,
+  // unchecked), without making a record.
+  [[nodiscard]] std::string_view NameAt(int32_t Index) const;
+  [[nodiscard]] std::u16string_view ValueAt(int32_t Index) const;
+  // The lookup key of the attribute at Index (unchecked).
+  [[nodiscard]] std::string KeyAt(int32_t Index) const;
+
+  // Collects the attributes of one tag for a packed list: each name is added
+  // with its value appended to Value() just before (or after, before the next
+  // name); Make gives the list and empties the packer for the next tag.
+  class TPacker {
+   public:
+    // Where the value of the next attribute is appended.
+    [[nodiscard]] TWideCharBuffer& Values() { return FValues; }
+    // Ends an attribute: Name and the value appended since the last one.
+    void Add(std::string_view Name);
+    // Where the value appended since the last attribute starts in Values().
+    [[nodiscard]] int32_t ValueStart() const { return FValueEnd; }
+    // Drops the value appended since the last attribute.
+    void DropValue() { FValues.Count = FValueEnd; }
+    [[nodiscard]] bool Empty() const { return FEntries.empty(); }
+    // The list of the attributes added (in Arena, else on the heap); null
+    // when there are none. The packer is empty afterwards.
+    [[nodiscard]] std::unique_ptr<TTagAttributeList> Make(THDocArena* Arena);
+
+   private:
+    friend class TTagAttributeList;
+    // The bytes of the packed form, written to Dest, and their number.
+    [[nodiscard]] size_t PackedSize() const;
+    void Pack(char* Dest) const;
+    void Reset();
+    struct TEntry {
+      uint32_t Name, NameLen, Value, ValueLen;  // offsets into the names and values
+    };
+    std::vector<TEntry> FEntries;
+    std::string FNames;
+    TWideCharBuffer FValues{256, 256};
+    int32_t FValueEnd = 0;
+  };
+
+  // Reads the attributes of Bytes (a tag's bytes from its first attribute
+  // on, ending with the byte that ended them and a zero byte) into Packer.
+  using TByteReader = void (*)(const char* Bytes, bool Special, TPacker& Packer);
+  // A list of the Count attributes in the Len bytes at Bytes, read by Read
+  // when first needed; in Arena, else on the heap.
+  [[nodiscard]] static std::unique_ptr<TTagAttributeList> FromBytes(const char* Bytes, size_t Len, int32_t Count,
+                                                                    bool Special, TByteReader Read, THDocArena* Arena);
+  // The list takes the attributes of Packer (which is emptied) / those of
+  // the bytes, in place of its own, in storage of its own that it keeps for
+  // the next time (a tokenizer uses a list that a handler left it again).
+  void Refill(TPacker& Packer);
+  void Refill(const char* Bytes, size_t Len, int32_t Count, bool Special, TByteReader Read);
 
   // --- Adding and copying ---
 
@@ -63,7 +127,11 @@ class TTagAttributeList {
   [[nodiscard]] const TTagAttribute* GetItem(int32_t Index) const;
   // Removes the record at Index (index checked as GetItem).
   void Delete(int32_t Index);
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FRaw = nullptr;
+    FPacked = nullptr;
+    FItems.clear();
+  }
 
   // --- Lookup (the letter case of Name does not matter) ---
 
@@ -110,5 +178,26 @@ class TTagAttributeList {
   void SaveToStream(TStream& Stream, bool AsUTF8) const;
 
  private:
-  std::vector<TTagAttribute> FItems;
+  using TEntry = TPacker::TEntry;
+  // Reads the bytes into the packed form / turns the packed attributes into
+  // records (a const list too: the attributes are what it holds, in another
+  // form).
+  void Read() const {
+    if (FRaw) ReadBytes();
+  }
+  void ReadBytes() const;
+  void Unpack() const;
+  [[nodiscard]] const char* PackedBase() const { return reinterpret_cast<const char*>(FPacked); }
+
+  // What the list holds, in the first of these forms that is set: the bytes
+  // of its tag (FRaw, read by FReader); the packed attributes (FPacked:
+  // FPackedCount entries, then their values and names, offsets counted from
+  // FPacked; in the list's own block or in FOwned); records (FItems).
+  mutable const char* FRaw = nullptr;
+  TByteReader FReader = nullptr;
+  bool FSpecial = false;
+  mutable const TEntry* FPacked = nullptr;
+  int32_t FPackedCount = 0;
+  mutable std::vector<char> FOwned;
+  mutable std::vector<TTagAttribute> FItems;
 };

@@ -1,12 +1,19 @@
 // keHDocUtils, base: the small set type of the markup modules' option sets,
 // the character classes of markup text shared by the tokenizer, the
-// scanners and the writers, and the text of a fresh buffer.
+// scanners and the writers, the text of a fresh buffer, and the memory that
+// a document's many small objects share.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
+#include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "keStringsBuffers.h"
 
@@ -59,3 +66,85 @@ S BufferedText(int32_t InitialSize, F&& Write) {
     B.GetTextAnsi(Text, true);
   return Text;
 }
+
+// Memory for the many small objects of one document (its items and their
+// attribute lists): handed out from large blocks, 8-byte aligned, and given
+// back all at once.
+class THDocArena {
+ public:
+  THDocArena() = default;
+  THDocArena(const THDocArena&) = delete;
+  THDocArena& operator=(const THDocArena&) = delete;
+
+  [[nodiscard]] void* Allocate(size_t Size) {
+    Size = (Size + 7) & ~size_t{7};
+    if (static_cast<size_t>(FEnd - FNext) < Size) NewBlock(Size);
+    void* P = FNext;
+    FNext += Size;
+    return P;
+  }
+  // Gives back everything; the blocks are kept for what comes next (a
+  // document loaded again needs about as much).
+  void Release() {
+    FCurrent = 0;
+    FNext = FBlocks.empty() ? nullptr : FBlocks[0].Data.get();
+    FEnd = FBlocks.empty() ? nullptr : FNext + FBlocks[0].Size;
+  }
+
+ private:
+  struct TBlock {
+    std::unique_ptr<char[]> Data;
+    size_t Size;
+  };
+  void NewBlock(size_t AtLeast) {
+    // The next kept block that is large enough, else a new one twice the
+    // last (from 64 KB to 4 MB).
+    while (FCurrent + 1 < FBlocks.size()) {
+      const TBlock& B = FBlocks[++FCurrent];
+      if (B.Size >= AtLeast) {
+        FNext = B.Data.get();
+        FEnd = FNext + B.Size;
+        return;
+      }
+    }
+    size_t Size = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlocks.back().Size * 2, 4 * 1024 * 1024);
+    if (Size < AtLeast) Size = AtLeast;
+    FBlocks.push_back({std::unique_ptr<char[]>(new char[Size]), Size});
+    FCurrent = FBlocks.size() - 1;
+    FNext = FBlocks.back().Data.get();
+    FEnd = FNext + Size;
+  }
+  std::vector<TBlock> FBlocks;
+  size_t FCurrent = 0;  // the block handed out from
+  char* FNext = nullptr;
+  char* FEnd = nullptr;
+};
+
+// A class whose objects live on the heap (plain new) or in a document's
+// arena (new (Arena)); delete frees a heap object and leaves the memory of an
+// arena one to its arena, so one owner type serves both. Extra bytes may
+// follow the object (new (Extra, Arena)), for data it holds in the same block.
+class THDocArenaObject {
+ public:
+  static void* operator new(size_t Size) { return Make(Size, nullptr); }
+  static void* operator new(size_t Size, THDocArena& Arena) { return Make(Size, &Arena); }
+  static void* operator new(size_t Size, size_t Extra, THDocArena* Arena) { return Make(Size + Extra, Arena); }
+  static void operator delete(void* P) {
+    if (P == nullptr) return;
+    auto* Head = static_cast<char*>(P) - HeadSize;
+    if (*reinterpret_cast<const uint64_t*>(Head) == OnHeap) std::free(Head);
+  }
+  // Used when a constructor raises.
+  static void operator delete(void* P, THDocArena&) { operator delete(P); }
+  static void operator delete(void* P, size_t, THDocArena*) { operator delete(P); }
+
+ private:
+  static constexpr size_t HeadSize = 8;
+  static constexpr uint64_t OnHeap = 0x48454150, InArena = 0x4152454E;  // "HEAP", "AREN"
+  static void* Make(size_t Size, THDocArena* Arena) {
+    char* Head = static_cast<char*>(Arena ? Arena->Allocate(Size + HeadSize) : std::malloc(Size + HeadSize));
+    if (Head == nullptr) throw std::bad_alloc();
+    *reinterpret_cast<uint64_t*>(Head) = Arena ? InArena : OnHeap;
+    return Head + HeadSize;
+  }
+};

@@ -266,6 +266,25 @@ TEST(Utf8, Decode) {
   }
 }
 
+// ASCII is widened sixteen bytes at a time: whatever stands at a block's
+// edge (a character of two to four bytes, a malformed or cut sequence, the
+// end of the text) decodes as it does anywhere else.
+TEST(Utf8, DecodeIsTheSameAtEveryPlaceOfAsciiBlocks) {
+  const std::string Rest = "\xD0\x9C\xD1\x96\xD1\x88\xD0\xB5\xD0\xBD\xD1\x8C 0123456789abcdef"
+                           "\xE2\x80\x94\xF0\x9F\x98\x80x\xC3\x28\xE2\x82\xFF\xED\xA0\x80"
+                           "0123456789abcde\xC2\xA0\xF0\x9F\x98";
+  const std::u16string Tail = DecodeUtf8(Rest);
+  ASSERT_EQ(u"\u041C\u0456\u0448\u0435\u043D\u044C 0123456789abcdef\u2014\U0001F600x?(???0123456789abcde\u00A0?",
+            Tail);
+  for (size_t K = 0; K <= 40; ++K) {
+    const std::string Pad(K, 'p');
+    EXPECT_EQ(std::u16string(K, u'p') + Tail, DecodeUtf8(Pad + Rest)) << K << " bytes before";
+    // Cut inside the sixth character.
+    EXPECT_EQ(std::u16string(K, u'p') + u"\u041C\u0456\u0448\u0435\u043D?", DecodeUtf8((Pad + Rest).substr(0, K + 11)))
+        << K;
+  }
+}
+
 TEST(Utf8, Encode) {
   struct Case {
     std::u16string Units;

@@ -304,6 +304,43 @@ TEST(Search, SearchBuf) {
   EXPECT_EQ(WData + 1, SearchBufWide(WData, u"\u0430\u0431", 3, 2));
 }
 
+// Long texts take the byte search through its stages - the first byte by
+// itself while it is rare, first and last byte sixteen places at a time once
+// it is common, memmem where both keep failing - so matches near block ends,
+// at the very end, overlapping and right after one another must all be found
+// as a plain find loop finds them.
+TEST_F(SearchTest, ByteSearchOnLongTextsFindsWhatFindFinds) {
+  std::mt19937 Rng(20250316);
+  struct Kind {
+    const char* Alphabet;
+    std::string Pattern;
+  } Kinds[] = {
+      {"ab", "aab"},                                 // common first byte, dense matches
+      {"abcdefghij klmnop", "Zulu"},                 // a first byte the text lacks but for the matches
+      {"a", std::string(40, 'a') + "b" + std::string(40, 'a')},  // no filter helps
+      {"xy", "x"},
+      {"target ", "target"},
+  };
+  for (const Kind& K : Kinds) {
+    for (int Round = 0; Round < 40; ++Round) {
+      const size_t Size = 1 + Rng() % 5000;
+      std::string S;
+      for (size_t I = 0; I < Size; ++I) S += K.Alphabet[Rng() % std::strlen(K.Alphabet)];
+      for (int M = Rng() % 6; M > 0; --M) S.insert(Rng() % (S.size() + 1), K.Pattern);
+      if (Round % 4 == 0) S += K.Pattern;  // at the very end
+      const size_t At = S.find(K.Pattern);
+      ASSERT_EQ(At == std::string::npos ? 0 : static_cast<int32_t>(At) + 1, PosStrAnsi(K.Pattern, S))
+          << K.Pattern << " in " << S.size() << " bytes";
+      std::string Expected;
+      size_t From = 0;
+      for (size_t F; (F = S.find(K.Pattern, From)) != std::string::npos; From = F + K.Pattern.size())
+        Expected.append(S, From, F - From).append("<>");
+      Expected.append(S, From);
+      ASSERT_EQ(Expected, ReplaceTextCopyAnsi(S, K.Pattern, "<>", false)) << K.Pattern << ", round " << Round;
+    }
+  }
+}
+
 TEST_F(SearchTest, MembershipInLists) {
   int32_t Index = 42;
   EXPECT_TRUE(IndexInListAnsi("b", {"a", "b", "b"}, Index));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,50 @@ TEST(MarkupDocument, ReadsEachEncoding) {
   THDocument D;
   D.LoadFromString(In(Doc, "cp1251"), "cp1251");
   EXPECT_EQ(Want, Dump(D));
+}
+
+// ASCII and UTF-8 bytes are read in place, the attributes of each tag when
+// they are first asked for; whatever the markup, the document must be the
+// one read from the decoded text - items, levels, parents, attributes (read
+// through lookups before any record is made, and as records), texts and
+// comments.
+TEST(MarkupDocument, BytesReadInPlaceGiveTheDecodedTextsDocument) {
+  const std::vector<std::string> Pieces = {
+      "<a", "<B", "</a>", "</b>", "<c/>", ">", "/>", "/", "?>", "<?xml", " ", "  ", "\n", "\r\n", "\t",
+      "\xC2\xA0", "\xC2\x85", "=", "\"", "'", "x=", " y=\"1\"", " z='a\"b'", " w=v/", " q=\"it''s\"", "&amp;",
+      "&#65;", "&#x4A;", "&#10;", "&foo;", "&", "#", "Стрільба", "мішень", "\xE2\x80\x94", "\xF0\x9F\x98\x80",
+      "\xEF\xBF\xBE", "\xEF\xBF\xBF", "<!--", "-->", " c ", "<![CDATA[", "]]>", "<![IF FALSE]>", "<![ENDIF]>",
+      "<!DOCTYPE html>", "text", "<1", "a<", "-", "Ім'я=\"ї\"",
+  };
+  std::mt19937 Rng(20250316);
+  auto ThroughLookups = [](THDocument& D) {
+    // Lookups, keys and values of the packed form, before any record is made.
+    std::string S;
+    for (int32_t I = 0; I < D.Count(); ++I) {
+      auto* T = D.GetItem(I)->ItemType == ditTag ? static_cast<THDocItemTag*>(D.GetItem(I)) : nullptr;
+      if (T == nullptr || !T->Attributes) continue;
+      const TTagAttributeList& A = *T->Attributes;
+      S += std::to_string(I) + ":" + std::to_string(A.Count());
+      for (int32_t K = 0; K < A.Count(); ++K) {
+        const std::string Name(A.NameAt(K));
+        S += " " + A.KeyAt(K) + "/" + Name + "=" + U8(std::u16string(A.ValueAt(K))) + "@" +
+             std::to_string(A.IndexOfName(Name)) + ":" + U8(A.GetValue(Name));
+      }
+      S += "\n";
+    }
+    return S;
+  };
+  for (int Round = 0; Round < 3000; ++Round) {
+    std::string Bytes = Round % 7 == 0 ? "\xEF\xBB\xBF" : "";
+    for (int N = 1 + static_cast<int>(Rng() % 40); N > 0; --N) Bytes += Pieces[Rng() % Pieces.size()];
+    const std::u16string Text = THTextParser::DecodeString(Bytes, "UTF-8");
+    THDocument InPlace, Decoded;
+    InPlace.LoadFromString(Bytes, "UTF-8");
+    Decoded.LoadFromText(Text);
+    ASSERT_EQ(ThroughLookups(Decoded), ThroughLookups(InPlace)) << Hex(Bytes);
+    ASSERT_EQ(Dump(Decoded), Dump(InPlace)) << Hex(Bytes);
+    ASSERT_EQ(Decoded.GetText(), InPlace.GetText()) << Hex(Bytes);
+  }
 }
 
 TEST(MarkupDocument, LoadsFilesAndReportsWhatCannotBeRead) {

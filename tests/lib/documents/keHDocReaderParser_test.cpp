@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -244,6 +245,40 @@ TEST(MarkupTokenizer, AHandlerThatRaisesLeavesTheParserUsable) {
   EXPECT_THROW(L.Run("x<bad a=1>y"), std::runtime_error);
   EXPECT_EQ(nullptr, L.Parser.TextStart());
   EXPECT_EQ("[text 'x'][A open b=2][text 'y']", L.Run("x<a b=2>y"));
+}
+
+// ParseBytes reads ASCII and UTF-8 in place: with every option and handler
+// answer, its events are those of ParseString, which decodes the text
+// first, and Stop works there too.
+TEST(MarkupTokenizer, BytesReadInPlaceGiveTheDecodedTextsEvents) {
+  const std::vector<std::string> Pieces = {
+      "<a", "<Bx", "</a>", "<c/>", ">", "/>", "?>", "<?pi", " ", "\n", "\r\n", "\xC2\xA0", "\xC2\x85", "=", "\"",
+      "'", " y=\"1\"", " z='a\"b'", " w=v/", "&amp;", "&#10;", "&foo;", "&", "Стрільба", "\xF0\x9F\x98\x80",
+      "<!--", "-->", "<![CDATA[", "]]>", "<![IF x]>", "<![ELSE]>", "<![ENDIF]>", "<!--[if y]>", "<STOP>", "text", "-",
+  };
+  std::mt19937 Rng(20250317);
+  for (int Round = 0; Round < 2000; ++Round) {
+    std::string Bytes;
+    for (int N = 1 + static_cast<int>(Rng() % 30); N > 0; --N) Bytes += Pieces[Rng() % Pieces.size()];
+    THTextParserOptions Options;
+    for (THTextParserOption O : {poAllowCDATA, poAllowConditions, poParseInComments, poHandlerFrees})
+      if (Rng() % 2) Options.Include(O);
+    TEventLog Decoded(Options, Round % 5 != 0), InPlace(Options, Round % 5 != 0);
+    for (TEventLog* L : {&Decoded, &InPlace}) {
+      L->Parser.PreText = Round % 3 == 0;
+      L->Parser.NoTrim = Round % 4 == 0;
+      L->Parser.OnParseAttributes = [](THTextParser&, const std::string& Name, bool& DoParse) { DoParse = Name[0] != 'B'; };
+      const auto OnTag = L->Parser.OnTag;
+      L->Parser.OnTag = [OnTag](THTextParser& P, const std::string& Name, TTagType T, std::unique_ptr<TTagAttributeList>& A) {
+        OnTag(P, Name, T, A);
+        if (Name == "STOP") P.Stop();
+      };
+      L->Answer = [&Round](const std::string&, const std::string&) { return Round % 2 == 0; };
+    }
+    Decoded.Parser.ParseString(Bytes, "UTF-8");
+    InPlace.Parser.ParseBytes(Bytes, "UTF-8");
+    ASSERT_EQ(Decoded.Log, InPlace.Log) << Bytes;
+  }
 }
 
 TEST(MarkupTokenizer, TextWithoutItsTerminatorIsCopied) {
