@@ -4,17 +4,24 @@
 
 #include <QApplication>
 
-#if defined(__SANITIZE_ADDRESS__)
-// Qt's offscreen platform plugin never frees its screen; LeakSanitizer
-// would fail every run (test listing included) on it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libqoffscreen.so\n"; }
-#endif
+#include "ModalDriver.h"
+
+namespace {
+
+// After each test: a modal step still waiting for its dialog fails that
+// test, and none is carried into the next one.
+class TModalStepsCheck : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { testenv::EndModalSteps(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // gtest_discover_tests and plain runs have no display: without this the
   // QApplication constructor aborts.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TModalStepsCheck);
   QApplication App(argc, argv);
   return RUN_ALL_TESTS();
 }
