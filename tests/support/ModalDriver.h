@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -31,9 +32,15 @@ namespace testenv {
 // its step, in milliseconds of real time.
 inline constexpr int ModalFailureBoundMs = 30000;
 
-// Reports what went wrong with a step; the tests' default is a test failure.
+// Reports what went wrong with a step; none (the tests' default): a test
+// failure at the place that made the step.
 using TModalGiveUp = std::function<void(const std::string& What)>;
-inline void FailModalStep(const std::string& What) { ADD_FAILURE() << What; }
+inline void GiveUpModal(const TModalGiveUp& GiveUp, const std::source_location& Where, const std::string& What) {
+  if (GiveUp)
+    GiveUp(What);
+  else
+    ADD_FAILURE_AT(Where.file_name(), static_cast<int>(Where.line())) << What;
+}
 
 // Closes W as its user would: a dialog is rejected, another window closed.
 inline void CloseModalWindow(QWidget* W) {
@@ -53,6 +60,7 @@ struct TModalStep {
   std::function<bool(QWidget*)> Matches;
   std::function<void(QWidget*)> Run;
   TModalGiveUp GiveUp;
+  std::source_location Where;
   QPointer<QWidget> Dialog;  // set once the step has run
   bool Ran = false;
   bool Running = false;  // Run is on the stack (it may run nested loops)
@@ -62,6 +70,7 @@ struct TModalStep {
     Done = true;
     Timer.stop();
   }
+  void Fail(const std::string& What) const { GiveUpModal(GiveUp, Where, What); }
   void Poll();
 };
 
@@ -91,7 +100,7 @@ inline void TModalStep::Poll() {
     }
     if (Deadline.hasExpired()) {
       Finish();
-      GiveUp("no " + ClassName + " was shown as the modal window within " +
+      Fail("no " + ClassName + " was shown as the modal window within " +
              std::to_string(ModalFailureBoundMs / 1000) + " s");
       CloseModalWindow(QApplication::activeModalWidget());
     }
@@ -100,7 +109,7 @@ inline void TModalStep::Poll() {
   if (!Dialog || !Dialog->isVisible()) return Finish();
   if (Deadline.hasExpired()) {
     Finish();
-    GiveUp("the " + ClassName + " was still open " + std::to_string(ModalFailureBoundMs / 1000) +
+    Fail("the " + ClassName + " was still open " + std::to_string(ModalFailureBoundMs / 1000) +
            " s after its step");
     CloseModalWindow(Dialog);
   }
@@ -110,7 +119,7 @@ inline void TModalStep::Poll() {
 // shown modal window and no other step is running on it; events handled
 // before, as during a download, are waited out. Step takes a T& or a T*.
 template <class T = QWidget, class F>
-void OnModal(F Step, TModalGiveUp GiveUp = FailModalStep) {
+void OnModal(F Step, TModalGiveUp GiveUp = {}, std::source_location Where = std::source_location::current()) {
   auto S = std::make_unique<TModalStep>();
   S->ClassName = T::staticMetaObject.className();
   S->Matches = [](QWidget* W) { return qobject_cast<T*>(W) != nullptr; };
@@ -122,6 +131,7 @@ void OnModal(F Step, TModalGiveUp GiveUp = FailModalStep) {
       Step(D);
   };
   S->GiveUp = std::move(GiveUp);
+  S->Where = Where;
   TModalStep* Raw = S.get();
   QObject::connect(&S->Timer, &QTimer::timeout, [Raw] { Raw->Poll(); });
   S->Timer.start(10);
@@ -139,7 +149,7 @@ inline int EndModalSteps() {
     if (S->Done || S->Ran) continue;
     ++Waiting;
     S->Finish();
-    S->GiveUp("no " + S->ClassName + " was shown as the modal window before the test ended");
+    S->Fail("no " + S->ClassName + " was shown as the modal window before the test ended");
   }
   return Waiting;
 }
@@ -148,13 +158,15 @@ inline int EndModalSteps() {
 // default) and is closed.
 class TNoModal {
  public:
-  explicit TNoModal(TModalGiveUp GiveUp = FailModalStep) : FGiveUp(std::move(GiveUp)) {
+  explicit TNoModal(TModalGiveUp GiveUp = {}, std::source_location Where = std::source_location::current())
+      : FGiveUp(std::move(GiveUp)), FWhere(Where) {
     QObject::connect(&FTimer, &QTimer::timeout, [this] {
       QWidget* W = QApplication::activeModalWidget();
       if (!W || !W->isVisible()) return;
       ++FSeen;
-      FGiveUp(std::string("a modal window is shown: ") + W->metaObject()->className() + " \"" +
-              W->objectName().toStdString() + "\"");
+      GiveUpModal(FGiveUp, FWhere,
+                  std::string("a modal window is shown: ") + W->metaObject()->className() + " \"" +
+                      W->objectName().toStdString() + "\"");
       CloseModalWindow(W);
     });
     FTimer.start(10);
@@ -166,6 +178,7 @@ class TNoModal {
 
  private:
   TModalGiveUp FGiveUp;
+  std::source_location FWhere;
   QTimer FTimer;
   int FSeen = 0;
 };

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -42,29 +43,35 @@ inline void ChooseItem(QComboBox* Box, int Item) {
 // Runs Step on the person dialog once it is shown modally (a step of the
 // test that never runs fails it). A dialog that Step leaves open fails the
 // test and is closed, so that the test goes on.
-inline void OnPersonDialog(std::function<void(TfrmSoldierEdit*)> Step) {
-  testenv::OnModal<TfrmSoldierEdit>([Step](TfrmSoldierEdit* Dialog) {
-    Step(Dialog);
-    if (Dialog->isVisible()) {
-      ADD_FAILURE() << "the person dialog was left open";
-      Dialog->reject();
-    }
-  });
+inline void OnPersonDialog(std::function<void(TfrmSoldierEdit*)> Step,
+                           std::source_location Where = std::source_location::current()) {
+  testenv::OnModal<TfrmSoldierEdit>(
+      [Step](TfrmSoldierEdit* Dialog) {
+        Step(Dialog);
+        if (Dialog->isVisible()) {
+          ADD_FAILURE() << "the person dialog was left open";
+          Dialog->reject();
+        }
+      },
+      {}, Where);
 }
 
 // Fills the person dialog's text fields (the rank as the box takes it) and
 // closes it with OK.
 inline void AnswerPerson(const std::string& Post, const std::string& Rank, const std::string& First,
-                         const std::string& Last, const std::string& Model = "") {
-  OnPersonDialog([=](TfrmSoldierEdit* D) {
-    D->cmbJobTitle->setEditText(QString::fromStdString(Post));
-    D->SetRankText(Rank);
-    if (!Model.empty()) D->SetWeaponModel(Model);
-    D->edtFirstName->setText(QString::fromStdString(First));
-    D->edtLastName->setText(QString::fromStdString(Last));
-    EXPECT_TRUE(D->btnOK->isEnabled());
-    D->btnOK->click();
-  });
+                         const std::string& Last, const std::string& Model = "",
+                         std::source_location Where = std::source_location::current()) {
+  OnPersonDialog(
+      [=](TfrmSoldierEdit* D) {
+        D->cmbJobTitle->setEditText(QString::fromStdString(Post));
+        D->SetRankText(Rank);
+        if (!Model.empty()) D->SetWeaponModel(Model);
+        D->edtFirstName->setText(QString::fromStdString(First));
+        D->edtLastName->setText(QString::fromStdString(Last));
+        EXPECT_TRUE(D->btnOK->isEnabled());
+        D->btnOK->click();
+      },
+      Where);
 }
 
 class LindorTest : public ::testing::Test {
