@@ -179,9 +179,12 @@ TEST(TextWindow, LongLineScrollsWithoutWrapAndWrapsWithWordWrap) {
     testenv::OnModal([&](QWidget* W) {
       TTextWindow T = Parts(W);
       ASSERT_NE(nullptr, T.Memo);
-      QTest::qWait(20);  // let the memo lay out its text
       QScrollBar* H = T.Memo->horizontalScrollBar();
-      const int Lines = T.Memo->document()->firstBlock().layout()->lineCount();
+      const auto LineCount = [&] { return T.Memo->document()->firstBlock().layout()->lineCount(); };
+      // The memo lays its text out from its event loop.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Wrap ? LineCount() > 1 : H->isVisible() && H->maximum() > 0; },
+                                  testenv::ModalFailureBoundMs));
+      const int Lines = LineCount();
       if (Wrap) {
         EXPECT_EQ(Qt::ScrollBarAlwaysOff, T.Memo->horizontalScrollBarPolicy());
         EXPECT_FALSE(H->isVisible());
