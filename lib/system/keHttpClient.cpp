@@ -9,6 +9,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "IniFiles.h"
+
 namespace {
 
 using TClock = std::chrono::steady_clock;
@@ -254,6 +256,21 @@ struct THttpClient::TImpl {
 };
 
 THttpClient::THttpClient() : F(std::make_unique<TImpl>()) {}
+
+void THttpClient::SetTimeouts(const THttpTimeouts& Timeouts) {
+  ConnectTimeout = Timeouts.Connect;
+  IOTimeout = Timeouts.IO;
+  TransferTimeout = Timeouts.Transfer;
+}
+
+THttpTimeouts ReadHttpTimeouts(const TMemIniFile& Ini, std::string_view Section, const THttpTimeouts& Defaults) {
+  const auto Read = [&](std::string_view Key, int32_t Default) {
+    const int32_t V = Ini.ReadInteger(Section, Key, Default);
+    return V >= 0 ? V : Default;
+  };
+  return {Read("ConnectTimeout", Defaults.Connect), Read("IOTimeout", Defaults.IO),
+          Read("TransferTimeout", Defaults.Transfer)};
+}
 THttpClient::~THttpClient() = default;
 
 int32_t THttpClient::Get(const std::string& URL, std::string& Body) {

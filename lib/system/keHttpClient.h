@@ -21,9 +21,26 @@
 
 #include "SysUtils.h"
 
+class TMemIniFile;
+
 // A request that failed: no connection, a time-out, a certificate that is not
 // trusted, a refused redirect or address, an answer that is too large.
 KE_DECLARE_EXCEPTION(EHttpError, Exception);
+
+// The time-outs of a client, in milliseconds, as the programs' settings hold
+// them (see THttpClient). A connect time-out of a few seconds leaves room
+// for name look-up and the TLS set-up over a slow real link.
+struct THttpTimeouts {
+  int32_t Connect = 5000;
+  int32_t IO = 5000;
+  int32_t Transfer = 120000;
+};
+
+// Keys ConnectTimeout, IOTimeout and TransferTimeout of Section of Ini over
+// Defaults: a key that is missing, not a whole number or negative keeps its
+// default.
+[[nodiscard]] THttpTimeouts ReadHttpTimeouts(const TMemIniFile& Ini, std::string_view Section,
+                                             const THttpTimeouts& Defaults);
 
 class THttpClient {
  public:
@@ -33,18 +50,21 @@ class THttpClient {
   THttpClient& operator=(const THttpClient&) = delete;
 
   // Milliseconds for the TCP and TLS set-up of a connection (0: libcurl's default).
-  int32_t ConnectTimeout = 1000;
+  int32_t ConnectTimeout = THttpTimeouts().Connect;
   // Milliseconds a request may go on without any byte arriving or leaving,
   // counted once its connection is set up (0: no limit).
-  int32_t IOTimeout = 5000;
+  int32_t IOTimeout = THttpTimeouts().IO;
   // Milliseconds for the whole request, redirects included (0: no limit).
-  int32_t TransferTimeout = 120000;
+  int32_t TransferTimeout = THttpTimeouts().Transfer;
   // Redirects followed per request; one more is an error.
   int32_t MaxRedirects = 5;
   // The largest body accepted, in bytes.
   int64_t MaxSize = 16 << 20;
   // A PEM file with the certificates to trust in place of the system's; "" = the system's.
   std::string CAFile;
+
+  // Takes the three time-outs.
+  void SetTimeouts(const THttpTimeouts& Timeouts);
 
   // Sends a GET for URL and stores the final answer's body in Body; returns
   // its status code. Raises EHttpError when the request fails (Body is then

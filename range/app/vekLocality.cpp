@@ -95,6 +95,7 @@ TLocalityLookupSettings ReadLocalityLookupSettings(const std::string& ConfigFile
       Token.clear();
     }
     S.Token = std::move(Token);
+    S.Timeouts = ReadHttpTimeouts(Ini, SLocalitySection, S.Timeouts);
   }
   if (const char* Env = std::getenv(SLocalityTokenEnv); Env && *Env) S.Token = Env;
   return S;
@@ -108,9 +109,7 @@ std::string LocalityLookupURL(const TLocalityLookupSettings& Settings) {
 }
 
 void ConfigureLocalityClient(THttpClient& Client, const TLocalityLookupSettings& Settings) {
-  Client.ConnectTimeout = 1000;
-  Client.IOTimeout = 5000;
-  Client.TransferTimeout = 15000;
+  Client.SetTimeouts(Settings.Timeouts);
   Client.MaxSize = LocalityAnswerMaxSize;
   Client.CAFile = Settings.CAFile;
 }

@@ -37,18 +37,21 @@ struct TLocalityLookupSettings {
   std::string Token;
   // A PEM file of the certificates to trust; empty: the system's.
   std::string CAFile;
+  // The request's time-outs: 5 s to connect, 5 s without a byte, 15 s in all.
+  THttpTimeouts Timeouts{5000, 5000, 15000};
 };
 
-// Keys Endpoint, Token and CAFile of section Geolocation of ConfigFile (a
-// missing file or key keeps the default). A token in a file that its group
+// Keys Endpoint, Token and CAFile of section Geolocation of ConfigFile, and
+// its time-outs ConnectTimeout, IOTimeout and TransferTimeout in
+// milliseconds (ReadHttpTimeouts; a missing file or key keeps the default). A token in a file that its group
 // or others may read is not used: a warning on standard error says so,
 // without the token. The environment variable's token, when set, wins.
 [[nodiscard]] TLocalityLookupSettings ReadLocalityLookupSettings(const std::string& ConfigFile);
 // The request address: the endpoint with a trailing "/", then "?token=" and
 // the token percent-encoded when there is one.
 [[nodiscard]] std::string LocalityLookupURL(const TLocalityLookupSettings& Settings);
-// The client's settings for the lookup: 1 s to connect, 5 s per read or
-// write, the answer's size cap, the certificates of the settings.
+// The client's settings for the lookup: the time-outs and the certificates
+// of the settings, the answer's size cap.
 void ConfigureLocalityClient(THttpClient& Client, const TLocalityLookupSettings& Settings);
 
 // --- Table Locality ------------------------------------------------------------------

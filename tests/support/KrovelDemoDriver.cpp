@@ -28,6 +28,7 @@
 
 #include "CommandLine.h"
 #include "IniFiles.h"
+#include "ModalDriver.h"
 #include "keDialogs.h"
 #include "keSysUtils.h"
 #include "vekCommon.h"
@@ -181,25 +182,22 @@ int main(int argc, char** argv) {
   try {
     WriteLastChoices(Directions, Exercise);
     // The set-up dialog: the last choices are all there; the operator presses OK.
-    QTimer SetUp;
-    QObject::connect(&SetUp, &QTimer::timeout, [&SetUp] {
-      if (auto* D = qobject_cast<TfrmInit*>(QApplication::activeModalWidget())) {
-        SetUp.stop();
-        if (!D->SessionComplete()) {
-          Say("Сеанс не налаштовано: у діалозі бракує вибору");
-          D->reject();
-          return;
-        }
-        Say("Налаштування сеансу: OK");
-        D->bbtnOK->click();
-      }
-    });
-    SetUp.start(100);
+    testenv::OnModal<TfrmInit>(
+        [](TfrmInit& D) {
+          if (!D.SessionComplete()) {
+            Say("Сеанс не налаштовано: у діалозі бракує вибору");
+            D.reject();
+            return;
+          }
+          Say("Налаштування сеансу: OK");
+          D.bbtnOK->click();
+        },
+        [](const std::string& What) { Say("Діалог налаштування: " + What); });
     if (!RunStartup(DataModule, Config)) {
       Say("Запуск не відбувся");
       return 1;
     }
-    SetUp.stop();
+    testenv::EndModalSteps();
     auto Form = std::make_unique<TfrmMain>();
     Form->show();
     Say("Сеанс " + std::to_string(SessionParams.SessionID) + ": " + Form->windowTitle().toStdString() + ", " +

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "TestEnv.h"
 
 namespace radiosim {
 
@@ -87,10 +86,6 @@ std::string EncodeFrame(const std::string& Data) {
   F += static_cast<char>(FrameChecksum(Data));
   return F;
 }
-
-std::string ToHex(const std::string& Bytes) { return testenv::Hex(Bytes); }
-
-std::string FromHex(const std::string& Text) { return testenv::Unhex(Text); }
 
 // --- TFrameParser ---
 

@@ -27,9 +27,6 @@ namespace radiosim {
 uint8_t FrameChecksum(const std::string& Data);
 // The API frame of Data: $7E, the length (2 bytes, MSB first), Data, checksum.
 std::string EncodeFrame(const std::string& Data);
-// "7E 00 10" style text of Bytes, and back (blanks are skipped).
-std::string ToHex(const std::string& Bytes);
-std::string FromHex(const std::string& Text);
 
 // Collects API frames from a byte stream: a byte other than $7E where a frame
 // should start is skipped, a frame with a bad checksum is dropped and the

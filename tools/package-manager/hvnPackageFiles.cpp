@@ -31,6 +31,7 @@ TPackageServer ReadPackageServer(const std::string& ConfigFile) {
   while (!S.URL.empty() && S.URL.back() == '/') S.URL.pop_back();
   S.CAFile = Ini.ReadString(SConfigSectionPackages, "CAFile", "");
   if (!S.CAFile.empty()) S.CAFile = ExpandRelativeToFile(ConfigFile, S.CAFile);
+  S.Timeouts = ReadHttpTimeouts(Ini, SConfigSectionPackages, S.Timeouts);
   return S;
 }
 

@@ -6,14 +6,17 @@
 // The package server publishes its catalogue at <URL>/packages_info.php
 // and the archive of the package N at <URL>/packages/N.zip (N
 // percent-encoded). Its settings are section Packages of the shared
-// configuration file: URL (the https base address) and CAFile (a PEM file of
+// configuration file: URL (the https base address), CAFile (a PEM file of
 // the certificates to trust in place of the system's; relative to the
-// configuration file's folder).
+// configuration file's folder) and the time-outs ConnectTimeout, IOTimeout
+// and TransferTimeout in milliseconds (ReadHttpTimeouts).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "keHttpClient.h"
 
 inline constexpr std::string_view SConfigSectionPackages = "Packages";
 
@@ -22,6 +25,9 @@ struct TPackageServer {
   std::string URL;
   // "" = the system's certificates.
   std::string CAFile;
+  // The requests' time-outs: 5 s to connect, 5 s without a byte, 2 min for
+  // a whole request (a large archive).
+  THttpTimeouts Timeouts;
 
   [[nodiscard]] std::string CatalogueURL() const;
   // The archive of package Name.
@@ -29,7 +35,7 @@ struct TPackageServer {
 };
 
 // The settings of section Packages of ConfigFile (a missing file or key
-// gives empty values).
+// gives empty values and the default time-outs).
 [[nodiscard]] TPackageServer ReadPackageServer(const std::string& ConfigFile);
 
 // A package name from the server that may name a file and a folder: not

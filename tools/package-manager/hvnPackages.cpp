@@ -90,8 +90,7 @@ TfrmPackages::~TfrmPackages() { FormDestroy(); }
 
 void TfrmPackages::FormCreate() {
   FHttpClient = std::make_unique<THttpClient>();
-  FHttpClient->ConnectTimeout = 1000;
-  FHttpClient->IOTimeout = 5000;
+  FHttpClient->SetTimeouts(FServer.Timeouts);
   FHttpClient->CAFile = FServer.CAFile;
 }
 

@@ -4,19 +4,18 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QTimer>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "ModalDriver.h"
 #include "RecordingPrompter.h"
 #include "keDialogs.h"
 #include "keDialogsQt.h"
@@ -24,31 +23,6 @@
 using testenv::TRecordingPrompter;
 
 namespace {
-
-// Runs Action on the modal window once it is shown (from inside its modal
-// loop); a window that is still open 5 s later fails the test and is closed.
-void WhenModal(std::function<void(QWidget*)> Action) {
-  auto* Timer = new QTimer;
-  auto Tries = std::make_shared<int>(0);
-  QObject::connect(Timer, &QTimer::timeout, [Timer, Action, Tries] {
-    QWidget* W = QApplication::activeModalWidget();
-    if (!W || !W->isVisible()) {
-      if (++*Tries < 500) return;
-      ADD_FAILURE() << "no modal window was shown";
-    } else {
-      QPointer<QWidget> Shown(W);
-      QTimer::singleShot(5000, [Shown] {
-        if (!Shown || !Shown->isVisible()) return;
-        ADD_FAILURE() << "the window did not close";
-        if (auto* D = qobject_cast<QDialog*>(Shown.data())) D->done(0);
-      });
-      Action(W);
-    }
-    Timer->stop();
-    Timer->deleteLater();
-  });
-  Timer->start(10);
-}
 
 // Top-level windows that still exist (shown or not).
 int LeftoverWindows() {
@@ -83,7 +57,7 @@ TEST(MessageBoxes, ErrorAndInfoShowPlainTextWithLineBreaksAndOk) {
   };
   for (const auto& C : Cases) {
     bool Seen = false;
-    WhenModal([&](QWidget* W) {
+    testenv::OnModal([&](QWidget* W) {
       auto* Box = qobject_cast<QMessageBox*>(W);
       ASSERT_NE(nullptr, Box);
       Seen = true;
@@ -111,7 +85,7 @@ TEST(MessageBoxes, ConfirmIsTrueOnlyWhenYesIsChosen) {
       {"window manager", [](QMessageBox* B) { B->close(); }, false},
   };
   for (const auto& C : Cases) {
-    WhenModal([&](QWidget* W) {
+    testenv::OnModal([&](QWidget* W) {
       auto* Box = qobject_cast<QMessageBox*>(W);
       ASSERT_NE(nullptr, Box);
       EXPECT_EQ(QString("Запит"), Box->windowTitle());
@@ -130,7 +104,7 @@ TEST(MessageBoxes, YesNoCancelQuestionAnswersWithTheButtonChosen) {
     TModalResult Result;
   } Cases[] = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Cancel, mrCancel}};
   for (const auto& C : Cases) {
-    WhenModal([&](QWidget* W) {
+    testenv::OnModal([&](QWidget* W) {
       auto* Box = qobject_cast<QMessageBox*>(W);
       ASSERT_NE(nullptr, Box);
       EXPECT_EQ(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Box->standardButtons());
@@ -166,7 +140,7 @@ TEST(TextWindow, ShowsTheTextReadOnlyAndClosesOnEnterEscapeAndTitleBar) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.How);
     bool Seen = false;
-    WhenModal([&](QWidget* W) {
+    testenv::OnModal([&](QWidget* W) {
       TTextWindow T = Parts(W);
       ASSERT_NE(nullptr, T.Memo);
       Seen = true;
@@ -202,12 +176,15 @@ TEST(TextWindow, LongLineScrollsWithoutWrapAndWrapsWithWordWrap) {
   for (int I = 0; I < 100; ++I) Long += "word ";
   for (const bool Wrap : {false, true}) {
     SCOPED_TRACE(Wrap ? "word wrap" : "no wrap");
-    WhenModal([&](QWidget* W) {
+    testenv::OnModal([&](QWidget* W) {
       TTextWindow T = Parts(W);
       ASSERT_NE(nullptr, T.Memo);
-      QTest::qWait(20);  // let the memo lay out its text
       QScrollBar* H = T.Memo->horizontalScrollBar();
-      const int Lines = T.Memo->document()->firstBlock().layout()->lineCount();
+      const auto LineCount = [&] { return T.Memo->document()->firstBlock().layout()->lineCount(); };
+      // The memo lays its text out from its event loop.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Wrap ? LineCount() > 1 : H->isVisible() && H->maximum() > 0; },
+                                  testenv::ModalFailureBoundMs));
+      const int Lines = LineCount();
       if (Wrap) {
         EXPECT_EQ(Qt::ScrollBarAlwaysOff, T.Memo->horizontalScrollBarPolicy());
         EXPECT_FALSE(H->isVisible());

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "HttpsTestServer.h"
+#include "IniFiles.h"
 #include "TestEnv.h"
 
 using testenv::MessageOf;
@@ -33,7 +34,8 @@ class HttpClient : public ::testing::Test {
   void SetUp() override {
     Server->ClearRoutes();
     Client.CAFile = Server->CAFile();
-    // A loaded machine or a sanitizer build may need more than the 1 s default.
+    // The tests' own bound: a loaded machine or a sanitizer build may need
+    // more than the default.
     Client.ConnectTimeout = 10000;
   }
 
@@ -60,6 +62,34 @@ int ClosedPort() {
 }
 
 }  // namespace
+
+TEST(HttpTimeoutSettings, KeysOverTheDefaults) {
+  testenv::TempDir Dir;
+  const THttpTimeouts Defaults{1, 2, 3};
+  const struct {
+    const char* Section;
+    THttpTimeouts Expected;
+  } Cases[] = {
+      {"[Web]\nConnectTimeout=30000\nIOTimeout=0\nTransferTimeout=600000\n", {30000, 0, 600000}},
+      {"[Web]\nIOTimeout=7\n", {1, 7, 3}},
+      {"[Web]\nConnectTimeout=-5\nIOTimeout=abc\nTransferTimeout=\n", {1, 2, 3}},
+      {"[Other]\nConnectTimeout=30000\n", {1, 2, 3}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Section);
+    testenv::WriteFileBytes(Dir / "a.config", C.Section);
+    const THttpTimeouts T = ReadHttpTimeouts(TMemIniFile(Dir / "a.config"), "Web", Defaults);
+    EXPECT_EQ(C.Expected.Connect, T.Connect);
+    EXPECT_EQ(C.Expected.IO, T.IO);
+    EXPECT_EQ(C.Expected.Transfer, T.Transfer);
+  }
+  THttpClient Client;
+  EXPECT_EQ(5000, Client.ConnectTimeout);
+  Client.SetTimeouts({30000, 40000, 50000});
+  EXPECT_EQ(30000, Client.ConnectTimeout);
+  EXPECT_EQ(40000, Client.IOTimeout);
+  EXPECT_EQ(50000, Client.TransferTimeout);
+}
 
 TEST_F(HttpClient, GetIntoStringAndFile) {
   std::string Body;

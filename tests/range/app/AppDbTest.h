@@ -18,10 +18,10 @@
 
 #include "../core/RangeDbTest.h"
 #include "DateUtils.h"
+#include "ModalDriver.h"
 #include "RecordingDialogs.h"
 #include "RecordingPrompter.h"
 #include "TestEnv.h"
-#include "ModalStep.h"
 #include "SessionParamsReset.h"
 #include "vekInit.h"
 

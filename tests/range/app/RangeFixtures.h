@@ -47,7 +47,7 @@ class TMemoryRange {
   // The messages queued since the last call, as hex.
   std::vector<std::string> Sent() {
     std::vector<std::string> R;
-    while (auto P = Gear->SendQueue().Pop()) R.push_back(StreamHex(*P));
+    while (auto P = Gear->SendQueue().Pop()) R.push_back(Hex(StreamBytes(*P)));
     return R;
   }
 
@@ -115,10 +115,10 @@ class TRadioRange {
   }
   // The RF data the module received that begin with Prefix (hex), as hex.
   std::vector<std::string> Messages(const std::string& Prefix) {
-    const std::string P = HexBytes(Prefix);
+    const std::string P = Unhex(Prefix);
     std::vector<std::string> R;
     for (const std::string& M : Module.Messages())
-      if (M.compare(0, P.size(), P) == 0) R.push_back(ToHex(M));
+      if (M.compare(0, P.size(), P) == 0) R.push_back(Hex(M));
     return R;
   }
 

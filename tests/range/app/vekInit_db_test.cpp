@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -283,16 +282,11 @@ TEST_F(InitTest, StartTimeFromTheClockOrTyped) {
 TEST_F(InitTest, CalendarDialogSetsTheDate) {
   TfrmInit F;
   const auto Pick = [](bool Accept) {
-    QTimer::singleShot(0, [Accept] {
-      QWidget* W = QApplication::activeModalWidget();
-      if (!W || W->objectName() != "dlgCalendar") {
-        ADD_FAILURE() << "no calendar";
-        if (W) W->close();
-        return;
-      }
-      auto* C = W->findChild<QCalendarWidget*>("calDate");
+    testenv::OnModal<QDialog>([Accept](QDialog& W) {
+      ASSERT_EQ("dlgCalendar", W.objectName().toStdString());
+      auto* C = W.findChild<QCalendarWidget*>("calDate");
       C->setSelectedDate(QDate(2025, 7, 1));
-      for (QPushButton* B : W->findChildren<QPushButton*>())
+      for (QPushButton* B : W.findChildren<QPushButton*>())
         if (B->text() == (Accept ? "&ОК" : "Скасувати")) B->click();
     });
   };
@@ -518,7 +512,7 @@ TEST_F(InitTest, ImportedAndEditedSubUnitsAreChosen) {
   EXPECT_EQ("Танкова рота", Text(F.cmbSubUnit));
 
   // Chosen in the sub-unit editor.
-  WhenShown<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
+  testenv::OnModal<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
     EXPECT_TRUE(E.LocateSubUnit(3));
     E.actUse->trigger();
   });
@@ -527,7 +521,7 @@ TEST_F(InitTest, ImportedAndEditedSubUnitsAreChosen) {
   EXPECT_EQ("Патруль", Text(F.cmbSubUnit));
   // Only changed there: the lists are reloaded with nothing chosen.
   Prompter.Answer(mrYes);
-  WhenShown<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
+  testenv::OnModal<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
     EXPECT_TRUE(E.LocateSubUnit(2));
     E.actDelete->trigger();
     E.reject();
@@ -544,8 +538,10 @@ class InitLocalityTest : public InitTest {
     InitTest::SetUp();
     if (HasFatalFailure()) return;
     Server = std::make_unique<testenv::THttpsTestServer>();
+    // The tests' own time-outs, for a loaded machine.
     testenv::WriteFileBytes(UserConfigFile, "[Geolocation]\nEndpoint=" + Server->URL("") +
-                                                "\nToken=0123456789abcd\nCAFile=" + Server->CAFile() + "\n");
+                                                "\nToken=0123456789abcd\nCAFile=" + Server->CAFile() +
+                                                "\nConnectTimeout=30000\nIOTimeout=30000\nTransferTimeout=60000\n");
     ::chmod(UserConfigFile.c_str(), 0600);
   }
   void Answer(int Status, const std::string& Reason, const std::string& Body) {

@@ -25,6 +25,7 @@ class LocalityLookupTest : public TAppDbTest {
     S.Endpoint = Server->URL("");
     S.Token = Token;
     S.CAFile = Server->CAFile();
+    S.Timeouts = {30000, 30000, 60000};  // the tests' own bounds, for a loaded machine
     ConfigureLocalityClient(Client, S);
     URL = LocalityLookupURL(S);
   }

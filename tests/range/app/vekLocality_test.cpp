@@ -24,13 +24,21 @@ TEST(LocalitySettingsTest, TokenFromAPrivateFileOrTheEnvironment) {
   const testenv::ScopedEnv NoEnv(SLocalityTokenEnv, nullptr);
   testenv::TempDir Dir;
   const std::string File = Dir / "Krovel.config";
-  EXPECT_EQ("https://ipinfo.io", ReadLocalityLookupSettings(File).Endpoint);  // no file
-  testenv::WriteFileBytes(File, "[Geolocation]\nEndpoint=https://geo.example\nToken=0123456789abcd\nCAFile=/x/ca.pem\n");
+  const TLocalityLookupSettings Default = ReadLocalityLookupSettings(File);  // no file
+  EXPECT_EQ("https://ipinfo.io", Default.Endpoint);
+  EXPECT_EQ(5000, Default.Timeouts.Connect);
+  EXPECT_EQ(5000, Default.Timeouts.IO);
+  EXPECT_EQ(15000, Default.Timeouts.Transfer);
+  testenv::WriteFileBytes(File, "[Geolocation]\nEndpoint=https://geo.example\nToken=0123456789abcd\nCAFile=/x/ca.pem\n"
+                                "ConnectTimeout=30000\nIOTimeout=40000\n");
   ::chmod(File.c_str(), 0600);
   TLocalityLookupSettings S = ReadLocalityLookupSettings(File);
   EXPECT_EQ("https://geo.example", S.Endpoint);
   EXPECT_EQ("0123456789abcd", S.Token);
   EXPECT_EQ("/x/ca.pem", S.CAFile);
+  EXPECT_EQ(30000, S.Timeouts.Connect);
+  EXPECT_EQ(40000, S.Timeouts.IO);
+  EXPECT_EQ(15000, S.Timeouts.Transfer);
 
   // Others may read the file: its token is not used, and the warning does not show it.
   ::chmod(File.c_str(), 0644);

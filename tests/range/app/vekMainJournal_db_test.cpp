@@ -162,23 +162,18 @@ TEST_F(JournalPageTest, DoubleClickOpensTheChosenSession) {
   EXPECT_EQ(0, Page.SelectedSessionID());
 
   // The current session: the results page, no result window.
-  bool Opened = false;
-  QTimer::singleShot(0, [&] {
-    if (QWidget* W = QApplication::activeModalWidget()) {
-      Opened = true;
-      W->close();
-    }
-  });
-  QTest::mouseClick(Rows, Qt::LeftButton, {}, JournalRowPoint(Page, "1"));
-  EXPECT_EQ(1, Page.SelectedSessionID());
-  QTest::mouseDClick(Rows, Qt::LeftButton, {}, JournalRowPoint(Page, "1"));
-  QApplication::processEvents();
-  EXPECT_FALSE(Opened);
+  {
+    const testenv::TNoModal NoResultWindow;
+    QTest::mouseClick(Rows, Qt::LeftButton, {}, JournalRowPoint(Page, "1"));
+    EXPECT_EQ(1, Page.SelectedSessionID());
+    QTest::mouseDClick(Rows, Qt::LeftButton, {}, JournalRowPoint(Page, "1"));
+    QApplication::processEvents();
+  }
   EXPECT_EQ((std::vector<std::string>{"tshtResults"}), Host.Activated);
 
   // Another session: its result window.
   bool Seen = false;
-  WhenShown<TfrmResult>([&](TfrmResult& F) {
+  testenv::OnModal<TfrmResult>([&](TfrmResult& F) {
     Seen = true;
     EXPECT_EQ("Збережений результат - 2025-03-19 23:59 В/ч А0001, 2 взвод", F.windowTitle().toStdString());
     F.close();
@@ -192,17 +187,12 @@ TEST_F(JournalPageTest, DoubleClickOpensTheChosenSession) {
   // The title row after a cell click: the press clears the choice.
   QTest::mouseClick(Rows, Qt::LeftButton, {}, JournalRowPoint(Page, "2"));
   ASSERT_EQ(2, Page.SelectedSessionID());
-  Opened = false;
-  QTimer::singleShot(0, [&] {
-    if (QWidget* W = QApplication::activeModalWidget()) {
-      Opened = true;
-      W->close();
-    }
-  });
-  QTest::mouseDClick(Titles, Qt::LeftButton, {}, QPoint(20, Titles->height() / 2));
-  QApplication::processEvents();
+  {
+    const testenv::TNoModal NoResultWindow;
+    QTest::mouseDClick(Titles, Qt::LeftButton, {}, QPoint(20, Titles->height() / 2));
+    QApplication::processEvents();
+  }
   EXPECT_EQ(0, Page.SelectedSessionID());
-  EXPECT_FALSE(Opened);
   EXPECT_EQ(1u, Host.Activated.size());
 
   // An empty journal: a press on the rows' area clears the choice too.

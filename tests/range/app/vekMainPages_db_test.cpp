@@ -18,7 +18,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -366,12 +365,10 @@ TEST_F(MainPages, AboutBoxShowsTheProductLogo) {
   QApplication::setWindowIcon(QIcon(Red));
   bool Seen = false;
   QImage Logo;
-  QTimer::singleShot(0, [&] {
-    if (QWidget* W = QApplication::activeModalWidget()) {
-      Seen = true;
-      if (auto* L = W->findChild<QLabel*>("imgLogo")) Logo = L->pixmap(Qt::ReturnByValue).toImage();
-      W->close();
-    }
+  testenv::OnModal([&](QWidget& W) {
+    Seen = true;
+    if (auto* L = W.findChild<QLabel*>("imgLogo")) Logo = L->pixmap(Qt::ReturnByValue).toImage();
+    W.close();
   });
   F.actAbout->trigger();
   QApplication::setWindowIcon(SavedIcon);

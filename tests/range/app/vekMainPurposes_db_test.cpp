@@ -66,7 +66,7 @@ void PurposesPageExpectActions(const QWidget& Page, const char* Category,
 // The operator's answers in the purpose dialog: number (ignored when the
 // number cannot change), purpose, OK.
 void PurposesPageAnswer(int TargetID, TVekTargetPurpose Purpose, bool* SeenDisabled = nullptr) {
-  WhenShown<TfrmPurposeEdit>([=](TfrmPurposeEdit& D) {
+  testenv::OnModal<TfrmPurposeEdit>([=](TfrmPurposeEdit& D) {
     if (SeenDisabled) *SeenDisabled = !D.sedtTargetID->isEnabled() && D.sedtTargetID->value() == TargetID;
     if (D.sedtTargetID->isEnabled()) D.sedtTargetID->setValue(TargetID);
     D.rgrpPurposeItems->button(Purpose)->setChecked(true);
@@ -75,7 +75,7 @@ void PurposesPageAnswer(int TargetID, TVekTargetPurpose Purpose, bool* SeenDisab
 }
 
 void LinksPageAnswer(int TargetID1, int TargetID2) {
-  WhenShown<TfrmLinkEdit>([=](TfrmLinkEdit& D) {
+  testenv::OnModal<TfrmLinkEdit>([=](TfrmLinkEdit& D) {
     D.sedtTargetID1->setValue(TargetID1);
     D.sedtTargetID2->setValue(TargetID2);
     D.accept();
@@ -159,7 +159,7 @@ TEST_F(PurposesPageTest, PurposesAddedEditedAndDeleted) {
   EXPECT_EQ(2, Grid->model()->rowCount());
 
   // A cancelled dialog writes nothing.
-  WhenShown<TfrmPurposeEdit>([](TfrmPurposeEdit& D) { D.reject(); });
+  testenv::OnModal<TfrmPurposeEdit>([](TfrmPurposeEdit& D) { D.reject(); });
   Page.actPurposeAdd->trigger();
   EXPECT_EQ(2, Count("TargetPurpose"));
 

@@ -232,7 +232,7 @@ class LifterTestRadio : public TRadioRangeTest {
     size_t End = 0;
     for (size_t I = 0; I < All.size(); ++I)
       if (!All[I].empty() && All[I][0] == 'D') End = I + 1;
-    for (size_t I = 0; I < End; ++I) R.push_back(radiosim::ToHex(All[I]));
+    for (size_t I = 0; I < End; ++I) R.push_back(testenv::Hex(All[I]));
     return R;
   }
 

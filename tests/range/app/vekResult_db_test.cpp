@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
@@ -15,7 +14,7 @@
 
 #include "ReportDbTest.h"
 #include "DBConnection.h"
-#include "ModalStep.h"
+#include "ModalDriver.h"
 #include "vekDBGrid.h"
 #include "vekResult.h"
 
@@ -159,7 +158,7 @@ TEST_F(ResultTest, ShownModallyOverTheMainForm) {
   Main.show();
   QApplication::setActiveWindow(&Main);
   bool Seen = false;
-  WhenShown<TfrmResult>([&](TfrmResult& F) {
+  testenv::OnModal<TfrmResult>([&](TfrmResult& F) {
     Seen = true;
     EXPECT_EQ(&Main, F.parentWidget());
     EXPECT_TRUE(F.isModal());
@@ -172,16 +171,9 @@ TEST_F(ResultTest, ShownModallyOverTheMainForm) {
 
   // A database error ends it before the window is shown.
   Exec("drop view ViewResult");
-  bool Shown = false;
-  QTimer::singleShot(0, [&] {
-    if (QWidget* W = QApplication::activeModalWidget()) {
-      Shown = true;
-      W->close();
-    }
-  });
+  const testenv::TNoModal NoResultWindow;
   EXPECT_THROW(ShowSessionResult(1), EDatabaseError);
   QApplication::processEvents();
-  EXPECT_FALSE(Shown);
 }
 
 }  // namespace

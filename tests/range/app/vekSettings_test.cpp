@@ -20,7 +20,7 @@
 #include "../core/MemoryGear.h"
 #include "../core/RangeTestBytes.h"
 #include "../core/TestClock.h"
-#include "ModalStep.h"
+#include "ModalDriver.h"
 #include "RangeFixtures.h"
 #include "RadioSim.h"
 #include "RecordingPrompter.h"
@@ -58,7 +58,7 @@ using TSettingsGear = TDaxGear<TSettingsGearBase>;
 // The control device's identity answer with that channel limit.
 void SetGearChannelLimit(TNelpGear& Gear, uint8_t Limit) {
   TVekMemoryStream S;
-  LoadHex(S, "00 00 13 A2 00 40 00 00 01 " + ToHex(std::string(1, static_cast<char>(Limit))) +
+  LoadHex(S, "00 00 13 A2 00 40 00 00 01 " + Hex(std::string(1, static_cast<char>(Limit))) +
                  " 00 00 00 00 02 05 03 53 69 6D");
   Gear.DecodeIdentity(S);
 }
@@ -85,7 +85,7 @@ class SettingsUnit : public ::testing::Test, protected TMemoryRange<TSettingsGea
   // list) with the range view locked, as the main window does, and runs Step in it.
   void Open(const std::vector<uint8_t>& Numbers, const std::function<void(TfrmSettings&)>& Step) {
     TVekTargetsLock L(Ground.Lock());
-    WhenShown<TfrmSettings>([Step](TfrmSettings& F) {
+    testenv::OnModal<TfrmSettings>([Step](TfrmSettings& F) {
       Step(F);
       if (F.isVisible()) F.reject();
     });
@@ -276,7 +276,7 @@ class SettingsRadio : public ::testing::Test, protected TRadioRange {
   bool Open(const std::vector<uint8_t>& Numbers, const std::function<void(TfrmSettings&)>& Step) {
     TVekTargetsLock L(Ground.Lock());
     bool Closed = false;
-    WhenShown<TfrmSettings>([&](TfrmSettings& F) {
+    testenv::OnModal<TfrmSettings>([&](TfrmSettings& F) {
       Step(F);
       Closed = !F.isVisible();
       if (!Closed) F.reject();

@@ -8,13 +8,12 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 
 #include <string>
 #include <vector>
 
 #include "AppDbTest.h"
-#include "ModalStep.h"
+#include "ModalDriver.h"
 #include "vekInit.h"
 #include "vekSession.h"
 #include "vekStartup.h"
@@ -22,24 +21,6 @@
 namespace {
 
 using testenv::TPromptKind;
-
-// Fails the test when any modal dialog is shown while it lives, and closes it.
-class TNoDialog {
- public:
-  TNoDialog() {
-    FTimer.setInterval(0);
-    QObject::connect(&FTimer, &QTimer::timeout, [] {
-      if (QWidget* W = QApplication::activeModalWidget()) {
-        ADD_FAILURE() << "a dialog is shown: " << W->objectName().toStdString();
-        W->close();
-      }
-    });
-    FTimer.start();
-  }
-
- private:
-  QTimer FTimer;
-};
 
 const std::string SUnfinishedQuestion =
     "Попередній сеанс стрільб не був завершений.\r"
@@ -100,7 +81,7 @@ TEST_F(StartupTest, NewSessionsAreSetUpInTheDialog) {
   // An empty table, then a completed newest session: no question, the dialog.
   for (const bool First : {true, false}) {
     SCOPED_TRACE(First ? "no session" : "a completed session");
-    WhenShown<TfrmInit>([First](TfrmInit& F) {
+    testenv::OnModal<TfrmInit>([First](TfrmInit& F) {
       if (First) {
         Choose(F.cmbUnit, "В/ч А0001");
         Choose(F.cmbSubUnit, "1 взвод");
@@ -131,7 +112,7 @@ TEST_F(StartupTest, AnUnfinishedSessionIsContinuedUnderItsRow) {
   SeedSessions();
   Prompter.Answer(mrYes);
   {
-    TNoDialog NoDialog;
+    const testenv::TNoModal NoDialog;
     ASSERT_TRUE(StartSession(ConfigFile));
   }
   ASSERT_EQ(1u, Prompter.Prompts.size());
@@ -157,7 +138,7 @@ TEST_F(StartupTest, AContinuedSessionThatNoLongerFitsIsSetUpAgain) {
     SCOPED_TRACE(Ok);
     Prompter.Prompts.clear();
     Prompter.Answer(mrYes);
-    WhenShown<TfrmInit>([Ok](TfrmInit& F) {
+    testenv::OnModal<TfrmInit>([Ok](TfrmInit& F) {
       EXPECT_EQ("", F.cmbExercise->currentText().toStdString());
       EXPECT_FALSE(F.bbtnOK->isEnabled());
       if (!Ok) return F.reject();
@@ -184,7 +165,7 @@ TEST_F(StartupTest, ADeclinedSessionIsDeletedBeforeTheDialog) {
   SeedSessions();
   Prompter.Answer(mrNo);
   std::vector<std::string> SessionsInDialog, ResultsInDialog;
-  WhenShown<TfrmInit>([&](TfrmInit& F) {
+  testenv::OnModal<TfrmInit>([&](TfrmInit& F) {
     SessionsInDialog = Sessions();
     ResultsInDialog = ResultSessions();
     F.reject();
@@ -204,7 +185,7 @@ TEST_F(StartupTest, AFailedConnectionEndsTheStartWithoutTheDialog) {
   SeedSessions();
   WriteConfig("not" + Settings().Password);
   {
-    TNoDialog NoDialog;
+    const testenv::TNoModal NoDialog;
     EXPECT_FALSE(StartSession(ConfigFile));
   }
   ASSERT_EQ(1u, Prompter.Prompts.size());

@@ -327,24 +327,24 @@ TEST_F(SubUnitsEditTest, ImportStaffFileWithoutTheEditor) {
 
 TEST_F(SubUnitsEditTest, SelectSubUnitResults) {
   int32_t U = 0, S = 0;
-  WhenShown<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
+  testenv::OnModal<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
     E.LocateSubUnit(3);
     emit E.dbgridSubUnit->doubleClicked(E.dbgridSubUnit->currentIndex());
   });
   EXPECT_EQ(suerSelected, SelectSubUnit(nullptr, U, S));
   EXPECT_EQ(2, U);
   EXPECT_EQ(3, S);
-  WhenShown<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) { E.reject(); });
+  testenv::OnModal<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) { E.reject(); });
   EXPECT_EQ(suerCancel, SelectSubUnit(nullptr, U, S));
   Prompter.Answer(mrYes);
-  WhenShown<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
+  testenv::OnModal<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
     E.LocateSubUnit(2);
     E.actDelete->trigger();
     int Key = Qt::Key_Escape;
     E.dbgridSubUnit->OnKeyDown(Key, Qt::NoModifier);
   });
   EXPECT_EQ(suerChanged, SelectSubUnit(nullptr, U, S));
-  WhenShown<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
+  testenv::OnModal<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {
     int Key = Qt::Key_Return;
     E.dbgridSubUnit->OnKeyDown(Key, Qt::NoModifier);
   });

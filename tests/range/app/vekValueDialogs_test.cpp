@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "ModalStep.h"
+#include "ModalDriver.h"
 #include "vekLinkEdit.h"
 #include "vekPurposeEdit.h"
 
@@ -72,7 +72,7 @@ TEST_F(ValueDialogsTest, Forms) {
 }
 
 TEST_F(ValueDialogsTest, AddPurposeGivesNumberAndPurpose) {
-  WhenShown<TfrmPurposeEdit>([](TfrmPurposeEdit& F) {
+  testenv::OnModal<TfrmPurposeEdit>([](TfrmPurposeEdit& F) {
     EXPECT_TRUE(F.sedtTargetID->isEnabled());
     EXPECT_EQ(0, F.GetPurposeIndex());  // on the ground at first
     F.sedtTargetID->setValue(200);
@@ -86,7 +86,7 @@ TEST_F(ValueDialogsTest, AddPurposeGivesNumberAndPurpose) {
   EXPECT_EQ(1, Purpose);
 
   // Return in the number takes the default button.
-  WhenShown<TfrmPurposeEdit>([](TfrmPurposeEdit& F) {
+  testenv::OnModal<TfrmPurposeEdit>([](TfrmPurposeEdit& F) {
     F.sedtTargetID->setValue(254);
     F.sedtTargetID->setFocus();
     QTest::keyClick(F.sedtTargetID, Qt::Key_Return);
@@ -97,7 +97,7 @@ TEST_F(ValueDialogsTest, AddPurposeGivesNumberAndPurpose) {
 }
 
 TEST_F(ValueDialogsTest, EditPurposeKeepsTheNumber) {
-  WhenShown<TfrmPurposeEdit>([](TfrmPurposeEdit& F) {
+  testenv::OnModal<TfrmPurposeEdit>([](TfrmPurposeEdit& F) {
     EXPECT_EQ(17, F.sedtTargetID->value());
     EXPECT_FALSE(F.sedtTargetID->isEnabled());
     EXPECT_EQ(1, F.GetPurposeIndex());
@@ -110,7 +110,7 @@ TEST_F(ValueDialogsTest, EditPurposeKeepsTheNumber) {
 }
 
 TEST_F(ValueDialogsTest, AddLinkGivesBothNumbers) {
-  WhenShown<TfrmLinkEdit>([](TfrmLinkEdit& F) {
+  testenv::OnModal<TfrmLinkEdit>([](TfrmLinkEdit& F) {
     F.sedtTargetID1->setValue(3);
     F.sedtTargetID2->setValue(150);
     QTest::mouseClick(F.bbtnOk, Qt::LeftButton);
@@ -135,18 +135,18 @@ TEST_F(ValueDialogsTest, CancelLeavesTheValuesAlone) {
     const auto Cancel = Cancels[C];
     uint8_t TargetID = 42, TargetID2 = 43;
     int32_t Purpose = 1;
-    WhenShown<TfrmPurposeEdit>([Cancel](TfrmPurposeEdit& F) {
+    testenv::OnModal<TfrmPurposeEdit>([Cancel](TfrmPurposeEdit& F) {
       F.sedtTargetID->setValue(9);
       Cancel(F, F.sedtTargetID);
     });
     EXPECT_FALSE(AddTargetPurposeDialog(TargetID, Purpose));
-    WhenShown<TfrmPurposeEdit>([Cancel](TfrmPurposeEdit& F) {
+    testenv::OnModal<TfrmPurposeEdit>([Cancel](TfrmPurposeEdit& F) {
       QRadioButton* Ground = F.rgrpPurpose->findChildren<QRadioButton*>()[0];
       QTest::mouseClick(Ground, Qt::LeftButton);
       Cancel(F, Ground);
     });
     EXPECT_FALSE(EditTargetPurposeDialog(5, Purpose));
-    WhenShown<TfrmLinkEdit>([Cancel](TfrmLinkEdit& F) {
+    testenv::OnModal<TfrmLinkEdit>([Cancel](TfrmLinkEdit& F) {
       F.sedtTargetID2->setValue(9);
       Cancel(F, F.sedtTargetID1);
     });

@@ -1,5 +1,5 @@
-// Byte helpers of the range tests: hex texts to bytes and back, and memory
-// streams filled from hex.
+// Byte helpers of the range tests: memory streams as bytes and filled from
+// hex (the hex texts themselves are testenv::Hex and testenv::Unhex).
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,8 @@
 #include "TestEnv.h"
 #include "vekStream.h"
 
-// "55 0C 00" -> the bytes 55 0C 00 (blanks between bytes are optional).
-inline std::string HexBytes(const std::string& Hex) { return testenv::Unhex(Hex); }
-
-// The bytes as upper-case hex pairs separated by blanks.
-inline std::string ToHex(const std::string& Bytes) { return testenv::Hex(Bytes); }
+using testenv::Hex;
+using testenv::Unhex;
 
 // The whole content of a memory stream as bytes.
 inline std::string StreamBytes(const TMemoryStream& S) {
@@ -20,12 +17,9 @@ inline std::string StreamBytes(const TMemoryStream& S) {
   return std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
 }
 
-// The whole content of a memory stream as hex.
-inline std::string StreamHex(const TMemoryStream& S) { return ToHex(StreamBytes(S)); }
-
-// Fills S with the bytes of Hex and rewinds it.
-inline void LoadHex(TMemoryStream& S, const std::string& Hex) {
-  std::string B = HexBytes(Hex);
+// Fills S with the bytes of the hex text Text and rewinds it.
+inline void LoadHex(TMemoryStream& S, const std::string& Text) {
+  std::string B = Unhex(Text);
   S.SetSize(0);
   S.SetPosition(0);
   if (!B.empty()) S.WriteBuffer(B.data(), static_cast<int64_t>(B.size()));

@@ -99,9 +99,9 @@ TEST(DaxCustomGear, SendQueuesCopiesOnlyWhenConnectedAndNotEmpty) {
   ASSERT_TRUE(Gear.HasPendingSend());
   auto P1 = Gear.SendQueue().Pop();
   auto P2 = Gear.SendQueue().Pop();
-  EXPECT_EQ(StreamHex(*P1), "FF");
+  EXPECT_EQ(Hex(StreamBytes(*P1)), "FF");
   EXPECT_EQ(P1->GetPosition(), 0);
-  EXPECT_EQ(StreamHex(*P2), "49 07");
+  EXPECT_EQ(Hex(StreamBytes(*P2)), "49 07");
   EXPECT_EQ(Gear.SendQueue().Pop(), nullptr);
 }
 
@@ -122,10 +122,10 @@ TEST(DaxCustomGear, ReceiveEmptiesTheStreamAndTakesTheOldestPacket) {
   EXPECT_TRUE(Gear.HasPendingReceive());
   LoadHex(S, "AA BB CC DD");
   ASSERT_TRUE(Gear.Receive(S));
-  EXPECT_EQ(StreamHex(S), "50 01");
+  EXPECT_EQ(Hex(StreamBytes(S)), "50 01");
   EXPECT_EQ(S.GetPosition(), 2);
   ASSERT_TRUE(Gear.Receive(S));
-  EXPECT_EQ(StreamHex(S), "50 02 03");
+  EXPECT_EQ(Hex(StreamBytes(S)), "50 02 03");
   EXPECT_FALSE(Gear.HasPendingReceive());
 }
 
@@ -143,19 +143,19 @@ TEST(DaxCustomGear, QueueThreadsMovePacketsBothWays) {
     LoadHex(S, Hex);
     ASSERT_TRUE(Gear.Send(S));
   }
-  Gear.Feed(HexBytes("50 03 54 00 00 00 01"));
-  Gear.Feed(HexBytes("49 04 43"));
+  Gear.Feed(Unhex("50 03 54 00 00 00 01"));
+  Gear.Feed(Unhex("49 04 43"));
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Written().size() == 3 && Gear.FeedEmpty(); }));
   std::vector<std::string> W = Gear.Written();
-  EXPECT_EQ(ToHex(W[0]), "50 FF");
-  EXPECT_EQ(ToHex(W[1]), "49 07");
-  EXPECT_EQ(ToHex(W[2]), "55 0C 00 1E 01 01 20");
+  EXPECT_EQ(Hex(W[0]), "50 FF");
+  EXPECT_EQ(Hex(W[1]), "49 07");
+  EXPECT_EQ(Hex(W[2]), "55 0C 00 1E 01 01 20");
 
   TVekMemoryStream R;
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Receive(R); }));
-  EXPECT_EQ(StreamHex(R), "50 03 54 00 00 00 01");
+  EXPECT_EQ(Hex(StreamBytes(R)), "50 03 54 00 00 00 01");
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Receive(R); }));
-  EXPECT_EQ(StreamHex(R), "49 04 43");
+  EXPECT_EQ(Hex(StreamBytes(R)), "49 04 43");
 
   Gear.Stop();
   EXPECT_TRUE(Gear.SendQueue().Finished());
@@ -213,13 +213,13 @@ TEST(DaxCustomGear, ExceptionInATurnIsCountedPausedAndNotRetried) {
   ASSERT_TRUE(Gear.SendBuffer("\xEE\x01", 2));
   ASSERT_TRUE(Gear.SendBuffer("\x50\xFF", 2));
   Gear.Feed(std::string(1, MemoryGearFailByte));
-  Gear.Feed(HexBytes("50 01"));
+  Gear.Feed(Unhex("50 01"));
   Gear.Start();
 
   TVekMemoryStream R;
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Written().size() == 1 && Gear.Receive(R); }));
-  EXPECT_EQ(ToHex(Gear.Written()[0]), "50 FF");
-  EXPECT_EQ(StreamHex(R), "50 01");
+  EXPECT_EQ(Hex(Gear.Written()[0]), "50 FF");
+  EXPECT_EQ(Hex(StreamBytes(R)), "50 01");
   Gear.Stop();
   EXPECT_EQ(Gear.WriteCalls.load(), 2);  // the failed packet was dropped
   EXPECT_EQ(Gear.SendQueue().ExceptionCount(), 1);

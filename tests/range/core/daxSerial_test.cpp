@@ -108,15 +108,15 @@ TEST(SerialPort, RawTransferOfAllByteValuesAndReceiveTimeOut) {
     if (Part.empty()) break;
     Got += Part;
   }
-  EXPECT_EQ(radiosim::ToHex(Got), radiosim::ToHex(All));
+  EXPECT_EQ(testenv::Hex(Got), testenv::Hex(All));
 
   ASSERT_TRUE(Pty.Write(All));
   EXPECT_EQ(Port.RecvByte(1000), 0);
   TMemoryStream S;
   EXPECT_EQ(Port.RecvStream(S, 255, 1000), 255);
   EXPECT_EQ(Port.LastError(), 0);
-  EXPECT_EQ(radiosim::ToHex(std::string(S.Memory(), S.Memory() + S.GetSize())),
-            radiosim::ToHex(All.substr(1)));
+  EXPECT_EQ(testenv::Hex(std::string(S.Memory(), S.Memory() + S.GetSize())),
+            testenv::Hex(All.substr(1)));
 
   Port.RecvByte(20);
   EXPECT_EQ(Port.LastError(), ETIMEDOUT);

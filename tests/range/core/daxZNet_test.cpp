@@ -36,7 +36,7 @@ class ZNetFrames : public ::testing::Test {
   std::string Written() {
     std::string S, Part;
     while (!(Part = Pty.Read(50)).empty()) S += Part;
-    return ToHex(S);
+    return Hex(S);
   }
   // The frame data of every frame the port reads until it gets nothing more
   // (a false length costs one miss per start delimiter it hides).
@@ -46,7 +46,7 @@ class ZNetFrames : public ::testing::Test {
       std::unique_ptr<TNelpMemoryStream> F;
       if (Port.ReadFrame(F)) {
         EXPECT_EQ(F->GetPosition(), 0);
-        Frames.push_back(ToHex(std::string(F->Memory(), F->Memory() + F->GetSize())));
+        Frames.push_back(Hex(std::string(F->Memory(), F->Memory() + F->GetSize())));
       } else {
         EXPECT_EQ(F, nullptr);
         ++Misses;
@@ -60,7 +60,7 @@ class ZNetFrames : public ::testing::Test {
 };
 
 std::string Rest(TNelpMemoryStream& S) {
-  return ToHex(std::string(S.Memory() + S.GetPosition(), S.Memory() + S.GetSize()));
+  return Hex(std::string(S.Memory() + S.GetPosition(), S.Memory() + S.GetSize()));
 }
 
 // name -> hex of the peer suite's XBee example frames.
@@ -76,7 +76,7 @@ std::map<std::string, std::string> PeerFrames(const std::string& Dir) {
 }  // namespace
 
 TEST_F(ZNetFrames, WriteFrameOfTheBroadcastPoll) {
-  std::string Data = HexBytes("10 00 00 00 00 00 00 00 FF FF FF FE 00 00 50 FF");
+  std::string Data = Unhex("10 00 00 00 00 00 00 00 FF FF FF FE 00 00 50 FF");
   EXPECT_FALSE(Port.WriteFrame(Data.data(), 0));
   ASSERT_TRUE(Port.WriteFrame(Data.data(), 16));
   EXPECT_EQ(Written(), "7E 00 10 10 00 00 00 00 00 00 00 FF FF FF FE 00 00 50 FF A5");
@@ -114,9 +114,9 @@ TEST_F(ZNetFrames, TransmitRequestSendsFromThePositionAndAtMost72Bytes) {
   for (int I = 0; I < 80; ++I) Long[I] = static_cast<char>(I);
   TStringStream M(Long);
   ASSERT_TRUE(Port.TransmitRequest(M, ZNetBroadcast64, 0));
-  std::string Frame = HexBytes(Written());
+  std::string Frame = Unhex(Written());
   ASSERT_EQ(Frame.size(), 4u + 14 + 72);
-  EXPECT_EQ(ToHex(Frame.substr(0, 17)), "7E 00 56 10 00 00 00 00 00 00 00 FF FF FF FE 00 00");
+  EXPECT_EQ(Hex(Frame.substr(0, 17)), "7E 00 56 10 00 00 00 00 00 00 00 FF FF FF FE 00 00");
   EXPECT_EQ(Frame.substr(17, 72), Long.substr(0, 72));
 
   M.SetPosition(78);
@@ -141,7 +141,7 @@ TEST_F(ZNetFrames, IncomingPeerFramesDecode) {
       {"rx_packet_TxData_16bit_FFFE_opts_C1", 0x0013A20041AEB54Eull, 0xFFFE, 0xC1, "TxData"},
   };
   for (const auto& P : Packets) {
-    ASSERT_TRUE(Pty.Write(HexBytes(Peer.at(P.Name))));
+    ASSERT_TRUE(Pty.Write(Unhex(Peer.at(P.Name))));
     std::unique_ptr<TNelpMemoryStream> F;
     uint64_t S64 = 0;
     uint16_t S16 = 0;
@@ -151,7 +151,7 @@ TEST_F(ZNetFrames, IncomingPeerFramesDecode) {
     EXPECT_EQ(S16, P.Source16) << P.Name;
     EXPECT_EQ(Opt, P.Options) << P.Name;
     EXPECT_EQ(F->GetPosition(), 0);
-    EXPECT_EQ(Rest(*F), ToHex(P.Rf)) << P.Name;
+    EXPECT_EQ(Rest(*F), Hex(P.Rf)) << P.Name;
   }
 
   struct TAt {
@@ -167,7 +167,7 @@ TEST_F(ZNetFrames, IncomingPeerFramesDecode) {
       {"at_response_MY_status_1_data_000000", 0x44, "MY", 1, "00 00 00"},
   };
   for (const auto& A : Responses) {
-    ASSERT_TRUE(Pty.Write(HexBytes(Peer.at(A.Name))));
+    ASSERT_TRUE(Pty.Write(Unhex(Peer.at(A.Name))));
     std::unique_ptr<TNelpMemoryStream> F;
     uint8_t Id = 0, Status = 0xEE;
     std::string Cmd;
@@ -179,14 +179,14 @@ TEST_F(ZNetFrames, IncomingPeerFramesDecode) {
   }
 
   // Each reader drops the other's frames.
-  ASSERT_TRUE(Pty.Write(HexBytes(Peer.at("at_response_BD_ok"))));
+  ASSERT_TRUE(Pty.Write(Unhex(Peer.at("at_response_BD_ok"))));
   std::unique_ptr<TNelpMemoryStream> F;
   uint64_t S64;
   uint16_t S16;
   uint8_t Opt;
   EXPECT_FALSE(Port.ReceivePacket(F, S64, S16, Opt));
   EXPECT_EQ(F, nullptr);
-  ASSERT_TRUE(Pty.Write(HexBytes(Peer.at("rx_packet_RxData"))));
+  ASSERT_TRUE(Pty.Write(Unhex(Peer.at("rx_packet_RxData"))));
   uint8_t Id, Status;
   std::string Cmd;
   EXPECT_FALSE(Port.ReadATResponse(F, Id, Status, Cmd));
@@ -206,32 +206,32 @@ TEST_F(ZNetFrames, PeerFramingCases) {
       {"framing_empty_frame_then_at_response", {"", "88 44 4D 59 01"}},
   };
   for (const auto& C : Cases) {
-    ASSERT_TRUE(Pty.Write(HexBytes(Peer.at(C.Name))));
+    ASSERT_TRUE(Pty.Write(Unhex(Peer.at(C.Name))));
     EXPECT_EQ(ReadAll(), C.Frames) << C.Name;
   }
 }
 
 TEST_F(ZNetFrames, ReaderResynchronisesOnTheNextStartDelimiter) {
-  std::string Good = radiosim::EncodeFrame(HexBytes("90 00 13 A2 00 40 52 2B AA 7D 84 01 50 01"));
+  std::string Good = radiosim::EncodeFrame(Unhex("90 00 13 A2 00 40 52 2B AA 7D 84 01 50 01"));
   struct TCase {
     const char* What;
     std::string Bytes;
   } Cases[] = {
-      {"junk before the frame", HexBytes("00 55 AA 13 11") + Good},
+      {"junk before the frame", Unhex("00 55 AA 13 11") + Good},
       {"bad checksum", radiosim::EncodeFrame("\x90\x01\x02").substr(0, 6) + "\x01" + Good},
-      {"a false start whose length swallows the next frame's start", HexBytes("7E 00 05 AA") + Good},
-      {"a false length that can never be met", HexBytes("7E FF FF 01 02") + Good},
-      {"a start delimiter inside the frame data", HexBytes("7E 00 03 7E 7E 7E") + Good},
+      {"a false start whose length swallows the next frame's start", Unhex("7E 00 05 AA") + Good},
+      {"a false length that can never be met", Unhex("7E FF FF 01 02") + Good},
+      {"a start delimiter inside the frame data", Unhex("7E 00 03 7E 7E 7E") + Good},
   };
   for (const auto& C : Cases) {
     ASSERT_TRUE(Pty.Write(C.Bytes));
-    EXPECT_EQ(ReadAll(), std::vector<std::string>{ToHex(Good.substr(3, Good.size() - 4))}) << C.What;
+    EXPECT_EQ(ReadAll(), std::vector<std::string>{Hex(Good.substr(3, Good.size() - 4))}) << C.What;
   }
 }
 
 TEST_F(ZNetFrames, FrameWrittenInTwoPartsArrivesWhole) {
   Port.FrameTimeout = 1000;
-  std::string Good = radiosim::EncodeFrame(HexBytes("88 01 49 44 00 01 02 03 04 05 06 07 08"));
+  std::string Good = radiosim::EncodeFrame(Unhex("88 01 49 44 00 01 02 03 04 05 06 07 08"));
   ASSERT_TRUE(Pty.Write(Good.substr(0, 5)));
   std::thread Rest([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -264,7 +264,7 @@ TEST_F(ZNetModule, IdentifiesTheModuleWithItsID) {
   EXPECT_EQ(Connects, 1);
   auto Frames = Module.Frames();
   ASSERT_EQ(Frames.size(), 1u);
-  EXPECT_EQ(ToHex(Frames[0].Raw), "7E 00 04 08 01 49 44 69");
+  EXPECT_EQ(Hex(Frames[0].Raw), "7E 00 04 08 01 49 44 69");
   EXPECT_TRUE(Port.IsConnected());
 }
 
@@ -283,7 +283,7 @@ TEST_F(ZNetModule, ModuleAt9600IsFoundAfterThe115200Attempt) {
 TEST_F(ZNetModule, NoUsableIdentityMeansNotConnected) {
   Port.FrameTimeout = 100;
   for (const char* Data : {"00 13 A2 00", "00 00 00 00 00 00 00 00"}) {
-    Module.SetIdData(HexBytes(Data));
+    Module.SetIdData(Unhex(Data));
     EXPECT_FALSE(Port.Connect()) << Data;
     EXPECT_EQ(Port.PortName(), "") << Data;
     EXPECT_FALSE(Port.IsConnected()) << Data;
@@ -298,12 +298,12 @@ TEST(ZNetIdentify, FramesBeforeTheAnswerAreSkipped) {
   testenv::TempDir Dir;
   radiosim::TPseudoTerminal Pty;
   Pty.Open(Dir / "ttyUSB0");
-  std::string Answer = radiosim::EncodeFrame(HexBytes("90 00 13 A2 00 40 52 2B AA 7D 84 01 50 01")) +
-                       HexBytes("7E 00 01 00 00") + radiosim::EncodeFrame(HexBytes("88 01 4E 49 00")) +
-                       radiosim::EncodeFrame(HexBytes("88 01 49 44 00 00 13 A2 00 40 A1 B2 C4"));
+  std::string Answer = radiosim::EncodeFrame(Unhex("90 00 13 A2 00 40 52 2B AA 7D 84 01 50 01")) +
+                       Unhex("7E 00 01 00 00") + radiosim::EncodeFrame(Unhex("88 01 4E 49 00")) +
+                       radiosim::EncodeFrame(Unhex("88 01 49 44 00 00 13 A2 00 40 A1 B2 C4"));
   std::thread ModuleSide([&] {
     std::string In;
-    for (int I = 0; I < 100 && In.find(HexBytes("08 01 49 44")) == std::string::npos; ++I)
+    for (int I = 0; I < 100 && In.find(Unhex("08 01 49 44")) == std::string::npos; ++I)
       In += Pty.Read(50);
     Pty.Write(Answer);
   });
@@ -451,7 +451,7 @@ class GearZNet : public ::testing::Test {
   std::vector<std::string> SentFrames(char Code) {
     std::vector<std::string> R;
     for (const auto& F : Module.Frames())
-      if (F.Data.size() > 14 && F.Data[0] == '\x10' && F.Data[14] == Code) R.push_back(ToHex(F.Raw));
+      if (F.Data.size() > 14 && F.Data[0] == '\x10' && F.Data[14] == Code) R.push_back(Hex(F.Raw));
     return R;
   }
   size_t ATFrames() {
@@ -487,8 +487,8 @@ TEST_F(GearZNet, ConnectsIdentifiesPollsRaisesAndDecodesAnswers) {
   EXPECT_FALSE(Gear->HasPendingReceive()) << "identity answers never reach the queue";
   auto Frames = Module.Frames();
   ASSERT_GE(Frames.size(), 2u);
-  EXPECT_EQ(ToHex(Frames[0].Raw), "7E 00 04 08 01 49 44 69");
-  EXPECT_EQ(ToHex(Frames[1].Raw), "7E 00 0F 10 00 00 00 00 00 00 00 FF FF FF FE 00 00 3F B5");
+  EXPECT_EQ(Hex(Frames[0].Raw), "7E 00 04 08 01 49 44 69");
+  EXPECT_EQ(Hex(Frames[1].Raw), "7E 00 0F 10 00 00 00 00 00 00 00 FF FF FF FE 00 00 3F B5");
 
   ASSERT_TRUE(PollUntilAnswered({1, 2, 3}));
   EXPECT_EQ(SentFrames('P').back(),
@@ -508,7 +508,7 @@ TEST_F(GearZNet, ConnectsIdentifiesPollsRaisesAndDecodesAnswers) {
 
   // A raise goes to the learned address of target 1 only.
   ASSERT_TRUE(Gear->RaiseTarget(1, 30, true, 1, 128, irhrNormal));
-  ASSERT_TRUE(WaitForMessage(HexBytes("55 01")));
+  ASSERT_TRUE(WaitForMessage(Unhex("55 01")));
   EXPECT_EQ(SentFrames('U').back(),
             "7E 00 15 10 00 00 13 A2 00 41 00 00 01 FF FE 00 00 55 01 00 1E 01 01 40 45");
   EXPECT_EQ(Module.Device(T1).Posture, 3);  // rises
@@ -545,7 +545,7 @@ TEST_F(GearZNet, SendFromAnotherThreadReturnsWhileAFrameReadHoldsThePort) {
   Caller.join();
   EXPECT_TRUE(ReturnedWhileHeld);
   EXPECT_TRUE(Queued);
-  EXPECT_TRUE(WaitForMessage(HexBytes("50 FF")));
+  EXPECT_TRUE(WaitForMessage(Unhex("50 FF")));
 }
 
 TEST_F(GearZNet, MessagesToUnknownNumbersAreNotSentAndBroadcastNeedsNoEntry) {
@@ -622,7 +622,7 @@ TEST_F(GearZNet, SurvivesJunkBadChecksumsSplitFramesAndSilentDevices) {
   StartGear();
   ASSERT_TRUE(WaitConnected());
   Module.SetSplitFrames(20);
-  Module.InjectJunk(HexBytes("00 7E FF FF 11 22 7E 00 03 90 01"));
+  Module.InjectJunk(Unhex("00 7E FF FF 11 22 7E 00 03 90 01"));
   Module.CorruptNextFrames(1);
   ASSERT_TRUE(PollUntilAnswered({1, 2}));
   EXPECT_EQ(Answers[2].TargetType, ttPlatform);
@@ -690,7 +690,7 @@ TEST_F(GearZNet, CarsPlatformsAndInformationThroughTheSimulatedDevices) {
   ASSERT_TRUE(Gear->SendCarToLocation(10, tlcFarAbroad));
   ASSERT_TRUE(Gear->RaisePlatformTargets(11, 0x5, 0x1, 0));
   ASSERT_TRUE(Gear->SetPlatformSideLights(11, true));
-  ASSERT_TRUE(WaitForMessage(HexBytes("41 0B FF FF 01 FF 00")));
+  ASSERT_TRUE(WaitForMessage(Unhex("41 0B FF FF 01 FF 00")));
   ASSERT_TRUE(PollUntilAnswered({10, 11}));
   EXPECT_TRUE(Answers[10].Moving);
   EXPECT_EQ(Answers[11].MovingMask, 0x5);

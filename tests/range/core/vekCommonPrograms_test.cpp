@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,14 @@ using testenv::MessageOf;
 using testenv::ScopedEnv;
 
 namespace {
+
+// Waits until Done holds, at most 30 s (a failure bound); returns Done().
+bool WaitUntil30s(const std::function<bool()>& Done) {
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Done() && std::chrono::steady_clock::now() < Deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return Done();
+}
 
 // A folder of stub programs that is the whole PATH, with BROWSER unset and
 // no browser chosen yet. Each stub writes its process id to <name>.pid and
@@ -52,10 +61,9 @@ class ProgramsTest : public ::testing::Test {
   bool Ran(const std::string& Name) const { return FileExistsAnsi(Tmp / (Name + ".args")); }
 
   // The arguments the stub was given, once it has written them (a program
-  // that was not waited for gets a few seconds).
+  // that was not waited for gets up to 30 s).
   std::vector<std::string> ArgsOf(const std::string& Name) {
-    for (int I = 0; I < 1000 && !Ran(Name); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!Ran(Name)) {
+    if (!WaitUntil30s([&] { return Ran(Name); })) {
       ADD_FAILURE() << Name << " did not run";
       return {};
     }
@@ -104,8 +112,7 @@ TEST_F(ProgramsTest, AProgramNotWaitedForIsReapedWhenItEnds) {
   ASSERT_EQ(std::vector<std::string>{"x"}, ArgsOf("quick"));
   // An ended child that nobody reaps stays in /proc as a zombie.
   const std::string Proc = ProcOf("quick");
-  for (int I = 0; I < 1000 && Exists(Proc); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(Exists(Proc));
+  EXPECT_TRUE(WaitUntil30s([&] { return !Exists(Proc); }));
 }
 
 TEST_F(ProgramsTest, AProgramThatCannotRunRaisesAnErrorNamingIt) {

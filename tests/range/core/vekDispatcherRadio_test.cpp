@@ -96,7 +96,7 @@ class DispatcherRadio : public ::testing::Test {
   }
   // The messages to the devices that begin with Prefix (hex).
   size_t Count(const std::string& Prefix) {
-    const std::string P = HexBytes(Prefix);
+    const std::string P = Unhex(Prefix);
     size_t N = 0;
     for (const std::string& M : Module.Messages()) N += M.compare(0, P.size(), P) == 0;
     return N;
@@ -163,10 +163,10 @@ TEST_F(DispatcherRadio, RaiseReachesTheDeviceAndItsHitIsCounted) {
   L.Add(Target(1));
   ASSERT_TRUE(D->RaiseTargets(&L, 30, true, 1, 128, irhrNormal));
   EXPECT_EQ(Target(1)->Posture(), tpsRises);
-  ASSERT_TRUE(WaitUntil([&] { return Module.WaitForMessage(HexBytes("55 01"), 0); }));
+  ASSERT_TRUE(WaitUntil([&] { return Module.WaitForMessage(Unhex("55 01"), 0); }));
   std::string Frame;
   for (const auto& F : Module.Frames())
-    if (F.Data.size() > 14 && F.Data[14] == 'U') Frame = ToHex(F.Raw);
+    if (F.Data.size() > 14 && F.Data[14] == 'U') Frame = Hex(F.Raw);
   EXPECT_EQ(Frame, "7E 00 15 10 00 00 13 A2 00 41 00 00 01 FF FE 00 00 55 01 00 1E 01 01 40 45");
 
   ASSERT_TRUE(StepUntil([&] { return Target(1)->Posture() == tpsUp; })) << "up after the next poll";

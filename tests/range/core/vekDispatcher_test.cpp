@@ -53,13 +53,13 @@ class DispatcherUnit : public ::testing::Test {
   // The messages queued since the last call, as hex.
   std::vector<std::string> Sent() {
     std::vector<std::string> R;
-    while (auto P = Gear->SendQueue().Pop()) R.push_back(StreamHex(*P));
+    while (auto P = Gear->SendQueue().Pop()) R.push_back(Hex(StreamBytes(*P)));
     return R;
   }
   // The message of a target's status answer: number N, serial 0x1000 + N,
   // down, no hits, battery 95 %.
   static std::string StatusHex(uint8_t N) {
-    const std::string Number = ToHex(std::string(1, static_cast<char>(N)));
+    const std::string Number = Hex(std::string(1, static_cast<char>(N)));
     return "50 " + Number + " 54 00 00 10 " + Number + " 00 00 00 00 00 00 00 00 00 00 00 00 00 10 5F 50 FF FF 05";
   }
   void Receive(uint8_t N) { ReceiveHex(StatusHex(N)); }

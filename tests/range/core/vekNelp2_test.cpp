@@ -14,7 +14,7 @@ namespace {
 // The bytes the sender queued (the gear is not started, so they stay queued).
 std::string Queued(TNelpGear& Gear) {
   std::unique_ptr<TVekMemoryStream> P = Gear.SendQueue().Pop();
-  return P ? StreamHex(*P) : "<nothing>";
+  return P ? Hex(StreamBytes(*P)) : "<nothing>";
 }
 
 bool Decode(const std::string& Hex, TNelpCommandAnswerRec& A) {
@@ -133,11 +133,11 @@ TEST(NelpEncode, RequestsWithoutAddressByte) {
   TNelpCommandRequestRec R;
   R.Address = 9;  // not sent for ? and #
   EncodeRequest(S, R);
-  EXPECT_EQ(StreamHex(S), "3F");
+  EXPECT_EQ(Hex(StreamBytes(S)), "3F");
   R.Command = nelpCmd_C;
   R.Channel = 0x1122334455667788ull;
   EncodeRequest(S, R);  // appended at the position
-  EXPECT_EQ(StreamHex(S), "3F 23 11 22 33 44 55 66 77 88");
+  EXPECT_EQ(Hex(StreamBytes(S)), "3F 23 11 22 33 44 55 66 77 88");
 }
 
 TEST(NelpDecode, StatusAnswersByType) {
@@ -251,13 +251,13 @@ TEST(NelpDecode, InformationAndOtherAnswers) {
 TEST(NelpDecode, ShortOrMalformedAnswersDecodeToAFailure) {
   const std::string Full =
       StatusHeader("54") + "05 01 02 01 02 03 04 05 00 1E 00 00 0E 10 5A 40";
-  const std::string FullBytes = HexBytes(Full);
+  const std::string FullBytes = Unhex(Full);
   TNelpCommandAnswerRec A;
   // Every prefix that lacks a mandatory byte.
   for (size_t Len = 0; Len < FullBytes.size(); ++Len) {
     A.Command = nelpCmdP;
     A.Address = 99;
-    EXPECT_FALSE(Decode(ToHex(FullBytes.substr(0, Len)), A)) << Len;
+    EXPECT_FALSE(Decode(Hex(FullBytes.substr(0, Len)), A)) << Len;
     EXPECT_TRUE(IsZeroFilled(A)) << Len;
   }
   ASSERT_TRUE(Decode(Full, A));
@@ -281,12 +281,12 @@ TEST(NelpDecode, ShortOrMalformedAnswersDecodeToAFailure) {
       {StatusHeader("50") + "00 08 03 00 00 00 00 00 00 00 00 00 00 01 02 03", 9, 3, 4},  // disposition
   };
   for (const TCase& C : Cases) {
-    std::string B = HexBytes(C.Hex);
+    std::string B = Unhex(C.Hex);
     B[C.Index] = static_cast<char>(C.Last);
-    EXPECT_TRUE(Decode(ToHex(B), A)) << C.Hex;
+    EXPECT_TRUE(Decode(Hex(B), A)) << C.Hex;
     B[C.Index] = static_cast<char>(C.Bad);
     A.Address = 99;
-    EXPECT_FALSE(Decode(ToHex(B), A)) << C.Hex;
+    EXPECT_FALSE(Decode(Hex(B), A)) << C.Hex;
     EXPECT_TRUE(IsZeroFilled(A)) << C.Hex;
   }
 }
@@ -337,11 +337,11 @@ TEST(NelpGear, AnswersTravelThroughTheRunningGear) {
   Gear.Start();
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.LinkUp(); }));
   ASSERT_TRUE(Gear.PollAll());
-  Gear.Feed(HexBytes(StatusHeader("54") + "00 00 00 00 00 00 00 00 00 00 00 00 00 01 02 03"));
+  Gear.Feed(Unhex(StatusHeader("54") + "00 00 00 00 00 00 00 00 00 00 00 00 00 01 02 03"));
   TNelpMemoryStream R;
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Receive(R); }));
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return Gear.Written().size() == 1; }));
-  EXPECT_EQ(ToHex(Gear.Written()[0]), "50 FF");
+  EXPECT_EQ(Hex(Gear.Written()[0]), "50 FF");
   R.SetPosition(0);
   TNelpCommandAnswerRec A;
   ASSERT_TRUE(DecodeAnswer(R, A));

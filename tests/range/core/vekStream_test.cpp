@@ -9,13 +9,13 @@ TEST(VekMemoryStream, KeepRangeMovesTheRangeToTheStart) {
   LoadHex(S, "7E 00 05 41 42 43 44 45 99");
   S.SetPosition(3);
   S.KeepRange(3, 5);
-  EXPECT_EQ(StreamHex(S), "41 42 43 44 45");
+  EXPECT_EQ(Hex(StreamBytes(S)), "41 42 43 44 45");
   EXPECT_EQ(S.GetPosition(), 0);
 
   // A count beyond the end is cut; an offset at the end leaves nothing.
   LoadHex(S, "01 02 03");
   S.KeepRange(1, 100);
-  EXPECT_EQ(StreamHex(S), "02 03");
+  EXPECT_EQ(Hex(StreamBytes(S)), "02 03");
   S.KeepRange(2, 1);
   EXPECT_EQ(S.GetSize(), 0);
 }
@@ -24,7 +24,7 @@ TEST(VekMemoryStream, KeepRangeClampsOutOfRangeArguments) {
   TVekMemoryStream S;
   LoadHex(S, "01 02 03");
   S.KeepRange(-2, 2);
-  EXPECT_EQ(StreamHex(S), "01 02");
+  EXPECT_EQ(Hex(StreamBytes(S)), "01 02");
   S.KeepRange(5, 1);
   EXPECT_EQ(S.GetSize(), 0);
   LoadHex(S, "01 02 03");
@@ -36,10 +36,10 @@ TEST(VekMemoryStream, DiscardReadAndTruncateAtPosition) {
   TVekMemoryStream S;
   LoadHex(S, "01 02 03 04");
   S.DiscardRead();
-  EXPECT_EQ(StreamHex(S), "01 02 03 04");
+  EXPECT_EQ(Hex(StreamBytes(S)), "01 02 03 04");
   S.SetPosition(1);
   S.DiscardRead();
-  EXPECT_EQ(StreamHex(S), "02 03 04");
+  EXPECT_EQ(Hex(StreamBytes(S)), "02 03 04");
   S.SetPosition(3);
   S.DiscardRead();
   EXPECT_EQ(S.GetSize(), 0);
@@ -47,7 +47,7 @@ TEST(VekMemoryStream, DiscardReadAndTruncateAtPosition) {
   LoadHex(S, "01 02 03 04");
   S.SetPosition(2);
   S.TruncateAtPosition();
-  EXPECT_EQ(StreamHex(S), "01 02");
+  EXPECT_EQ(Hex(StreamBytes(S)), "01 02");
   EXPECT_EQ(S.GetPosition(), 0);
 }
 
@@ -57,7 +57,7 @@ TEST(VekStream, BigEndianNumbersRoundTrip) {
   WriteWordBE(S, 0x0102);
   WriteLongWordBE(S, 0x01020304);
   WriteQWordBE(S, 0x0102030405060708ull);
-  EXPECT_EQ(StreamHex(S), "AB 01 02 01 02 03 04 01 02 03 04 05 06 07 08");
+  EXPECT_EQ(Hex(StreamBytes(S)), "AB 01 02 01 02 03 04 01 02 03 04 05 06 07 08");
   S.SetPosition(0);
   EXPECT_EQ(ReadByteValue(S), 0xAB);
   EXPECT_EQ(ReadWordBE(S), 0x0102);
@@ -102,11 +102,11 @@ TEST(VekStream, FixedWidthReadersRaiseAtTheEnd) {
 TEST(VekStream, ShortAndLongStrings) {
   TVekMemoryStream S;
   WriteShortStr(S, "");
-  EXPECT_EQ(StreamHex(S), "00");
+  EXPECT_EQ(Hex(StreamBytes(S)), "00");
   WriteShortStr(S, "AB");
   WriteLongStr(S, "xyz");
   WriteLongStr(S, "");
-  EXPECT_EQ(StreamHex(S), "00 02 41 42 00 00 00 03 78 79 7A 00 00 00 00");
+  EXPECT_EQ(Hex(StreamBytes(S)), "00 02 41 42 00 00 00 03 78 79 7A 00 00 00 00");
   S.SetPosition(0);
   EXPECT_EQ(ReadShortStr(S), "");
   EXPECT_EQ(ReadShortStr(S), "AB");

@@ -7,11 +7,11 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
 #include <string>
 
+#include "ModalDriver.h"
 #include "RecordingDialogs.h"
 #include "TestEnv.h"
 #include "vekAbout.h"
@@ -192,12 +192,10 @@ TEST(AboutTest, ShownModallyOverItsOwnerUntilEscape) {
   Owner.show();
   std::string Seen;
   QWidget* SeenOwner = nullptr;
-  QTimer::singleShot(0, [&] {
-    auto* Form = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
-    if (!Form) return;
-    Seen = Form->windowTitle().toStdString();
-    SeenOwner = Form->parentWidget();
-    QTest::keyClick(Form->pctlAbout, Qt::Key_Escape);
+  testenv::OnModal<TfrmAbout>([&](TfrmAbout& Form) {
+    Seen = Form.windowTitle().toStdString();
+    SeenOwner = Form.parentWidget();
+    QTest::keyClick(Form.pctlAbout, Qt::Key_Escape);
   });
   ShowAboutDialogFor(&Owner, true);
   EXPECT_EQ("Про програму Krovel Halvern", Seen);

@@ -12,12 +12,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ModalDriver.h"
 #include "ScratchDb.h"
 #include "vekDBGrid.h"
 
@@ -241,9 +241,7 @@ TEST_F(DBGridTest, QuickFilterKeepsTheRowsWhoseCellsHoldEveryFilterText) {
 TEST_F(DBGridTest, FilterDialogSetsTheSameFilters) {
   Grid->SetColumnFilter(Grid->ColumnOfField("Note"), "рез");
   std::string Shown;
-  QTimer::singleShot(0, [&] {
-    auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!D) return;
+  testenv::OnModal<QDialog>([&](QDialog* D) {
     auto* Note = D->findChild<QLineEdit*>("edtFilter_Note");
     auto* Name = D->findChild<QLineEdit*>("edtFilter_Name");
     if (!Note || !Name) return D->reject();

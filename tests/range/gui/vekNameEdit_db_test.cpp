@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <functional>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "../core/RangeDbTest.h"
+#include "ModalDriver.h"
 #include "RecordingDialogs.h"
 #include "RecordingPrompter.h"
 #include "vekDBGrid.h"
@@ -223,24 +223,11 @@ TEST_F(NameEditTest, DatabaseErrorEndsTheActionAndKeepsTheList) {
   EXPECT_EQ("Бондар", CurrentName(Form));
 }
 
-// Runs Step on the name editor once it is shown modally.
-void WithShownEditor(std::function<void(TfrmNameEdit&)> Step) {
-  QTimer::singleShot(0, [Step] {
-    auto* F = qobject_cast<TfrmNameEdit*>(QApplication::activeModalWidget());
-    if (F) {
-      Step(*F);
-    } else {
-      ADD_FAILURE() << "the name editor is not shown";
-      if (QWidget* W = QApplication::activeModalWidget()) W->close();
-    }
-  });
-}
-
 TEST_F(NameEditTest, UseReturnsTheCurrentNameAndCancelNone) {
   QWidget Owner;
   Owner.show();
   QWidget* SeenOwner = nullptr;
-  WithShownEditor([&](TfrmNameEdit& F) {
+  testenv::OnModal<TfrmNameEdit>([&](TfrmNameEdit& F) {
     SeenOwner = F.parentWidget();
     F.dbgrid->SelectRecord(3);
     F.actUse->trigger();
@@ -250,7 +237,7 @@ TEST_F(NameEditTest, UseReturnsTheCurrentNameAndCancelNone) {
   EXPECT_EQ("Мельник", Name);
   EXPECT_EQ(&Owner, SeenOwner);
 
-  WithShownEditor([](TfrmNameEdit& F) {
+  testenv::OnModal<TfrmNameEdit>([](TfrmNameEdit& F) {
     F.dbgrid->setFocus();
     QTest::keyClick(F.dbgrid, Qt::Key_Escape);
   });
@@ -259,7 +246,7 @@ TEST_F(NameEditTest, UseReturnsTheCurrentNameAndCancelNone) {
 
   // Added in the dialog and picked at once.
   Dialogs.Answer("Новий оператор");
-  WithShownEditor([](TfrmNameEdit& F) {
+  testenv::OnModal<TfrmNameEdit>([](TfrmNameEdit& F) {
     F.actAdd->trigger();
     F.dbgrid->SelectRecord(2);
     F.actUse->trigger();

@@ -6,11 +6,11 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <string>
 #include <vector>
 
+#include "ModalDriver.h"
 #include "RecordingDialogs.h"
 #include "TestEnv.h"
 #include "vekPrompts.h"
@@ -37,23 +37,9 @@ TEST(PromptsTest, FilterTextsBecomeNameFilters) {
   }
 }
 
-// Runs Step on the modal dialog of class D as soon as it is shown.
-template <class D>
-void OnModal(std::function<void(D*)> Step) {
-  QTimer::singleShot(0, [Step] {
-    QWidget* W = QApplication::activeModalWidget();
-    if (auto* Dialog = qobject_cast<D*>(W)) {
-      Step(Dialog);
-    } else if (W) {
-      ADD_FAILURE() << "unexpected modal window " << W->metaObject()->className();
-      W->close();
-    }
-  });
-}
-
 TEST(PromptsTest, InputBoxWindow) {
   std::string Caption, Label, Shown;
-  OnModal<QInputDialog>([&](QInputDialog* D) {
+  testenv::OnModal<QInputDialog>([&](QInputDialog* D) {
     Caption = D->windowTitle().toStdString();
     Label = D->labelText().toStdString();
     Shown = D->textValue().toStdString();
@@ -67,7 +53,7 @@ TEST(PromptsTest, InputBoxWindow) {
   EXPECT_EQ("Іваненко", Shown);
   EXPECT_EQ("Петренко \"П\"", Value);
 
-  OnModal<QInputDialog>([](QInputDialog* D) {
+  testenv::OnModal<QInputDialog>([](QInputDialog* D) {
     D->setTextValue("ignored");
     D->reject();
   });
@@ -86,7 +72,7 @@ TEST(PromptsTest, SaveDialogWindowAddsTheDefaultExtension) {
   Dialog.Options = ofOverwritePrompt;
   std::string Title, Dir;
   QStringList Filters;
-  OnModal<QFileDialog>([&](QFileDialog* D) {
+  testenv::OnModal<QFileDialog>([&](QFileDialog* D) {
     Title = D->windowTitle().toStdString();
     Dir = D->directory().absolutePath().toStdString();
     Filters = D->nameFilters();
@@ -98,7 +84,7 @@ TEST(PromptsTest, SaveDialogWindowAddsTheDefaultExtension) {
   EXPECT_EQ(QStringList({"Krovel Staff Files (*.staff)", "Всі файли (*)"}), Filters);
   EXPECT_EQ(Tmp / "Взвод 1.staff", Dialog.FileName);
 
-  OnModal<QFileDialog>([](QFileDialog* D) { D->reject(); });
+  testenv::OnModal<QFileDialog>([](QFileDialog* D) { D->reject(); });
   EXPECT_FALSE(Dialog.Execute());
 }
 

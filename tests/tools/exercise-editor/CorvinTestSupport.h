@@ -1,13 +1,11 @@
 // What the exercise editor's window tests share: a private user
 // configuration folder, the editor's version information, recorded message
-// boxes and file dialogs, the command line of a start, sample documents,
-// and a way to answer a modal dialog from inside its own event loop.
+// boxes and file dialogs, the command line of a start and sample documents
+// (their modal dialogs are answered through ModalDriver.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -18,6 +16,7 @@
 
 #include "CommandLine.h"
 #include "ExerciseDocTexts.h"
+#include "ModalDriver.h"
 #include "RecordingDialogs.h"
 #include "RecordingPrompter.h"
 #include "TestEnv.h"
@@ -94,27 +93,5 @@ class TCorvinEnv {
 };
 
 inline std::string Caption(const QWidget& W) { return W.windowTitle().toStdString(); }
-
-// Runs Action on the modal dialog that the code under test opens next (from
-// inside that dialog's event loop); the action closes it. Fails the test when
-// no dialog comes.
-inline void WhenModal(std::function<void(QWidget*)> Action) {
-  auto Tries = std::make_shared<int>(0);
-  auto Poll = std::make_shared<std::function<void()>>();
-  *Poll = [Action = std::move(Action), Tries, Poll] {
-    if (QWidget* Modal = QApplication::activeModalWidget()) {
-      Action(Modal);
-      *Poll = nullptr;  // breaks the cycle
-      return;
-    }
-    if (++*Tries > 500) {
-      ADD_FAILURE() << "no modal dialog appeared";
-      *Poll = nullptr;
-      return;
-    }
-    QTimer::singleShot(5, *Poll);
-  };
-  QTimer::singleShot(0, *Poll);
-}
 
 }  // namespace corvintest

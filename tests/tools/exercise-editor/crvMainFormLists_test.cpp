@@ -26,8 +26,6 @@
 namespace {
 
 using corvintest::TCorvinEnv;
-using corvintest::WhenModal;
-
 std::string Cell(const QTableView* Grid, int Row, int Column, int Role = Qt::DisplayRole) {
   return Grid->model()->index(Row, Column).data(Role).toString().toStdString();
 }
@@ -138,9 +136,7 @@ TEST_F(CrvListsTest, ACarRowAcceptsATargetThatIsShownRightAfterIt) {
   ASSERT_TRUE(Form->actTargetAddOnCar->isEnabled());
   EXPECT_FALSE(Form->Modified());
 
-  WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmTargetEdit*>(W);
-    ASSERT_NE(nullptr, D);
+  testenv::OnModal<TfrmTargetEdit>([](TfrmTargetEdit* D) {
     EXPECT_EQ(3, D->cmbTargetType->count());
     EXPECT_TRUE(D->pnlMilestone->isHidden());
     D->cmbTargetType->setCurrentIndex(1);
@@ -197,11 +193,10 @@ TEST_F(CrvListsTest, DeletionGoesFromTheBottomRowUpAfterTheQuestion) {
 
 TEST_F(CrvListsTest, EditingATargetOrABandMarksTheExerciseModifiedOnlyOnOK) {
   SelectRows(Form->gridTargets, 0, 0);
-  WhenModal([](QWidget* W) { qobject_cast<TfrmTargetEdit*>(W)->bbtnCancel->click(); });
+  testenv::OnModal<TfrmTargetEdit>([](TfrmTargetEdit* D) { D->bbtnCancel->click(); });
   Form->actTargetEdit->trigger();
   EXPECT_FALSE(Form->Modified());
-  WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmTargetEdit*>(W);
+  testenv::OnModal<TfrmTargetEdit>([](TfrmTargetEdit* D) {
     EXPECT_EQ(7, D->sedtInterval->value());
     D->sedtRate->setValue(99);
     D->bbtnOK->click();
@@ -220,8 +215,7 @@ TEST_F(CrvListsTest, EditingATargetOrABandMarksTheExerciseModifiedOnlyOnOK) {
   ASSERT_EQ(3, Form->gridRatings->model()->rowCount());
   EXPECT_EQ("12..15|задовільно", RowText(Form->gridRatings, 2));
   SelectRows(Form->gridRatings, 2, 2);
-  WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmRatingEdit*>(W);
+  testenv::OnModal<TfrmRatingEdit>([](TfrmRatingEdit* D) {
     D->sedtValueMin->setValue(10);
     D->bbtnOK->click();
   });
@@ -235,8 +229,7 @@ TEST_F(CrvListsTest, EditingATargetOrABandMarksTheExerciseModifiedOnlyOnOK) {
   Env.Prompter.Answer(mrYes);
   Form->actRatingDelete->trigger();
   SelectRows(Form->gridRatings, 1, 1);
-  WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmRatingEdit*>(W);
+  testenv::OnModal<TfrmRatingEdit>([](TfrmRatingEdit* D) {
     D->sedtValueMin->setValue(10);
     D->bbtnOK->click();
   });
@@ -260,8 +253,7 @@ TEST(CrvWholeEditTest, FromAnEmptyExerciseToASavedDocumentReadBackByTheSharedRea
   Form->sedtDuration->setValue(300);
 
   // A free target, a car, a target on the car and two bands.
-  WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmTargetEdit*>(W);
+  testenv::OnModal<TfrmTargetEdit>([](TfrmTargetEdit* D) {
     D->sedtMilestone->setValue(150);
     D->sedtRate->setValue(10);
     D->sedtDuration->setValue(5);
@@ -273,8 +265,7 @@ TEST(CrvWholeEditTest, FromAnEmptyExerciseToASavedDocumentReadBackByTheSharedRea
     D->bbtnOK->click();
   });
   Form->actTargetNew->trigger();
-  WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmTargetEdit*>(W);
+  testenv::OnModal<TfrmTargetEdit>([](TfrmTargetEdit* D) {
     D->cmbTargetType->setCurrentIndex(3);
     D->sedtMilestone->setValue(200);
     D->fsedtSpeed->setValue(1.5);
@@ -287,8 +278,7 @@ TEST(CrvWholeEditTest, FromAnEmptyExerciseToASavedDocumentReadBackByTheSharedRea
   ASSERT_EQ(2, Form->Targets().Count());
   SelectRows(Form->gridTargets, 1, 1);
   ASSERT_TRUE(Form->actTargetAddOnCar->isEnabled());
-  WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmTargetEdit*>(W);
+  testenv::OnModal<TfrmTargetEdit>([](TfrmTargetEdit* D) {
     D->sedtRate->setValue(4);
     D->sedtBRate->setValue(4);
     D->bbtnOK->click();
@@ -296,8 +286,7 @@ TEST(CrvWholeEditTest, FromAnEmptyExerciseToASavedDocumentReadBackByTheSharedRea
   Form->actTargetAddOnCar->trigger();
   for (const auto& [Mark, Min, Max] : std::vector<std::tuple<const char*, int, int>>{
            {"rbtnMarkHigh", 20, 30}, {"rbtnMarkLow", 5, 5}}) {
-    WhenModal([Mark = Mark, Min = Min, Max = Max](QWidget* W) {
-      auto* D = qobject_cast<TfrmRatingEdit*>(W);
+    testenv::OnModal<TfrmRatingEdit>([Mark = Mark, Min = Min, Max = Max](TfrmRatingEdit* D) {
       D->findChild<QRadioButton*>(Mark)->setChecked(true);
       D->sedtValueMin->setValue(Min);
       D->sedtValueMax->setValue(Max);

@@ -56,9 +56,7 @@ TEST(CrvRatingEditTest, EditingShowsTheBandAndABadMarkAsLow) {
     Item.SetMark(C.Mark);
     Item.SetValueMin(7);
     Item.SetValueMax(20);
-    corvintest::WhenModal([&](QWidget* W) {
-      auto* D = qobject_cast<TfrmRatingEdit*>(W);
-      ASSERT_NE(nullptr, D);
+    testenv::OnModal<TfrmRatingEdit>([&](TfrmRatingEdit* D) {
       EXPECT_TRUE(D->findChild<QRadioButton*>(C.Checked)->isChecked());
       EXPECT_EQ(7, D->sedtValueMin->value());
       EXPECT_EQ(20, D->sedtValueMax->value());
@@ -71,9 +69,7 @@ TEST(CrvRatingEditTest, EditingShowsTheBandAndABadMarkAsLow) {
   }
 
   TVekExerciseRatingItem Item;
-  corvintest::WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmRatingEdit*>(W);
-    ASSERT_NE(nullptr, D);
+  testenv::OnModal<TfrmRatingEdit>([](TfrmRatingEdit* D) {
     D->sedtValueMin->setValue(9);
     D->bbtnCancel->click();
   });

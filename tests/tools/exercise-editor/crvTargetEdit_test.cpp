@@ -17,8 +17,6 @@
 
 namespace {
 
-using corvintest::WhenModal;
-
 // The visible panels of the dialog, by the letters of their fields.
 std::string Panels(const TfrmTargetEdit& D) {
   const std::pair<char, QWidget*> All[] = {
@@ -143,9 +141,7 @@ TEST(CrvTargetEditTest, TypeAndHeaterChangesLayTheDialogOut) {
 
 TEST(CrvTargetEditTest, NewAndAddOnCarThroughTheDialogFunctions) {
   TCrvTargetItem Fresh;
-  WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmTargetEdit*>(W);
-    ASSERT_NE(nullptr, D);
+  testenv::OnModal<TfrmTargetEdit>([](TfrmTargetEdit* D) {
     EXPECT_EQ(0, D->cmbTargetType->currentIndex());
     EXPECT_EQ(0, D->cmbHeaterRate->currentIndex());
     EXPECT_EQ(0, D->sedtMilestone->value());
@@ -162,9 +158,7 @@ TEST(CrvTargetEditTest, NewAndAddOnCarThroughTheDialogFunctions) {
   Car.TargetType = ttCar;
   Car.Milestone = 400;
   TCrvTargetItem OnCar;
-  WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmTargetEdit*>(W);
-    ASSERT_NE(nullptr, D);
+  testenv::OnModal<TfrmTargetEdit>([](TfrmTargetEdit* D) {
     EXPECT_EQ(3, D->cmbTargetType->count());
     EXPECT_EQ(0, D->cmbTargetType->currentIndex());
     EXPECT_EQ("TRBDYCIHZ+=", Panels(*D));
@@ -181,9 +175,7 @@ TEST(CrvTargetEditTest, NewAndAddOnCarThroughTheDialogFunctions) {
   EXPECT_EQ(2, OnCar.BRate);
 
   // Cancel changes nothing.
-  WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmTargetEdit*>(W);
-    ASSERT_NE(nullptr, D);
+  testenv::OnModal<TfrmTargetEdit>([](TfrmTargetEdit* D) {
     D->sedtRate->setValue(60);
     D->bbtnCancel->click();
   });
@@ -201,19 +193,15 @@ TEST(CrvTargetEditTest, TheCarOfAMountedTargetIsEditedInANestedDialog) {
   OnCar.Milestone = 100;
   OnCar.TargetType = ttPlatform;  // a type the mounted list does not offer stays
   int CarChanges = 0;
-  WhenModal([](QWidget* W) {
-    auto* D = qobject_cast<TfrmTargetEdit*>(W);
-    ASSERT_NE(nullptr, D);
+  testenv::OnModal<TfrmTargetEdit>([](TfrmTargetEdit* D) {
     EXPECT_EQ(-1, D->cmbTargetType->currentIndex());
-    WhenModal([D](QWidget* Nested) {
-      auto* N = qobject_cast<TfrmTargetEdit*>(Nested);
-      ASSERT_NE(nullptr, N);
+    testenv::OnModal<TfrmTargetEdit>([D](TfrmTargetEdit* N) {
       ASSERT_NE(D, N);
       EXPECT_TRUE(N->IsCar());
       N->sedtMilestone->setValue(180);
       N->bbtnOK->click();
       // Back in the target's own dialog.
-      WhenModal([D](QWidget* Again) {
+      testenv::OnModal<TfrmTargetEdit>([D](TfrmTargetEdit* Again) {
         EXPECT_EQ(D, Again);
         D->bbtnOK->click();
       });

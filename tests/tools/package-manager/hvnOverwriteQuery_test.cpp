@@ -8,11 +8,11 @@
 
 #include "hvnExercises.h"
 #include "hvnOverwriteQuery.h"
-#include "hvnTestModal.h"
+#include "ModalDriver.h"
 
 namespace {
 
-using hvntest::OnModal;
+using testenv::OnModal;
 
 TEST(OverwriteQuery, TextsAndStartState) {
   QWidget Owner;

@@ -36,9 +36,18 @@ TEST(PackageFiles, ServerSettingsAndAddresses) {
   EXPECT_EQ(Dir / "certs/ca.pem", S.CAFile);
   EXPECT_EQ("https://pk.example.org/base/packages_info.php", S.CatalogueURL());
   EXPECT_EQ("https://pk.example.org/base/packages/%D0%9D%D0%B0%D0%B1%D1%96%D1%80%201%25.zip", S.ArchiveURL("Набір 1%"));
+  // The time-outs' defaults: a few seconds to connect over a real link.
+  EXPECT_EQ(5000, S.Timeouts.Connect);
+  EXPECT_EQ(5000, S.Timeouts.IO);
+  EXPECT_EQ(120000, S.Timeouts.Transfer);
 
-  WriteFileBytes(Dir / "Krovel.config", "[Packages]\nURL=https://a\nCAFile=/etc/ca.pem\n");
-  EXPECT_EQ("/etc/ca.pem", ReadPackageServer(Dir / "Krovel.config").CAFile);
+  WriteFileBytes(Dir / "Krovel.config",
+                 "[Packages]\nURL=https://a\nCAFile=/etc/ca.pem\nConnectTimeout=20000\nTransferTimeout=900000\n");
+  const TPackageServer Own = ReadPackageServer(Dir / "Krovel.config");
+  EXPECT_EQ("/etc/ca.pem", Own.CAFile);
+  EXPECT_EQ(20000, Own.Timeouts.Connect);
+  EXPECT_EQ(5000, Own.Timeouts.IO);
+  EXPECT_EQ(900000, Own.Timeouts.Transfer);
   const TPackageServer None = ReadPackageServer(Dir / "missing.config");
   EXPECT_EQ("", None.URL);
   EXPECT_EQ("", None.CAFile);

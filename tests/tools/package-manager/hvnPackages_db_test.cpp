@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <memory>
 
@@ -15,7 +16,7 @@
 #include "hvnOverwriteQuery.h"
 #include "hvnPackages.h"
 #include "hvnTestDb.h"
-#include "hvnTestModal.h"
+#include "ModalDriver.h"
 #include "hvnTestZip.h"
 #include "keHttpClient.h"
 #include "keUDO_JSON.h"
@@ -24,7 +25,7 @@ namespace {
 
 using hvntest::DocText;
 using hvntest::FilesBelow;
-using hvntest::OnModal;
+using testenv::OnModal;
 using hvntest::TZipEntry;
 using testenv::TPromptKind;
 
@@ -43,9 +44,10 @@ class PackagesTest : public hvntest::THalvernDbTest {
     Env.push_back(std::make_unique<testenv::ScopedEnv>("TMPDIR", TempDir));
     SeedRows();
     ASSERT_TRUE(StartForm());
-    Window = std::make_unique<TfrmPackages>(Form.get(), TPackageServer{Server->URL(""), Server->CAFile()});
-    // A loaded machine or a sanitizer build may need more than the 1 s default.
-    Window->HttpClient().ConnectTimeout = 10000;
+    // The tests' own time-outs: a loaded machine or a sanitizer build may
+    // need more than the defaults.
+    Window = std::make_unique<TfrmPackages>(Form.get(),
+                                            TPackageServer{Server->URL(""), Server->CAFile(), {30000, 30000, 60000}});
   }
   void TearDown() override {
     Window.reset();
@@ -307,21 +309,27 @@ TEST_F(PackagesTest, PackagesThatAreNotInstalled) {
 TEST_F(PackagesTest, TheMainWindowOpensItWithTheConfiguredServer) {
   Window.reset();
   testenv::WriteFileBytes(ConfigFile, testenv::ReadFileBytes(ConfigFile) + "[Packages]\nURL=" + Server->URL("/") +
-                                          "\nCAFile=" + Server->CAFile() + "\n");
+                                          "\nCAFile=" + Server->CAFile() +
+                                          "\nConnectTimeout=30000\nIOTimeout=30000\nTransferTimeout=60000\n");
   Catalogue("{\"packages\":[{\"name\":\"a\"},{\"name\":\"b\"}]}");
   std::vector<std::string> Seen;
   std::string URL;
+  int32_t ConnectTimeout = 0;
   const size_t Asked = Server->Requests().size();
   Form->show();
   OnModal<TfrmPackages>([&](TfrmPackages& W) {
     W.activateWindow();
-    QApplication::processEvents();
+    // Its first activation fetches the catalogue (or shows why it could not).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return W.lbxPackages->count() > 0 || !Prompter.Prompts.empty(); },
+                                testenv::ModalFailureBoundMs));
     URL = W.Server().URL;
+    ConnectTimeout = W.HttpClient().ConnectTimeout;
     for (int I = 0; I < W.lbxPackages->count(); ++I) Seen.push_back(W.lbxPackages->item(I)->text().toStdString());
     W.close();
   });
   Form->actPackages->trigger();
   EXPECT_EQ(Server->URL(""), URL);
+  EXPECT_EQ(30000, ConnectTimeout);
   EXPECT_EQ((std::vector<std::string>{"a", "b"}), Seen);
   // Fetched once, on the first activation.
   const std::vector<std::string> All = Server->Requests();

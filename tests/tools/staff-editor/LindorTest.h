@@ -1,22 +1,22 @@
 // Shared by the staff editor's tests: a private configuration folder,
 // recorded message boxes and file dialogs, the main window made from a
-// command line, and scripted answers to the person dialog.
+// command line, and scripted answers to the person dialog (ModalDriver.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
+#include "ModalDriver.h"
 #include "RecordingDialogs.h"
 #include "RecordingPrompter.h"
 #include "TestEnv.h"
@@ -40,62 +40,42 @@ inline void ChooseItem(QComboBox* Box, int Item) {
   emit Box->activated(Item);
 }
 
-// The scripted steps of the running test, and whether each has run; a test
-// that ends with one not run fails.
-struct TPersonStep {
-  QPointer<QTimer> Timer;
-  std::shared_ptr<bool> Done;
-};
-inline std::vector<TPersonStep>& PersonSteps() {
-  static std::vector<TPersonStep> Steps;
-  return Steps;
-}
-
-// Runs Step on the person dialog once it is shown modally (checked every
-// 10 ms from inside its loop). A dialog that Step leaves open fails the test
-// and is closed, so that the test goes on.
-inline void OnPersonDialog(std::function<void(TfrmSoldierEdit*)> Step) {
-  auto* Timer = new QTimer;
-  auto Done = std::make_shared<bool>(false);
-  PersonSteps().push_back({Timer, Done});
-  QObject::connect(Timer, &QTimer::timeout, [Timer, Step, Done] {
-    auto* Dialog = qobject_cast<TfrmSoldierEdit*>(QApplication::activeModalWidget());
-    if (Dialog == nullptr || !Dialog->isVisible()) return;
-    Timer->stop();
-    *Done = true;
-    Step(Dialog);
-    if (Dialog->isVisible()) {
-      ADD_FAILURE() << "the person dialog was left open";
-      Dialog->reject();
-    }
-  });
-  Timer->start(10);
+// Runs Step on the person dialog once it is shown modally (a step of the
+// test that never runs fails it). A dialog that Step leaves open fails the
+// test and is closed, so that the test goes on.
+inline void OnPersonDialog(std::function<void(TfrmSoldierEdit*)> Step,
+                           std::source_location Where = std::source_location::current()) {
+  testenv::OnModal<TfrmSoldierEdit>(
+      [Step](TfrmSoldierEdit* Dialog) {
+        Step(Dialog);
+        if (Dialog->isVisible()) {
+          ADD_FAILURE() << "the person dialog was left open";
+          Dialog->reject();
+        }
+      },
+      {}, Where);
 }
 
 // Fills the person dialog's text fields (the rank as the box takes it) and
 // closes it with OK.
 inline void AnswerPerson(const std::string& Post, const std::string& Rank, const std::string& First,
-                         const std::string& Last, const std::string& Model = "") {
-  OnPersonDialog([=](TfrmSoldierEdit* D) {
-    D->cmbJobTitle->setEditText(QString::fromStdString(Post));
-    D->SetRankText(Rank);
-    if (!Model.empty()) D->SetWeaponModel(Model);
-    D->edtFirstName->setText(QString::fromStdString(First));
-    D->edtLastName->setText(QString::fromStdString(Last));
-    EXPECT_TRUE(D->btnOK->isEnabled());
-    D->btnOK->click();
-  });
+                         const std::string& Last, const std::string& Model = "",
+                         std::source_location Where = std::source_location::current()) {
+  OnPersonDialog(
+      [=](TfrmSoldierEdit* D) {
+        D->cmbJobTitle->setEditText(QString::fromStdString(Post));
+        D->SetRankText(Rank);
+        if (!Model.empty()) D->SetWeaponModel(Model);
+        D->edtFirstName->setText(QString::fromStdString(First));
+        D->edtLastName->setText(QString::fromStdString(Last));
+        EXPECT_TRUE(D->btnOK->isEnabled());
+        D->btnOK->click();
+      },
+      Where);
 }
 
 class LindorTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    for (const TPersonStep& S : PersonSteps()) {
-      if (!*S.Done) ADD_FAILURE() << "a scripted person dialog was never shown";
-      delete S.Timer.data();
-    }
-    PersonSteps().clear();
-  }
   // The main window started with these arguments.
   std::unique_ptr<TfrmMain> NewForm(const std::vector<std::string>& Params = {}) {
     return std::make_unique<TfrmMain>(Params);

@@ -107,11 +107,9 @@ TEST_F(MainFormTest, StandaloneStartShowsAnEmptyDocument) {
 
   // The about box is the staff editor's.
   std::string AboutTitle;
-  QTimer::singleShot(0, [&AboutTitle] {
-    if (QWidget* W = QApplication::activeModalWidget()) {
-      AboutTitle = W->windowTitle().toStdString();
-      W->close();
-    }
+  testenv::OnModal([&AboutTitle](QWidget& W) {
+    AboutTitle = W.windowTitle().toStdString();
+    W.close();
   });
   F->actAbout->trigger();
   EXPECT_EQ("Про програму Krovel Staff Editor", AboutTitle);
