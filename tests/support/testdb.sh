@@ -113,6 +113,9 @@ stop)
     ;;
 fixture-start)
     state=${2:?usage: testdb.sh fixture-start STATE}
+    # A server left by an earlier start (ctest --repeat runs the set-up again
+    # without its clean-up) is stopped, not forgotten.
+    if [ -f "$state" ]; then "$self" stop "$(cat "$state")" || true; fi
     rm -f "$state"
     if [ -n "${TESTDB_DIR:-}" ]; then
         echo "using the server of TESTDB_DIR=$TESTDB_DIR"
