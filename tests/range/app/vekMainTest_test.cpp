@@ -279,7 +279,9 @@ TEST_F(LifterTestRadio, ACleanRunLogsNothingAndHoldsThePollOff) {
   EXPECT_EQ(4, Raises);
   EXPECT_EQ(2, Held);
   for (size_t Dev : {Dev2, Dev4}) {
-    EXPECT_EQ('D', Module.Device(Dev).CommandLog.back());
+    // The dispatcher's polls may follow once the test has let them go.
+    const std::string Log = Module.Device(Dev).CommandLog;
+    EXPECT_EQ('D', Log[Log.find_last_not_of('P')]) << Log;
     EXPECT_EQ(0, Module.Device(Dev).Posture);
   }
 }
