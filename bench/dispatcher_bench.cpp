@@ -30,7 +30,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "RadioSim.h"
@@ -50,9 +49,8 @@ TDateTime ClockNow() {
 // The steady milliseconds (the module's clock) of a time of Now().
 int64_t SteadyOf(TDateTime T) { return static_cast<int64_t>((T - ClockBase) * MSecsPerDay + 0.5) - OffsetMs.load(); }
 
-// The CPU clock of the dispatcher thread, learnt on its first pause.
+// The CPU clock of the dispatcher thread.
 std::atomic<clockid_t> DispatcherClock{0};
-std::atomic<bool> DispatcherClockKnown{false};
 
 int64_t CpuNs(clockid_t Clock) {
   timespec T{};
@@ -102,19 +100,13 @@ struct TRange {
     Dispatcher = std::make_unique<TVekDispatcher>(*Ground, true, Invoker);
     Dispatcher->PurposeOf = [](uint8_t) { return tpGround; };
     Dispatcher->LinkedTargets = nullptr;
-    Dispatcher->OnPause = [](int32_t Ms) {
-      if (!DispatcherClockKnown.exchange(true)) {
-        clockid_t C;
-        pthread_getcpuclockid(pthread_self(), &C);
-        DispatcherClock = C;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
-    };
     Dispatcher->Start();
-    if (!Serve([] { return DispatcherClockKnown.load(); }, 10000)) {
-      std::fprintf(stderr, "the dispatcher thread did not pause\n");
+    clockid_t C;
+    if (pthread_getcpuclockid(Dispatcher->NativeHandle(), &C) != 0) {
+      std::fprintf(stderr, "the dispatcher thread has no CPU clock\n");
       std::exit(1);
     }
+    DispatcherClock = C;
     // Every device answers and is asked for its information.
     if (!Serve([&] { return AllAnswered(true); }, 60000)) {
       std::fprintf(stderr, "the simulated targets did not all answer (%d)\n", Ground->GetTargetCount());

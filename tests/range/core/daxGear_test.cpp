@@ -280,6 +280,37 @@ TEST(DaxThread, AnExceptionThatEndsTheBodyIsReported) {
   EXPECT_THAT(Lines.Get(), ::testing::ElementsAre("TFailing: no transport"));
 }
 
+// The gear's queue threads and the dispatcher are such threads: the body
+// runs on the 4 MiB stack it was given (the system's default is larger or
+// smaller, depending on its limits).
+TEST(DaxThread, TheBodyRunsOnTheStackItWasGiven) {
+  struct TStackProbe final : TDaxThread {
+    using TDaxThread::TDaxThread;
+    ~TStackProbe() override {
+      Terminate();
+      WaitFor();
+    }
+    void Execute() override {
+      pthread_attr_t A;
+      if (pthread_getattr_np(pthread_self(), &A) != 0) return;
+      size_t Size = 0;
+      pthread_attr_getstacksize(&A, &Size);
+      pthread_attr_destroy(&A);
+      Seen = Size;
+    }
+    std::atomic<size_t> Seen{0};
+  };
+  TDaxInvoker Invoker;
+  TStackProbe Default(Invoker, "TStackProbe");
+  TStackProbe Small(Invoker, "TStackProbe", 256 * 1024);
+  for (TStackProbe* T : {&Default, &Small}) {
+    T->Start();
+    T->WaitFor();
+  }
+  EXPECT_EQ(Default.Seen.load(), size_t{4} << 20);
+  EXPECT_EQ(Small.Seen.load(), size_t{256} << 10);
+}
+
 TEST(DaxCustomGear, StopServesAPendingSynchronousCall) {
   TDaxInvoker Invoker;
   TMemoryGear Gear(Invoker);
