@@ -6,7 +6,6 @@
 #include <exception>
 #include <string>
 #include <thread>
-#include <unordered_set>
 
 #include "daxZNet.h"
 #include "vekCommon.h"
@@ -46,10 +45,8 @@ class TVekDispatcher::TBusyHold {
   bool FWaited = false;
 };
 
-// The targets a command was given, as they were before its wait; afterwards
-// only those still on the range view are handed out. A target is known by
-// its object and its number and serial, which are read only while it is
-// known to exist.
+// The targets a command was given, as they were before its wait; after a
+// wait only those the range view still holds are handed out.
 class TVekDispatcher::TTargetRefs {
  public:
   TTargetRefs(TVekGround& Ground, const TVekCustomTargetList* List) : FGround(Ground) {
@@ -66,33 +63,21 @@ class TVekDispatcher::TTargetRefs {
     if (Target) Take(Target);
   }
 
-  // The caller holds the range view's lock.
-  [[nodiscard]] std::vector<TVekTarget*> Live(bool Check) const {
-    std::vector<TVekTarget*> R;
-    R.reserve(FRefs.size());
-    if (!Check) {
-      for (const TRef& Ref : FRefs) R.push_back(Ref.Target);
-      return R;
-    }
-    const TVekTargetList& Targets = FGround.Targets();
-    std::unordered_set<const TVekTarget*> Present;
-    for (int32_t I = 0; I < Targets.Count(); ++I) Present.insert(Targets.Items(I));
-    for (const TRef& Ref : FRefs)
-      if (Present.count(Ref.Target) && Ref.Target->Address() == Ref.Address && Ref.Target->Serial() == Ref.Serial)
-        R.push_back(Ref.Target);
-    return R;
+  // The caller holds the range view's lock. Without a wait meanwhile
+  // (Waited False) they are the targets given.
+  [[nodiscard]] std::vector<TVekTarget*> Live(bool Waited) const {
+    return Waited ? FGround.FindTargets(FRefs) : FTargets;
   }
 
  private:
-  struct TRef {
-    TVekTarget* Target;
-    uint8_t Address;
-    uint32_t Serial;
-  };
-  void Take(TVekTarget* T) { FRefs.push_back({T, T->Address(), T->Serial()}); }
+  void Take(TVekTarget* T) {
+    FTargets.push_back(T);
+    FRefs.emplace_back(*T);
+  }
 
   TVekGround& FGround;
-  std::vector<TRef> FRefs;
+  std::vector<TVekTarget*> FTargets;
+  std::vector<TVekTargetRef> FRefs;
 };
 
 TVekDispatcher::TVekDispatcher(TVekGround& Ground, bool CreateSuspended, TDaxInvoker& Invoker)
