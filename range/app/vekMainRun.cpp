@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DateUtils.h"
+#include "keDialogs.h"
 #include "vekCommon.h"
 #include "vekCommonTime.h"
 #include "vekDBUtils.h"
@@ -170,16 +171,30 @@ void TfrmMain::UpdateLiveHits() {
 
 // --- Run --------------------------------------------------------------------------
 
+namespace {
+
+// A command of the run that the radio link could not take is reported: the
+// targets have not done what the run needs of them.
+void ReportCommand(bool Done) {
+  if (!Done) ShowError("Команда не виконана", "ПОМИЛКА");
+}
+
+}  // namespace
+
 void TfrmMain::actExercisePrepareExecute() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct TRestore {
-    ~TRestore() { QApplication::restoreOverrideCursor(); }
-  } Restore;
-  FDispatcher->LowerTargets(nullptr);
-  FDispatcher->DriveCarsToFarLine(nullptr);
-  FDispatcher->ResetTargets(nullptr, true);
-  if (!IsActivePage("tshtGround") && !IsActivePage("tshtTargets") && !IsActivePage("tshtResults"))
-    ActivatePage("tshtTargets");
+  bool Done;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestore {
+      ~TRestore() { QApplication::restoreOverrideCursor(); }
+    } Restore;
+    Done = FDispatcher->LowerTargets(nullptr);
+    Done = FDispatcher->DriveCarsToFarLine(nullptr) && Done;
+    Done = FDispatcher->ResetTargets(nullptr, true) && Done;
+    if (!IsActivePage("tshtGround") && !IsActivePage("tshtTargets") && !IsActivePage("tshtResults"))
+      ActivatePage("tshtTargets");
+  }
+  ReportCommand(Done);
 }
 
 void TfrmMain::actExerciseStartExecute() {
@@ -203,9 +218,10 @@ void TfrmMain::ExerciseEndCommon() {
 
 void TfrmMain::ExerciseStopped() {
   ExerciseEndCommon();
-  FDispatcher->LowerTargets(nullptr);
+  const bool Lowered = FDispatcher->LowerTargets(nullptr);
   Ground().ReadOnly = false;
   FResultModel->Refresh();
+  ReportCommand(Lowered);
 }
 
 void TfrmMain::tmrExerciseCountdownTimer() {
@@ -287,11 +303,12 @@ void TfrmMain::ExerciseFinished() {
   WriteRelayResults();
   if (FStaffList->AllCompleted())
     dmoMain->ExecSQL("update `Session` set Completed=1 where idSession=" + std::to_string(SessionParams.SessionID));
-  FDispatcher->LowerTargets(nullptr);
+  const bool Lowered = FDispatcher->LowerTargets(nullptr);
   ++FCurrentRelay;
   ShowRelayOnDirections();
   Ground().ReadOnly = false;
   FStaffModel->Refresh();
   FResultModel->Refresh();
   ActivatePage("tshtResults");
+  ReportCommand(Lowered);
 }

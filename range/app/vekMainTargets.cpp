@@ -496,23 +496,27 @@ bool TVekTargetsPage::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 // --- Range view handlers ---
+//
+// These handlers and the actions below do not show a command's result: a
+// command the radio link cannot take sends nothing, and the targets' state
+// comes back with the next poll either way.
 
 void TVekTargetsPage::GroundRaiseTargets(TVekGround& Sender, TVekCustomTargetList* List) {
   TVekTargetsLock L(Sender.Lock());
   const bool Applied = ParamsApplied();
-  FImpl->Dispatcher().RaiseTargets(List, Applied ? FImpl->Duration() : 0, Applied && FImpl->cbxDownOnHit->isChecked(),
-                                   GetImitationFlags(), SessionParams.HeaterLevel(),
-                                   Applied ? GetHeaterRate() : irhrAuto);
+  (void)FImpl->Dispatcher().RaiseTargets(List, Applied ? FImpl->Duration() : 0,
+                                         Applied && FImpl->cbxDownOnHit->isChecked(), GetImitationFlags(),
+                                         SessionParams.HeaterLevel(), Applied ? GetHeaterRate() : irhrAuto);
 }
 
 void TVekTargetsPage::GroundLowerTargets(TVekGround& Sender, TVekCustomTargetList* List) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().LowerTargets(List);
+  (void)FImpl->Dispatcher().LowerTargets(List);
 }
 
 void TVekTargetsPage::GroundPowerOffTargets(TVekGround& Sender, TVekCustomTargetList* List) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().PowerOffTargets(List);
+  (void)FImpl->Dispatcher().PowerOffTargets(List);
 }
 
 void TVekTargetsPage::GroundDriveCars(TVekGround& Sender, TVekCustomTargetList* List) {
@@ -522,7 +526,7 @@ void TVekTargetsPage::GroundDriveCars(TVekGround& Sender, TVekCustomTargetList* 
   if (List)
     for (int32_t I = 0; I < List->Count(); ++I)
       if (List->Items(I)->TargetType() == ttCar) Cars.emplace_back(*List->Items(I));
-  D.DriveCars(List, ParamsApplied() ? ParamsSpeed() : 50, false, GetImitationFlags(), false);
+  (void)D.DriveCars(List, ParamsApplied() ? ParamsSpeed() : 50, false, GetImitationFlags(), false);
   // The targets riding on those cars (on any car without a list) that play
   // an exercise entry go up with it.
   const std::vector<TVekTarget*> LiveCars = Sender.FindTargets(Cars);
@@ -534,28 +538,28 @@ void TVekTargetsPage::GroundDriveCars(TVekGround& Sender, TVekCustomTargetList* 
     if (!List || std::find(LiveCars.begin(), LiveCars.end(), T->Car()) != LiveCars.end()) Mounted.push_back(T);
   }
   for (const TVekTargetRef& Ref : RefsOf(Mounted))
-    if (TVekTarget* T = Sender.FindTarget(Ref)) D.RaiseExerciseTarget(T);
+    if (TVekTarget* T = Sender.FindTarget(Ref)) (void)D.RaiseExerciseTarget(T);
 }
 
 void TVekTargetsPage::GroundStopCars(TVekGround& Sender, TVekCustomTargetList* List) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().StopCars(List);
+  (void)FImpl->Dispatcher().StopCars(List);
 }
 
 void TVekTargetsPage::GroundPlatformLighting(TVekGround& Sender, TVekTarget& Platform, bool On) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().SetPlatformLights(&Platform, On);
+  (void)FImpl->Dispatcher().SetPlatformLights(&Platform, On);
 }
 
 void TVekTargetsPage::GroundPlatformRaise(TVekGround& Sender, TVekTarget& Platform, uint16_t Mask) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().RaisePlatformTargets(&Platform, Mask, (GetImitationFlags() & 1) != 0,
-                                           ParamsApplied() ? FImpl->Duration() : 0);
+  (void)FImpl->Dispatcher().RaisePlatformTargets(&Platform, Mask, (GetImitationFlags() & 1) != 0,
+                                                 ParamsApplied() ? FImpl->Duration() : 0);
 }
 
 void TVekTargetsPage::GroundPlatformLower(TVekGround& Sender, TVekTarget& Platform, uint16_t Mask) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().LowerPlatformTargets(&Platform, Mask);
+  (void)FImpl->Dispatcher().LowerPlatformTargets(&Platform, Mask);
 }
 
 void TVekTargetsPage::GroundTargetDetails(TVekTarget* Target) {
@@ -740,7 +744,9 @@ void TVekTargetsPage::actTargetDownExecute() {
 
 void TVekTargetsPage::actTargetResetHitsExecute() {
   FImpl->WithSelected([](const TVekTarget& T) { return T.IsConnected(); },
-                      [this](TVekGround&, TVekCustomTargetList& L) { FImpl->Dispatcher().ResetTargets(&L, true); });
+                      [this](TVekGround&, TVekCustomTargetList& L) {
+                        (void)FImpl->Dispatcher().ResetTargets(&L, true);
+                      });
 }
 
 void TVekTargetsPage::actTargetRestartExecute() {
@@ -752,7 +758,7 @@ void TVekTargetsPage::actTargetRestartExecute() {
   TVekCustomTargetList List;
   FillList(List, Targets);
   const std::vector<TVekTargetRef> Refs = RefsOf(Targets);
-  FImpl->Dispatcher().ResetTargets(&List, false);
+  (void)FImpl->Dispatcher().ResetTargets(&List, false);
   // They come back as new targets when they answer after the restart.
   for (auto It = Refs.rbegin(); It != Refs.rend(); ++It) delete G.FindTarget(*It);
 }
@@ -811,7 +817,7 @@ void TVekTargetsPage::actTargetReverseCarExecute() {
   const std::vector<TVekTargetRef> Cars =
       RefsOf(FImpl->SelectedIf([](const TVekTarget& T) { return T.TargetType() == ttCar; }));
   for (auto It = Cars.rbegin(); It != Cars.rend(); ++It)
-    if (TVekTarget* Car = G.FindTarget(*It)) FImpl->Dispatcher().ReverseCar(Car);
+    if (TVekTarget* Car = G.FindTarget(*It)) (void)FImpl->Dispatcher().ReverseCar(Car);
 }
 
 namespace {

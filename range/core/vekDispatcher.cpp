@@ -539,7 +539,7 @@ bool TVekDispatcher::FindCarTargets(TVekTarget* Car, uint8_t& First, uint8_t& Se
 
 bool TVekDispatcher::DriveOne(TVekTarget& Car, uint8_t Speed, bool DownOnHit, uint8_t Imitation) {
   uint8_t First, Second;
-  FindCarTargets(&Car, First, Second);
+  (void)FindCarTargets(&Car, First, Second);  // a car without its full load drives all the same
   if (!FGear->DriveCar(Car.Address(), Speed, DownOnHit, Imitation, First, Second)) return false;
   Car.SetMoving(true);
   return true;

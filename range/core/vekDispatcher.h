@@ -126,42 +126,43 @@ class TVekDispatcher final : public TDaxThread {
   // returns False at once when the radio link is down, unless noted. ---
   // Targets and lifts: the raise; platforms: all their targets; cars nothing.
   // Waits for the poll window only while no exercise runs.
-  bool RaiseTargets(TVekCustomTargetList* List, uint16_t Duration, bool DownOnHit, uint8_t Imitation,
-                    uint8_t HeaterLevel, TNelpHeaterRate HeaterRate);
-  bool LowerTargets(TVekCustomTargetList* List);
-  bool PowerOffTargets(TVekCustomTargetList* List);
+  [[nodiscard]] bool RaiseTargets(TVekCustomTargetList* List, uint16_t Duration, bool DownOnHit,
+                                  uint8_t Imitation, uint8_t HeaterLevel, TNelpHeaterRate HeaterRate);
+  [[nodiscard]] bool LowerTargets(TVekCustomTargetList* List);
+  [[nodiscard]] bool PowerOffTargets(TVekCustomTargetList* List);
   // After sending, waits out the poll window and 500 ms more, then clears
   // the hit counters.
-  bool ResetTargets(TVekCustomTargetList* List, bool HitsOnly);
-  bool SetTargetsChannel(TVekCustomTargetList* List, uint64_t Channel);
-  bool SetTargetsSensor(TVekCustomTargetList* List, uint8_t Sensitivity);
-  bool SetTargetNumber(TVekTarget* Target, uint8_t NewNumber, bool KeepForever);
-  bool SetTargetNumberBySerial(uint8_t Address, uint8_t NewNumber, uint32_t Serial, bool KeepForever);
+  [[nodiscard]] bool ResetTargets(TVekCustomTargetList* List, bool HitsOnly);
+  [[nodiscard]] bool SetTargetsChannel(TVekCustomTargetList* List, uint64_t Channel);
+  [[nodiscard]] bool SetTargetsSensor(TVekCustomTargetList* List, uint8_t Sensitivity);
+  [[nodiscard]] bool SetTargetNumber(TVekTarget* Target, uint8_t NewNumber, bool KeepForever);
+  [[nodiscard]] bool SetTargetNumberBySerial(uint8_t Address, uint8_t NewNumber, uint32_t Serial, bool KeepForever);
   // Each car of List, or each car of the range view, with its own mounted
   // targets (and, unless Single, its linked cars, each driven once).
-  bool DriveCars(TVekCustomTargetList* List, uint8_t Speed, bool DownOnHit, uint8_t Imitation, bool Single);
+  [[nodiscard]] bool DriveCars(TVekCustomTargetList* List, uint8_t Speed, bool DownOnHit, uint8_t Imitation,
+                               bool Single);
   // No link check and no wait of its own: DriveCarEx with the car's exercise
   // entry (or speed 50, no down on hit, no imitation).
-  bool DriveCar(TVekTarget* Car, bool Single);
+  [[nodiscard]] bool DriveCar(TVekTarget* Car, bool Single);
   // No link check; waits only while no exercise runs.
-  bool DriveCarEx(TVekTarget* Car, uint8_t Speed, bool DownOnHit, uint8_t Imitation, bool Single);
+  [[nodiscard]] bool DriveCarEx(TVekTarget* Car, uint8_t Speed, bool DownOnHit, uint8_t Imitation, bool Single);
   // The numbers of the targets mounted on Car (0 when none); True when it
   // carries its full load (one target for a heavy car, else two).
-  bool FindCarTargets(TVekTarget* Car, uint8_t& First, uint8_t& Second);
-  bool StopCars(TVekCustomTargetList* List);
-  bool SendCarToLocation(TVekTarget* Car, TVekTargetLocation Location);
-  bool ReverseCar(TVekTarget* Car);
+  [[nodiscard]] bool FindCarTargets(TVekTarget* Car, uint8_t& First, uint8_t& Second);
+  [[nodiscard]] bool StopCars(TVekCustomTargetList* List);
+  [[nodiscard]] bool SendCarToLocation(TVekTarget* Car, TVekTargetLocation Location);
+  [[nodiscard]] bool ReverseCar(TVekTarget* Car);
   // Returns the link state; no wait of its own. Drives the cars (of List and
   // linked to them, or all) that are not at the far line.
-  bool DriveCarsToFarLine(TVekCustomTargetList* List);
-  bool SetPlatformLights(TVekTarget* Platform, bool LightsOn);
+  [[nodiscard]] bool DriveCarsToFarLine(TVekCustomTargetList* List);
+  [[nodiscard]] bool SetPlatformLights(TVekTarget* Platform, bool LightsOn);
   // Waits for the poll window only while no exercise runs (the scheduler
   // shows platforms with it).
-  bool RaisePlatformTargets(TVekTarget* Platform, uint16_t Mask, bool Backlight, uint16_t Duration);
-  bool LowerPlatformTargets(TVekTarget* Platform, uint16_t Mask);
+  [[nodiscard]] bool RaisePlatformTargets(TVekTarget* Platform, uint16_t Mask, bool Backlight, uint16_t Duration);
+  [[nodiscard]] bool LowerPlatformTargets(TVekTarget* Platform, uint16_t Mask);
   // No link check; waits only while no exercise runs. The raise of the
   // target's exercise entry (no entry: nothing is sent).
-  bool RaiseExerciseTarget(TVekTarget* Target);
+  [[nodiscard]] bool RaiseExerciseTarget(TVekTarget* Target);
 
  protected:
   void Execute() override;

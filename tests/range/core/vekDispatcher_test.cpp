@@ -400,7 +400,7 @@ TEST_F(DispatcherUnit, CommandsWaitForThePollWindowServingTheMainThread) {
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return TTestClock::Now() - D->LastPollTime() < 1e-9; }));
   L.Clear();
   L.Add(B);
-  EXPECT_THROW(D->LowerTargets(&L), std::runtime_error);
+  EXPECT_THROW((void)D->LowerTargets(&L), std::runtime_error);
   EXPECT_EQ(D->BusyCount(), 0);
 }
 
