@@ -60,7 +60,9 @@ bool TDaxSerialZNet::WriteFrame(const void* Data, uint16_t Count) {
   WriteByteValue(FFrameBuffer, Checksum(P, Count));
   auto Size = static_cast<int32_t>(FFrameBuffer.GetSize());
   int32_t Sent = SendBuffer(FFrameBuffer.Memory(), Size);
-  return Sent == Size;  // a short send is the only failure of this call
+  if (Sent != Size) return false;  // a short send is the only failure of this call
+  ++FFramesWritten;
+  return true;
 }
 
 TDaxSerialZNet::TTake TDaxSerialZNet::TakeFrame(std::unique_ptr<TNelpMemoryStream>& Frame) {
@@ -99,7 +101,7 @@ bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame) {
       TReadGuard G(*this);
       if (!RecvAvailable(FPending)) return false;  // the port's error is in LastError
       switch (TakeFrame(Frame)) {
-        case TTake::Frame: return true;
+        case TTake::Frame: ++FFramesRead; return true;
         case TTake::Damaged: return false;
         case TTake::Incomplete:
           if (FFrameDeadline == 0) FFrameDeadline = NowMs() + FrameTimeout;

@@ -72,6 +72,10 @@ class TDaxSerialZNet : public TDaxSerial {
   // Milliseconds allowed for a start delimiter, and for the rest of a frame.
   std::atomic<int32_t> FrameTimeout = 300;
 
+  // Frames written whole, and good frames read, since the port was made.
+  uint64_t FramesWritten() const { return FFramesWritten.load(); }
+  uint64_t FramesRead() const { return FFramesRead.load(); }
+
  private:
   // What TakeFrame found at the front of the bytes received.
   enum class TTake { Frame, Damaged, Incomplete, Nothing };
@@ -86,6 +90,8 @@ class TDaxSerialZNet : public TDaxSerial {
   std::string FPending;
   // When the frame begun at the front of FPending is given up (0: none begun).
   int64_t FFrameDeadline = 0;
+  std::atomic<uint64_t> FFramesWritten{0};
+  std::atomic<uint64_t> FFramesRead{0};
 };
 
 // One entry of the address table; the table stores it packed in 11 bytes

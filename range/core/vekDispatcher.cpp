@@ -218,6 +218,12 @@ bool TVekDispatcher::ReceiveAll() {
   std::vector<TNelpCommandAnswerRec> Batch;
   auto Flush = [&] {
     if (Batch.empty()) return;
+    // Counted also when applying one of them failed: each was handled.
+    struct TCount {
+      std::atomic<uint64_t>& Applied;
+      size_t N;
+      ~TCount() { Applied += N; }
+    } Count{FAnswersApplied, Batch.size()};
     Synchronize([&] { ApplyAnswers(Batch); });
     Batch.clear();
   };
@@ -226,10 +232,12 @@ bool TVekDispatcher::ReceiveAll() {
     Any = true;
     Message.SetPosition(0);
     TNelpCommandAnswerRec A;
-    if (DecodeAnswer(Message, A))
+    if (DecodeAnswer(Message, A)) {
       Batch.push_back(A);
-    else
+    } else {
       Errors().Report("malformed device message of " + std::to_string(Message.GetSize()) + " bytes skipped");
+      ++FAnswersApplied;
+    }
     if (Batch.size() >= AnswerBatch) Flush();
   }
   Flush();

@@ -30,6 +30,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "daxInvoker.h"
@@ -76,6 +78,9 @@ class TVekDispatcher final : public TDaxThread {
   [[nodiscard]] bool OperatorStop() const { return FOperatorStop.load(); }
   // Turns of the loop completed so far.
   [[nodiscard]] int64_t Turns() const { return FTurns.load(); }
+  // Device messages taken from the gear and handed to the main thread
+  // (applied, or skipped as malformed), counted once the hand-over is done.
+  [[nodiscard]] uint64_t AnswersApplied() const { return FAnswersApplied.load(); }
   // Cuts the thread's current wait between two turns short.
   void Wake();
 
@@ -223,6 +228,10 @@ class TVekDispatcher final : public TDaxThread {
   std::atomic<bool> FExerciseRunning{false};
   std::atomic<bool> FOperatorStop{false};
   std::atomic<int64_t> FTurns{0};
+  std::atomic<uint64_t> FAnswersApplied{0};
+  // The targets whose status answer the end of a run waits for (under the
+  // range view's lock).
+  std::unordered_set<uint64_t> FAwaited;
   std::mutex FWakeLock;
   std::condition_variable FWakeUp;
   bool FWoken = false;

@@ -222,6 +222,11 @@ TEST(DaxCustomGear, ExceptionInATurnIsCountedPausedAndNotRetried) {
   EXPECT_EQ(StreamHex(R), "50 01");
   Gear.Stop();
   EXPECT_EQ(Gear.WriteCalls.load(), 2);  // the failed packet was dropped
+  // Both packets count as done with, the failed one as well; the read that
+  // failed queued nothing.
+  EXPECT_EQ(Gear.PacketsQueued(), 2u);
+  EXPECT_EQ(Gear.PacketsWritten(), 2u);
+  EXPECT_EQ(Gear.PacketsRead(), 1u);
   EXPECT_EQ(Gear.SendQueue().ExceptionCount(), 1);
   EXPECT_EQ(Gear.RecvQueue().ExceptionCount(), 1);
   EXPECT_EQ(SendPauses.Count(50), 1);
