@@ -7,8 +7,8 @@
 //    messages per second on the wire;
 //  - a 30 s exercise with shows every second (254 targets, then 10): the
 //    delay from each show's due time to its frame reaching the module, the
-//    raises that came after the run's end, and how long the lowering after
-//    the end took to leave;
+//    raises that came after the run's end, and how long the end took to be
+//    reported and the lowering after it to leave;
 //  - two runs of 10 targets with hits in the last two seconds before the
 //    end: the hits the simulator counted against those the program has when
 //    the run's end is reported (what its results are made of).
@@ -270,6 +270,7 @@ struct TRunFigures {
   int Early = 0;                // frames before their due time
   int AfterEnd = 0;             // raises that came after the run's end
   int64_t LowerMs = -1;         // from the end to the lowering on the wire
+  int64_t ReportMs = -1;        // from the end to the end handler
 };
 
 TRunFigures PlayRun(TRange& R) {
@@ -285,7 +286,15 @@ TRunFigures PlayRun(TRange& R) {
   const size_t From = R.Module->Frames().size();
   R.Ground->RequestScheduleReset();
   R.Dispatcher->StartExercise();
-  if (!R.Serve([&] { return EndAt >= 0; }, 120000)) return Fig;
+  // The run is over when the stop conditions switch the exercise off.
+  int64_t OverAt = -1;
+  if (!R.Serve(
+          [&] {
+            if (OverAt < 0 && !R.Exercise.Active()) OverAt = radiosim::SteadyMs();
+            return EndAt >= 0;
+          },
+          120000))
+    return Fig;
   if (!R.Serve([&] { return !R.Sent(From, 'D').empty(); }, 120000)) return Fig;
   R.Dispatcher->OnExerciseEnd = nullptr;
   const int64_t Start = SteadyOf(R.Exercise.StartTime());
@@ -300,14 +309,15 @@ TRunFigures PlayRun(TRange& R) {
   std::map<uint8_t, bool> Seen;
   for (const radiosim::TSimFrame& F : R.Sent(From, 'U')) {
     const auto A = static_cast<uint8_t>(F.Data[15]);
-    if (F.At > EndAt) ++Fig.AfterEnd;
+    if (F.At > OverAt) ++Fig.AfterEnd;
     if (Seen[A] || !Delay.count(A)) continue;
     Seen[A] = true;
     const int64_t Late = F.At - (Start + Delay[A] * int64_t(1000));
     if (Late < 0) ++Fig.Early;
     Fig.Delays.push_back(Late);
   }
-  Fig.LowerMs = R.Sent(From, 'D').front().At - EndAt;
+  Fig.LowerMs = R.Sent(From, 'D').front().At - OverAt;
+  Fig.ReportMs = EndAt - OverAt;
   std::sort(Fig.Delays.begin(), Fig.Delays.end());
   return Fig;
 }
@@ -331,9 +341,11 @@ void BM_ShowDelay(benchmark::State& State) {
   State.counters["early"] = Fig.Early;
   State.counters["raises_after_end"] = Fig.AfterEnd;
   State.counters["lower_after_end_ms"] = static_cast<double>(Fig.LowerMs);
+  State.counters["end_handler_after_end_ms"] = static_cast<double>(Fig.ReportMs);
   Figures["shows_" + std::to_string(R.Count)] =
       Fmt("median %.0f ms", Median) + Fmt(", worst %.0f ms", Worst) + Fmt(", %.0f early", Fig.Early) +
-      Fmt(", %.0f raises after the end", Fig.AfterEnd) + Fmt(", lowering left %.0f ms after the end", Fig.LowerMs);
+      Fmt(", %.0f raises after the end", Fig.AfterEnd) + Fmt(", end reported after %.0f ms", Fig.ReportMs) +
+      Fmt(", lowering left %.0f ms after the end", Fig.LowerMs);
 }
 BENCHMARK(BM_ShowDelay)->Arg(254)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "DateUtils.h"
@@ -231,12 +232,18 @@ void TfrmMain::tmrExerciseCountdownTimer() {
   SecondsToTimeText(T, DateTimeToSeconds(Start));
   S = "вправу почато в " + T;
   const int64_t Elapsed = DateTimeToSeconds(Now() - Start);
-  if (E.Duration <= 0) {
+  // With the time-out among the stop conditions the run ends when the
+  // slowest placed target has had its travel time after the duration: the
+  // countdown runs to that end (it reaches zero only once the run is over).
+  // Otherwise it shows the exercise's duration, and the time the run has
+  // gone on once that has passed.
+  const std::optional<int64_t> ToTimeout = FDispatcher->TimeoutSecondsLeft();
+  const int64_t Left = ToTimeout ? std::max<int64_t>(*ToTimeout, 0) : E.Duration - Elapsed;
+  if (E.Duration <= 0 || (!ToTimeout && Left <= 0)) {
     SecondsToTimeText(T, Elapsed);
     S += ", триває" + T;
   } else {
-    // Past the end the remaining time stays at zero until the run ends.
-    SecondsToTimeText(T, std::max<int64_t>(0, E.Duration - Elapsed));
+    SecondsToTimeText(T, Left);
     S += ", до завершення лишилось " + T;
   }
   lblExerciseCountdown->setText(QString::fromStdString(S));

@@ -121,6 +121,10 @@ void TVekDispatcher::IdleWait() {
     const int64_t ToPoll = FPollPeriod.load() - MsSince(FLastPollTime.load());
     if (ToPoll > 0) Ms = std::min<int64_t>(ToPoll, VekIdleTurnMs);
   }
+  WaitWake(Ms);
+}
+
+void TVekDispatcher::WaitWake(int64_t Ms) {
   std::unique_lock<std::mutex> L(FWakeLock);
   FWakeUp.wait_for(L, std::chrono::milliseconds(Ms), [this] { return FWoken || Terminated(); });
   FWoken = false;
@@ -298,7 +302,9 @@ void TVekDispatcher::ApplyAnswer(const TNelpCommandAnswerRec& A) {
     T->SetSerial(A.Serial);
     FGear->RequestInfo(A.Address);
   }
+  const uint64_t Id = T->Id();
   ApplyStatus(*T, A);
+  FAwaited.erase(Id);
 }
 
 void TVekDispatcher::ApplyStatus(TVekTarget& T, const TNelpCommandAnswerRec& A) {

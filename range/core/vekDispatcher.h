@@ -116,6 +116,13 @@ class TVekDispatcher final : public TDaxThread {
   // Applies the selected stop conditions; True when the exercise is not
   // active afterwards. Several conditions end the run as soon as one holds.
   bool CheckStopConditions();
+  // The seconds before the time-out ends the run: the exercise's duration
+  // and the travel time of the slowest placed target, less the seconds since
+  // the start, counted as the stop conditions count them (so while the run
+  // goes on it is 1 or more); none when the time-out is not one of the
+  // exercise's stop conditions or it has no duration. Takes the range
+  // view's lock.
+  [[nodiscard]] std::optional<int64_t> TimeoutSecondsLeft() const;
   // Main thread: raises OnOperatorStop (clearing the stop) or OnExerciseEnd.
   void ExerciseFinished();
 
@@ -181,9 +188,21 @@ class TVekDispatcher final : public TDaxThread {
   // a poll is due, else until the next poll (at most VekIdleTurnMs), cut
   // short by Wake.
   void IdleWait();
+  // Waits up to Ms, cut short by Wake.
+  void WaitWake(int64_t Ms);
   // The link is up (up to 4 looks, 50 ms apart).
   bool CheckGear();
   void ExerciseWork();
+  // The run has ended by its conditions: before its end is reported, the
+  // answers on their way are taken in and every placed target answers once
+  // more (the answers of an open poll window are awaited, else each one is
+  // polled), so that the hits of its last moments count. It waits at most
+  // one poll period.
+  void TakeLastAnswers();
+  // The seconds the time-out gives the run (see TimeoutSecondsLeft), and the
+  // run's seconds so far, rounded; the caller holds the range view's lock.
+  [[nodiscard]] static std::optional<int64_t> TimeoutSeconds(const TVekExercise& E, const TVekTargetList& Targets);
+  [[nodiscard]] static int64_t RunSeconds(const TVekExercise& E);
   void Poll();
   void ApplyAnswers(const std::vector<TNelpCommandAnswerRec>& Answers);
   void ApplyStatus(TVekTarget& T, const TNelpCommandAnswerRec& A);
