@@ -160,6 +160,55 @@ TEST_F(DispatcherRadio, ExerciseRunsOnScheduleAndEndsOnItsConditions) {
   for (int64_t T : PollsAt) EXPECT_FALSE(T >= 1000 && T < 3000) << "a poll at " << T << " just before a show";
 }
 
+// 50 targets on five directions, one show each in a run of 30 s (the first
+// of a direction 1 s after the start, then every 3 s): every show reaches
+// its device after its due time and within one poll window of it, on the
+// clock the devices share with the program. No poll goes out in the last
+// poll period before the end, and the end waits for the targets' answers.
+TEST_F(DispatcherRadio, FiftyTargetsAreEachShownOnTime) {
+  for (int I = 0; I < 10; ++I) AddEntry(1 + 3 * I, 0, 1);
+  Exercise.Duration = 30;
+  Exercise.StopOn = VekSetOf(esoTimeout);
+  for (uint8_t N = 1; N <= 50; ++N) AddDevice(N, 'T');
+  Start(5);
+  ASSERT_TRUE(StepUntil([&] {
+    for (uint8_t N = 1; N <= 50; ++N)
+      if (!Ready(N)) return false;
+    return true;
+  }));
+  const int64_t Window = D->PollPeriod();
+  ASSERT_EQ(Window, 3360);
+
+  Module.ClearFrames();
+  Ground.RequestScheduleReset();
+  D->StartExercise();
+  ASSERT_TRUE(StepUntil([&] { return Ends == 1; }, 250, 60000));
+  const int64_t Start = std::llround((Exercise.StartTime() - TTestClock::Base) * MSecsPerDay);
+  std::map<uint8_t, std::vector<int64_t>> Shown;
+  int64_t LastPoll = -1, FirstAnswerPoll = -1;
+  for (const radiosim::TSimFrame& F : Module.Frames()) {
+    if (F.Data.size() < 16 || F.Data[0] != '\x10') continue;
+    if (F.Data[14] == 'U') Shown[static_cast<uint8_t>(F.Data[15])].push_back(F.At - Start);
+    // The broadcast polls of the run, before the end's own.
+    if (F.Data[14] == 'P' && static_cast<uint8_t>(F.Data[15]) == 255 && FirstAnswerPoll < 0) LastPoll = F.At - Start;
+    if (F.Data[14] == 'P' && static_cast<uint8_t>(F.Data[15]) != 255 && FirstAnswerPoll < 0)
+      FirstAnswerPoll = F.At - Start;
+  }
+  ASSERT_EQ(Shown.size(), 50u);
+  TVekTargetsLock L(Ground.Lock());
+  for (const auto& [Number, Times] : Shown) {
+    ASSERT_EQ(Times.size(), 1u) << int(Number);
+    const int64_t Due = Target(Number)->ExerciseTarget()->Delay * int64_t(1000);
+    EXPECT_GE(Times[0], Due) << int(Number) << " early";
+    EXPECT_LE(Times[0], Due + Window) << int(Number) << " late";
+  }
+  // The end at 34.5 s (30 s and the travel time of 5 s, the rounded seconds
+  // at 35): the broadcast poll is off for a window before it, then every
+  // target is asked.
+  EXPECT_LE(LastPoll, 34500 - Window);
+  EXPECT_GE(FirstAnswerPoll, 34500);
+}
+
 TEST_F(DispatcherRadio, OperatorStopEndsWithoutResultsAndAllHitEndsTheNextRun) {
   AddEntry(0, 0, 0);
   AddEntry(0, 0, 0);
