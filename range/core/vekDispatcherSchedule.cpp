@@ -59,7 +59,10 @@ void TVekDispatcher::TakeLastAnswers() {
     for (int32_t I = 0; I < Targets.Count(); ++I) {
       const TVekTarget& T = *Targets.Items(I);
       if (!T.Placed() || !T.IsConnected()) continue;
-      if (WindowOpen ? T.MissedPolls() > 0 : FGear->PollTarget(T.Address())) FAwaited.insert(T.Id());
+      // Awaited: one that has not answered the open window's poll yet, or
+      // one just asked.
+      const bool Awaited = WindowOpen ? T.MissedPolls() > 0 : FGear->PollTarget(T.Address());
+      if (Awaited) FAwaited.insert(T.Id());
     }
   }
   // A clock that stands still cannot hold the run's end longer.
