@@ -313,7 +313,9 @@ TEST(DaxThread, TheBodyRunsOnTheStackItWasGiven) {
     T->WaitFor();
   }
   EXPECT_EQ(Default.Seen.load(), size_t{4} << 20);
-  EXPECT_EQ(Small.Seen.load(), size_t{256} << 10);
+  // The thread sanitizer adds room of its own to a small stack.
+  EXPECT_GE(Small.Seen.load(), size_t{256} << 10);
+  EXPECT_LT(Small.Seen.load(), size_t{4} << 20);
 }
 
 TEST(DaxCustomGear, StopServesAPendingSynchronousCall) {
