@@ -1,8 +1,19 @@
-// The dispatcher against the simulated radio module with 254 targets on a
-// pseudo-terminal: the time of one poll round (the broadcast poll until all
-// 254 answers are applied on the main thread), and the dispatcher thread's
-// CPU time per second between rounds, which must stay far below 1 % of a
-// core (no busy waiting).
+// The dispatcher against the simulated radio module on a pseudo-terminal:
+//  - with 254 targets, the time of one poll round (the broadcast poll until
+//    all 254 answers are applied on the main thread), and the dispatcher
+//    thread's CPU time per second between rounds, which must stay far below
+//    1 % of a core (no busy waiting);
+//  - a burst of 254 commands on a quiet line, with split locks off and on:
+//    messages per second on the wire;
+//  - a 30 s exercise with shows every second (254 targets, then 10): the
+//    delay from each show's due time to its frame reaching the module, the
+//    raises that came after the run's end, and how long the end took to be
+//    reported and the lowering after it to leave;
+//  - two runs of 10 targets with hits in the last two seconds before the
+//    end: the hits the simulator counted against those the program has when
+//    the run's end is reported (what its results are made of).
+// At the end the figures are printed beside those measured on the code base
+// before the send queue stopped waiting for the receive side.
 #include <benchmark/benchmark.h>
 
 #include <pthread.h>
@@ -10,13 +21,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "RadioSim.h"
 #include "vekDispatcher.h"
@@ -25,26 +39,32 @@
 
 namespace {
 
-constexpr int TargetCount = 254;
-
 // Now() runs with the real clock, moved on by the benchmark to make the next
 // poll due at once.
 std::atomic<int64_t> OffsetMs{0};
+constexpr TDateTime ClockBase = 45717.0;
 TDateTime ClockNow() {
-  using namespace std::chrono;
-  const int64_t Ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + OffsetMs.load();
-  return 45717.0 + static_cast<double>(Ms) / MSecsPerDay;
+  return ClockBase + static_cast<double>(radiosim::SteadyMs() + OffsetMs.load()) / MSecsPerDay;
 }
+// The steady milliseconds (the module's clock) of a time of Now().
+int64_t SteadyOf(TDateTime T) { return static_cast<int64_t>((T - ClockBase) * MSecsPerDay + 0.5) - OffsetMs.load(); }
 
-// The CPU clock of the dispatcher thread, learnt on its first pause.
+// The CPU clock of the dispatcher thread.
 std::atomic<clockid_t> DispatcherClock{0};
-std::atomic<bool> DispatcherClockKnown{false};
 
 int64_t CpuNs(clockid_t Clock) {
   timespec T{};
   clock_gettime(Clock, &T);
   return int64_t(T.tv_sec) * 1000000000 + T.tv_nsec;
 }
+
+// The exercise of a range: its entries per direction, made by Entry(index).
+struct TRangeSetup {
+  int Targets;
+  int Directions;
+  int Entries;
+  std::function<void(TVekExercise&, int Index)> Entry;
+};
 
 struct TRange {
   std::string Dir;
@@ -53,16 +73,17 @@ struct TRange {
   TVekExercise Exercise;
   std::unique_ptr<TVekGround> Ground;
   std::unique_ptr<TVekDispatcher> Dispatcher;
+  int Count;
 
-  TRange() {
+  explicit TRange(const TRangeSetup& Setup) : Count(Setup.Targets) {
     char Template[] = "/tmp/dispatcher-bench.XXXXXX";
     Dir = mkdtemp(Template);
     const std::string Link = Dir + "/ttyUSB0";
     Module = std::make_unique<radiosim::TSimModule>(Link);
-    for (int N = 1; N <= TargetCount; ++N) {
+    for (int N = 1; N <= Count; ++N) {
       radiosim::TSimDevice D;
       D.Number = static_cast<uint8_t>(N);
-      D.Kind = N % 4 == 0 ? 'S' : 'T';
+      D.Kind = Count > 10 && N % 4 == 0 ? 'S' : 'T';
       D.Serial = 0x10000u + static_cast<uint32_t>(N);
       D.Address64 = 0x0013A20042000000ull + static_cast<uint64_t>(N);
       D.Address16 = static_cast<uint16_t>(0x200 + N);
@@ -71,28 +92,21 @@ struct TRange {
     setenv("KROVEL_SERIAL_DEVICES", Link.c_str(), 1);
     SetNowHook(&ClockNow);
     SessionParams.StartTargetID = 1;
-    // Ten directions of 26 targets on four lines.
-    for (int I = 0; I < 26; ++I)
-      Exercise.Targets.AddTarget(ttTarget, 50 * (1 + I % 4), 10, 0, 0, 0, 1, false, 0, irhrAuto);
+    SessionParams.TimeOfDay = todDay;
+    for (int I = 0; I < Setup.Entries; ++I) Setup.Entry(Exercise, I);
     Ground = std::make_unique<TVekGround>(Invoker);
-    Ground->Init(10, &Exercise);
+    Ground->Init(Setup.Directions, &Exercise);
     Ground->Resize(1600, 900);
     Dispatcher = std::make_unique<TVekDispatcher>(*Ground, true, Invoker);
     Dispatcher->PurposeOf = [](uint8_t) { return tpGround; };
     Dispatcher->LinkedTargets = nullptr;
-    Dispatcher->OnPause = [](int32_t Ms) {
-      if (!DispatcherClockKnown.exchange(true)) {
-        clockid_t C;
-        pthread_getcpuclockid(pthread_self(), &C);
-        DispatcherClock = C;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
-    };
     Dispatcher->Start();
-    if (!Serve([] { return DispatcherClockKnown.load(); }, 10000)) {
-      std::fprintf(stderr, "the dispatcher thread did not pause\n");
+    clockid_t C;
+    if (pthread_getcpuclockid(Dispatcher->NativeHandle(), &C) != 0) {
+      std::fprintf(stderr, "the dispatcher thread has no CPU clock\n");
       std::exit(1);
     }
+    DispatcherClock = C;
     // Every device answers and is asked for its information.
     if (!Serve([&] { return AllAnswered(true); }, 60000)) {
       std::fprintf(stderr, "the simulated targets did not all answer (%d)\n", Ground->GetTargetCount());
@@ -120,9 +134,9 @@ struct TRange {
     const TVekTargetList& T = Ground->Targets();
     for (int32_t I = 0; I < T.Count(); ++I)
       if (T.Items(I)->Signal() != 80 || (Info && T.Items(I)->Version() == 0)) return false;
-    return T.Count() == TargetCount;
+    return T.Count() == Count;
   }
-  // One poll and its 254 answers; the seconds it took.
+  // One poll and its answers; the seconds it took.
   double PollRound() {
     {
       TVekTargetsLock L(Ground->Lock());
@@ -134,15 +148,54 @@ struct TRange {
     if (!Serve([&] { return AllAnswered(false); }, 30000)) return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
   }
+  // The frames the module received from Index on whose RF data begins with
+  // the code letter Code.
+  std::vector<radiosim::TSimFrame> Sent(size_t From, char Code) {
+    const std::vector<radiosim::TSimFrame> All = Module->Frames();
+    std::vector<radiosim::TSimFrame> R;
+    for (size_t I = From; I < All.size(); ++I)
+      if (All[I].Data.size() > 15 && All[I].Data[0] == '\x10' && All[I].Data[14] == Code) R.push_back(All[I]);
+    return R;
+  }
+  // Every simulated device is down.
+  bool AllDown() {
+    for (int I = 0; I < Count; ++I)
+      if (Module->Device(static_cast<size_t>(I)).Posture != 0) return false;
+    return true;
+  }
 };
 
-TRange& Range() {
-  static TRange R;
-  return R;
+// The range of the benchmark; a range of another size replaces it.
+std::unique_ptr<TRange> CurrentRange;
+TRange& Range(const TRangeSetup& Setup) {
+  if (!CurrentRange || CurrentRange->Count != Setup.Targets) {
+    CurrentRange.reset();
+    CurrentRange = std::make_unique<TRange>(Setup);
+  }
+  return *CurrentRange;
+}
+
+// 254 targets on ten directions of 26 entries on four lines; entry I is
+// first shown I + 1 seconds after the start, once, for 3 s.
+const TRangeSetup Range254{254, 10, 26, [](TVekExercise& E, int I) {
+                             E.Targets.AddTarget(ttTarget, 50 * (1 + I % 4), 3, 1 + I, 0, 0, 1, false, 0, irhrAuto);
+                           }};
+// 10 targets on one direction; entry I first shown 1 + 3 I seconds after
+// the start, once, for 3 s.
+const TRangeSetup Range10{10, 1, 10, [](TVekExercise& E, int I) {
+                            E.Targets.AddTarget(ttTarget, 50 * (1 + I % 4), 3, 1 + 3 * I, 0, 0, 1, false, 0, irhrAuto);
+                          }};
+
+// The figures for the closing table, by name.
+std::map<std::string, std::string> Figures;
+std::string Fmt(const char* F, double V) {
+  char B[64];
+  std::snprintf(B, sizeof B, F, V);
+  return B;
 }
 
 void BM_PollRound254(benchmark::State& State) {
-  TRange& R = Range();
+  TRange& R = Range(Range254);
   double CpuMs = 0;
   for (auto _ : State) {
     const int64_t C0 = CpuNs(DispatcherClock.load());
@@ -160,7 +213,7 @@ void BM_PollRound254(benchmark::State& State) {
 BENCHMARK(BM_PollRound254)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_DispatcherIdleCpu(benchmark::State& State) {
-  TRange& R = Range();
+  TRange& R = Range(Range254);
   R.PollRound();  // the next poll is a full period away
   double CpuMs = 0, WallS = 0;
   const int64_t Turns = R.Dispatcher->Turns();
@@ -177,6 +230,211 @@ void BM_DispatcherIdleCpu(benchmark::State& State) {
 }
 BENCHMARK(BM_DispatcherIdleCpu)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// 254 lowering commands queued at once while no poll is due (the busy count
+// holds the poll off): from the queueing to the last frame on the wire.
+void BM_Burst254(benchmark::State& State) {
+  TRange& R = Range(Range254);
+  const bool Split = State.range(0) != 0;
+  TNelpGear& Gear = R.Dispatcher->Gear();
+  R.Dispatcher->WaitPollWindow(false);
+  Gear.SetSplitLocks(Split);
+  double Rate = 0, MaxGap = 0;
+  for (auto _ : State) {
+    // The answers of the last poll have long been read: the line is quiet.
+    R.Serve([] { return false; }, 1000);
+    const size_t From = R.Module->Frames().size();
+    const int64_t T0 = radiosim::SteadyMs();
+    for (int N = 1; N <= R.Count; ++N) Gear.LowerTarget(static_cast<uint8_t>(N));
+    if (!R.Serve([&] { return static_cast<int>(R.Sent(From, 'D').size()) >= R.Count; }, 120000)) {
+      State.SkipWithError("the burst did not reach the module");
+      break;
+    }
+    const std::vector<radiosim::TSimFrame> F = R.Sent(From, 'D');
+    const double S = std::max<int64_t>(F.back().At - T0, 1) / 1000.0;
+    for (size_t I = 1; I < F.size(); ++I) MaxGap = std::max<double>(MaxGap, static_cast<double>(F[I].At - F[I - 1].At));
+    Rate = R.Count / S;
+    State.SetIterationTime(S);
+  }
+  Gear.SetSplitLocks(false);
+  R.Dispatcher->ReleaseBusy();
+  State.counters["messages_per_s"] = Rate;
+  State.counters["max_gap_ms"] = MaxGap;
+  Figures[Split ? "burst_split" : "burst"] = Fmt("%.0f messages/s", Rate) + Fmt(", largest gap %.0f ms", MaxGap);
+}
+BENCHMARK(BM_Burst254)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One 30 s run (time-out; the travel time of 5 s follows); the end handler
+// lowers every target as the main window does.
+struct TRunFigures {
+  std::vector<int64_t> Delays;  // ms from each first show's due time to its frame
+  int Early = 0;                // frames before their due time
+  int AfterEnd = 0;             // raises that came after the run's end
+  int64_t LowerMs = -1;         // from the end to the lowering on the wire
+  int64_t ReportMs = -1;        // from the end to the end handler
+};
+
+TRunFigures PlayRun(TRange& R) {
+  TRunFigures Fig;
+  if (!R.Serve([&] { return R.AllDown(); }, 60000)) return Fig;
+  R.Exercise.Duration = 30;
+  R.Exercise.StopOn = VekSetOf(esoTimeout);
+  int64_t EndAt = -1;
+  R.Dispatcher->OnExerciseEnd = [&](TVekDispatcher& D) {
+    EndAt = radiosim::SteadyMs();
+    (void)D.LowerTargets(nullptr);
+  };
+  const size_t From = R.Module->Frames().size();
+  R.Ground->RequestScheduleReset();
+  R.Dispatcher->StartExercise();
+  // The run is over when the stop conditions switch the exercise off.
+  int64_t OverAt = -1;
+  if (!R.Serve(
+          [&] {
+            if (OverAt < 0 && !R.Exercise.Active()) OverAt = radiosim::SteadyMs();
+            return EndAt >= 0;
+          },
+          120000))
+    return Fig;
+  if (!R.Serve([&] { return !R.Sent(From, 'D').empty(); }, 120000)) return Fig;
+  R.Dispatcher->OnExerciseEnd = nullptr;
+  const int64_t Start = SteadyOf(R.Exercise.StartTime());
+  std::map<uint8_t, int32_t> Delay;
+  {
+    TVekTargetsLock L(R.Ground->Lock());
+    for (int32_t I = 0; I < R.Ground->Targets().Count(); ++I) {
+      const TVekTarget* T = R.Ground->Targets().Items(I);
+      if (T->Placed() && T->ExerciseTarget()) Delay[T->Address()] = T->ExerciseTarget()->Delay;
+    }
+  }
+  std::map<uint8_t, bool> Seen;
+  for (const radiosim::TSimFrame& F : R.Sent(From, 'U')) {
+    const auto A = static_cast<uint8_t>(F.Data[15]);
+    if (F.At > OverAt) ++Fig.AfterEnd;
+    if (Seen[A] || !Delay.count(A)) continue;
+    Seen[A] = true;
+    const int64_t Late = F.At - (Start + Delay[A] * int64_t(1000));
+    if (Late < 0) ++Fig.Early;
+    Fig.Delays.push_back(Late);
+  }
+  Fig.LowerMs = R.Sent(From, 'D').front().At - OverAt;
+  Fig.ReportMs = EndAt - OverAt;
+  std::sort(Fig.Delays.begin(), Fig.Delays.end());
+  return Fig;
+}
+
+void BM_ShowDelay(benchmark::State& State) {
+  TRange& R = Range(State.range(0) == 254 ? Range254 : Range10);
+  TRunFigures Fig;
+  for (auto _ : State) {
+    Fig = PlayRun(R);
+    if (Fig.Delays.empty() || Fig.LowerMs < 0) {
+      State.SkipWithError("the run did not complete");
+      return;
+    }
+    State.SetIterationTime(static_cast<double>(Fig.Delays.back()) / 1000.0);
+  }
+  const double Median = static_cast<double>(Fig.Delays[Fig.Delays.size() / 2]);
+  const double Worst = static_cast<double>(Fig.Delays.back());
+  State.counters["median_ms"] = Median;
+  State.counters["worst_ms"] = Worst;
+  State.counters["shows"] = static_cast<double>(Fig.Delays.size());
+  State.counters["early"] = Fig.Early;
+  State.counters["raises_after_end"] = Fig.AfterEnd;
+  State.counters["lower_after_end_ms"] = static_cast<double>(Fig.LowerMs);
+  State.counters["end_handler_after_end_ms"] = static_cast<double>(Fig.ReportMs);
+  Figures["shows_" + std::to_string(R.Count)] =
+      Fmt("median %.0f ms", Median) + Fmt(", worst %.0f ms", Worst) + Fmt(", %.0f early", Fig.Early) +
+      Fmt(", %.0f raises after the end", Fig.AfterEnd) + Fmt(", end reported after %.0f ms", Fig.ReportMs) +
+      Fmt(", lowering left %.0f ms after the end", Fig.LowerMs);
+}
+BENCHMARK(BM_ShowDelay)->Arg(254)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Two relays of 10 s (the run ends 5 s of travel time later) with every
+// target up from the start; 20 hits in the last two seconds.
+void BM_HitsAtRunEnd(benchmark::State& State) {
+  TRange& R = Range(Range10);
+  int Given = 0, Counted = 0;
+  for (auto _ : State) {
+    for (int Relay = 0; Relay < 2; ++Relay) {
+      (void)R.Dispatcher->ResetTargets(nullptr, true);
+      R.Serve([&] { return R.AllDown(); }, 60000);
+      {
+        TVekTargetsLock L(R.Ground->Lock());
+        for (int32_t I = 0; I < R.Ground->Targets().Count(); ++I) {
+          R.Ground->Targets().Items(I)->ExerciseTarget()->Delay = 0;
+          R.Ground->Targets().Items(I)->ExerciseTarget()->Duration = 0;
+        }
+      }
+      R.Exercise.Duration = 10;
+      R.Exercise.StopOn = VekSetOf(esoTimeout);
+      bool Ended = false;
+      R.Dispatcher->OnExerciseEnd = [&](TVekDispatcher& D) {
+        Ended = true;
+        TVekTargetsLock L(R.Ground->Lock());
+        for (int32_t I = 0; I < R.Ground->Targets().Count(); ++I) Counted += R.Ground->Targets().Items(I)->TotalHits();
+        (void)D.LowerTargets(nullptr);
+      };
+      const TDateTime Before = R.Exercise.StartTime();
+      R.Ground->RequestScheduleReset();
+      R.Dispatcher->StartExercise();
+      if (!R.Serve([&] { return R.Exercise.StartTime() != Before; }, 10000)) break;
+      // The run ends when its rounded seconds reach 15, at 14.5 s.
+      const int64_t Start = SteadyOf(R.Exercise.StartTime());
+      int Hits = 0;
+      R.Serve(
+          [&] {
+            const int64_t T = radiosim::SteadyMs() - Start;
+            if (Hits < 20 && T >= 12600 + Hits * 90) {
+              R.Module->Hit(static_cast<size_t>(Hits % R.Count), 1);
+              ++Hits;
+              ++Given;
+            }
+            return Ended;
+          },
+          60000);
+      R.Dispatcher->OnExerciseEnd = nullptr;
+    }
+  }
+  {
+    TVekTargetsLock L(R.Ground->Lock());
+    for (int32_t I = 0; I < R.Ground->Targets().Count(); ++I) {
+      TVekExerciseTarget* E = R.Ground->Targets().Items(I)->ExerciseTarget();
+      E->Delay = 1 + 3 * I;
+      E->Duration = 3;
+    }
+  }
+  State.counters["hits_given"] = Given;
+  State.counters["hits_counted"] = Counted;
+  State.counters["hits_lost"] = Given - Counted;
+  Figures["hits"] = Fmt("%.0f given", Given) + Fmt(", %.0f counted", Counted);
+}
+BENCHMARK(BM_HitsAtRunEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  CurrentRange.reset();
+  // The figures measured on the code base before the send queue stopped
+  // waiting for the receive side, with an independent simulator.
+  const struct {
+    const char* Key;
+    const char* What;
+    const char* Before;
+  } Table[] = {
+      {"burst", "burst of commands, split locks off", "6.7 messages/s, gaps alternate 1 ms and 301.5 ms"},
+      {"burst_split", "burst of commands, split locks on", "6.7 messages/s, gaps alternate 1 ms and 301.5 ms"},
+      {"shows_254", "show due -> wire, 254 targets", "median 16.0 s, worst 30.6 s, 42 raises after the end"},
+      {"shows_10", "show due -> wire, 10 targets", "median 212 ms, worst 540 ms"},
+      {"hits", "hits in the last 2 s of a run", "19 given, 15 stored"},
+  };
+  std::printf("\n%-36s | %-52s | %s\n", "what", "before", "this build");
+  for (const auto& Row : Table) {
+    auto It = Figures.find(Row.Key);
+    if (It != Figures.end()) std::printf("%-36s | %-52s | %s\n", Row.What, Row.Before, It->second.c_str());
+  }
+  return 0;
+}

@@ -6,9 +6,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "DateUtils.h"
+#include "keDialogs.h"
 #include "vekCommon.h"
 #include "vekCommonTime.h"
 #include "vekDBUtils.h"
@@ -170,16 +172,30 @@ void TfrmMain::UpdateLiveHits() {
 
 // --- Run --------------------------------------------------------------------------
 
+namespace {
+
+// A command of the run that the radio link could not take is reported: the
+// targets have not done what the run needs of them.
+void ReportCommand(bool Done) {
+  if (!Done) ShowError("Команда не виконана", "ПОМИЛКА");
+}
+
+}  // namespace
+
 void TfrmMain::actExercisePrepareExecute() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct TRestore {
-    ~TRestore() { QApplication::restoreOverrideCursor(); }
-  } Restore;
-  FDispatcher->LowerTargets(nullptr);
-  FDispatcher->DriveCarsToFarLine(nullptr);
-  FDispatcher->ResetTargets(nullptr, true);
-  if (!IsActivePage("tshtGround") && !IsActivePage("tshtTargets") && !IsActivePage("tshtResults"))
-    ActivatePage("tshtTargets");
+  bool Done;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestore {
+      ~TRestore() { QApplication::restoreOverrideCursor(); }
+    } Restore;
+    Done = FDispatcher->LowerTargets(nullptr);
+    Done = FDispatcher->DriveCarsToFarLine(nullptr) && Done;
+    Done = FDispatcher->ResetTargets(nullptr, true) && Done;
+    if (!IsActivePage("tshtGround") && !IsActivePage("tshtTargets") && !IsActivePage("tshtResults"))
+      ActivatePage("tshtTargets");
+  }
+  ReportCommand(Done);
 }
 
 void TfrmMain::actExerciseStartExecute() {
@@ -203,9 +219,10 @@ void TfrmMain::ExerciseEndCommon() {
 
 void TfrmMain::ExerciseStopped() {
   ExerciseEndCommon();
-  FDispatcher->LowerTargets(nullptr);
+  const bool Lowered = FDispatcher->LowerTargets(nullptr);
   Ground().ReadOnly = false;
   FResultModel->Refresh();
+  ReportCommand(Lowered);
 }
 
 void TfrmMain::tmrExerciseCountdownTimer() {
@@ -215,12 +232,18 @@ void TfrmMain::tmrExerciseCountdownTimer() {
   SecondsToTimeText(T, DateTimeToSeconds(Start));
   S = "вправу почато в " + T;
   const int64_t Elapsed = DateTimeToSeconds(Now() - Start);
-  if (E.Duration <= 0) {
+  // With the time-out among the stop conditions the run ends when the
+  // slowest placed target has had its travel time after the duration: the
+  // countdown runs to that end (it reaches zero only once the run is over).
+  // Otherwise it shows the exercise's duration, and the time the run has
+  // gone on once that has passed.
+  const std::optional<int64_t> ToTimeout = FDispatcher->TimeoutSecondsLeft();
+  const int64_t Left = ToTimeout ? std::max<int64_t>(*ToTimeout, 0) : E.Duration - Elapsed;
+  if (E.Duration <= 0 || (!ToTimeout && Left <= 0)) {
     SecondsToTimeText(T, Elapsed);
     S += ", триває" + T;
   } else {
-    // Past the end the remaining time stays at zero until the run ends.
-    SecondsToTimeText(T, std::max<int64_t>(0, E.Duration - Elapsed));
+    SecondsToTimeText(T, Left);
     S += ", до завершення лишилось " + T;
   }
   lblExerciseCountdown->setText(QString::fromStdString(S));
@@ -287,11 +310,12 @@ void TfrmMain::ExerciseFinished() {
   WriteRelayResults();
   if (FStaffList->AllCompleted())
     dmoMain->ExecSQL("update `Session` set Completed=1 where idSession=" + std::to_string(SessionParams.SessionID));
-  FDispatcher->LowerTargets(nullptr);
+  const bool Lowered = FDispatcher->LowerTargets(nullptr);
   ++FCurrentRelay;
   ShowRelayOnDirections();
   Ground().ReadOnly = false;
   FStaffModel->Refresh();
   FResultModel->Refresh();
   ActivatePage("tshtResults");
+  ReportCommand(Lowered);
 }

@@ -36,19 +36,6 @@
 
 namespace {
 
-// A target known by its object, number and serial, so that after a wait
-// that may have freed it, it is touched only when it is still on the view.
-struct TTargetsPageRef {
-  TVekTarget* Target;
-  uint8_t Address;
-  uint32_t Serial;
-
-  explicit TTargetsPageRef(TVekTarget* T) : Target(T), Address(T->Address()), Serial(T->Serial()) {}
-  [[nodiscard]] bool Alive(const TVekGround& Ground) const {
-    return Ground.HoldsTarget(Target) && Target->Address() == Address && Target->Serial() == Serial;
-  }
-};
-
 bool IsLiftingTarget(const TVekTarget& T) {
   const TNelpTargetType K = T.TargetType();
   return K == ttTarget || K == ttSwivel || K == ttLift;
@@ -190,10 +177,12 @@ void FillList(TVekCustomTargetList& List, const std::vector<TVekTarget*>& Target
   for (TVekTarget* T : Targets) List.Add(T);
 }
 
-std::vector<TTargetsPageRef> RefsOf(const std::vector<TVekTarget*>& Targets) {
-  std::vector<TTargetsPageRef> R;
+// The targets as references, so that after a wait that may have freed one
+// it is touched only while the view still holds it.
+std::vector<TVekTargetRef> RefsOf(const std::vector<TVekTarget*>& Targets) {
+  std::vector<TVekTargetRef> R;
   R.reserve(Targets.size());
-  for (TVekTarget* T : Targets) R.emplace_back(T);
+  for (TVekTarget* T : Targets) R.emplace_back(*T);
   return R;
 }
 
@@ -507,68 +496,70 @@ bool TVekTargetsPage::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 // --- Range view handlers ---
+//
+// These handlers and the actions below do not show a command's result: a
+// command the radio link cannot take sends nothing, and the targets' state
+// comes back with the next poll either way.
 
 void TVekTargetsPage::GroundRaiseTargets(TVekGround& Sender, TVekCustomTargetList* List) {
   TVekTargetsLock L(Sender.Lock());
   const bool Applied = ParamsApplied();
-  FImpl->Dispatcher().RaiseTargets(List, Applied ? FImpl->Duration() : 0, Applied && FImpl->cbxDownOnHit->isChecked(),
-                                   GetImitationFlags(), SessionParams.HeaterLevel(),
-                                   Applied ? GetHeaterRate() : irhrAuto);
+  (void)FImpl->Dispatcher().RaiseTargets(List, Applied ? FImpl->Duration() : 0,
+                                         Applied && FImpl->cbxDownOnHit->isChecked(), GetImitationFlags(),
+                                         SessionParams.HeaterLevel(), Applied ? GetHeaterRate() : irhrAuto);
 }
 
 void TVekTargetsPage::GroundLowerTargets(TVekGround& Sender, TVekCustomTargetList* List) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().LowerTargets(List);
+  (void)FImpl->Dispatcher().LowerTargets(List);
 }
 
 void TVekTargetsPage::GroundPowerOffTargets(TVekGround& Sender, TVekCustomTargetList* List) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().PowerOffTargets(List);
+  (void)FImpl->Dispatcher().PowerOffTargets(List);
 }
 
 void TVekTargetsPage::GroundDriveCars(TVekGround& Sender, TVekCustomTargetList* List) {
   TVekTargetsLock L(Sender.Lock());
   TVekDispatcher& D = FImpl->Dispatcher();
-  std::vector<TTargetsPageRef> Cars;
+  std::vector<TVekTargetRef> Cars;
   if (List)
     for (int32_t I = 0; I < List->Count(); ++I)
-      if (List->Items(I)->TargetType() == ttCar) Cars.emplace_back(List->Items(I));
-  D.DriveCars(List, ParamsApplied() ? ParamsSpeed() : 50, false, GetImitationFlags(), false);
+      if (List->Items(I)->TargetType() == ttCar) Cars.emplace_back(*List->Items(I));
+  (void)D.DriveCars(List, ParamsApplied() ? ParamsSpeed() : 50, false, GetImitationFlags(), false);
   // The targets riding on those cars (on any car without a list) that play
   // an exercise entry go up with it.
+  const std::vector<TVekTarget*> LiveCars = Sender.FindTargets(Cars);
   std::vector<TVekTarget*> Mounted;
   const TVekTargetList& All = Sender.Targets();
   for (int32_t I = 0; I < All.Count(); ++I) {
     TVekTarget* T = All.Items(I);
     if (T->Purpose() != tpOnCar || !T->ExerciseTarget()) continue;
-    const bool OnListed = !List || std::any_of(Cars.begin(), Cars.end(), [&](const TTargetsPageRef& C) {
-      return C.Alive(Sender) && T->Car() == C.Target;
-    });
-    if (OnListed) Mounted.push_back(T);
+    if (!List || std::find(LiveCars.begin(), LiveCars.end(), T->Car()) != LiveCars.end()) Mounted.push_back(T);
   }
-  for (const TTargetsPageRef& T : RefsOf(Mounted))
-    if (T.Alive(Sender)) D.RaiseExerciseTarget(T.Target);
+  for (const TVekTargetRef& Ref : RefsOf(Mounted))
+    if (TVekTarget* T = Sender.FindTarget(Ref)) (void)D.RaiseExerciseTarget(T);
 }
 
 void TVekTargetsPage::GroundStopCars(TVekGround& Sender, TVekCustomTargetList* List) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().StopCars(List);
+  (void)FImpl->Dispatcher().StopCars(List);
 }
 
 void TVekTargetsPage::GroundPlatformLighting(TVekGround& Sender, TVekTarget& Platform, bool On) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().SetPlatformLights(&Platform, On);
+  (void)FImpl->Dispatcher().SetPlatformLights(&Platform, On);
 }
 
 void TVekTargetsPage::GroundPlatformRaise(TVekGround& Sender, TVekTarget& Platform, uint16_t Mask) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().RaisePlatformTargets(&Platform, Mask, (GetImitationFlags() & 1) != 0,
-                                           ParamsApplied() ? FImpl->Duration() : 0);
+  (void)FImpl->Dispatcher().RaisePlatformTargets(&Platform, Mask, (GetImitationFlags() & 1) != 0,
+                                                 ParamsApplied() ? FImpl->Duration() : 0);
 }
 
 void TVekTargetsPage::GroundPlatformLower(TVekGround& Sender, TVekTarget& Platform, uint16_t Mask) {
   TVekTargetsLock L(Sender.Lock());
-  FImpl->Dispatcher().LowerPlatformTargets(&Platform, Mask);
+  (void)FImpl->Dispatcher().LowerPlatformTargets(&Platform, Mask);
 }
 
 void TVekTargetsPage::GroundTargetDetails(TVekTarget* Target) {
@@ -753,7 +744,9 @@ void TVekTargetsPage::actTargetDownExecute() {
 
 void TVekTargetsPage::actTargetResetHitsExecute() {
   FImpl->WithSelected([](const TVekTarget& T) { return T.IsConnected(); },
-                      [this](TVekGround&, TVekCustomTargetList& L) { FImpl->Dispatcher().ResetTargets(&L, true); });
+                      [this](TVekGround&, TVekCustomTargetList& L) {
+                        (void)FImpl->Dispatcher().ResetTargets(&L, true);
+                      });
 }
 
 void TVekTargetsPage::actTargetRestartExecute() {
@@ -764,11 +757,10 @@ void TVekTargetsPage::actTargetRestartExecute() {
   if (Targets.empty()) return;
   TVekCustomTargetList List;
   FillList(List, Targets);
-  const std::vector<TTargetsPageRef> Refs = RefsOf(Targets);
-  FImpl->Dispatcher().ResetTargets(&List, false);
+  const std::vector<TVekTargetRef> Refs = RefsOf(Targets);
+  (void)FImpl->Dispatcher().ResetTargets(&List, false);
   // They come back as new targets when they answer after the restart.
-  for (auto It = Refs.rbegin(); It != Refs.rend(); ++It)
-    if (It->Alive(G)) delete It->Target;
+  for (auto It = Refs.rbegin(); It != Refs.rend(); ++It) delete G.FindTarget(*It);
 }
 
 void TVekTargetsPage::actTargetSettingsExecute() {
@@ -790,10 +782,9 @@ void TVekTargetsPage::actTargetPoweroffAllExecute() {
 void TVekTargetsPage::actTargetRemoveExecute() {
   TVekGround& G = FImpl->Ground();
   TVekTargetsLock L(G.Lock());
-  const std::vector<TTargetsPageRef> Refs =
+  const std::vector<TVekTargetRef> Refs =
       RefsOf(FImpl->SelectedIf([](const TVekTarget& T) { return !T.IsConnected(); }));
-  for (auto It = Refs.rbegin(); It != Refs.rend(); ++It)
-    if (It->Alive(G)) delete It->Target;
+  for (auto It = Refs.rbegin(); It != Refs.rend(); ++It) delete G.FindTarget(*It);
 }
 
 void TVekTargetsPage::actTargetRemoveAllExecute() {
@@ -823,10 +814,10 @@ void TVekTargetsPage::actTargetReverseCarExecute() {
     return;
   TVekGround& G = FImpl->Ground();
   TVekTargetsLock L(G.Lock());
-  const std::vector<TTargetsPageRef> Cars =
+  const std::vector<TVekTargetRef> Cars =
       RefsOf(FImpl->SelectedIf([](const TVekTarget& T) { return T.TargetType() == ttCar; }));
   for (auto It = Cars.rbegin(); It != Cars.rend(); ++It)
-    if (It->Alive(G)) FImpl->Dispatcher().ReverseCar(It->Target);
+    if (TVekTarget* Car = G.FindTarget(*It)) (void)FImpl->Dispatcher().ReverseCar(Car);
 }
 
 namespace {
@@ -894,14 +885,17 @@ void TVekTargetsPage::actPlatformTargetDown_Execute(QAction* Sender) {
 void TVekTargetsPage::PlatformCommand(uint16_t RaiseMask, uint16_t LowerMask, uint8_t Lights) {
   TVekGround& G = FImpl->Ground();
   TVekTargetsLock L(G.Lock());
-  const std::vector<TTargetsPageRef> Platforms =
+  const std::vector<TVekTargetRef> Platforms =
       RefsOf(FImpl->SelectedIf([](const TVekTarget& T) { return T.IsConnected() && T.TargetType() == ttPlatform; }));
-  for (const TTargetsPageRef& P : Platforms) {
-    if (RaiseMask != 0 && P.Alive(G)) GroundPlatformRaise(G, *P.Target, RaiseMask);
-    if (LowerMask != 0 && P.Alive(G)) GroundPlatformLower(G, *P.Target, LowerMask);
-    if (!P.Alive(G)) continue;
-    if (Lights == 0 && P.Target->SideLights() == 1) GroundPlatformLighting(G, *P.Target, false);
-    if (Lights == 1 && P.Target->SideLights() == 0) GroundPlatformLighting(G, *P.Target, true);
+  // Each command may wait, and a platform may be freed meanwhile: it is
+  // looked up again before each.
+  for (const TVekTargetRef& Ref : Platforms) {
+    TVekTarget* P = G.FindTarget(Ref);
+    if (P && RaiseMask != 0) GroundPlatformRaise(G, *P, RaiseMask);
+    if ((P = G.FindTarget(Ref)) && LowerMask != 0) GroundPlatformLower(G, *P, LowerMask);
+    if (!(P = G.FindTarget(Ref))) continue;
+    if (Lights == 0 && P->SideLights() == 1) GroundPlatformLighting(G, *P, false);
+    if (Lights == 1 && P->SideLights() == 0) GroundPlatformLighting(G, *P, true);
   }
 }
 

@@ -64,7 +64,7 @@ QCheckBox* TVekTestTargetGroup::ItemBox(int Index) const {
   return Index >= 0 && Index < Count() ? FItems[static_cast<size_t>(Index)].Box : nullptr;
 }
 
-void TVekTestTargetGroup::Insert(int Index, const std::string& Text, const TVekTestTargetRef& Object) {
+void TVekTestTargetGroup::Insert(int Index, const std::string& Text, const TVekTargetRef& Object) {
   Index = std::clamp(Index, 0, Count());
   auto* Box = new QCheckBox(QString::fromStdString(Text), this);
   connect(Box, &QCheckBox::toggled, this, [this, Box] {
@@ -165,7 +165,7 @@ struct TVekLifterTestPage::TImpl {
 
   int32_t TestRemaining = 0;
   // The targets under test, in ascending order of number.
-  std::vector<TVekTestTargetRef> Targets;
+  std::vector<TVekTargetRef> Targets;
   TAddressList Unavailable;
   TAddressList Late;
   TTestWatch Watch;
@@ -200,18 +200,14 @@ struct TVekLifterTestPage::TImpl {
 
   // --- The targets under test (the caller holds the range view's lock) ---
 
-  TVekTarget* Find(const TVekTestTargetRef& R) const {
-    TVekTargetList& All = Ground().Targets();
-    int32_t Index;
-    return All.Find(R.Address, R.Serial, Index) ? All.Items(Index) : nullptr;
-  }
+  TVekTarget* Find(const TVekTargetRef& R) const { return Ground().FindTarget(R); }
 
   // The tested targets still on the range view, for one dispatcher call:
   // the call takes its own copy of them at once, before it processes any
   // event, so the list is never read after a target could have been freed.
   void FillLive(TVekCustomTargetList& List) const {
     TVekTargetsLock L(Ground().Lock());
-    for (const TVekTestTargetRef& R : Targets)
+    for (const TVekTargetRef& R : Targets)
       if (TVekTarget* T = Find(R)) List.Add(T);
   }
   bool LowerTargets() {
@@ -227,7 +223,7 @@ struct TVekLifterTestPage::TImpl {
   int32_t MaxTestTravelTime() const {
     TVekTargetsLock L(Ground().Lock());
     int32_t Max = 0;
-    for (const TVekTestTargetRef& R : Targets)
+    for (const TVekTargetRef& R : Targets)
       if (const TVekTarget* T = Find(R)) Max = std::max(Max, TestTravelTime(T->TargetType(), T->Weight()));
     return Max;
   }
@@ -251,7 +247,7 @@ struct TVekLifterTestPage::TImpl {
     {
       TVekGroundUpdate U(Ground());
       TVekTargetsLock L(Ground().Lock());
-      for (const TVekTestTargetRef& R : Targets) {
+      for (const TVekTargetRef& R : Targets) {
         Highest = std::max<int32_t>(Highest, R.Address);
         TVekTarget* T = Find(R);
         // May free a target that is to go once it stops answering.
@@ -267,7 +263,7 @@ struct TVekLifterTestPage::TImpl {
   // the two wanted.
   template <class F>
   void LookAtTargets(TVekTargetPosture A, TVekTargetPosture B, F&& Wrong) {
-    for (const TVekTestTargetRef& R : Targets) {
+    for (const TVekTargetRef& R : Targets) {
       ProcessMessages();
       TVekTargetsLock L(Ground().Lock());
       const TVekTarget* T = Find(R);
@@ -490,13 +486,13 @@ void TVekLifterTestPage::BuildTestTargets() {
     // The connected lifting targets by number; of several with one number
     // the first (the lowest serial).
     TAddressList Numbers;
-    std::vector<TVekTestTargetRef> Refs;
+    std::vector<TVekTargetRef> Refs;
     const TVekTargetList& All = I.Ground().Targets();
     for (int32_t K = 0; K < All.Count(); ++K) {
       const TVekTarget* T = All.Items(K);
       if (!T->IsConnected() || !IsLifting(T->TargetType()) || Numbers.IndexOf(T->Address()) >= 0) continue;
       Numbers.Add(T->Address());
-      Refs.push_back({T->Address(), T->Serial()});
+      Refs.emplace_back(*T);
     }
     Group.BeginUpdate();
     try {
@@ -551,12 +547,12 @@ void TVekLifterTestPage::actTestStopExecute() { FImpl->TestRemaining = 0; }
 void TVekLifterTestPage::actTestStartExecute() {
   TImpl& I = *FImpl;
   if (I.Host.TestRunning()) return;
-  std::vector<TVekTestTargetRef> Refs;
+  std::vector<TVekTargetRef> Refs;
   for (int K = I.ckgrpTestTargets->Count() - 1; K >= 0; --K)
     if (I.ckgrpTestTargets->Checked(K)) Refs.push_back(I.ckgrpTestTargets->ItemObject(K));
   if (Refs.empty()) return;
   std::sort(Refs.begin(), Refs.end(),
-            [](const TVekTestTargetRef& A, const TVekTestTargetRef& B) { return A.Address < B.Address; });
+            [](const TVekTargetRef& A, const TVekTargetRef& B) { return A.Address < B.Address; });
   I.Targets = std::move(Refs);
   I.SetTestControlsEnabled(false);
   // The controls come back on every path, after an error too.

@@ -5,9 +5,9 @@
 // events and the dispatcher's hand-overs in rounds of at most 100 ms, never
 // holding the range view's lock; the dispatcher holds its periodic poll off
 // meanwhile (its busy count), and the test polls the tested targets itself.
-// It keeps the number and serial of each tested target and looks the target
-// up at every check, so a target freed meanwhile (restarted, removed, lost)
-// counts as unavailable. While it runs the host's TestRunning is set: the
+// It holds each tested target by reference (TVekTargetRef) and looks it up
+// at every check, so a target freed meanwhile (restarted, removed, lost)
+// counts as unavailable, also when the device comes back as a new target. While it runs the host's TestRunning is set: the
 // window refuses page changes and closing, and asks the test to stop with
 // StopTest. The final lowering and the release of the busy count happen on
 // every path.
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "vekGroundTarget.h"
 #include "vekNelp2.h"
 
 class IVekMainHost;
@@ -30,13 +31,6 @@ class QGridLayout;
 // Milliseconds a target of that type and weight gets for a move in the
 // lifter test (not the target's own travel time).
 [[nodiscard]] int32_t TestTravelTime(TNelpTargetType Type, TNelpTargetWeight Weight);
-
-// What a check item of the lifter test stands for: a target by its number
-// and serial.
-struct TVekTestTargetRef {
-  uint8_t Address = 0;
-  uint32_t Serial = 0;
-};
 
 // The check group of the targets to test: check boxes laid out in rows of
 // Columns, left to right, then top to bottom. Between BeginUpdate and
@@ -53,15 +47,15 @@ class TVekTestTargetGroup : public QWidget {
 
   [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
   [[nodiscard]] std::string ItemText(int Index) const;
-  [[nodiscard]] TVekTestTargetRef ItemObject(int Index) const { return FItems.at(Index).Object; }
-  void SetItemObject(int Index, const TVekTestTargetRef& Object) { FItems.at(Index).Object = Object; }
+  [[nodiscard]] TVekTargetRef ItemObject(int Index) const { return FItems.at(Index).Object; }
+  void SetItemObject(int Index, const TVekTargetRef& Object) { FItems.at(Index).Object = Object; }
   [[nodiscard]] bool Checked(int Index) const;
   void SetChecked(int Index, bool Value);
   void SetAllChecked(bool Value);
   // The item's check box (null outside the items).
   [[nodiscard]] QCheckBox* ItemBox(int Index) const;
   // Inserts an unchecked item at Index (0 .. Count).
-  void Insert(int Index, const std::string& Text, const TVekTestTargetRef& Object);
+  void Insert(int Index, const std::string& Text, const TVekTargetRef& Object);
   void Delete(int Index);
   // Moves the item at From to To, keeping its check mark.
   void Move(int From, int To);
@@ -73,7 +67,7 @@ class TVekTestTargetGroup : public QWidget {
  private:
   struct TItem {
     QCheckBox* Box;
-    TVekTestTargetRef Object;
+    TVekTargetRef Object;
   };
   void Relayout();
 

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <unordered_set>
 
 #include "keDialogs.h"
 #include "vekApplication.h"
@@ -149,12 +148,8 @@ TfrmSettings::TfrmSettings(QWidget* Owner, TVekCustomTargetList& ATargets, TVekD
   connect(sbtnSetNetwork, &QToolButton::clicked, this, [this] { RunAction([this] { sbtnSetChannelClick(); }); });
   connect(sbtnSetSensor, &QToolButton::clicked, this, [this] { RunAction([this] { sbtnSetSensorClick(); }); });
 
-  // The targets as they are now: the numbers and serials tell later whether
-  // an entry still means the same device.
-  for (int32_t I = 0; I < Targets.Count(); ++I) {
-    TVekTarget* T = Targets.Items(I);
-    FRefs.push_back({T, T->Address(), T->Serial()});
-  }
+  // The targets as they are now, to be found again after a command's wait.
+  for (int32_t I = 0; I < Targets.Count(); ++I) FRefs.emplace_back(*Targets.Items(I));
   SetChannelEditors(0, 0);
 }
 
@@ -206,18 +201,14 @@ bool TfrmSettings::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TfrmSettings::LiveTargets(TVekCustomTargetList& Live) const {
   Live.Clear();
-  const TVekTargetList& All = Dispatcher.Ground().Targets();
-  std::unordered_set<const TVekTarget*> Present;
-  for (int32_t I = 0; I < All.Count(); ++I) Present.insert(All.Items(I));
+  const TVekGround& G = Dispatcher.Ground();
   if (FGearMode) {
     // The whole list: whatever stands on the view now.
-    for (int32_t I = 0; I < Targets.Count(); ++I)
-      if (Present.count(Targets.Items(I))) Live.Add(Targets.Items(I));
+    const TVekTargetList& All = G.Targets();
+    for (int32_t I = 0; I < All.Count(); ++I) Live.Add(All.Items(I));
     return;
   }
-  for (const TRef& R : FRefs)
-    if (Present.count(R.Target) && R.Target->Address() == R.Address && R.Target->Serial() == R.Serial)
-      Live.Add(R.Target);
+  for (TVekTarget* T : G.FindTargets(FRefs)) Live.Add(T);
 }
 
 void TfrmSettings::FreeTargets() {

@@ -73,11 +73,6 @@ class TfrmSettings : public QDialog {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
-  struct TRef {
-    TVekTarget* Target;
-    uint8_t Address;
-    uint32_t Serial;
-  };
   // The dialog's targets still on the range view, in the list's order.
   void LiveTargets(TVekCustomTargetList& Live) const;
   // Frees every one of them, from the last to the first.
@@ -89,7 +84,7 @@ class TfrmSettings : public QDialog {
   bool FGearMode;
   bool FNetworkMode = false;
   // The targets as they were when the dialog opened.
-  std::vector<TRef> FRefs;
+  std::vector<TVekTargetRef> FRefs;
 };
 
 // The dialog for the targets (nothing when there is none): the target

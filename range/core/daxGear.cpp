@@ -100,12 +100,14 @@ void TDaxSendQueue::Execute() {
       if (Packet) {
         Gear().WritePacket(*Packet);
         Packet.reset();
+        ++Gear().FPacketsWritten;
         Pause(1);
       } else {
         Pause(2);
       }
     } catch (...) {
       // The packet is not retried.
+      if (Packet) ++Gear().FPacketsWritten;
       Packet.reset();
       TurnFailed();
     }
@@ -126,6 +128,7 @@ void TDaxRecvQueue::Execute() {
       std::unique_ptr<TVekMemoryStream> Packet = Gear().ReadPacket();
       if (Packet) {
         Push(std::move(Packet));
+        ++Gear().FPacketsRead;
         Gear().DoReceived();
         Pause(1);
       } else {
@@ -239,6 +242,7 @@ bool TDaxCustomGear::Send(TStream& Stream) {
   auto Packet = std::make_unique<TVekMemoryStream>();
   Packet->CopyFrom(Stream, Count);
   Packet->SetPosition(0);
+  ++FPacketsQueued;  // before it can be written, so that the written never run ahead
   FSendQueue->Push(std::move(Packet));
   return true;
 }
@@ -248,6 +252,7 @@ bool TDaxCustomGear::SendBuffer(const void* Buffer, uint16_t Count) {
   auto Packet = std::make_unique<TVekMemoryStream>();
   Packet->WriteBuffer(Buffer, Count);
   Packet->SetPosition(0);
+  ++FPacketsQueued;
   FSendQueue->Push(std::move(Packet));
   return true;
 }

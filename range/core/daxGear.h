@@ -181,6 +181,15 @@ class TDaxCustomGear {
   bool HasPendingSend() const;
   bool HasPendingReceive() const;
 
+  // Counts since the gear was made, so that a test can tell whether every
+  // packet given to the gear has been written and every one read has been
+  // handed on: packets queued by Send and SendBuffer; packets the send
+  // thread is done with (written, or dropped by a failed write); packets
+  // the receive thread has queued for Receive.
+  uint64_t PacketsQueued() const { return FPacketsQueued.load(); }
+  uint64_t PacketsWritten() const { return FPacketsWritten.load(); }
+  uint64_t PacketsRead() const { return FPacketsRead.load(); }
+
   TDaxSendQueue& SendQueue() const { return *FSendQueue; }
   TDaxRecvQueue& RecvQueue() const { return *FRecvQueue; }
   TDaxInvoker& Invoker() const { return FInvoker; }
@@ -194,6 +203,8 @@ class TDaxCustomGear {
 
  private:
   friend class TDaxCustomQueue;
+  friend class TDaxSendQueue;
+  friend class TDaxRecvQueue;
   // The events are set and read under the info lock; a handler runs outside it.
   void SetEvent(TDaxGearEvent& Event, TDaxGearEvent Handler);
   void RaiseEvent(const TDaxGearEvent& Event);
@@ -206,6 +217,9 @@ class TDaxCustomGear {
   TDaxGearEvent FOnReceived;
   std::atomic<bool> FStopped{false};
   std::atomic<bool> FLinkUp{false};
+  std::atomic<uint64_t> FPacketsQueued{0};
+  std::atomic<uint64_t> FPacketsWritten{0};
+  std::atomic<uint64_t> FPacketsRead{0};
   std::unique_ptr<TDaxSendQueue> FSendQueue;
   std::unique_ptr<TDaxRecvQueue> FRecvQueue;
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <system_error>
 
 TDaxInvoker::TDaxInvoker() : FMainThread(std::this_thread::get_id()) {}
 
@@ -139,8 +140,8 @@ bool TDaxErrorLog::ReportCurrentException() {
 
 // --- TDaxThread ---
 
-TDaxThread::TDaxThread(TDaxInvoker& Invoker, std::string Name)
-    : FInvoker(Invoker), FErrors(std::move(Name)) {}
+TDaxThread::TDaxThread(TDaxInvoker& Invoker, std::string Name, size_t StackSize)
+    : FInvoker(Invoker), FErrors(std::move(Name)), FStackSize(StackSize) {}
 
 TDaxThread::~TDaxThread() {
   Terminate();
@@ -150,8 +151,24 @@ TDaxThread::~TDaxThread() {
 void TDaxThread::Start() {
   std::lock_guard<std::mutex> L(FJoinLock);
   if (FStarted.load() || FTerminated.load()) return;
-  FStarted.store(true);
-  FThread = std::thread(&TDaxThread::Run, this);
+  pthread_attr_t Attr;
+  int R = pthread_attr_init(&Attr);
+  if (R == 0) {
+    R = pthread_attr_setstacksize(&Attr, FStackSize);
+    if (R == 0) {
+      FStarted.store(true);
+      R = pthread_create(&FThread, &Attr, &TDaxThread::ThreadEntry, this);
+      if (R != 0) FStarted.store(false);
+    }
+    pthread_attr_destroy(&Attr);
+  }
+  if (R != 0) throw std::system_error(R, std::generic_category(), "cannot start the thread " + Name());
+  FJoinable = true;
+}
+
+void* TDaxThread::ThreadEntry(void* Self) {
+  static_cast<TDaxThread*>(Self)->Run();
+  return nullptr;
 }
 
 void TDaxThread::Terminate() {
@@ -164,9 +181,10 @@ void TDaxThread::Terminate() {
 
 void TDaxThread::WaitFor() {
   std::lock_guard<std::mutex> L(FJoinLock);
-  if (!FThread.joinable()) return;
+  if (!FJoinable) return;
   FInvoker.ServeUntil([this] { return Finished(); });
-  FThread.join();
+  pthread_join(FThread, nullptr);
+  FJoinable = false;
 }
 
 void TDaxThread::Pause(int32_t Ms) {

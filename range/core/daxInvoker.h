@@ -9,8 +9,11 @@
 // TDaxThread::WaitFor), so that stopping a worker cannot deadlock.
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -18,6 +21,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+// The stack of every worker thread of the range core (the gear's queue
+// threads and the dispatcher).
+inline constexpr size_t DaxThreadStackSize = 4 * 1024 * 1024;
 
 // Runs calls of worker threads on the main thread and lets each worker wait
 // for its call.
@@ -101,11 +108,13 @@ class TDaxErrorLog {
 };
 
 // A worker thread that runs Execute until it is asked to terminate. It is
-// created suspended and started once.
+// created suspended and started once, on a stack of its own size (the
+// standard thread class cannot be given one, so the system's thread
+// attributes are used behind this class).
 class TDaxThread {
  public:
   // Name names the thread in error reports.
-  TDaxThread(TDaxInvoker& Invoker, std::string Name);
+  TDaxThread(TDaxInvoker& Invoker, std::string Name, size_t StackSize = DaxThreadStackSize);
   // Terminates and waits for the thread. A descendant stops the thread in
   // its own destructor (Terminate, WaitFor), since Execute must not run
   // while the descendant is being destroyed.
@@ -114,6 +123,7 @@ class TDaxThread {
   TDaxThread& operator=(const TDaxThread&) = delete;
 
   // Starts the thread; does nothing when it was started or terminated before.
+  // Raises std::system_error when the system cannot start it.
   void Start();
   // Asks the thread to end and cuts its current pause short.
   void Terminate();
@@ -121,6 +131,11 @@ class TDaxThread {
   bool Started() const { return FStarted.load(); }
   // Whether Execute has returned.
   bool Finished() const { return FFinished.load(); }
+  // The size of the thread's stack.
+  size_t StackSize() const { return FStackSize; }
+  // The system's handle of the running thread (its CPU clock, for
+  // instance); valid from Start until WaitFor has returned.
+  pthread_t NativeHandle() const { return FThread; }
   // Waits until the thread has ended (on the main thread serving the
   // invoker's calls meanwhile); returns at once for a thread never started.
   void WaitFor();
@@ -144,10 +159,13 @@ class TDaxThread {
 
  private:
   void Run();
+  static void* ThreadEntry(void* Self);
 
   TDaxInvoker& FInvoker;
   TDaxErrorLog FErrors;
-  std::thread FThread;
+  size_t FStackSize;
+  pthread_t FThread{};
+  bool FJoinable = false;  // under FJoinLock
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FStarted{false};
   std::atomic<bool> FFinished{false};

@@ -249,6 +249,35 @@ int32_t TSerialPort::RecvStream(TStream& Stream, int32_t Count, int32_t TimeoutM
   return Done;
 }
 
+bool TSerialPort::RecvAvailable(std::string& Buffer) {
+  bool Any = false;
+  while (FillInput(NowMs())) {
+    Buffer.append(reinterpret_cast<const char*>(FInput.data()) + FInputPos, FInput.size() - FInputPos);
+    FInputPos = FInput.size();
+    Any = true;
+  }
+  if (FLastError == ETIMEDOUT || Any) {
+    FLastError = 0;  // nothing more now is no error
+    return true;
+  }
+  return FLastError == 0;
+}
+
+int32_t TSerialPort::WaitReadable(int Handle, int32_t TimeoutMs) {
+  if (Handle < 0) return -1;
+  const int64_t Deadline = NowMs() + std::max<int32_t>(TimeoutMs, 0);
+  for (;;) {
+    pollfd P{Handle, POLLIN, 0};
+    const int64_t Left = std::max<int64_t>(Deadline - NowMs(), 0);
+    const int R = ::poll(&P, 1, static_cast<int>(Left));
+    if (R < 0 && errno == EINTR) continue;
+    if (R < 0) return -1;
+    if (R == 0) return 0;
+    if (P.revents & POLLIN) return 1;
+    return -1;  // POLLHUP, POLLERR or POLLNVAL without input
+  }
+}
+
 std::vector<std::string> TSerialPort::GetSerialPortNames() {
   std::vector<std::string> Names;
   if (const char* List = std::getenv("KROVEL_SERIAL_DEVICES")) {

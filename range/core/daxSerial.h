@@ -62,6 +62,19 @@ class TSerialPort {
   // Receives Count bytes within TimeoutMs and writes them to Stream at its
   // position; returns how many arrived (fewer than Count: LastError tells why).
   int32_t RecvStream(TStream& Stream, int32_t Count, int32_t TimeoutMs);
+  // Appends every byte that has arrived to Buffer, without waiting; False
+  // only when the port reports an error (LastError tells), not when nothing
+  // came.
+  bool RecvAvailable(std::string& Buffer);
+  // The open device's handle, -1 when none (read it where the port's state
+  // cannot change meanwhile).
+  int Handle() const { return FHandle; }
+  // Waits up to TimeoutMs until Handle has input, holding nothing, so that
+  // a reader need not keep the port locked while the line is quiet: 1 when
+  // input is there, 0 on time-out, -1 when the device has gone (hang-up, an
+  // error, or a handle that is closed by now). The caller reads under its
+  // lock afterwards and checks what is there.
+  static int32_t WaitReadable(int Handle, int32_t TimeoutMs);
 
   int32_t LastError() const { return FLastError; }
 

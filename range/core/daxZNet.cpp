@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -59,53 +60,70 @@ bool TDaxSerialZNet::WriteFrame(const void* Data, uint16_t Count) {
   WriteByteValue(FFrameBuffer, Checksum(P, Count));
   auto Size = static_cast<int32_t>(FFrameBuffer.GetSize());
   int32_t Sent = SendBuffer(FFrameBuffer.Memory(), Size);
-  return Sent == Size;  // a short send is the only failure of this call
+  if (Sent != Size) return false;  // a short send is the only failure of this call
+  ++FFramesWritten;
+  return true;
 }
 
-bool TDaxSerialZNet::NextByte(int64_t DeadlineMs, uint8_t& Byte) {
-  if (!FPending.empty()) {
-    Byte = static_cast<uint8_t>(FPending.front());
-    FPending.erase(0, 1);
-    return true;
+TDaxSerialZNet::TTake TDaxSerialZNet::TakeFrame(std::unique_ptr<TNelpMemoryStream>& Frame) {
+  const size_t Start = FPending.find(static_cast<char>(StartDelimiter));
+  if (Start == std::string::npos) {
+    FPending.clear();
+    return TTake::Nothing;
   }
-  return TryRecvByte(static_cast<int32_t>(std::max<int64_t>(DeadlineMs - NowMs(), 0)), Byte);
+  FPending.erase(0, Start);
+  if (FPending.size() < 3) return TTake::Incomplete;
+  const auto* P = reinterpret_cast<const uint8_t*>(FPending.data());
+  const size_t Count = static_cast<size_t>(P[1]) << 8 | P[2];
+  if (FPending.size() < Count + 4) return TTake::Incomplete;
+  FFrameDeadline = 0;
+  if (P[3 + Count] != Checksum(P + 3, Count)) {
+    // The next frame may begin among the bytes after this start delimiter.
+    FPending.erase(0, 1);
+    return TTake::Damaged;
+  }
+  auto F = std::make_unique<TNelpMemoryStream>();
+  if (Count) F->WriteBuffer(P + 3, static_cast<int64_t>(Count));
+  F->SetPosition(0);
+  FPending.erase(0, Count + 4);
+  Frame = std::move(F);
+  return TTake::Frame;
 }
 
 bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame) {
-  TReadGuard G(*this);
   Frame.reset();
-  uint8_t B = 0;
-  int64_t StartDeadline = NowMs() + FrameTimeout;
-  do {
-    if (!NextByte(StartDeadline, B)) return false;
-  } while (B != StartDelimiter);
-
-  // One deadline for the rest of the frame, so that a false length cannot
-  // keep the reader waiting step after step.
-  int64_t Deadline = NowMs() + FrameTimeout;
-  std::string Taken;
-  auto Take = [&](uint8_t& Out) {
-    if (!NextByte(Deadline, Out)) return false;
-    Taken += static_cast<char>(Out);
-    return true;
-  };
-  uint8_t Hi = 0, Lo = 0, Sum = 0;
-  bool Ok = Take(Hi) && Take(Lo);
-  size_t Count = static_cast<size_t>(Hi) << 8 | Lo;
-  for (size_t I = 0; Ok && I < Count; ++I) Ok = Take(B);
-  Ok = Ok && Take(Sum);
-  const auto* Data = reinterpret_cast<const uint8_t*>(Taken.data()) + 2;
-  if (!Ok || Sum != Checksum(Data, Count)) {
-    // Search the bytes after this start delimiter again: the next frame
-    // may begin among them.
-    FPending.insert(0, Taken);
-    return false;
+  const int64_t StartDeadline = NowMs() + FrameTimeout;
+  bool Gone = false;
+  for (;;) {
+    int Handle;
+    int64_t Until = StartDeadline;
+    {
+      TReadGuard G(*this);
+      if (!RecvAvailable(FPending)) return false;  // the port's error is in LastError
+      switch (TakeFrame(Frame)) {
+        case TTake::Frame: ++FFramesRead; return true;
+        case TTake::Damaged: return false;
+        case TTake::Incomplete:
+          if (FFrameDeadline == 0) FFrameDeadline = NowMs() + FrameTimeout;
+          Until = FFrameDeadline;
+          break;
+        case TTake::Nothing: Until = StartDeadline; break;
+      }
+      if (Gone || NowMs() >= Until) {
+        if (FFrameDeadline != 0 && !Gone) {
+          // The rest of this frame did not come: search again after its
+          // start delimiter.
+          FPending.erase(0, 1);
+          FFrameDeadline = 0;
+        }
+        FLastError = Gone ? EIO : ETIMEDOUT;
+        return false;
+      }
+      Handle = this->Handle();
+    }
+    // Waiting for the line holds no lock.
+    Gone = WaitReadable(Handle, static_cast<int32_t>(std::max<int64_t>(Until - NowMs(), 0))) < 0;
   }
-  auto F = std::make_unique<TNelpMemoryStream>();
-  if (Count) F->WriteBuffer(Data, static_cast<int64_t>(Count));
-  F->SetPosition(0);
-  Frame = std::move(F);
-  return true;
 }
 
 bool TDaxSerialZNet::SendATCommand(const std::string& Command, uint8_t FrameID) {
@@ -159,6 +177,7 @@ bool TDaxSerialZNet::ReceivePacket(std::unique_ptr<TNelpMemoryStream>& Frame, ui
 bool TDaxSerialZNet::ConfigurePort() {
   TBothGuard G(*this);
   FPending.clear();
+  FFrameDeadline = 0;
   TDaxSerial::ConfigurePort();
   if (LastError() != 0 || !SendATCommand("ID", 1)) return false;
   // Frames of devices may come before the answer; they are skipped.

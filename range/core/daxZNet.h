@@ -38,12 +38,15 @@ class TDaxSerialZNet : public TDaxSerial {
   // data bytes and the checksum; False for Count 0 or when the port reports
   // an error.
   bool WriteFrame(const void* Data, uint16_t Count);
-  // Reads one frame under the read lock: bytes before a start delimiter are
-  // skipped (waiting up to FrameTimeout for it), then the length, the frame
-  // data and the checksum must arrive within one FrameTimeout. True with
-  // Frame = the frame data at position 0 when the checksum agrees; else Frame
-  // is null, and the bytes after the failed start delimiter are searched
-  // again for the next one.
+  // Reads one frame: bytes before a start delimiter are skipped (waiting up
+  // to FrameTimeout for it), then the length, the frame data and the
+  // checksum must arrive within one FrameTimeout of the start delimiter.
+  // True with Frame = the frame data at position 0 when the checksum agrees;
+  // else Frame is null, and the bytes after the failed start delimiter are
+  // searched again for the next one. The read lock is held while the bytes
+  // that have come are taken and looked at, never while it waits for more:
+  // a write, or the state query of the queue threads, does not wait for a
+  // quiet line.
   bool ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame);
   // Writes the AT command frame (frame id, two letters); False when Command
   // has fewer than 2 characters.
@@ -69,14 +72,26 @@ class TDaxSerialZNet : public TDaxSerial {
   // Milliseconds allowed for a start delimiter, and for the rest of a frame.
   std::atomic<int32_t> FrameTimeout = 300;
 
+  // Frames written whole, and good frames read, since the port was made.
+  uint64_t FramesWritten() const { return FFramesWritten.load(); }
+  uint64_t FramesRead() const { return FFramesRead.load(); }
+
  private:
-  // The next byte: from Pending first, else from the port until DeadlineMs.
-  bool NextByte(int64_t DeadlineMs, uint8_t& Byte);
+  // What TakeFrame found at the front of the bytes received.
+  enum class TTake { Frame, Damaged, Incomplete, Nothing };
+  // Takes the first frame out of FPending (under the read lock): the bytes
+  // before a start delimiter are dropped; a frame whose checksum disagrees
+  // loses its start delimiter only.
+  TTake TakeFrame(std::unique_ptr<TNelpMemoryStream>& Frame);
 
   // Where an outgoing frame is assembled (under the write lock).
   TNelpMemoryStream FFrameBuffer;
-  // Bytes taken from the port after a start delimiter whose frame failed.
+  // Bytes received and not yet taken as frames (under the read lock).
   std::string FPending;
+  // When the frame begun at the front of FPending is given up (0: none begun).
+  int64_t FFrameDeadline = 0;
+  std::atomic<uint64_t> FFramesWritten{0};
+  std::atomic<uint64_t> FFramesRead{0};
 };
 
 // One entry of the address table; the table stores it packed in 11 bytes

@@ -6,7 +6,6 @@
 #include <exception>
 #include <string>
 #include <thread>
-#include <unordered_set>
 
 #include "daxZNet.h"
 #include "vekCommon.h"
@@ -46,10 +45,8 @@ class TVekDispatcher::TBusyHold {
   bool FWaited = false;
 };
 
-// The targets a command was given, as they were before its wait; afterwards
-// only those still on the range view are handed out. A target is known by
-// its object and its number and serial, which are read only while it is
-// known to exist.
+// The targets a command was given, as they were before its wait; after a
+// wait only those the range view still holds are handed out.
 class TVekDispatcher::TTargetRefs {
  public:
   TTargetRefs(TVekGround& Ground, const TVekCustomTargetList* List) : FGround(Ground) {
@@ -66,33 +63,21 @@ class TVekDispatcher::TTargetRefs {
     if (Target) Take(Target);
   }
 
-  // The caller holds the range view's lock.
-  [[nodiscard]] std::vector<TVekTarget*> Live(bool Check) const {
-    std::vector<TVekTarget*> R;
-    R.reserve(FRefs.size());
-    if (!Check) {
-      for (const TRef& Ref : FRefs) R.push_back(Ref.Target);
-      return R;
-    }
-    const TVekTargetList& Targets = FGround.Targets();
-    std::unordered_set<const TVekTarget*> Present;
-    for (int32_t I = 0; I < Targets.Count(); ++I) Present.insert(Targets.Items(I));
-    for (const TRef& Ref : FRefs)
-      if (Present.count(Ref.Target) && Ref.Target->Address() == Ref.Address && Ref.Target->Serial() == Ref.Serial)
-        R.push_back(Ref.Target);
-    return R;
+  // The caller holds the range view's lock. Without a wait meanwhile
+  // (Waited False) they are the targets given.
+  [[nodiscard]] std::vector<TVekTarget*> Live(bool Waited) const {
+    return Waited ? FGround.FindTargets(FRefs) : FTargets;
   }
 
  private:
-  struct TRef {
-    TVekTarget* Target;
-    uint8_t Address;
-    uint32_t Serial;
-  };
-  void Take(TVekTarget* T) { FRefs.push_back({T, T->Address(), T->Serial()}); }
+  void Take(TVekTarget* T) {
+    FTargets.push_back(T);
+    FRefs.emplace_back(*T);
+  }
 
   TVekGround& FGround;
-  std::vector<TRef> FRefs;
+  std::vector<TVekTarget*> FTargets;
+  std::vector<TVekTargetRef> FRefs;
 };
 
 TVekDispatcher::TVekDispatcher(TVekGround& Ground, bool CreateSuspended, TDaxInvoker& Invoker)
@@ -136,6 +121,10 @@ void TVekDispatcher::IdleWait() {
     const int64_t ToPoll = FPollPeriod.load() - MsSince(FLastPollTime.load());
     if (ToPoll > 0) Ms = std::min<int64_t>(ToPoll, VekIdleTurnMs);
   }
+  WaitWake(Ms);
+}
+
+void TVekDispatcher::WaitWake(int64_t Ms) {
   std::unique_lock<std::mutex> L(FWakeLock);
   FWakeUp.wait_for(L, std::chrono::milliseconds(Ms), [this] { return FWoken || Terminated(); });
   FWoken = false;
@@ -233,6 +222,12 @@ bool TVekDispatcher::ReceiveAll() {
   std::vector<TNelpCommandAnswerRec> Batch;
   auto Flush = [&] {
     if (Batch.empty()) return;
+    // Counted also when applying one of them failed: each was handled.
+    struct TCount {
+      std::atomic<uint64_t>& Applied;
+      size_t N;
+      ~TCount() { Applied += N; }
+    } Count{FAnswersApplied, Batch.size()};
     Synchronize([&] { ApplyAnswers(Batch); });
     Batch.clear();
   };
@@ -241,10 +236,12 @@ bool TVekDispatcher::ReceiveAll() {
     Any = true;
     Message.SetPosition(0);
     TNelpCommandAnswerRec A;
-    if (DecodeAnswer(Message, A))
+    if (DecodeAnswer(Message, A)) {
       Batch.push_back(A);
-    else
+    } else {
       Errors().Report("malformed device message of " + std::to_string(Message.GetSize()) + " bytes skipped");
+      ++FAnswersApplied;
+    }
     if (Batch.size() >= AnswerBatch) Flush();
   }
   Flush();
@@ -305,7 +302,9 @@ void TVekDispatcher::ApplyAnswer(const TNelpCommandAnswerRec& A) {
     T->SetSerial(A.Serial);
     FGear->RequestInfo(A.Address);
   }
+  const uint64_t Id = T->Id();
   ApplyStatus(*T, A);
+  FAwaited.erase(Id);
 }
 
 void TVekDispatcher::ApplyStatus(TVekTarget& T, const TNelpCommandAnswerRec& A) {
@@ -554,7 +553,7 @@ bool TVekDispatcher::FindCarTargets(TVekTarget* Car, uint8_t& First, uint8_t& Se
 
 bool TVekDispatcher::DriveOne(TVekTarget& Car, uint8_t Speed, bool DownOnHit, uint8_t Imitation) {
   uint8_t First, Second;
-  FindCarTargets(&Car, First, Second);
+  (void)FindCarTargets(&Car, First, Second);  // a car without its full load drives all the same
   if (!FGear->DriveCar(Car.Address(), Speed, DownOnHit, Imitation, First, Second)) return false;
   Car.SetMoving(true);
   return true;

@@ -30,6 +30,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "daxInvoker.h"
@@ -76,6 +78,9 @@ class TVekDispatcher final : public TDaxThread {
   [[nodiscard]] bool OperatorStop() const { return FOperatorStop.load(); }
   // Turns of the loop completed so far.
   [[nodiscard]] int64_t Turns() const { return FTurns.load(); }
+  // Device messages taken from the gear and handed to the main thread
+  // (applied, or skipped as malformed), counted once the hand-over is done.
+  [[nodiscard]] uint64_t AnswersApplied() const { return FAnswersApplied.load(); }
   // Cuts the thread's current wait between two turns short.
   void Wake();
 
@@ -111,6 +116,13 @@ class TVekDispatcher final : public TDaxThread {
   // Applies the selected stop conditions; True when the exercise is not
   // active afterwards. Several conditions end the run as soon as one holds.
   bool CheckStopConditions();
+  // The seconds before the time-out ends the run: the exercise's duration
+  // and the travel time of the slowest placed target, less the seconds since
+  // the start, counted as the stop conditions count them (so while the run
+  // goes on it is 1 or more); none when the time-out is not one of the
+  // exercise's stop conditions or it has no duration. Takes the range
+  // view's lock.
+  [[nodiscard]] std::optional<int64_t> TimeoutSecondsLeft() const;
   // Main thread: raises OnOperatorStop (clearing the stop) or OnExerciseEnd.
   void ExerciseFinished();
 
@@ -126,42 +138,43 @@ class TVekDispatcher final : public TDaxThread {
   // returns False at once when the radio link is down, unless noted. ---
   // Targets and lifts: the raise; platforms: all their targets; cars nothing.
   // Waits for the poll window only while no exercise runs.
-  bool RaiseTargets(TVekCustomTargetList* List, uint16_t Duration, bool DownOnHit, uint8_t Imitation,
-                    uint8_t HeaterLevel, TNelpHeaterRate HeaterRate);
-  bool LowerTargets(TVekCustomTargetList* List);
-  bool PowerOffTargets(TVekCustomTargetList* List);
+  [[nodiscard]] bool RaiseTargets(TVekCustomTargetList* List, uint16_t Duration, bool DownOnHit,
+                                  uint8_t Imitation, uint8_t HeaterLevel, TNelpHeaterRate HeaterRate);
+  [[nodiscard]] bool LowerTargets(TVekCustomTargetList* List);
+  [[nodiscard]] bool PowerOffTargets(TVekCustomTargetList* List);
   // After sending, waits out the poll window and 500 ms more, then clears
   // the hit counters.
-  bool ResetTargets(TVekCustomTargetList* List, bool HitsOnly);
-  bool SetTargetsChannel(TVekCustomTargetList* List, uint64_t Channel);
-  bool SetTargetsSensor(TVekCustomTargetList* List, uint8_t Sensitivity);
-  bool SetTargetNumber(TVekTarget* Target, uint8_t NewNumber, bool KeepForever);
-  bool SetTargetNumberBySerial(uint8_t Address, uint8_t NewNumber, uint32_t Serial, bool KeepForever);
+  [[nodiscard]] bool ResetTargets(TVekCustomTargetList* List, bool HitsOnly);
+  [[nodiscard]] bool SetTargetsChannel(TVekCustomTargetList* List, uint64_t Channel);
+  [[nodiscard]] bool SetTargetsSensor(TVekCustomTargetList* List, uint8_t Sensitivity);
+  [[nodiscard]] bool SetTargetNumber(TVekTarget* Target, uint8_t NewNumber, bool KeepForever);
+  [[nodiscard]] bool SetTargetNumberBySerial(uint8_t Address, uint8_t NewNumber, uint32_t Serial, bool KeepForever);
   // Each car of List, or each car of the range view, with its own mounted
   // targets (and, unless Single, its linked cars, each driven once).
-  bool DriveCars(TVekCustomTargetList* List, uint8_t Speed, bool DownOnHit, uint8_t Imitation, bool Single);
+  [[nodiscard]] bool DriveCars(TVekCustomTargetList* List, uint8_t Speed, bool DownOnHit, uint8_t Imitation,
+                               bool Single);
   // No link check and no wait of its own: DriveCarEx with the car's exercise
   // entry (or speed 50, no down on hit, no imitation).
-  bool DriveCar(TVekTarget* Car, bool Single);
+  [[nodiscard]] bool DriveCar(TVekTarget* Car, bool Single);
   // No link check; waits only while no exercise runs.
-  bool DriveCarEx(TVekTarget* Car, uint8_t Speed, bool DownOnHit, uint8_t Imitation, bool Single);
+  [[nodiscard]] bool DriveCarEx(TVekTarget* Car, uint8_t Speed, bool DownOnHit, uint8_t Imitation, bool Single);
   // The numbers of the targets mounted on Car (0 when none); True when it
   // carries its full load (one target for a heavy car, else two).
-  bool FindCarTargets(TVekTarget* Car, uint8_t& First, uint8_t& Second);
-  bool StopCars(TVekCustomTargetList* List);
-  bool SendCarToLocation(TVekTarget* Car, TVekTargetLocation Location);
-  bool ReverseCar(TVekTarget* Car);
+  [[nodiscard]] bool FindCarTargets(TVekTarget* Car, uint8_t& First, uint8_t& Second);
+  [[nodiscard]] bool StopCars(TVekCustomTargetList* List);
+  [[nodiscard]] bool SendCarToLocation(TVekTarget* Car, TVekTargetLocation Location);
+  [[nodiscard]] bool ReverseCar(TVekTarget* Car);
   // Returns the link state; no wait of its own. Drives the cars (of List and
   // linked to them, or all) that are not at the far line.
-  bool DriveCarsToFarLine(TVekCustomTargetList* List);
-  bool SetPlatformLights(TVekTarget* Platform, bool LightsOn);
+  [[nodiscard]] bool DriveCarsToFarLine(TVekCustomTargetList* List);
+  [[nodiscard]] bool SetPlatformLights(TVekTarget* Platform, bool LightsOn);
   // Waits for the poll window only while no exercise runs (the scheduler
   // shows platforms with it).
-  bool RaisePlatformTargets(TVekTarget* Platform, uint16_t Mask, bool Backlight, uint16_t Duration);
-  bool LowerPlatformTargets(TVekTarget* Platform, uint16_t Mask);
+  [[nodiscard]] bool RaisePlatformTargets(TVekTarget* Platform, uint16_t Mask, bool Backlight, uint16_t Duration);
+  [[nodiscard]] bool LowerPlatformTargets(TVekTarget* Platform, uint16_t Mask);
   // No link check; waits only while no exercise runs. The raise of the
   // target's exercise entry (no entry: nothing is sent).
-  bool RaiseExerciseTarget(TVekTarget* Target);
+  [[nodiscard]] bool RaiseExerciseTarget(TVekTarget* Target);
 
  protected:
   void Execute() override;
@@ -175,9 +188,21 @@ class TVekDispatcher final : public TDaxThread {
   // a poll is due, else until the next poll (at most VekIdleTurnMs), cut
   // short by Wake.
   void IdleWait();
+  // Waits up to Ms, cut short by Wake.
+  void WaitWake(int64_t Ms);
   // The link is up (up to 4 looks, 50 ms apart).
   bool CheckGear();
   void ExerciseWork();
+  // The run has ended by its conditions: before its end is reported, the
+  // answers on their way are taken in and every placed target answers once
+  // more (the answers of an open poll window are awaited, else each one is
+  // polled), so that the hits of its last moments count. It waits at most
+  // one poll period.
+  void TakeLastAnswers();
+  // The seconds the time-out gives the run (see TimeoutSecondsLeft), and the
+  // run's seconds so far, rounded; the caller holds the range view's lock.
+  [[nodiscard]] static std::optional<int64_t> TimeoutSeconds(const TVekExercise& E, const TVekTargetList& Targets);
+  [[nodiscard]] static int64_t RunSeconds(const TVekExercise& E);
   void Poll();
   void ApplyAnswers(const std::vector<TNelpCommandAnswerRec>& Answers);
   void ApplyStatus(TVekTarget& T, const TNelpCommandAnswerRec& A);
@@ -222,6 +247,10 @@ class TVekDispatcher final : public TDaxThread {
   std::atomic<bool> FExerciseRunning{false};
   std::atomic<bool> FOperatorStop{false};
   std::atomic<int64_t> FTurns{0};
+  std::atomic<uint64_t> FAnswersApplied{0};
+  // The targets whose status answer the end of a run waits for (under the
+  // range view's lock).
+  std::unordered_set<uint64_t> FAwaited;
   std::mutex FWakeLock;
   std::condition_variable FWakeUp;
   bool FWoken = false;

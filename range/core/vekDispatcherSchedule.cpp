@@ -1,7 +1,9 @@
 // The exercise run of the dispatcher: the schedule of the targets' shows and
 // the stop conditions that end a run.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "vekDispatcher.h"
 #include "vekExercise.h"
@@ -29,6 +31,7 @@ void TVekDispatcher::ExerciseWork() {
     RunSchedule();
     if (CheckStopConditions()) {
       FExerciseRunning = false;
+      if (!FOperatorStop.load()) TakeLastAnswers();
       Synchronize([this] { ExerciseFinished(); });
     }
   } else if (FExerciseRunning.load() || (FOperatorStop.load() && FGround.SchedulePending())) {
@@ -40,12 +43,75 @@ void TVekDispatcher::ExerciseWork() {
   }
 }
 
+void TVekDispatcher::TakeLastAnswers() {
+  ReceiveAll();  // what has come already
+  const TDateTime From = Now();
+  const int64_t Period = FPollPeriod.load();
+  int64_t Budget = Period;
+  {
+    TVekTargetsLock L(FGround.Lock());
+    // The answers of a poll still come in during its window (a poll of our
+    // own would meet them on the air); else each target is asked.
+    const int64_t Since = MsSince(FLastPollTime.load());
+    const bool WindowOpen = Since < Period;
+    if (WindowOpen) Budget = Period - Since;
+    const TVekTargetList& Targets = FGround.Targets();
+    for (int32_t I = 0; I < Targets.Count(); ++I) {
+      const TVekTarget& T = *Targets.Items(I);
+      if (!T.Placed() || !T.IsConnected()) continue;
+      // Awaited: one that has not answered the open window's poll yet, or
+      // one just asked.
+      const bool Awaited = WindowOpen ? T.MissedPolls() > 0 : FGear->PollTarget(T.Address());
+      if (Awaited) FAwaited.insert(T.Id());
+    }
+  }
+  // A clock that stands still cannot hold the run's end longer.
+  const auto Limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(Budget + 100);
+  for (;;) {
+    ReceiveAll();
+    {
+      TVekTargetsLock L(FGround.Lock());
+      if (FAwaited.empty()) break;
+    }
+    if (Terminated() || !FGear->LinkUp() || MsSince(From) >= Budget || std::chrono::steady_clock::now() >= Limit)
+      break;
+    WaitWake(VekBusyTurnMs);
+  }
+  TVekTargetsLock L(FGround.Lock());
+  FAwaited.clear();
+}
+
+std::optional<int64_t> TVekDispatcher::TimeoutSeconds(const TVekExercise& E, const TVekTargetList& Targets) {
+  // Targets without an entry take no part.
+  if (!VekSetHas(E.StopOn, esoTimeout) || E.Duration <= 0) return std::nullopt;
+  return E.Duration + int64_t(Targets.MaxTravelTime(true));
+}
+
+int64_t TVekDispatcher::RunSeconds(const TVekExercise& E) {
+  return static_cast<int64_t>(std::nearbyint((Now() - E.StartTime()) * 86400.0));
+}
+
+std::optional<int64_t> TVekDispatcher::TimeoutSecondsLeft() const {
+  const TVekExercise* E = Exercise();
+  if (!E) return std::nullopt;
+  TVekTargetsLock L(FGround.Lock());
+  const std::optional<int64_t> Limit = TimeoutSeconds(*E, FGround.Targets());
+  if (!Limit) return std::nullopt;
+  return *Limit - RunSeconds(*E);
+}
+
 void TVekDispatcher::RunSchedule() {
   bool Allowed = true;
   {
     TVekTargetsLock L(FGround.Lock());
     const int64_t Period = FPollPeriod.load();
     TVekTargetList& Targets = FGround.Targets();
+    // The run's end, like a show, keeps the poll off a period before it: the
+    // end lowers every target, a command that waits for the window of the
+    // last poll (the end polls the targets itself).
+    if (const TVekExercise* E = Exercise())
+      if (const std::optional<int64_t> Limit = TimeoutSeconds(*E, Targets))
+        if (*Limit * 1000 - 500 - MsSince(E->StartTime()) <= Period) Allowed = false;
     for (int32_t I = 0; I < Targets.Count(); ++I) {
       TVekTarget& T = *Targets.Items(I);
       const TVekExerciseTarget* E = T.ExerciseTarget();
@@ -89,10 +155,10 @@ bool TVekDispatcher::CheckStopConditions() {
     const TVekTargetList& Targets = FGround.Targets();
     // Targets without an entry take no part.
     const int32_t Travel = Targets.MaxTravelTime(true);
-    const int64_t Elapsed = static_cast<int64_t>(std::nearbyint((Now() - E->StartTime()) * 86400.0));
+    const int64_t Elapsed = RunSeconds(*E);
     const TVekExerciseStopOnSet StopOn = E->StopOn;
     // Every selected condition must let the run go on.
-    if (VekSetHas(StopOn, esoTimeout) && E->Duration > 0) Keep = Keep && Elapsed < E->Duration + Travel;
+    if (const std::optional<int64_t> Limit = TimeoutSeconds(*E, Targets)) Keep = Keep && Elapsed < *Limit;
     if (VekSetHas(StopOn, esoDownAll))
       Keep = Keep && (!Targets.AllTargetsDown(true, true) || Elapsed <= E->Targets.MaxDelay() + Travel ||
                       (E->Targets.HasInterval() && !Targets.AllShowsDone(true)));

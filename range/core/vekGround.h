@@ -338,9 +338,11 @@ class TVekGround : public TVekTargetHost {
   void DoPlatformRaise(TVekTarget& Platform, uint16_t Mask);
   void DoPlatformDown(TVekTarget& Platform, uint16_t Mask);
   void DoTargetDetails(TVekTarget* Target);
-  // Target is (still) one of the view's targets; compares addresses only,
-  // so it may be asked of a target that has been freed.
-  [[nodiscard]] bool HoldsTarget(const TVekTarget* Target) const;
+  // The target Ref stands for while the view holds it; null once it is
+  // gone (or for an empty reference). The caller holds the lock to use it.
+  [[nodiscard]] TVekTarget* FindTarget(const TVekTargetRef& Ref) const;
+  // Those of Refs that the view still holds, in the order of Refs.
+  [[nodiscard]] std::vector<TVekTarget*> FindTargets(const std::vector<TVekTargetRef>& Refs) const;
 
   // --- Selection (under the lock; each change raises the focus event) ---
   // A band without width and height deselects all unless Add or Remove;

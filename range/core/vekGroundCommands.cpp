@@ -3,6 +3,7 @@
 // keys and the popup menus.
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "keRectUtilsBase.h"
 #include "vekExercise.h"
@@ -104,11 +105,23 @@ void TVekGround::DoTargetDetails(TVekTarget* Target) {
   if (OnTargetDetails) OnTargetDetails(Target);
 }
 
-bool TVekGround::HoldsTarget(const TVekTarget* Target) const {
+TVekTarget* TVekGround::FindTarget(const TVekTargetRef& Ref) const {
   TLockGuard L(FLock);
-  for (int32_t I = 0; I < FTargets->Count(); ++I)
-    if (FTargets->Items(I) == Target) return true;
-  return false;
+  for (int32_t I = 0; Ref.Id != 0 && I < FTargets->Count(); ++I)
+    if (FTargets->Items(I)->Id() == Ref.Id) return FTargets->Items(I);
+  return nullptr;
+}
+
+std::vector<TVekTarget*> TVekGround::FindTargets(const std::vector<TVekTargetRef>& Refs) const {
+  TLockGuard L(FLock);
+  std::unordered_map<uint64_t, TVekTarget*> Held;
+  Held.reserve(static_cast<size_t>(FTargets->Count()));
+  for (int32_t I = 0; I < FTargets->Count(); ++I) Held.emplace(FTargets->Items(I)->Id(), FTargets->Items(I));
+  std::vector<TVekTarget*> R;
+  R.reserve(Refs.size());
+  for (const TVekTargetRef& Ref : Refs)
+    if (auto It = Held.find(Ref.Id); It != Held.end()) R.push_back(It->second);
+  return R;
 }
 
 // --- Selection ---

@@ -1,5 +1,6 @@
 #include "vekGroundTarget.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -20,9 +21,19 @@ bool BitOf(uint16_t Mask, int32_t I) { return I >= 0 && I < 16 && (Mask >> I) & 
 
 }  // namespace
 
+namespace {
+
+// Identities are counted from 1 over the whole process and never given twice.
+uint64_t NewTargetId() {
+  static std::atomic<uint64_t> Last{0};
+  return ++Last;
+}
+
+}  // namespace
+
 TVekTarget::TVekTarget(TVekTargetHost& Ground, uint8_t Address, uint32_t Serial, TVekTargetPurpose Purpose,
                        TNelpTargetType Type)
-    : FGround(Ground), FAddress(Address), FSerial(Serial), FPurpose(Purpose) {
+    : FGround(Ground), FId(NewTargetId()), FAddress(Address), FSerial(Serial), FPurpose(Purpose) {
   FTargetType = Type != ttUnknown ? Type : Address == 0 ? ttCar : ttTarget;
   if (FTargetType == ttCar) FPosture = tpsDown;
   UpdateSize();

@@ -114,6 +114,9 @@ class TVekTarget {
 
   // --- Fields ---
   [[nodiscard]] TVekTargetHost& Ground() const { return FGround; }
+  // The target's identity: given when it is made, and never the same for
+  // two targets of the process (not even after one of them was freed).
+  [[nodiscard]] uint64_t Id() const { return FId; }
   [[nodiscard]] uint8_t Address() const { return FAddress; }
   [[nodiscard]] uint32_t Serial() const { return FSerial; }
   [[nodiscard]] uint16_t Version() const { return FVersion; }
@@ -372,6 +375,7 @@ class TVekTarget {
   void State() { FGround.DoChangeState(this); }
 
   TVekTargetHost& FGround;
+  const uint64_t FId;
   uint8_t FAddress;
   uint32_t FSerial;
   uint16_t FVersion = 0;
@@ -417,4 +421,21 @@ class TVekTarget {
   int32_t FShowCount = 0;
   // Bumped whenever the target is put in place (for LinkToExercise).
   int32_t FPlacements = 0;
+};
+
+// A target held across a wait - a command's wait for the poll window, a
+// dialog, the rounds of the lifter test - where it may be freed: it stands
+// for the one target it was taken from, by that target's identity, and
+// keeps the number and serial the target had then. The range view finds the
+// target again while it still holds it (TVekGround::FindTarget); a target
+// made later is another one, even at the same place in memory with the same
+// number and serial.
+struct TVekTargetRef {
+  uint64_t Id = 0;  // 0: no target
+  uint8_t Address = 0;
+  uint32_t Serial = 0;
+
+  TVekTargetRef() = default;
+  explicit TVekTargetRef(const TVekTarget& Target)
+      : Id(Target.Id()), Address(Target.Address()), Serial(Target.Serial()) {}
 };

@@ -258,12 +258,11 @@ TVekMenu* TVekTarget::BuildPopupMenu(const TPoint&) {
     M.Add("Видалити", [G] { G->DeleteSelectedDisconnected(); });
     return &M;
   }
-  // The platform's own commands name it; the menu may outlive it, and
-  // another device may then live at the same place, so the serial must still
-  // be the platform's.
-  auto ForPlatform = [G, Self = this, Ser = FSerial](auto Command) {
-    return [G, Self, Ser, Command] {
-      if (G->HoldsTarget(Self) && Self->Serial() == Ser) Command(*G, *Self);
+  // The platform's own commands name it; the menu may outlive it.
+  auto ForPlatform = [G, Self = TVekTargetRef(*this)](auto Command) {
+    return [G, Self, Command] {
+      TVekTargetsLock L(G->Lock());
+      if (TVekTarget* P = G->FindTarget(Self)) Command(*G, *P);
     };
   };
   switch (FTargetType) {

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -111,6 +112,23 @@ bool TFrameParser::Next(std::string& Data, std::string& Raw) {
     FBuffer.erase(0, Len + 4);
     return true;
   }
+}
+
+bool TFrameParser::Incomplete(size_t& FrameBytes) const {
+  if (FBuffer.empty() || FBuffer[0] != '\x7E') return false;
+  // Until its length has come, the frame is taken for the shortest one.
+  FrameBytes = FBuffer.size() < 3 ? 4 : GetBE(FBuffer, 1, 2) + 4;
+  return true;
+}
+
+void TFrameParser::SkipStart() {
+  if (!FBuffer.empty()) FBuffer.erase(0, 1);
+}
+
+int64_t FrameTimeMs(size_t FrameBytes, int32_t Baud) {
+  const int64_t Bits = static_cast<int64_t>(FrameBytes) * 10;  // 8N1: a start and a stop bit
+  const int64_t Speed = Baud > 0 ? Baud : 9600;
+  return std::max<int64_t>((Bits * 1000 + Speed - 1) / Speed, 20);
 }
 
 // --- TPseudoTerminal ---
@@ -322,6 +340,7 @@ void TSimModule::ReopenPort() {
   OnThread([this] {
     FPty.Open(FLink);
     FParser = TFrameParser();
+    FPartialSince = -1;
   });
 }
 
@@ -372,6 +391,7 @@ void TSimModule::ClearFrames() {
 }
 
 void TSimModule::Run() {
+  int32_t Timeout = 50;
   while (!FStop) {
     int M;
     {
@@ -379,7 +399,7 @@ void TSimModule::Run() {
       M = FPty.Master();
     }
     pollfd P[2] = {{FWake[0], POLLIN, 0}, {M, POLLIN, 0}};
-    ::poll(P, M >= 0 ? 2 : 1, 50);
+    ::poll(P, M >= 0 ? 2 : 1, Timeout);
     if (P[0].revents & POLLIN) {
       char Buf[64];
       while (::read(FWake[0], Buf, sizeof Buf) > 0) {
@@ -394,23 +414,46 @@ void TSimModule::Run() {
       Job();
       ++FJobsDone;
     }
-    if (M >= 0 && M == FPty.Master() && (P[1].revents & POLLIN)) {
-      std::string In = FPty.Read(0);
-      int32_t Baud = FPty.Baud();
+    Timeout = 50;
+    if (M >= 0 && M == FPty.Master()) {
+      if (P[1].revents & POLLIN) FParser.Feed(FPty.Read(0));
+      const int32_t Baud = FPty.Baud();
       bool SpeedOk = false;
       for (int32_t B : FBauds) SpeedOk = SpeedOk || B == Baud;
-      FParser.Feed(In);
-      TSimFrame F;
-      while (FParser.Next(F.Data, F.Raw)) {
-        F.SpeedOk = SpeedOk;
-        FFrames.push_back(F);
-        if (SpeedOk) HandleFrame(F);
-      }
+      Timeout = TakeFrames(Baud, SpeedOk);
     }
     L.unlock();
     FChanged.notify_all();
   }
   FChanged.notify_all();
+}
+
+int32_t TSimModule::TakeFrames(int32_t Baud, bool SpeedOk) {
+  for (;;) {
+    TSimFrame F;
+    while (FParser.Next(F.Data, F.Raw)) {
+      FPartialSince = -1;
+      F.SpeedOk = SpeedOk;
+      F.At = Now();
+      FFrames.push_back(F);
+      if (SpeedOk) HandleFrame(F);
+      ++FFramesReceived;
+    }
+    size_t Bytes = 0;
+    if (!FParser.Incomplete(Bytes)) {
+      FPartialSince = -1;
+      return 50;
+    }
+    // A false start byte (noise, or a byte of a frame that was lost) would
+    // take the frames after it for its own: once the time the frame needs
+    // has passed, the search goes on after it.
+    const int64_t T = SteadyMs();
+    if (FPartialSince < 0) FPartialSince = T;
+    const int64_t Left = FPartialSince + FrameTimeMs(Bytes, Baud) - T;
+    if (Left > 0) return static_cast<int32_t>(std::min<int64_t>(Left, 50));
+    FParser.SkipStart();
+    FPartialSince = -1;
+  }
 }
 
 void TSimModule::SendFrame(const std::string& Data) {
@@ -427,6 +470,7 @@ void TSimModule::SendFrame(const std::string& Data) {
   } else {
     FPty.Write(F);
   }
+  ++FFramesSent;
 }
 
 void TSimModule::HandleFrame(const TSimFrame& F) {
@@ -592,6 +636,7 @@ void TSimModule::HandleDevice(TSimDevice& D, const std::string& Rf) {
   F += '\x01';
   F += Answer;
   SendFrame(F);
+  ++FAnswersSent;
 }
 
 void TSimModule::Advance(TSimDevice& D, int64_t Now) {

@@ -37,6 +37,12 @@ class TFrameParser {
   // The next complete good frame: its data, and the whole frame in Raw.
   bool Next(std::string& Data, std::string& Raw);
   int BadFrames() const { return FBadFrames; }
+  // A frame has begun but not all of it is here: True, with the bytes its
+  // length says the whole frame takes.
+  bool Incomplete(size_t& FrameBytes) const;
+  // Gives up the incomplete frame: its start byte is skipped and the search
+  // goes on at the byte after it.
+  void SkipStart();
 
  private:
   std::string FBuffer;
@@ -150,7 +156,14 @@ struct TSimFrame {
   std::string Raw;   // $7E .. checksum
   std::string Data;  // frame data (type byte first)
   bool SpeedOk = true;
+  int64_t At = 0;  // when it was complete, on the module's clock
 };
+
+// Real milliseconds the module waits for the rest of a frame of that many
+// bytes at that speed before it takes its start byte for a false one: the
+// frame's time on the wire, but never less than a loaded machine may need
+// to hand over one write.
+int64_t FrameTimeMs(size_t FrameBytes, int32_t Baud);
 
 class TSimModule {
  public:
@@ -211,6 +224,16 @@ class TSimModule {
   bool WaitForMessage(const std::string& Prefix, int32_t TimeoutMs = 5000);
   void ClearFrames();
 
+  // Counts since the module was made (ClearFrames leaves them), so that a
+  // test can tell when the program and the module have nothing more to say
+  // to each other. Each frame received is counted once it has been handled
+  // (its answers are on their way then); every frame the module writes is
+  // counted as sent, and the status and information answers of its devices
+  // also as answers.
+  uint64_t FramesReceived() const { return FFramesReceived.load(); }
+  uint64_t FramesSent() const { return FFramesSent.load(); }
+  uint64_t AnswersSent() const { return FAnswersSent.load(); }
+
  private:
   void Run();
   // Runs Job on the module's thread and waits for it.
@@ -222,6 +245,9 @@ class TSimModule {
   std::string InfoAnswer(const TSimDevice& D);
   std::string IdentityAnswer(char Code);
   void SendFrame(const std::string& Data);
+  // Takes the complete frames out of what arrived; an incomplete one is
+  // given up once its time has passed. The poll timeout (ms) until then.
+  int32_t TakeFrames(int32_t Baud, bool SpeedOk);
   void Advance(TSimDevice& D, int64_t Now);
   int64_t TravelOf(const TSimDevice& D) const { return D.TravelMs > 0 ? D.TravelMs : FTravelMs; }
   int64_t Now();
@@ -248,6 +274,10 @@ class TSimModule {
   std::vector<TSimFrame> FFrames;
   int FCorrupt = 0;
   int32_t FSplitPauseMs = 0;
+  int64_t FPartialSince = -1;  // real time the incomplete frame began (-1: none)
+  std::atomic<uint64_t> FFramesReceived = 0;
+  std::atomic<uint64_t> FFramesSent = 0;
+  std::atomic<uint64_t> FAnswersSent = 0;
 };
 
 }  // namespace radiosim

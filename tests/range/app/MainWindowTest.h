@@ -1,9 +1,9 @@
 // The fixture of the main window's tests on the private server: the
 // sub-unit of AppDbTest.h (three shooters and a commander), a session of it
 // on two directions over a small exercise (one target per direction), the
-// hand-driven clock, and - when a test asks for it - the simulated radio
-// module with its targets. Without the radio module the gear is pointed at
-// a device that does not exist, so that no test opens a real port.
+// hand-driven clock, and - when a test asks for it - the radio range of the
+// test support (RadioRange.h) with its targets. Without it the gear is
+// pointed at a device that does not exist, so that no test opens a real port.
 #pragma once
 
 #include <QApplication>
@@ -16,10 +16,9 @@
 #include <memory>
 #include <string>
 
-#include "../core/TestClock.h"
 #include "AppDbTest.h"
-#include "RadioSim.h"
-#include "daxZNet.h"
+#include "RadioRange.h"
+#include "TestClock.h"
 #include "vekCommon.h"
 #include "vekDispatcher.h"
 #include "vekGround.h"
@@ -57,7 +56,8 @@ class TMainWindowTest : public TAppDbTest {
   }
   void TearDown() override {
     Form.reset();
-    Module.reset();
+    Module = nullptr;
+    Radio.reset();
     FSerialDevices.reset();
     FClock.reset();
     TAppDbTest::TearDown();
@@ -91,39 +91,36 @@ class TMainWindowTest : public TAppDbTest {
          Hits + "', " + std::to_string(Mark) + ")");
   }
 
-  // The simulated radio module with targets numbered 1..Count.
+  // The radio range of the test support with targets numbered 1..Count
+  // (serial $2000 + number).
   void StartRadio(int Count) {
-    const std::string Link = Tmp / "ttyUSB0";
     FSerialDevices.reset();
-    FSerialDevices = std::make_unique<testenv::ScopedEnv>("KROVEL_SERIAL_DEVICES", Link);
-    Module = std::make_unique<radiosim::TSimModule>(Link);
-    Module->SetClock([] { return TTestClock::Ms().load(); });
-    for (int I = 1; I <= Count; ++I) {
-      radiosim::TSimDevice D;
-      D.Number = static_cast<uint8_t>(I);
-      D.Serial = 0x2000u + static_cast<uint32_t>(I);
-      D.Address64 = 0x0013A20041000000ull + static_cast<uint64_t>(I);
-      D.Address16 = static_cast<uint16_t>(0x100 + I);
-      Module->AddDevice(D);
-    }
+    Radio = std::make_unique<TRadioRange>();
+    Module = &Radio->Module;
+    for (int I = 1; I <= Count; ++I) Module->AddDevice(TRadioRange::NewDevice(static_cast<uint8_t>(I), 'T', 0x2000));
   }
 
-  // The main window over the session; the dispatcher's waits move the clock on.
+  // The main window over the session; the dispatcher's waits move the clock
+  // on (over the radio range, once it has settled).
   void OpenWindow() {
     Form = std::make_unique<TfrmMain>();
     TVekDispatcher& D = Form->Dispatcher();
-    if (auto* Z = dynamic_cast<TDaxGearZNet*>(&D.Gear())) Z->Serial().FrameTimeout = 100;
-    D.PurposeOf = [](uint8_t) { return tpGround; };
-    D.LinkedTargets = nullptr;
-    D.OnWaitIdle = [] {
-      TTestClock::Advance(100);
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    SetUpTestDispatcher(D);
+    auto Events = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    if (Radio) {
+      Radio->Attach(D, MainInvoker(), Events);
+    } else {
+      D.OnWaitIdle = [Events] {
+        TTestClock::Advance(100);
+        Events();
+      };
+    }
   }
 
   // Serves the main thread's calls and the window's events until Done holds
   // (a generous bound, so that a fault fails instead of hanging).
-  bool WaitUntil(const std::function<bool()>& Done, int64_t TimeoutMs = 10000) {
+  bool WaitUntil(const std::function<bool()>& Done, int64_t TimeoutMs = TRadioRange::WaitBoundMs) {
+    if (Radio) return Radio->WaitUntil(Done, TimeoutMs);
     const int64_t End = radiosim::SteadyMs() + TimeoutMs;
     while (!Done() && radiosim::SteadyMs() < End) {
       QCoreApplication::processEvents();
@@ -132,23 +129,11 @@ class TMainWindowTest : public TAppDbTest {
     }
     return Done();
   }
-  // Moves the clock on in steps until Done holds (at most a minute of it).
-  bool StepUntil(const std::function<bool()>& Done) {
-    for (int T = 0; T <= 60000; T += 250) {
-      if (WaitUntil(Done, 30)) return true;
-      TTestClock::Advance(250);
-      const int64_t Turns = Form->Dispatcher().Turns();
-      WaitUntil([&] { return Form->Dispatcher().Turns() >= Turns + 2; });
-    }
-    return Done();
-  }
+  // Moves the clock on in steps, each on a settled radio range, until Done
+  // holds (at most a minute of it).
+  bool StepUntil(const std::function<bool()>& Done) { return Radio->StepUntil(Done); }
   // The target answers and has sent its information.
-  bool Ready(uint8_t Number) {
-    TVekGround& G = Form->Ground();
-    TVekTargetsLock L(G.Lock());
-    TVekTarget* T = G.FindTargetByAddress(Number);
-    return T && T->IsConnected() && T->Version() != 0;
-  }
+  bool Ready(uint8_t Number) { return Radio->Ready(Number); }
   // The idle handler has run and Action is enabled.
   bool EnabledAfterIdle(QAction* Action) {
     Form->AppIdle();
@@ -164,7 +149,8 @@ class TMainWindowTest : public TAppDbTest {
   }
 
   testenv::TempDir Tmp;
-  std::unique_ptr<radiosim::TSimModule> Module;
+  std::unique_ptr<TRadioRange> Radio;
+  radiosim::TSimModule* Module = nullptr;  // the radio range's
   std::unique_ptr<TfrmMain> Form;
 
  private:

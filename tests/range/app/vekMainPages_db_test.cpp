@@ -22,7 +22,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -247,22 +246,15 @@ TEST_F(MainPages, LifterTestFollowsTheTargetsAndHoldsTheWindow) {
   ASSERT_TRUE(WaitUntil([&] { return Items().size() == 1; }));
   ASSERT_TRUE(StepUntil([&] { return Items().size() == 2; }));
 
-  // A round of the test's waits: what was sent is answered, then the clock
-  // moves on; once the first cycle has raised the target, the operator
-  // tries to leave.
+  // A round of the test's waits: what was sent is answered and applied
+  // (the range settles), then the clock moves on; once the first cycle has
+  // raised the target, the operator tries to leave.
   TVekDispatcher& D = F.Dispatcher();
   const size_t Raised = Commands(0, 'U');
   bool Tried = false, PageKept = false, WindowKept = false, ToolBarOff = false;
   int32_t RemainingAfterClose = -1;
   F.tshtTest->OnPause = [&](int32_t Ms) {
-    using TSteady = std::chrono::steady_clock;
-    const auto Limit = TSteady::now() + std::chrono::seconds(1);
-    auto QuietSince = TSteady::now();
-    MainInvoker().ServeUntil([&] {
-      const auto Now = TSteady::now();
-      if (D.Gear().HasPendingSend() || D.Gear().HasPendingReceive() || MainInvoker().HasPending()) QuietSince = Now;
-      return Now - QuietSince >= std::chrono::milliseconds(10) || Now >= Limit;
-    });
+    EXPECT_TRUE(Radio->Settle()) << "the radio range did not settle";
     TTestClock::Advance(Ms);
     if (Tried || !F.TestRunning() || Commands(0, 'U') == Raised) return;
     Tried = true;

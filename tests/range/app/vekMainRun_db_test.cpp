@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLabel>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,41 @@ TEST_F(MainWindowRun, WholeSessionOfTwoRelays) {
   EXPECT_EQ("1", Completed());
   EXPECT_EQ("3|2|1|снайпер|солдат|Ткач|Ярема||АКМ|0|" + F.StaffList().GetItem(2)->GetMarkText() + "|",
             RowText(F.gridResults, 3));
+  EXPECT_TRUE(Prompter.Prompts.empty()) << Prompter.Prompts.front().Text;
+}
+
+// The run ends 20 s + 5 s of travel time after its start, at 24.5 s (the
+// rounded seconds reach 25); no poll goes out in its last two seconds. A hit
+// half a second before the end is known only from the answers the end
+// waits for, and it is in the stored row; the countdown meanwhile shows the
+// second that is left, not 00:00:00.
+TEST_F(MainWindowRun, AHitJustBeforeTheEndIsInTheResults) {
+  StartRange();
+  TfrmMain& F = *Form;
+  PrepareAndStart();
+  const int64_t Start =
+      static_cast<int64_t>(std::nearbyint((SessionParams.Exercise.StartTime() - TTestClock::Base) * MSecsPerDay));
+  ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() - Start >= 24000; }));
+  ASSERT_TRUE(SessionParams.Exercise.Active());
+  F.tmrExerciseCountdownTimer();
+  const std::string Countdown = QStr(F.lblExerciseCountdown->text());
+  EXPECT_EQ(", до завершення лишилось 00:00:01", Countdown.substr(Countdown.find(", "))) << Countdown;
+  Shoot(0, 1);
+  ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 1; }));
+  EXPECT_EQ((std::vector<std::string>{"0|Олег|Коваль|1|A|АК-74|стрілець|\"1:1,10\"|1|0|",
+                                      "1|Марко|Шевчук|1|P|ПМ|стрілець||0|0|"}),
+            Results());
+}
+
+// Without the radio module the commands of preparing cannot be sent: the
+// operator is told.
+TEST_F(MainWindowRun, PreparingWithoutTheRadioReportsTheCommandNotCarriedOut) {
+  NewSession(2);
+  OpenWindow();
+  Form->actExercisePrepareExecute();
+  ASSERT_EQ(1u, Prompter.Prompts.size());
+  EXPECT_EQ("Команда не виконана", Prompter.Prompts[0].Text);
+  EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[0].Caption);
 }
 
 TEST_F(MainWindowRun, OperatorStopWritesNothingAndRepeatsTheRelay) {
@@ -158,25 +194,42 @@ TEST_F(MainWindowRun, CountdownTexts) {
   NewSession(2);
   OpenWindow();
   TVekExercise& E = SessionParams.Exercise;
+  // Travelling: a target of 5 s travel time stands on direction 1, and the
+  // time-out ends the run that much later. Without the time-out among the
+  // stop conditions the duration ends nothing.
   const struct {
     int Duration;
+    bool Travelling, Timeout;
     int64_t ElapsedMs;
     const char* Text;
   } Cases[] = {
-      {20, 5000, "вправу почато в 12:00:00, до завершення лишилось 00:00:15"},
-      {90, 15000, "вправу почато в 12:00:00, до завершення лишилось 00:01:15"},
-      {20, 25000, "вправу почато в 12:00:00, до завершення лишилось 00:00:00"},
-      {0, 65000, "вправу почато в 12:00:00, триває00:01:05"},
+      {20, false, true, 5000, "вправу почато в 12:00:00, до завершення лишилось 00:00:15"},
+      {90, false, true, 15000, "вправу почато в 12:00:00, до завершення лишилось 00:01:15"},
+      {20, false, true, 25000, "вправу почато в 12:00:00, до завершення лишилось 00:00:00"},
+      {0, false, true, 65000, "вправу почато в 12:00:00, триває00:01:05"},
+      {20, true, true, 5000, "вправу почато в 12:00:00, до завершення лишилось 00:00:20"},
+      {20, true, true, 22000, "вправу почато в 12:00:00, до завершення лишилось 00:00:03"},
+      {20, true, false, 15000, "вправу почато в 12:00:00, до завершення лишилось 00:00:05"},
+      {20, true, false, 25000, "вправу почато в 12:00:00, триває00:00:25"},
   };
+  const TVekExerciseStopOnSet StopOn = E.StopOn;
   for (const auto& C : Cases) {
     TTestClock::Ms() = 0;
     E.Duration = C.Duration;
+    E.StopOn = C.Timeout ? StopOn : VekSetOf(esoHitAll);
+    TVekGround& G = Form->Ground();
+    {
+      TVekTargetsLock L(G.Lock());
+      if (C.Travelling && !G.FindTargetByAddress(1)) G.CreateTarget(1, 0x2001);
+      if (!C.Travelling) delete G.FindTargetByAddress(1);
+    }
     E.Start();
     TTestClock::Advance(C.ElapsedMs);
     Form->tmrExerciseCountdownTimer();
-    EXPECT_EQ(C.Text, QStr(Form->lblExerciseCountdown->text()));
+    EXPECT_EQ(C.Text, QStr(Form->lblExerciseCountdown->text())) << C.ElapsedMs;
     E.SetActive(false);
   }
+  E.StopOn = StopOn;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "RadioRangeTest.h"
 #include "TargetsPageTest.h"
 
 namespace {
@@ -568,7 +569,7 @@ TEST_F(TargetsPageUnit, ExpertModeShowsSettingsAndLockPull) {
 
 // --- End to end on the simulated radio module -------------------------------
 
-class TargetsPageRadio : public ::testing::Test, protected TRadioRange {
+class TargetsPageRadio : public TRadioRangeTest {
  protected:
   ~TargetsPageRadio() override {
     if (Page) {

@@ -13,7 +13,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -179,16 +178,9 @@ class LifterTestRadio : public TRadioRangeTest {
     Host.DispatcherPtr = D.get();
     Page = std::make_unique<TVekLifterTestPage>(Host);
     // A round of the test's waits: what was sent is answered and applied
-    // (the radio is quiet for a moment), then the clock moves on.
+    // (the range settles), then the clock moves on.
     Page->OnPause = [this](int32_t Ms) {
-      using TSteady = std::chrono::steady_clock;
-      const auto Limit = TSteady::now() + std::chrono::seconds(1);
-      auto QuietSince = TSteady::now();
-      Invoker.ServeUntil([&] {
-        const auto Now = TSteady::now();
-        if (D->Gear().HasPendingSend() || D->Gear().HasPendingReceive() || Invoker.HasPending()) QuietSince = Now;
-        return Now - QuietSince >= std::chrono::milliseconds(10) || Now >= Limit;
-      });
+      EXPECT_TRUE(Settle()) << "the radio range did not settle";
       TTestClock::Advance(Ms);
       if (OnRound) OnRound();
     };
@@ -279,7 +271,9 @@ TEST_F(LifterTestRadio, ACleanRunLogsNothingAndHoldsThePollOff) {
   EXPECT_EQ(4, Raises);
   EXPECT_EQ(2, Held);
   for (size_t Dev : {Dev2, Dev4}) {
-    EXPECT_EQ('D', Module.Device(Dev).CommandLog.back());
+    // The dispatcher's polls may follow once the test has let them go.
+    const std::string Log = Module.Device(Dev).CommandLog;
+    EXPECT_EQ('D', Log[Log.find_last_not_of('P')]) << Log;
     EXPECT_EQ(0, Module.Device(Dev).Posture);
   }
 }

@@ -115,7 +115,7 @@ TEST_F(MainWindow, GearStatusFollowsTheRadioLink) {
   StartRadio(2);
   OpenWindow();
   TfrmMain& F = *Form;
-  const std::string Found = "Модуль управління мішенями знайдено. порт: " + Tmp / "ttyUSB0" +
+  const std::string Found = "Модуль управління мішенями знайдено. порт: " + Radio->Link +
                             ", швидкість: 115200, канал: " + std::to_string(radiosim::TSimModule::ModuleID) +
                             ", назва: Vek-Gear Sim - 2.5";
   ASSERT_TRUE(StepUntil([&] { return Str(F.lblInfo->text()) == Found; })) << Str(F.lblInfo->text());
@@ -123,20 +123,20 @@ TEST_F(MainWindow, GearStatusFollowsTheRadioLink) {
   EXPECT_TRUE(EnabledAfterIdle(F.actGearSettings));
 
   // Lost after it was found: the yellow warning, never the search again.
-  Module->ClosePort();
+  ASSERT_TRUE(Radio->ClosePort());
   ASSERT_TRUE(StepUntil([&] { return F.InfoColor() == 0x00FFFFu; })) << Str(F.lblInfo->text());
   EXPECT_EQ("Відсутній зв’язок з модулем управління мішенями. Перевірте підключення...", Str(F.lblInfo->text()));
   EXPECT_FALSE(EnabledAfterIdle(F.actGearSettings));
-  Module->ReopenPort();
+  Radio->ReopenPort();
   ASSERT_TRUE(StepUntil([&] { return Str(F.lblInfo->text()) == Found; })) << Str(F.lblInfo->text());
 
   // A control device in network id mode shows the id in hexadecimal.
   radiosim::TSimControl C = Module->Control();
   C.ChannelLimit = 100;
   Module->SetControl(C);
-  Module->ClosePort();
+  ASSERT_TRUE(Radio->ClosePort());
   ASSERT_TRUE(StepUntil([&] { return F.InfoColor() == 0x00FFFFu; }));
-  Module->ReopenPort();
+  Radio->ReopenPort();
   ASSERT_TRUE(StepUntil([&] { return Str(F.lblInfo->text()).find("мережа: 13A20040A1B2C3, назва:") != std::string::npos; }))
       << Str(F.lblInfo->text());
 }

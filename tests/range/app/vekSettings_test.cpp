@@ -19,11 +19,11 @@
 
 #include "../core/MemoryGear.h"
 #include "../core/RangeTestBytes.h"
-#include "../core/TestClock.h"
 #include "ModalDriver.h"
+#include "RadioRangeTest.h"
 #include "RangeFixtures.h"
-#include "RadioSim.h"
 #include "RecordingPrompter.h"
+#include "TestClock.h"
 #include "TestEnv.h"
 #include "daxZNet.h"
 #include "vekExercise.h"
@@ -260,17 +260,14 @@ TEST_F(SettingsUnit, OneTargetsNumberAndNetworkID) {
 
 // --- End to end on the simulated radio module -------------------------------
 
-class SettingsRadio : public ::testing::Test, protected TRadioRange {
+class SettingsRadio : public TRadioRangeTest {
  protected:
   size_t AddDevice(uint8_t Number, uint8_t ChannelLimit) {
     radiosim::TSimDevice Dev = NewDevice(Number);
     Dev.ChannelLimit = ChannelLimit;
     return Module.AddDevice(Dev);
   }
-  void Start() {
-    MakeDispatcher(2);
-    D->Start();
-  }
+  void Start() { StartDispatcher(); }
   // Opens the dialog as the main window does and runs Step in it; whether
   // the dialog closed itself.
   bool Open(const std::vector<uint8_t>& Numbers, const std::function<void(TfrmSettings&)>& Step) {
@@ -291,7 +288,6 @@ class SettingsRadio : public ::testing::Test, protected TRadioRange {
     return Closed;
   }
 
-  TStartTargetOne StartTarget;
   testenv::TRecordingPrompter Prompter;
 };
 

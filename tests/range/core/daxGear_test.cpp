@@ -222,6 +222,11 @@ TEST(DaxCustomGear, ExceptionInATurnIsCountedPausedAndNotRetried) {
   EXPECT_EQ(Hex(StreamBytes(R)), "50 01");
   Gear.Stop();
   EXPECT_EQ(Gear.WriteCalls.load(), 2);  // the failed packet was dropped
+  // Both packets count as done with, the failed one as well; the read that
+  // failed queued nothing.
+  EXPECT_EQ(Gear.PacketsQueued(), 2u);
+  EXPECT_EQ(Gear.PacketsWritten(), 2u);
+  EXPECT_EQ(Gear.PacketsRead(), 1u);
   EXPECT_EQ(Gear.SendQueue().ExceptionCount(), 1);
   EXPECT_EQ(Gear.RecvQueue().ExceptionCount(), 1);
   EXPECT_EQ(SendPauses.Count(50), 1);
@@ -278,6 +283,39 @@ TEST(DaxThread, AnExceptionThatEndsTheBodyIsReported) {
   Thread.WaitFor();
   EXPECT_TRUE(Thread.Finished());
   EXPECT_THAT(Lines.Get(), ::testing::ElementsAre("TFailing: no transport"));
+}
+
+// The gear's queue threads and the dispatcher are such threads: the body
+// runs on the 4 MiB stack it was given (the system's default is larger or
+// smaller, depending on its limits).
+TEST(DaxThread, TheBodyRunsOnTheStackItWasGiven) {
+  struct TStackProbe final : TDaxThread {
+    using TDaxThread::TDaxThread;
+    ~TStackProbe() override {
+      Terminate();
+      WaitFor();
+    }
+    void Execute() override {
+      pthread_attr_t A;
+      if (pthread_getattr_np(pthread_self(), &A) != 0) return;
+      size_t Size = 0;
+      pthread_attr_getstacksize(&A, &Size);
+      pthread_attr_destroy(&A);
+      Seen = Size;
+    }
+    std::atomic<size_t> Seen{0};
+  };
+  TDaxInvoker Invoker;
+  TStackProbe Default(Invoker, "TStackProbe");
+  TStackProbe Small(Invoker, "TStackProbe", 256 * 1024);
+  for (TStackProbe* T : {&Default, &Small}) {
+    T->Start();
+    T->WaitFor();
+  }
+  EXPECT_EQ(Default.Seen.load(), size_t{4} << 20);
+  // The thread sanitizer adds room of its own to a small stack.
+  EXPECT_GE(Small.Seen.load(), size_t{256} << 10);
+  EXPECT_LT(Small.Seen.load(), size_t{4} << 20);
 }
 
 TEST(DaxCustomGear, StopServesAPendingSynchronousCall) {

@@ -292,6 +292,25 @@ TEST_F(ZNetModule, NoUsableIdentityMeansNotConnected) {
   EXPECT_FALSE(Port.Connect());
 }
 
+// A start byte of noise claims 382 bytes; the module gives it up once that
+// frame's time has passed, instead of waiting for that many bytes, and
+// answers the frame that came right after it.
+TEST_F(ZNetModule, TheModuleGivesUpAFalseStartByte) {
+  ASSERT_TRUE(Port.Connect());
+  const uint64_t Before = Module.FramesReceived();
+  EXPECT_EQ(Port.SendBuffer(Unhex("7E 01").data(), 2), 2);
+  ASSERT_TRUE(Port.SendATCommand("ID", 1));
+  EXPECT_TRUE(Module.WaitFor([&](const std::vector<radiosim::TSimFrame>&) { return Module.FramesReceived() > Before; },
+                             30000));
+  std::unique_ptr<TNelpMemoryStream> F;
+  uint8_t FrameID = 0, Status = 0;
+  std::string Command;
+  Port.FrameTimeout = 30000;  // a bound: the answer is on its way
+  ASSERT_TRUE(Port.ReadATResponse(F, FrameID, Status, Command));
+  EXPECT_EQ(Command, "ID");
+  EXPECT_EQ(Hex(Module.Frames().back().Raw), "7E 00 04 08 01 49 44 69");
+}
+
 TEST(ZNetIdentify, FramesBeforeTheAnswerAreSkipped) {
   // A device's answer, a damaged frame and another AT response are on the
   // line before the answer to "ID".

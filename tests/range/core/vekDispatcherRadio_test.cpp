@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "RadioSim.h"
+#include "RadioRange.h"
 #include "RangeTestBytes.h"
 #include "TestClock.h"
-#include "TestEnv.h"
 #include "daxZNet.h"
 #include "vekDispatcher.h"
 #include "vekExercise.h"
@@ -25,91 +24,26 @@
 
 namespace {
 
-constexpr uint64_t RadioAddr(int I) { return 0x0013A20041000000ull + static_cast<uint64_t>(I); }
-
-class DispatcherRadio : public ::testing::Test {
+class DispatcherRadio : public ::testing::Test, protected TRadioRange {
  protected:
-  DispatcherRadio() : Link(Dir / "ttyUSB0"), Module(Link) {
-    ::setenv("KROVEL_SERIAL_DEVICES", Link.c_str(), 1);
-    Module.SetClock([] { return TTestClock::Ms().load(); });
-    SavedStart = SessionParams.StartTargetID;
-    SessionParams.StartTargetID = 1;
-  }
+  DispatcherRadio() : SavedStart(SessionParams.StartTargetID) { SessionParams.StartTargetID = 1; }
   ~DispatcherRadio() override {
     D.reset();
-    ::unsetenv("KROVEL_SERIAL_DEVICES");
     SessionParams.StartTargetID = SavedStart;
   }
 
-  size_t AddDevice(uint8_t Number, char Kind) {
-    radiosim::TSimDevice Dev;
-    Dev.Number = Number;
-    Dev.Kind = Kind;
-    Dev.Serial = 0x1000u + Number;
-    Dev.Address64 = RadioAddr(Number);
-    Dev.Address16 = static_cast<uint16_t>(0x100 + Number);
-    return Module.AddDevice(Dev);
-  }
   void AddEntry(int32_t Delay, int32_t Interval, int32_t Count) {
     Exercise.Targets.AddTarget(ttTarget, 100, 10, Delay, Interval, Count, 1, false, 0, irhrAuto);
   }
   void Start(int32_t Directions) {
-    Ground.Init(Directions, &Exercise);
-    Ground.Resize(800, 600);
-    D = std::make_unique<TVekDispatcher>(Ground, true, Invoker);
-    dynamic_cast<TDaxGearZNet&>(D->Gear()).Serial().FrameTimeout = 100;
-    D->PurposeOf = [](uint8_t) { return tpGround; };
-    D->LinkedTargets = nullptr;
-    D->OnWaitIdle = [] { TTestClock::Advance(100); };
+    MakeDispatcher(Directions);
     D->OnExerciseEnd = [this](TVekDispatcher&) { ++Ends; };
     D->OnOperatorStop = [this](TVekDispatcher&) { ++Stops; };
     D->Start();
   }
-
-  // Serves the main thread's calls until Done holds (a generous bound, so
-  // that a fault fails instead of hanging).
-  bool WaitUntil(const std::function<bool()>& Done, int64_t TimeoutMs = 10000) {
-    const int64_t End = radiosim::SteadyMs() + TimeoutMs;
-    Invoker.ServeUntil([&] { return Done() || radiosim::SteadyMs() > End; });
-    return Done();
-  }
-  // Moves the clock on and lets the dispatcher take two turns at the new time.
-  void Step(int64_t Ms) {
-    TTestClock::Advance(Ms);
-    const int64_t Turns = D->Turns();
-    D->Wake();  // it sleeps by the real clock until the next poll it expects
-    WaitUntil([&] { return D->Turns() >= Turns + 2; });
-  }
-  // Steps until Done holds, at most Limit ms of the clock.
-  bool StepUntil(const std::function<bool()>& Done, int64_t StepMs = 250, int64_t LimitMs = 20000) {
-    for (int64_t T = 0; T <= LimitMs; T += StepMs) {
-      if (WaitUntil(Done, 30)) return true;
-      Step(StepMs);
-    }
-    return false;
-  }
   TVekTarget* Target(uint8_t Number) { return Ground.FindTargetByAddress(Number); }
-  bool Connected(uint8_t Number) {
-    TVekTargetsLock L(Ground.Lock());
-    TVekTarget* T = Target(Number);
-    return T && T->IsConnected();
-  }
-  // The messages to the devices that begin with Prefix (hex).
-  size_t Count(const std::string& Prefix) {
-    const std::string P = Unhex(Prefix);
-    size_t N = 0;
-    for (const std::string& M : Module.Messages()) N += M.compare(0, P.size(), P) == 0;
-    return N;
-  }
 
-  testenv::TempDir Dir;
-  std::string Link;
-  radiosim::TSimModule Module;
   TTestClock Clock;
-  TDaxInvoker Invoker;
-  TVekExercise Exercise;
-  TVekGround Ground{Invoker};
-  std::unique_ptr<TVekDispatcher> D;
   int32_t SavedStart;
   int Ends = 0, Stops = 0;
 };
@@ -226,6 +160,55 @@ TEST_F(DispatcherRadio, ExerciseRunsOnScheduleAndEndsOnItsConditions) {
   for (int64_t T : PollsAt) EXPECT_FALSE(T >= 1000 && T < 3000) << "a poll at " << T << " just before a show";
 }
 
+// 50 targets on five directions, one show each in a run of 30 s (the first
+// of a direction 1 s after the start, then every 3 s): every show reaches
+// its device after its due time and within one poll window of it, on the
+// clock the devices share with the program. No poll goes out in the last
+// poll period before the end, and the end waits for the targets' answers.
+TEST_F(DispatcherRadio, FiftyTargetsAreEachShownOnTime) {
+  for (int I = 0; I < 10; ++I) AddEntry(1 + 3 * I, 0, 1);
+  Exercise.Duration = 30;
+  Exercise.StopOn = VekSetOf(esoTimeout);
+  for (uint8_t N = 1; N <= 50; ++N) AddDevice(N, 'T');
+  Start(5);
+  ASSERT_TRUE(StepUntil([&] {
+    for (uint8_t N = 1; N <= 50; ++N)
+      if (!Ready(N)) return false;
+    return true;
+  }));
+  const int64_t Window = D->PollPeriod();
+  ASSERT_EQ(Window, 3360);
+
+  Module.ClearFrames();
+  Ground.RequestScheduleReset();
+  D->StartExercise();
+  ASSERT_TRUE(StepUntil([&] { return Ends == 1; }, 250, 60000));
+  const int64_t Start = std::llround((Exercise.StartTime() - TTestClock::Base) * MSecsPerDay);
+  std::map<uint8_t, std::vector<int64_t>> Shown;
+  int64_t LastPoll = -1, FirstAnswerPoll = -1;
+  for (const radiosim::TSimFrame& F : Module.Frames()) {
+    if (F.Data.size() < 16 || F.Data[0] != '\x10') continue;
+    if (F.Data[14] == 'U') Shown[static_cast<uint8_t>(F.Data[15])].push_back(F.At - Start);
+    // The broadcast polls of the run, before the end's own.
+    if (F.Data[14] == 'P' && static_cast<uint8_t>(F.Data[15]) == 255 && FirstAnswerPoll < 0) LastPoll = F.At - Start;
+    if (F.Data[14] == 'P' && static_cast<uint8_t>(F.Data[15]) != 255 && FirstAnswerPoll < 0)
+      FirstAnswerPoll = F.At - Start;
+  }
+  ASSERT_EQ(Shown.size(), 50u);
+  TVekTargetsLock L(Ground.Lock());
+  for (const auto& [Number, Times] : Shown) {
+    ASSERT_EQ(Times.size(), 1u) << int(Number);
+    const int64_t Due = Target(Number)->ExerciseTarget()->Delay * int64_t(1000);
+    EXPECT_GE(Times[0], Due) << int(Number) << " early";
+    EXPECT_LE(Times[0], Due + Window) << int(Number) << " late";
+  }
+  // The end at 34.5 s (30 s and the travel time of 5 s, the rounded seconds
+  // at 35): the broadcast poll is off for a window before it, then every
+  // target is asked.
+  EXPECT_LE(LastPoll, 34500 - Window);
+  EXPECT_GE(FirstAnswerPoll, 34500);
+}
+
 TEST_F(DispatcherRadio, OperatorStopEndsWithoutResultsAndAllHitEndsTheNextRun) {
   AddEntry(0, 0, 0);
   AddEntry(0, 0, 0);
@@ -259,11 +242,11 @@ TEST_F(DispatcherRadio, LosingTheModuleAndFindingItAgain) {
   AddDevice(2, 'L');
   Start(1);
   ASSERT_TRUE(StepUntil([&] { return Connected(1) && Connected(2); }));
-  Module.ClosePort();
+  ASSERT_TRUE(ClosePort());
   ASSERT_TRUE(WaitUntil([&] { return !Connected(1) && !Connected(2); })) << "every target loses its link";
   EXPECT_EQ(Target(1)->GetStateText(), "немає зв’язку");
   Module.ClearFrames();
-  Module.ReopenPort();
+  ReopenPort();
   ASSERT_TRUE(StepUntil([&] { return Count("50 FF") >= 2 && Connected(1) && Connected(2); })) << "polling resumes";
   EXPECT_EQ(Count("49 01"), 1u) << "a target that comes back is asked again";
 }
@@ -272,10 +255,13 @@ TEST_F(DispatcherRadio, ShutdownJoinsEveryThreadWhileHandOversWait) {
   for (uint8_t N = 1; N <= 5; ++N) AddDevice(N, 'T');
   Start(1);
   ASSERT_TRUE(StepUntil([&] { return Connected(5); }));
-  // Answers keep coming while the main thread does not serve: the
-  // dispatcher waits in a hand-over when it is told to end.
+  // A poll falls due while the main thread does not serve: the dispatcher
+  // waits in a hand-over when it is told to end.
   TTestClock::Advance(5000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  D->Wake();
+  const auto Bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitBoundMs);
+  while (!Invoker.HasPending() && std::chrono::steady_clock::now() < Bound) std::this_thread::yield();
+  ASSERT_TRUE(Invoker.HasPending());
   D.reset();
   EXPECT_EQ(Ground.GetTargetCount(), 5);
   // A dispatcher never started ends as well.

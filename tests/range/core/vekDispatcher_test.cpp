@@ -366,14 +366,17 @@ TEST_F(DispatcherUnit, CommandsWaitForThePollWindowServingTheMainThread) {
   const int64_t PollAt = TTestClock::Ms();
 
   // While the command waits, the dispatcher's hand-overs run (a device's
-  // answer creates its target) and the target A is freed.
+  // answer creates its target), the target A is freed and a new one with
+  // its number and serial is made (most likely where A lived).
   int Idle = 0;
+  const uint32_t SerialA = A->Serial();
   D->OnWaitIdle = [&] {
     if (Idle++ == 0) {
       Receive(5);
       D->Wake();  // as the receive thread does for a packet it queued
       TVekTargetsLock L(Ground.Lock());
       delete A;
+      Ground.CreateTarget(1, SerialA, tpGround, ttTarget);
     }
     TTestClock::Advance(100);
   };
@@ -387,7 +390,7 @@ TEST_F(DispatcherUnit, CommandsWaitForThePollWindowServingTheMainThread) {
   std::vector<std::string> Raised;
   for (const std::string& M : Sent())
     if (M.rfind("55", 0) == 0) Raised.push_back(M.substr(0, 5));
-  EXPECT_EQ(Raised, (std::vector<std::string>{"55 02"})) << "the freed target is left alone";
+  EXPECT_EQ(Raised, (std::vector<std::string>{"55 02"})) << "the freed target and its successor are left alone";
   EXPECT_EQ(D->BusyCount(), 0);
 
   // The busy count is given back when the wait fails.
@@ -397,7 +400,7 @@ TEST_F(DispatcherUnit, CommandsWaitForThePollWindowServingTheMainThread) {
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return TTestClock::Now() - D->LastPollTime() < 1e-9; }));
   L.Clear();
   L.Add(B);
-  EXPECT_THROW(D->LowerTargets(&L), std::runtime_error);
+  EXPECT_THROW((void)D->LowerTargets(&L), std::runtime_error);
   EXPECT_EQ(D->BusyCount(), 0);
 }
 

@@ -245,8 +245,9 @@ TEST_F(GroundUse, MenusOutliveTheirTargetsSafely) {
   Commands.clear();
   for (int32_t I = 0; I < Copy.Count(); ++I) Copy.Click(I);
   EXPECT_TRUE(Commands.empty()) << "a freed platform gets no command";
-  // Another platform, most likely where the freed one lived, is not it.
-  TVekTarget* Other = Ground.CreateTarget(1, 2001, tpGround, ttPlatform);
+  // Another platform with its number and serial, most likely where the
+  // freed one lived, is not it.
+  TVekTarget* Other = Ground.CreateTarget(1, 1001, tpGround, ttPlatform);
   Other->SetPlatformTargetCount(2);
   for (int32_t I = 0; I < Copy.Count(); ++I) Copy.Click(I);
   EXPECT_TRUE(Commands.empty()) << "a platform built later gets no command of the freed one's menu";

@@ -171,6 +171,31 @@ TEST_F(GroundModel, CreationAndRemovalOfTargets) {
   EXPECT_FALSE(Ground.HasConnectedTargets());
 }
 
+// A reference finds its target while the view holds it, and never another
+// one: a target made in its place with the same number and serial (the
+// allocator most likely gives it the freed one's memory) is a new target.
+TEST_F(GroundModel, ReferencesFindTheirOwnTargetOnly) {
+  Setup(3);
+  AddEntry(50);
+  TVekTarget* A = Create(1);
+  TVekTarget* B = Create(2);
+  const TVekTargetRef RefA(*A), RefB(*B);
+  EXPECT_NE(RefA.Id, RefB.Id);
+  EXPECT_EQ(RefA.Address, 1);
+  EXPECT_EQ(RefA.Serial, 1001u);
+  EXPECT_EQ(Ground.FindTarget(RefA), A);
+  EXPECT_EQ(Ground.FindTargets({RefB, RefA}), (std::vector<TVekTarget*>{B, A}));
+
+  delete A;
+  TVekTarget* Again = Create(1);
+  EXPECT_EQ(Again->Address(), 1);
+  EXPECT_EQ(Again->Serial(), 1001u);
+  EXPECT_GT(Again->Id(), RefB.Id);
+  EXPECT_EQ(Ground.FindTarget(RefA), nullptr);
+  EXPECT_EQ(Ground.FindTargets({RefA, RefB}), (std::vector<TVekTarget*>{B}));
+  EXPECT_EQ(Ground.FindTarget(TVekTargetRef()), nullptr);
+}
+
 TEST_F(GroundModel, Geometry) {
   AddEntry(50);
   AddEntry(50);
