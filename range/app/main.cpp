@@ -17,12 +17,14 @@
 #include "SysUtils.h"
 #include "keDialogs.h"
 #include "keSysUtils.h"
+#include "vekApplication.h"
 #include "vekData.h"
 #include "vekMain.h"
 #include "vekStartup.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
+  LoadQtTranslations();
   std::unique_ptr<TdmoMain> DataModule;
   int Status = 0;
   try {

@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "crvMainForm.h"
+#include "vekApplication.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
+  LoadQtTranslations();
   TfrmMain Form;
   if (Form.Terminated()) return 0;
   Form.show();
