@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
           D.bbtnOK->click();
         },
         [](const std::string& What) { Say("Діалог налаштування: " + What); });
-    if (!RunStartup(DataModule, Config)) {
+    if (RunStartup(DataModule, Config) != TStartResult::Ready) {
       Say("Запуск не відбувся");
       return 1;
     }
