@@ -120,6 +120,12 @@ void TDBConnection::Disconnect() {
   Close();
 }
 
+void TDBConnection::Reconnect() {
+  if (FHandle && mysql_ping(FHandle) == 0) return;
+  Close();
+  Connect();
+}
+
 void TDBConnection::CheckConnected() const {
   if (!FHandle) throw EDatabaseError("Not connected to a database server");
 }

@@ -76,6 +76,13 @@ class TDBConnection {
   void Connect();
   // Closes every dataset of the connection, then the session.
   void Disconnect();
+  // Asks the server whether the session still stands (ping) and, when the
+  // server has lost it (it went away, or was restarted), opens a new one
+  // with the same settings, AfterConnect included; a closed connection is
+  // connected. Open datasets keep the rows they have read; a transaction
+  // that was running is gone with the old session. Raises when the server
+  // cannot be reached.
+  void Reconnect();
   [[nodiscard]] bool Connected() const { return FHandle != nullptr; }
   // The client library's handle of the open session, or null.
   [[nodiscard]] st_mysql* Handle() const { return FHandle; }
