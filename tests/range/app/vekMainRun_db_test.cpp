@@ -142,6 +142,17 @@ TEST_F(MainWindowRun, WholeSessionOfTwoRelays) {
   EXPECT_EQ("3|2|1|снайпер|солдат|Ткач|Ярема||АКМ|0|" + F.StaffList().GetItem(2)->GetMarkText() + "|",
             RowText(F.gridResults, 3));
 
+  // The readiness rules know no relays: after the last one the range may be
+  // prepared and run again, and such a run stores and changes nothing.
+  ASSERT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 0 && Module->Device(1).Posture == 0; }));
+  PrepareAndStart();
+  Shoot(0, 1);
+  ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 3; }));
+  EXPECT_EQ(All, Results());
+  EXPECT_EQ("1", Completed());
+  EXPECT_EQ("3|2|1|снайпер|солдат|Ткач|Ярема||АКМ|0|" + F.StaffList().GetItem(2)->GetMarkText() + "|",
+            RowText(F.gridResults, 3));
+  EXPECT_EQ("1", F.Ground().GetDirectionName(0));
   EXPECT_TRUE(Prompter.Prompts.empty()) << Prompter.Prompts.front().Text;
 }
 
