@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testenv {
 
@@ -45,6 +46,8 @@ class TempDir {
 std::string ReadFileBytes(const std::string& Path);
 // Writes Bytes to Path, replacing it; throws std::runtime_error on failure.
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
+// The names of the entries of the folder Dir (hidden ones included), sorted.
+std::vector<std::string> FilesIn(const std::string& Dir);
 
 // Sets the environment variable Name to Value (nullptr: unsets it) for its
 // lifetime, then puts back what was there before.
