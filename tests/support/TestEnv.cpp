@@ -31,21 +31,7 @@ std::map<std::string, std::string> ReadEnvFile(const std::string& Path) {
   return R;
 }
 
-}  // namespace
-
-bool LoadDbSettings(DbSettings& S) {
-  std::map<std::string, std::string> V;
-  if (!Env("TESTDB_HOST").empty()) {
-    for (const char* N : {"TESTDB_HOST", "TESTDB_PORT", "TESTDB_SOCKET", "TESTDB_NAME",
-                          "TESTDB_USER", "TESTDB_PASSWORD"})
-      V[N] = Env(N);
-  } else {
-    std::ifstream State(KROVEL_TESTDB_STATE);
-    std::string Dir;
-    if (!std::getline(State, Dir) || Dir.empty()) return false;
-    V = ReadEnvFile(Dir + "/env");
-    if (V.empty()) return false;
-  }
+bool SettingsOf(std::map<std::string, std::string>& V, DbSettings& S) {
   S.Host = V["TESTDB_HOST"];
   S.Socket = V["TESTDB_SOCKET"];
   S.Name = V["TESTDB_NAME"];
@@ -53,6 +39,26 @@ bool LoadDbSettings(DbSettings& S) {
   S.Password = V["TESTDB_PASSWORD"];
   S.Port = static_cast<unsigned>(std::strtoul(V["TESTDB_PORT"].c_str(), nullptr, 10));
   return !S.Host.empty() && !S.User.empty();
+}
+
+}  // namespace
+
+bool LoadDbSettings(DbSettings& S) {
+  if (Env("TESTDB_HOST").empty()) {
+    std::ifstream State(KROVEL_TESTDB_STATE);
+    std::string Dir;
+    return std::getline(State, Dir) && !Dir.empty() && LoadDbSettingsOf(Dir, S);
+  }
+  std::map<std::string, std::string> V;
+  for (const char* N : {"TESTDB_HOST", "TESTDB_PORT", "TESTDB_SOCKET", "TESTDB_NAME", "TESTDB_USER",
+                        "TESTDB_PASSWORD"})
+    V[N] = Env(N);
+  return SettingsOf(V, S);
+}
+
+bool LoadDbSettingsOf(const std::string& Dir, DbSettings& S) {
+  std::map<std::string, std::string> V = ReadEnvFile(Dir + "/env");
+  return !V.empty() && SettingsOf(V, S);
 }
 
 std::string PeerDataDir() {

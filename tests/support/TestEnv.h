@@ -22,6 +22,9 @@ struct DbSettings {
 // Fills S from the TESTDB_* environment (scripts/test) or from the state file
 // of the CTest fixture; false when no server is known.
 bool LoadDbSettings(DbSettings& S);
+// Fills S from the settings file of the server that tests/support/testdb.sh
+// started in Dir; false when it has none.
+bool LoadDbSettingsOf(const std::string& Dir, DbSettings& S);
 
 // The folder of the peer suites (../shared/peer-data beside the checkout), or
 // "" when it is absent.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileReplace.h"
 #include "Unicode.h"
 #include "keFileUtils.h"
 #include "keStringsTextFiles.h"
@@ -35,8 +36,10 @@ struct TExportLayout {
   std::string_view ContentColumn;
 };
 
+// Each row streams from the server into its file, which replaces an older
+// one in one step; a link in a file's place is refused.
 void ExportRows(const std::string& Dir, const TExportLayout& Layout) {
-  auto Q = NewReadOnlyQuery();
+  auto Q = NewReadOnlyQuery(true);
   Q->SQL.SetText(Layout.Select);
   CreateFieldsFromDefs(*Q);
   Q->Open();
@@ -49,12 +52,12 @@ void ExportRows(const std::string& Dir, const TExportLayout& Layout) {
     const int64_t Id = Q->FindField(Layout.KeyColumn) ? Q->FieldByName(Layout.KeyColumn).AsLargeInt() : 0;
     const std::string Name = ExportFileName(Id, Parts, Caption, MaxName);
     const std::string Content = FieldText(*Q, Layout.ContentColumn);
-    TFileWriter Out(Folder + Name, true);
+    TFileReplacer Out(Folder + Name, true);
     if (!Content.empty()) {
       Out.Write("\xEF\xBB\xBF");
       Out.Write(Content);
     }
-    Out.Close();
+    Out.Commit();
   }
 }
 
