@@ -11,6 +11,7 @@
 #include "mskDB.h"
 #include "mskFiles.h"
 #include "vekExerciseDoc.h"
+#include "vekExerciseImport.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
   if (Clear) ClearTable("truncate table `Exercise`", "Exercise");
   ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name) {
     std::u16string Text;
-    if (LoadTextFromFile(FullName, Text, 0) < 0) {
+    if (LoadExerciseFileText(FullName, Text, 0) < 0) {
       WriteMessage("ERROR when reading exercise file " + InQuotes(FullName));
       return;
     }
@@ -77,16 +78,7 @@ void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
       WriteMessage("ERROR in source file " + InQuotes(Name) + " - root tag <exercise> not found");
       return;
     }
-    // A document with options but no times of day is meant for any time.
-    const std::string TimesOfDay = H.HasOptions && H.TimesOfDay.empty() ? "*" : H.TimesOfDay;
-    const int64_t Rows = ExecParams(
-        "insert into `Exercise` (Caption, SubUnitTypes, WeaponTypes, TimesOfDay, XML) "
-        "values (:Caption, :SubUnitTypes, :WeaponTypes, :TimesOfDay, :XML)",
-        {{"Caption", H.Name},
-         {"SubUnitTypes", H.SubUnitTypesAsSpec()},
-         {"WeaponTypes", H.Weapons},
-         {"TimesOfDay", TimesOfDay},
-         {"XML", UTF16ToUTF8(Text)}});
+    const int64_t Rows = ExecParams(SInsertExercise, ExerciseRowParams(H, UTF16ToUTF8(Text)));
     if (Rows != 1)
       WriteMessage("ERROR when inserting exercise " + InQuotes(Name) + " - " + LastDBError());
   });

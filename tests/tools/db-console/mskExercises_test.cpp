@@ -120,8 +120,10 @@ TEST_F(TMaskelExercises, ExerciseImportReadsNameAndOptions) {
   const TMaskelRun R = Run({"import_exercise", "-c", In});
   EXPECT_EQ(0, R.ExitCode);
   EXPECT_EQ("ERROR in source file \"notes.txt\" - root tag <exercise> not found\n", R.Output);
-  // White space in the name is normalised as every reader of the document does it.
-  EXPECT_EQ((std::vector<std::string>{"||||", "Вправа 1 |G:MT|AM|N|", "Стара|I:S||*|"}),
+  // White space in the name is normalised as every reader of the document
+  // does it; a document that names no sub-unit types and no time of day is
+  // stored for any.
+  EXPECT_EQ((std::vector<std::string>{"|*||*|", "Вправа 1 |G:MT|AM|N|", "Стара|I:S||*|"}),
             Rows("select Caption, SubUnitTypes, WeaponTypes, TimesOfDay, '' from Exercise "
                  "order by Caption"));
   // The document is stored whole, without its byte-order mark.
