@@ -1,6 +1,7 @@
 #include "hvnExercises.h"
 
 #include "DBQuery.h"
+#include "FileReplace.h"
 #include "Unicode.h"
 #include "keConvEncodingConvert.h"
 #include "keDialogs.h"
@@ -89,9 +90,15 @@ int32_t ImportExerciseDocument(TDBConnection& Connection, const std::string& Fil
 }
 
 bool ExportExerciseDocument(const std::string& XML, const std::string& FileName) {
-  if (!SaveAnsiTextToFile(FileName, XML, true)) {
+  if (FileName.empty()) {
     ShowError("Помилка збереження файлу", "ПОМИЛКА");
     return false;
   }
+  TFileReplacer File(FileName);
+  if (!XML.empty()) {
+    File.Write("\xEF\xBB\xBF");
+    File.Write(XML);
+  }
+  File.Commit();
   return true;
 }
