@@ -31,6 +31,7 @@ std::map<std::string, std::string> ReadEnvFile(const std::string& Path) {
   return R;
 }
 
+// S from the TESTDB_* values V; false without a host or a user.
 bool SettingsOf(std::map<std::string, std::string>& V, DbSettings& S) {
   S.Host = V["TESTDB_HOST"];
   S.Socket = V["TESTDB_SOCKET"];

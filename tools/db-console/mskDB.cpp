@@ -32,6 +32,7 @@ void NoteHandled(const std::exception& E) {
   if (const auto* D = dynamic_cast<const EDatabaseError*>(&E); D && D->ConnectionLost()) throw;
 }
 
+// Counts the rows a statement stored.
 void NoteStored(int64_t Rows) {
   if (Rows > 0) FStoredRows += Rows;
 }

@@ -111,6 +111,7 @@ bool PathIsValid(TDraskPathKind Kind, const std::string& Path) {
   }
 }
 
+// The commands that store rows.
 bool IsImport(TDraskCommand Command) {
   return Command == cmdImportExercise || Command == cmdImportTemplate || Command == cmdImportResult ||
          Command == cmdImportSession;
