@@ -37,7 +37,15 @@ class EDatabaseError : public Exception {
       : Exception(std::move(Msg)), ErrorCode(Code), SQLState(std::move(State)) {}
   unsigned ErrorCode;
   std::string SQLState;
+
+  // The session is gone (IsConnectionLostError of ErrorCode).
+  [[nodiscard]] bool ConnectionLost() const;
 };
+
+// True for the error numbers that say the session itself is gone, so that no
+// further statement on it can succeed: the server went away or shut down,
+// the connection was lost or broken, or it was killed.
+[[nodiscard]] bool IsConnectionLostError(unsigned Code);
 
 class TDBConnection {
  public:

@@ -37,50 +37,104 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-void ReplaceFile(const std::string& FileName, const std::string& Bytes) {
-  const std::string Target = WriteTarget(FileName);
-  const size_t Slash = Target.rfind('/');
-  const std::string Dir = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Target.substr(0, Slash);
-  const std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-  std::string Temp = Dir + "/." + Base + ".XXXXXX";
-  const int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) RaiseFileIOError("write", FileName, errno);
-  auto Fail = [&](int Code) {
-    ::close(Fd);
-    ::unlink(Temp.c_str());
-    RaiseFileIOError("write", FileName, Code);
-  };
+namespace {
+
+// Bytes gathered before they are written.
+constexpr size_t BufferSize = 64 * 1024;
+
+}  // namespace
+
+TFileReplacer::TFileReplacer(const std::string& FileName, bool RefuseLink) : FFileName(FileName) {
   struct stat St;
-  if (::stat(Target.c_str(), &St) == 0) {
-    if (::fchown(Fd, St.st_uid, St.st_gid) != 0) {
+  if (RefuseLink && ::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode))
+    RaiseFileIOError("write", FileName, ELOOP);
+  FTarget = WriteTarget(FileName);
+  const bool Exists = ::stat(FTarget.c_str(), &St) == 0;
+  if (Exists && !S_ISREG(St.st_mode)) {
+    FFd = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | (RefuseLink ? O_NOFOLLOW : 0));
+    if (FFd < 0) RaiseFileIOError("write", FileName, errno);
+    return;
+  }
+  const size_t Slash = FTarget.rfind('/');
+  FDir = Slash == std::string::npos ? "." : Slash == 0 ? "/" : FTarget.substr(0, Slash);
+  const std::string Base = Slash == std::string::npos ? FTarget : FTarget.substr(Slash + 1);
+  std::string Temp = FDir + "/." + Base + ".XXXXXX";
+  FFd = ::mkstemp(Temp.data());
+  if (FFd < 0) RaiseFileIOError("write", FileName, errno);
+  FTemp = std::move(Temp);
+  if (Exists) {
+    if (::fchown(FFd, St.st_uid, St.st_gid) != 0) {
       // Only the owner's own files keep their owner; the mode is kept anyway.
     }
-    if (::fchmod(Fd, St.st_mode & 07777) != 0) Fail(errno);
-  } else if (::fchmod(Fd, 0666 & ~CurrentUmask()) != 0) {
+    if (::fchmod(FFd, St.st_mode & 07777) != 0) Fail(errno);
+  } else if (::fchmod(FFd, 0666 & ~CurrentUmask()) != 0) {
     Fail(errno);
   }
+}
+
+TFileReplacer::~TFileReplacer() {
+  if (FFd >= 0) ::close(FFd);
+  if (!FTemp.empty()) ::unlink(FTemp.c_str());
+}
+
+void TFileReplacer::Fail(int Code) {
+  if (FFd >= 0) ::close(FFd);
+  FFd = -1;
+  if (!FTemp.empty()) ::unlink(FTemp.c_str());
+  FTemp.clear();
+  FBuffer.clear();
+  RaiseFileIOError("write", FFileName, Code);
+}
+
+void TFileReplacer::WriteOut(std::string_view Bytes) {
+  if (FFd < 0) RaiseFileIOError("write", FFileName, EBADF);
   for (size_t Done = 0; Done < Bytes.size();) {
-    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    const ssize_t N = ::write(FFd, Bytes.data() + Done, Bytes.size() - Done);
     if (N < 0 && errno == EINTR) continue;
-    if (N < 0) Fail(errno);
+    if (N <= 0) Fail(N < 0 ? errno : EIO);
     Done += static_cast<size_t>(N);
   }
-  if (::fsync(Fd) != 0) Fail(errno);
-  if (::close(Fd) != 0) {
-    const int Code = errno;
-    ::unlink(Temp.c_str());
-    RaiseFileIOError("write", FileName, Code);
+}
+
+void TFileReplacer::Write(std::string_view Bytes) {
+  if (FBuffer.size() + Bytes.size() < BufferSize) {
+    FBuffer.append(Bytes);
+    return;
   }
-  if (::rename(Temp.c_str(), Target.c_str()) != 0) {
-    const int Code = errno;
-    ::unlink(Temp.c_str());
-    RaiseFileIOError("write", FileName, Code);
+  WriteOut(FBuffer);
+  FBuffer.clear();
+  if (Bytes.size() < BufferSize)
+    FBuffer.append(Bytes);
+  else
+    WriteOut(Bytes);
+}
+
+void TFileReplacer::Commit() {
+  WriteOut(FBuffer);
+  FBuffer.clear();
+  if (FTemp.empty()) {  // written in place
+    const int Fd = FFd;
+    FFd = -1;
+    if (::close(Fd) != 0) RaiseFileIOError("write", FFileName, errno);
+    return;
   }
-  const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (::fsync(FFd) != 0) Fail(errno);
+  const int Fd = FFd;
+  FFd = -1;
+  if (::close(Fd) != 0) Fail(errno);
+  if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) Fail(errno);
+  FTemp.clear();
+  const int DirFd = ::open(FDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (DirFd >= 0) {
     ::fsync(DirFd);  // best effort: the rename is done either way
     ::close(DirFd);
   }
+}
+
+void ReplaceFile(const std::string& FileName, const std::string& Bytes) {
+  TFileReplacer File(FileName);
+  File.Write(Bytes);
+  File.Commit();
 }
 
 void RaiseFileIOError(const std::string& Action, const std::string& FileName, int Code) {

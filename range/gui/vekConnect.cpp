@@ -21,7 +21,15 @@ bool ConnectFromConfig(TDBConnection& Connection, const std::string& ConfigFile)
     ShowStartError("Файл конфігурації не знайдено:\n" + ConfigFile + "\n\nЗапуск неможливий.", "ПОМИЛКА");
     return false;
   }
-  ReadDBConfig(ConfigFile, Connection);
+  try {
+    ReadDBConfig(ConfigFile, Connection);
+  } catch (const EConfigDamaged& E) {
+    ShowError(E.Message() + "\n\nЗапуск неможливий.", "ПОМИЛКА");
+    return false;
+  } catch (const EInOutError& E) {
+    ShowError("Не вдалося прочитати файл конфігурації:\n" + E.Message() + "\n\nЗапуск неможливий.", "ПОМИЛКА");
+    return false;
+  }
   try {
     Connection.Connect();
   } catch (const Exception& E) {

@@ -12,7 +12,9 @@
 // Connects Connection with the settings of section DB of ConfigFile
 // (normally ConfigFilePath()). When no file of that name exists (links
 // followed), shows "Файл конфігурації не знайдено:", the full path and
-// "Запуск неможливий." (caption "ПОМИЛКА"); when connecting fails, shows
+// "Запуск неможливий." (caption "ПОМИЛКА"); a damaged file (EConfigDamaged)
+// and one that cannot be read are shown the same way, with the damaged
+// line or the reason, and connect nothing; when connecting fails, shows
 // "Не вдалося з’єднатися з сервером бази даних" and the error's message
 // (caption "Помилка реєстрації"); both through ShowStartError. True when
 // connected.

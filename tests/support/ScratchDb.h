@@ -20,8 +20,13 @@ namespace testenv {
 
 class TScratchDbTest : public ::testing::Test {
  protected:
+  // The server the scratch database is made on: the private test server
+  // that the test run started (LoadDbSettings). A fixture may give a server
+  // of its own instead.
+  virtual bool ServerSettings(DbSettings& S) { return LoadDbSettings(S); }
+
   void SetUp() override {
-    ASSERT_TRUE(LoadDbSettings(FSettings)) << "no private test database was started";
+    ASSERT_TRUE(ServerSettings(FSettings)) << "no private test database was started";
     static int Counter = 0;
     FName = FSettings.Name + "_" + std::to_string(getpid()) + "_" + std::to_string(++Counter);
     TDBConnection Admin;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +33,8 @@ std::map<std::string, std::string> ReadEnvFile(const std::string& Path) {
   return R;
 }
 
-bool FillDbSettings(std::map<std::string, std::string>& V, DbSettings& S) {
-  if (V.empty()) return false;
+// S from the TESTDB_* values V; false without a host or a user.
+bool SettingsOf(std::map<std::string, std::string>& V, DbSettings& S) {
   S.Host = V["TESTDB_HOST"];
   S.Socket = V["TESTDB_SOCKET"];
   S.Name = V["TESTDB_NAME"];
@@ -46,22 +47,21 @@ bool FillDbSettings(std::map<std::string, std::string>& V, DbSettings& S) {
 }  // namespace
 
 bool LoadDbSettings(DbSettings& S) {
-  std::map<std::string, std::string> V;
-  if (!Env("TESTDB_HOST").empty()) {
-    for (const char* N : {"TESTDB_HOST", "TESTDB_PORT", "TESTDB_SOCKET", "TESTDB_NAME",
-                          "TESTDB_USER", "TESTDB_PASSWORD"})
-      V[N] = Env(N);
-    return FillDbSettings(V, S);
+  if (Env("TESTDB_HOST").empty()) {
+    std::ifstream State(KROVEL_TESTDB_STATE);
+    std::string Dir;
+    return std::getline(State, Dir) && !Dir.empty() && LoadDbSettingsOf(Dir, S);
   }
-  std::ifstream State(KROVEL_TESTDB_STATE);
-  std::string Dir;
-  if (!std::getline(State, Dir) || Dir.empty()) return false;
-  return LoadDbSettingsOf(Dir, S);
+  std::map<std::string, std::string> V;
+  for (const char* N : {"TESTDB_HOST", "TESTDB_PORT", "TESTDB_SOCKET", "TESTDB_NAME", "TESTDB_USER",
+                        "TESTDB_PASSWORD"})
+    V[N] = Env(N);
+  return SettingsOf(V, S);
 }
 
 bool LoadDbSettingsOf(const std::string& Dir, DbSettings& S) {
   std::map<std::string, std::string> V = ReadEnvFile(Dir + "/env");
-  return FillDbSettings(V, S);
+  return !V.empty() && SettingsOf(V, S);
 }
 
 int RunCommand(const std::vector<std::string>& Argv, const std::string& InFile, const std::string& OutFile,
@@ -85,6 +85,7 @@ int RunCommand(const std::vector<std::string>& Argv, const std::string& InFile, 
   waitpid(Pid, &Status, 0);
   return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }
+
 
 std::string PeerDataDir() {
   std::string Own = Env("KROVEL_PEER_DATA");
@@ -114,6 +115,13 @@ std::string ReadFileBytes(const std::string& Path) {
   std::ostringstream S;
   S << F.rdbuf();
   return S.str();
+}
+
+std::vector<std::string> FilesIn(const std::string& Dir) {
+  std::vector<std::string> Names;
+  for (const auto& E : std::filesystem::directory_iterator(Dir)) Names.push_back(E.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  return Names;
 }
 
 void WriteFileBytes(const std::string& Path, const std::string& Bytes) {

@@ -49,6 +49,8 @@ class TempDir {
 std::string ReadFileBytes(const std::string& Path);
 // Writes Bytes to Path, replacing it; throws std::runtime_error on failure.
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
+// The names of the entries of the folder Dir (hidden ones included), sorted.
+std::vector<std::string> FilesIn(const std::string& Dir);
 
 // Runs Argv (the program looked up on PATH) with standard input from InFile
 // ("": /dev/null) and standard output - with Errors, standard error too - to
