@@ -141,6 +141,7 @@ void TfrmMain::FormCreate() {
   if (const QScreen* Screen = screen()) setMaximumSize(Screen->availableGeometry().size());
 
   FillCheckGroups();
+  FitParamsWidth();
   ClearExercise();
   SetModified(false);
   pgctlMain->setCurrentWidget(tshtMainParams);
@@ -278,6 +279,7 @@ void TfrmMain::SetXMLEditorFont() {
 }
 
 void TfrmMain::FitToContent() {
+  FitParamsWidth();
   const QSize Wanted = size().expandedTo(sizeHint()).boundedTo(maximumSize());
   if (Wanted != size()) resize(Wanted);
 }

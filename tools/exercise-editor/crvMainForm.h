@@ -255,6 +255,10 @@ class TfrmMain : public QMainWindow {
   void ReadLastSession();
   // Fits the window to its content (it grows, up to the screen's work area).
   void FitToContent();
+  // Keeps the parameters page at least as wide as its content, so that no
+  // text of it needs scrolling sideways, as far as the window's largest
+  // size allows.
+  void FitParamsWidth();
 
   // The branch box with a group changed.
   void BranchChanged(const TBranchControls& Branch);
