@@ -1,12 +1,16 @@
 #include "FileReplace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "SysUtils.h"
 
@@ -35,16 +39,94 @@ mode_t CurrentUmask() {
   return 022;
 }
 
+// The folder and the name of a file.
+void SplitPath(const std::string& File, std::string& Dir, std::string& Base) {
+  const size_t Slash = File.rfind('/');
+  Dir = Slash == std::string::npos ? "." : Slash == 0 ? "/" : File.substr(0, Slash);
+  Base = Slash == std::string::npos ? File : File.substr(Slash + 1);
+}
+
+// The name of the new file of a replacement of Base: "." Base "." six
+// letters or digits (made by mkstemps) and ReplacementMark.
+constexpr const char* ReplacementMark = ".saving";
+constexpr size_t ReplacementRandom = 6;
+
+bool IsReplacementName(std::string_view Entry, std::string_view Base) {
+  const std::string_view Mark = ReplacementMark;
+  if (Entry.size() != 1 + Base.size() + 1 + ReplacementRandom + Mark.size() || Entry[0] != '.' ||
+      Entry.substr(1, Base.size()) != Base || Entry[1 + Base.size()] != '.' || !Entry.ends_with(Mark))
+    return false;
+  const std::string_view Random = Entry.substr(Base.size() + 2, ReplacementRandom);
+  return std::all_of(Random.begin(), Random.end(), [](char C) {
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9');
+  });
+}
+
+// Removes the leftover Dir/Entry when it is still what was judged: a regular
+// file whose lock no one holds.
+bool RemoveLeftover(int DirFd, const char* Entry) {
+  const int Fd = ::openat(DirFd, Entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (Fd < 0) return false;
+  struct stat Open, Named;
+  // The lock is kept until the name is gone, so that no save can take the
+  // file in between; the name must still lead to the file that was locked.
+  const bool Removed = ::fstat(Fd, &Open) == 0 && S_ISREG(Open.st_mode) && ::flock(Fd, LOCK_EX | LOCK_NB) == 0 &&
+                       ::fstatat(DirFd, Entry, &Named, AT_SYMLINK_NOFOLLOW) == 0 && Named.st_dev == Open.st_dev &&
+                       Named.st_ino == Open.st_ino && ::unlinkat(DirFd, Entry, 0) == 0;
+  ::close(Fd);
+  return Removed;
+}
+
+// CreateReplacementFile; errors name the file Reported.
+int NewReplacement(const std::string& Target, const std::string& Reported, std::string& TempName) {
+  std::string Dir, Base;
+  SplitPath(Target, Dir, Base);
+  for (;;) {
+    std::string Temp = Dir + "/." + Base + "." + std::string(ReplacementRandom, 'X') + ReplacementMark;
+    const int Fd = ::mkstemps(Temp.data(), static_cast<int>(std::string_view(ReplacementMark).size()));
+    if (Fd < 0) RaiseFileIOError("write", Reported, errno);
+    struct stat St;
+    if (::flock(Fd, LOCK_EX) != 0 || ::fstat(Fd, &St) != 0) {
+      const int Code = errno;
+      ::close(Fd);
+      ::unlink(Temp.c_str());
+      RaiseFileIOError("write", Reported, Code);
+    }
+    // Another save may have taken it for a leftover before it was locked
+    // and removed it: then a new one is made.
+    if (St.st_nlink > 0) {
+      TempName = std::move(Temp);
+      return Fd;
+    }
+    ::close(Fd);
+  }
+}
+
 }  // namespace
+
+int CreateReplacementFile(const std::string& Target, std::string& TempName) {
+  return NewReplacement(Target, Target, TempName);
+}
+
+int RemoveReplacementLeftovers(const std::string& Target) {
+  std::string Dir, Base;
+  SplitPath(Target, Dir, Base);
+  DIR* D = ::opendir(Dir.c_str());
+  if (D == nullptr) return 0;
+  int Removed = 0;
+  while (const dirent* E = ::readdir(D))
+    if (IsReplacementName(E->d_name, Base) && RemoveLeftover(::dirfd(D), E->d_name)) ++Removed;
+  ::closedir(D);
+  return Removed;
+}
 
 void ReplaceFile(const std::string& FileName, const std::string& Bytes) {
   const std::string Target = WriteTarget(FileName);
-  const size_t Slash = Target.rfind('/');
-  const std::string Dir = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Target.substr(0, Slash);
-  const std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-  std::string Temp = Dir + "/." + Base + ".XXXXXX";
-  const int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) RaiseFileIOError("write", FileName, errno);
+  std::string Dir, Base;
+  SplitPath(Target, Dir, Base);
+  RemoveReplacementLeftovers(Target);
+  std::string Temp;
+  const int Fd = NewReplacement(Target, FileName, Temp);
   auto Fail = [&](int Code) {
     ::close(Fd);
     ::unlink(Temp.c_str());
@@ -66,16 +148,10 @@ void ReplaceFile(const std::string& FileName, const std::string& Bytes) {
     Done += static_cast<size_t>(N);
   }
   if (::fsync(Fd) != 0) Fail(errno);
-  if (::close(Fd) != 0) {
-    const int Code = errno;
-    ::unlink(Temp.c_str());
-    RaiseFileIOError("write", FileName, Code);
-  }
-  if (::rename(Temp.c_str(), Target.c_str()) != 0) {
-    const int Code = errno;
-    ::unlink(Temp.c_str());
-    RaiseFileIOError("write", FileName, Code);
-  }
+  // Renamed while still locked, so that no other save takes the new file for
+  // a leftover; what it holds is on the disk already (fsync).
+  if (::rename(Temp.c_str(), Target.c_str()) != 0) Fail(errno);
+  ::close(Fd);
   const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (DirFd >= 0) {
     ::fsync(DirFd);  // best effort: the rename is done either way
