@@ -450,6 +450,7 @@ void TfrmMain::FillXMLPage() {
   synEditXML->setReadOnly(false);
   synEditXML->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
   synEditXML->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<uintptr_t>(Text.size()), Text.data());
+  synEditXML->setCursorPosition(0, 0);
   synEditXML->setReadOnly(ReadOnly);
   // The fresh text is where undo stops.
   synEditXML->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);

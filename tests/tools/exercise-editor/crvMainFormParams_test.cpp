@@ -14,6 +14,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <vector>
 
 #include "CorvinTestSupport.h"
 #include "LabelLayout.h"
@@ -124,6 +125,45 @@ TEST(CrvParamsTest, TheAnyTypeBoxExcludesEveryBranch) {
   EXPECT_TRUE(Form->ckgrpTypeAirForces->isHidden());
   EXPECT_FALSE(Form->ckgrpTypeAirForces->Checked(0));
   EXPECT_TRUE(Form->ckgrpTypeSecurityService->isHidden());
+}
+
+// Each branch box with a group shows its own group only, and unchecking it
+// hides the group and clears its items; the choice is written with the
+// branch's letter (the naval forces' box had no test of its own).
+TEST(CrvParamsTest, EachBranchBoxOpensItsOwnGroup) {
+  TCorvinEnv Env;
+  auto Form = Env.Start();
+  const struct {
+    QCheckBox* Box;
+    TCheckGroup* Group;
+    const char* Spec;  // the first item alone
+  } Branches[] = {
+      {Form->cbxTypeGroungForces, Form->ckgrpTypeGroundForces, "G:M"},
+      {Form->cbxTypeAirForces, Form->ckgrpTypeAirForces, "A:B"},
+      {Form->cbxTypeNavalForces, Form->ckgrpTypeNavalForces, "N:N"},
+      {Form->cbxTypeNationalGuard, Form->ckgrpTypeNationalGuard, "I:I"},
+      {Form->cbxTypeNationalPolice, Form->ckgrpTypeNationalPolice, "P:K"},
+      {Form->cbxTypeSecurityService, Form->ckgrpTypeSecurityService, "S:U"},
+  };
+  const std::vector<TCheckGroup*> Groups = {Form->ckgrpTypeGroundForces, Form->ckgrpTypeAirForces,
+                                            Form->ckgrpTypeNavalForces,  Form->ckgrpTypeNationalGuard,
+                                            Form->ckgrpTypeNationalPolice, Form->ckgrpTypeSecurityService};
+  for (const auto& B : Branches) {
+    SCOPED_TRACE(B.Box->objectName().toStdString());
+    Form->cbxTypeAny->setChecked(true);
+    Form->SetModified(false);
+    B.Box->setChecked(true);
+    EXPECT_FALSE(Form->cbxTypeAny->isChecked());
+    EXPECT_TRUE(Form->Modified());
+    for (TCheckGroup* G : Groups) EXPECT_EQ(G == B.Group, !G->isHidden()) << G->objectName().toStdString();
+    B.Group->SetChecked(0, true);
+    TVekExerciseDoc Doc;
+    ASSERT_EQ(edrOk, ReadExerciseDocString(Form->ExerciseText(), Doc));
+    EXPECT_EQ(std::string(B.Spec), Doc.Options.UnitType);
+    B.Box->setChecked(false);
+    EXPECT_TRUE(B.Group->isHidden());
+    EXPECT_FALSE(B.Group->Checked(0));
+  }
 }
 
 TEST(CrvParamsTest, EveryChangeMarksTheExerciseModifiedAndTheDurationLabelFollows) {

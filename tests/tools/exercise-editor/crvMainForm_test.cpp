@@ -421,6 +421,10 @@ class CrvXMLPageTest : public ::testing::Test {
 
 TEST_F(CrvXMLPageTest, EnteringShowsTheWrittenDocumentReadOnly) {
   EXPECT_EQ(SampleDocument, Text());
+  int Line = -1, Index = -1;
+  Editor().getCursorPosition(&Line, &Index);
+  EXPECT_EQ(0, Line);  // at its start
+  EXPECT_EQ(0, Index);
   // Without a lexer the levels come from the text: the root's line is a fold header.
   EXPECT_NE(0, Editor().SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, 1ul) & XMLFoldLevelHeader);
   EXPECT_TRUE(Editor().isReadOnly());
@@ -435,6 +439,52 @@ TEST_F(CrvXMLPageTest, EnteringShowsTheWrittenDocumentReadOnly) {
   EXPECT_FALSE(Editor().isReadOnly());
   EXPECT_TRUE(Form->actXMLCut->isEnabled());
   EXPECT_TRUE(Form->actXMLDelete->isEnabled());
+}
+
+// Copy, cut, undo, redo, paste and delete do to the text and the clipboard
+// what they say, and the edited text is what is taken back.
+TEST_F(CrvXMLPageTest, TheEditActionsChangeTheTextAndTheClipboard) {
+  QClipboard& Clipboard = *QApplication::clipboard();
+  const QString Name = QString::fromUtf8("Вправа &amp; 1");
+  const auto Select = [this](const QString& What) { ASSERT_TRUE(Editor().findFirst(What, false, true, false, true)); };
+  Select(Name);
+  Form->actXMLCopy->trigger();  // read-only: copying only
+  EXPECT_EQ(Name, Clipboard.text());
+  EXPECT_EQ(SampleDocument, Text());
+
+  Form->actXMLEdit->setChecked(true);
+  Select(Name);
+  Clipboard.clear();
+  Form->actXMLCut->trigger();
+  EXPECT_EQ(Name, Clipboard.text());
+  std::string Cut = SampleDocument;
+  Cut.erase(Cut.find(Name.toStdString()), Name.toStdString().size());
+  EXPECT_EQ(Cut, Text());
+  EXPECT_FALSE(Form->actXMLRedo->isEnabled());
+  Form->actXMLUndo->trigger();
+  EXPECT_EQ(SampleDocument, Text());
+  ASSERT_TRUE(Form->actXMLRedo->isEnabled());
+  Form->actXMLRedo->trigger();
+  EXPECT_EQ(Cut, Text());
+
+  Clipboard.setText(QString::fromUtf8("Нова"));
+  Select("</name>");
+  int Line, Index, ToLine, ToIndex;
+  Editor().getSelection(&Line, &Index, &ToLine, &ToIndex);
+  Editor().setCursorPosition(Line, Index);
+  Form->actXMLPaste->trigger();
+  Select("    <rating mark=\"high\" value=\"10\"/>\n");
+  Form->actXMLDelete->trigger();
+  EXPECT_EQ("Нова", Clipboard.text().toStdString());  // deleting leaves the clipboard alone
+  std::string Edited = Cut;
+  Edited.insert(Edited.find("</name>"), "Нова");
+  Edited.erase(Edited.find("    <rating mark=\"high\""), std::string("    <rating mark=\"high\" value=\"10\"/>\n").size());
+  EXPECT_EQ(Edited, Text());
+
+  Form->pgctlMain->setCurrentWidget(Form->tshtRatings);
+  EXPECT_EQ(Form->tshtRatings, Form->pgctlMain->currentWidget());
+  EXPECT_EQ("Нова", Form->edtExerciseName->text().toStdString());
+  EXPECT_EQ(1, Form->Ratings().Count());
 }
 
 TEST_F(CrvXMLPageTest, TakingBackAnEditedTextFillsTheWindowAndMarksItModified) {

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -321,6 +322,47 @@ TEST_F(RosterTest, ExcludedSoldiersStayGreyAndLeaveTheCounts) {
   EXPECT_EQ("Зброя: Автомат", F->sbpWeapons->text().toStdString());
 }
 
+// Editing a commander: the dialog in commander mode shows the entry of the
+// selected row, OK writes it back (the label follows the first commander),
+// Cancel changes nothing.
+TEST_F(RosterTest, EditingACommanderChangesThatEntryOnly) {
+  FiveSoldiers();  // commanders X, Y, Z
+  F->SetModified(false);
+  F->sgrdCommander->SetSelection(2, 2);
+  F->UpdateActions();
+  ASSERT_TRUE(F->actCommanderEdit->isEnabled());
+  OnPersonDialog([](TfrmSoldierEdit* D) {
+    EXPECT_TRUE(D->pnlWeaponType->isHidden());
+    EXPECT_EQ("Y", D->edtLastName->text().toStdString());
+    EXPECT_EQ("капітан", D->GetRankText());
+    D->SetRankText("майор");
+    D->btnOK->click();
+  });
+  F->actCommanderEdit->trigger();
+  EXPECT_EQ("майор", F->Commanders.GetItem(1)->Rank);
+  EXPECT_EQ("капітан", F->Commanders.GetItem(0)->Rank);
+  EXPECT_EQ("майор", Cell(F->sgrdCommander, 1, 1));
+  EXPECT_EQ("капітан X П.", F->lblCommanderName->text().toStdString());
+  EXPECT_TRUE(F->Modified);
+
+  F->sgrdCommander->SetSelection(1, 1);
+  OnPersonDialog([](TfrmSoldierEdit* D) {
+    D->edtLastName->setText("Ющенко");
+    D->btnOK->click();
+  });
+  F->actCommanderEdit->trigger();
+  EXPECT_EQ("капітан Ющенко П.", F->lblCommanderName->text().toStdString());
+
+  F->SetModified(false);
+  OnPersonDialog([](TfrmSoldierEdit* D) {
+    D->edtLastName->setText("Інший");
+    D->btnCancel->click();
+  });
+  F->actCommanderEdit->trigger();
+  EXPECT_EQ("Ющенко", F->Commanders.GetItem(0)->LastName);
+  EXPECT_FALSE(F->Modified);
+}
+
 TEST_F(RosterTest, MouseAndMenusOfTheGrids) {
   FiveSoldiers();
   ShowActive();
@@ -349,6 +391,23 @@ TEST_F(RosterTest, MouseAndMenusOfTheGrids) {
   EXPECT_EQ("B", Shown);
   EXPECT_EQ("2..2", Selection(G));
 
+  // The context menu opens where it was asked for, over its own grid, and
+  // acts on the row the right click chose.
+  for (TLndStaffGrid* Grid : {G, F->sgrdCommander}) {
+    QMenu* Menu = Grid == G ? F->pmnuStaff : F->pmnuCommander;
+    const QPoint At = Grid->visualRect(Grid->model()->index(2, 1)).center();
+    QTest::mousePress(Grid->viewport(), Qt::RightButton, {}, At);
+    QContextMenuEvent Event(QContextMenuEvent::Mouse, At, Grid->viewport()->mapToGlobal(At));
+    QApplication::sendEvent(Grid->viewport(), &Event);
+    EXPECT_TRUE(Menu->isVisible());
+    EXPECT_FALSE((Grid == G ? F->pmnuCommander : F->pmnuStaff)->isVisible());
+    EXPECT_EQ("3..3", Selection(Grid));
+    Menu->hide();
+  }
+  ASSERT_TRUE(F->actStaffExclude->isEnabled());
+  F->actStaffExclude->trigger();
+  EXPECT_TRUE(F->Soldiers.GetItem(2)->Disabled);
+  EXPECT_EQ(4, F->Soldiers.EnabledCount());  // that row's soldier alone
   EXPECT_EQ(F->pmnuStaff, G->PopupMenu);
   EXPECT_EQ(F->pmnuCommander, F->sgrdCommander->PopupMenu);
   const auto Commands = [](QWidget* W) {
