@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,6 +57,11 @@ std::string& CompanionDir() {
   return Dir;
 }
 
+QRect& WorkAreaOverride() {
+  static QRect Area;
+  return Area;
+}
+
 }  // namespace
 
 std::string CompanionProgramPath(const std::string& Name) {
@@ -69,6 +76,19 @@ std::string CompanionProgramPath(const std::string& Name) {
 std::string SetCompanionProgramDir(const std::string& Dir) {
   std::string Old = CompanionDir();
   CompanionDir() = Dir;
+  return Old;
+}
+
+QRect InitWorkArea() {
+  if (!WorkAreaOverride().isEmpty()) return WorkAreaOverride();
+  QScreen* Screen = QGuiApplication::screenAt(QCursor::pos());
+  if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
+  return Screen ? Screen->availableGeometry() : QRect();
+}
+
+QRect SetInitWorkArea(const QRect& Area) {
+  const QRect Old = WorkAreaOverride();
+  WorkAreaOverride() = Area;
   return Old;
 }
 
@@ -160,7 +180,8 @@ QLabel* NewLabel(QWidget* Parent, const char* Name, const QString& Text = QStrin
   return L;
 }
 
-// A panel holding a control and its buttons side by side.
+// A panel holding a control and its buttons (or a note) side by side; the
+// controls take the room the buttons and notes leave.
 QWidget* NewPanel(QWidget* Parent, const char* Name, std::initializer_list<QWidget*> Controls) {
   auto* P = new QWidget(Parent);
   P->setObjectName(Name);
@@ -169,9 +190,25 @@ QWidget* NewPanel(QWidget* Parent, const char* Name, std::initializer_list<QWidg
   L->setSpacing(2);
   for (QWidget* C : Controls) {
     C->setParent(P);
-    L->addWidget(C, qobject_cast<QToolButton*>(C) ? 0 : 1);
+    L->addWidget(C, qobject_cast<QToolButton*>(C) || qobject_cast<QLabel*>(C) ? 0 : 1);
   }
   return P;
+}
+
+// The header's texts: the program's name, its version and the third text
+// one below the other, or (compact) the version beside the name.
+void ArrangeHeaderTexts(QGridLayout* Texts, QLabel* Name, QLabel* Version, QLabel* Third, bool Compact) {
+  for (QLabel* L : {Name, Version, Third}) Texts->removeWidget(L);
+  Texts->addWidget(Name, 0, 0);
+  if (Compact) {
+    Texts->addWidget(Version, 0, 1, Qt::AlignLeft | Qt::AlignBottom);
+    Texts->addWidget(Third, 1, 0, 1, 2);
+    Texts->setVerticalSpacing(0);
+  } else {
+    Texts->addWidget(Version, 1, 0);
+    Texts->addWidget(Third, 2, 0);
+  }
+  Texts->setColumnStretch(1, Compact ? 1 : 0);
 }
 
 // Makes every button of the panel as wide as it is high.
@@ -233,6 +270,7 @@ void TfrmInit::BuildControls() {
   pnlDateTime = NewPanel(this, "pnlDateTime", {dedtDate, dedtDateButton, cmbStartTime, sbtnDateTimeReset});
 
   cmbTimeOfDay = NewList(this, "cmbTimeOfDay", false);
+  cmbTimeOfDay->setMinimumContentsLength(6);
   for (const std::string_view Name : TimeOfDayNames) cmbTimeOfDay->addItem(Q(Name));
   cmbTimeOfDay->setCurrentIndex(todDay);
   lblDaylightHours = NewLabel(this, "lblDaylightHours");
@@ -268,14 +306,14 @@ void TfrmInit::BuildControls() {
   bbtnOK->setDefault(true);
   bbtnOK->setEnabled(false);
 
-  // Layout: the header, then one row per setting.
+  // Layout: the header, then one row per setting; the notes stand beside
+  // their fields, and the expert mode beside OK.
   auto* Header = new QWidget(this);
   Header->setObjectName("pnlHeader");
   auto* HeaderLayout = new QHBoxLayout(Header);
-  auto* Texts = new QVBoxLayout;
-  Texts->addWidget(lblProgramName);
-  Texts->addWidget(lblProgramVersion);
-  Texts->addWidget(lblCopyright);
+  auto* Texts = new QGridLayout;
+  Texts->setObjectName("grdHeader");
+  ArrangeHeaderTexts(Texts, lblProgramName, lblProgramVersion, lblCopyright, false);
   HeaderLayout->addWidget(imgLogo);
   HeaderLayout->addLayout(Texts, 1);
 
@@ -297,19 +335,20 @@ void TfrmInit::BuildControls() {
   AddRow("Вид зброї:", lblWeaponTypeSet);
   AddRow("Вправа для виконання:", pnlExercise);
   AddRow("Дата і час початку занять:", pnlDateTime);
-  AddRow("Час доби:", cmbTimeOfDay);
-  Grid->addWidget(lblDaylightHours, Row++, 1);
+  AddRow("Час доби:", NewPanel(this, "pnlTimeOfDay", {cmbTimeOfDay, lblDaylightHours}));
   AddRow("Населений пункт:", NewPanel(this, "pnlLocality", {cmbLocality, sbtnLocalityDetect}));
   AddRow("Режим підсвітлення:", cmbImitation);
   AddRow("Кількість напрямків:", sedtDirections);
-  AddRow("Початковий номер мішені:", sedtStartTargetID);
-  Grid->addWidget(NewLabel(this, "lblStartTargetNote", "починаючи з цього номера будуть задіяні мішені"), Row++, 1);
+  AddRow("Початковий номер мішені:",
+         NewPanel(this, "pnlStartTargetID",
+                  {sedtStartTargetID, NewLabel(this, "lblStartTargetNote",
+                                               "починаючи з цього номера будуть задіяні мішені")}));
   AddRow("Керівник стрільби:", pnlHeadShooting);
   AddRow("Оператор:", pnlOperator);
-  Grid->addWidget(cbxExpertMode, Row++, 1);
   Grid->setColumnStretch(1, 1);
 
   auto* Buttons = new QHBoxLayout;
+  Buttons->addWidget(cbxExpertMode);
   Buttons->addStretch(1);
   Buttons->addWidget(bbtnOK);
   auto* Main = new QVBoxLayout(this);
@@ -369,28 +408,60 @@ void TfrmInit::FormCreate() {
 }
 
 void TfrmInit::FitToScreen() {
-  QScreen* Screen = QGuiApplication::screenAt(QCursor::pos());
-  if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
-  setMinimumWidth(700);
-  if (Screen == nullptr) return;
-  const QRect Area = Screen->availableGeometry();
-  if (Area.width() < 700 || Area.height() < sizeHint().height()) {
-    // Compact: a smaller header and rows closer together.
-    setMinimumWidth(std::min(Area.width(), 800));
+  // The sizes are those of the polished controls, as they will be shown.
+  ensurePolished();
+  const QRect Area = InitWorkArea();
+  // The window manager's frame is not known before the dialog is shown:
+  // its title bar is allowed for.
+  const int TitleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  int MinWidth = 700;
+  if (!Area.isEmpty() && (Area.width() < MinWidth || Area.height() < sizeHint().height() + TitleBar)) {
+    // Compact: a smaller logo, the version beside the name, rows closer together.
+    MinWidth = std::min(Area.width(), 800);
     imgLogo->setFixedWidth(40);
     imgLogo->setPixmap(ProductLogoPixmap().scaledToWidth(40, Qt::SmoothTransformation));
-    findChild<QWidget*>("pnlHeader")->setFixedHeight(50);
-    if (auto* Grid = findChild<QGridLayout*>("grdSettings")) Grid->setVerticalSpacing(1);
+    ArrangeHeaderTexts(findChild<QGridLayout*>("grdHeader"), lblProgramName, lblProgramVersion, lblCopyright, true);
+    findChild<QWidget*>("pnlHeader")->layout()->setContentsMargins(0, 0, 0, 0);
+    findChild<QGridLayout*>("grdSettings")->setVerticalSpacing(1);
   }
-  adjustSize();
-  move(Area.center() - rect().center());
+  // The layout makes the dialog as large as its content needs, and at
+  // least that wide.
+  QLayout* Main = layout();
+  const QMargins M = Main->contentsMargins();
+  FMinWidth = new QSpacerItem(MinWidth - M.left() - M.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  Main->addItem(FMinWidth);
+  // Layouts hear of changed contents from the event loop: the panels' are
+  // brought up to date first, then the dialog's.
+  for (QWidget* W : findChildren<QWidget*>())
+    if (W->layout()) W->layout()->activate();
+  Main->activate();
+  resize(sizeHint());
+  if (!Area.isEmpty()) {
+    const int Top = Area.center().y() - (height() + TitleBar) / 2;
+    move(Area.center().x() - width() / 2, std::max(Area.top(), Top));
+  }
 }
 
 void TfrmInit::FormActivate() {
-  if (QScreen* S = screen()) {
-    const QRect Area = S->availableGeometry();
-    if (width() > Area.width() || height() > Area.height())
-      resize(std::min(width(), Area.width()), std::min(height(), Area.height()));
+  // Shown, with its frame: the whole window on the work area.
+  const QRect Area = InitWorkArea();
+  if (!Area.isEmpty()) {
+    const QSize Room = Area.size() - (frameGeometry().size() - size());
+    if (width() > Room.width() || height() > Room.height()) {
+      // A least width of the work area's own leaves no room for the frame.
+      const QMargins M = layout()->contentsMargins();
+      const int Least = Room.width() - M.left() - M.right();
+      if (FMinWidth && FMinWidth->sizeHint().width() > Least) {
+        FMinWidth->changeSize(std::max(0, Least), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        layout()->invalidate();
+        layout()->activate();
+      }
+      resize(std::min(width(), Room.width()), std::min(height(), Room.height()));
+    }
+    const QRect F = frameGeometry();
+    const int X = std::max(Area.left(), std::min(F.left(), Area.left() + Area.width() - F.width()));
+    const int Y = std::max(Area.top(), std::min(F.top(), Area.top() + Area.height() - F.height()));
+    if (X != F.left() || Y != F.top()) move(X, Y);
   }
   raise();
   activateWindow();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 class QSpinBox;
 class QToolButton;
 
@@ -50,6 +52,16 @@ inline constexpr std::string_view SLastSessionSection = "LastSession";
 // Dir (with or without a trailing "/"; "" the executable's again) is where
 // the other programs are looked for; returns the folder set before.
 std::string SetCompanionProgramDir(const std::string& Dir);
+
+// --- The screen ---------------------------------------------------------------------
+
+// The work area the set-up dialog fits itself to: that of the screen under
+// the mouse pointer (the primary one when none is), or the one set with
+// SetInitWorkArea.
+[[nodiscard]] QRect InitWorkArea();
+// Area (an empty one: the screen's again) is the work area from now on;
+// returns the one set before.
+QRect SetInitWorkArea(const QRect& Area);
 
 // --- The dialog ----------------------------------------------------------------------
 
@@ -202,6 +214,8 @@ class TfrmInit : public QDialog {
   void BuildControls();
   // InsertSession (New) or UpdateSession.
   void StoreSession(bool New);
+  // Compact on a small work area; at least 700 pixels wide (compact: the
+  // work area's width, at most 800); centred on the work area.
   void FitToScreen();
   void FillLists();
   void FillUnits();
@@ -215,4 +229,6 @@ class TfrmInit : public QDialog {
   TVekWeaponTypeSet FWeaponTypes = 0;
   TDaylight FDaylight;
   bool FActivated = false;
+  // The dialog's least width, in the layout (FitToScreen).
+  QSpacerItem* FMinWidth = nullptr;
 };

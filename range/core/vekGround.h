@@ -280,7 +280,8 @@ class TVekGround : public TVekTargetHost {
   // there is one).
   void PlaceTarget(TVekTarget& Target) override;
   // Moves a dragged or resized target back into its field, stripe and line
-  // and out of overlaps.
+  // and out of overlaps (one that finds no room goes to the field's bottom;
+  // while the view lays its targets out on a new size it stays on its line).
   void FitTarget(TVekTarget& Target);
   // The fallback place of FitTarget: the first free place from the field's
   // bottom left corner.
@@ -296,8 +297,9 @@ class TVekGround : public TVekTargetHost {
   // The arrow keys: between directions and lines; then fits the selection.
   void MoveSelectedByKey(uint16_t Key, TVekShiftState Shift);
   // The view's new client size; the targets move in proportion and are
-  // fitted again.
+  // fitted again, each keeping its direction and line.
   void Resize(int32_t Width, int32_t Height);
+  [[nodiscard]] bool HoldsPlaces() const override { return FHoldPlaces; }
 
   // --- Painting (vekGroundPaint.cpp; main thread) ---
   // The whole picture: background, the direction stripes with their numbers
@@ -454,6 +456,8 @@ class TVekGround : public TVekTargetHost {
   void RaiseListCommand(const TVekTargetListCommandEvent& Event,
                         void (TVekCustomTargetList::*Copy)(int32_t, TVekCustomTargetList&, TNelpTargetTypeSet) const,
                         int32_t Arg, TNelpTargetTypeSet Types);
+  // FitTarget's moves into the field, its stripe and onto its line.
+  void FitIntoStripe(TVekTarget& Target);
   // R's search for a free place in Container (rows of RowStep upward from
   // RowLeft); R keeps its size.
   void FindFreePlace(TRect& R, const TRect& Container, const TVekTarget& Target) const;
@@ -470,6 +474,8 @@ class TVekGround : public TVekTargetHost {
   int32_t FWidth = 0, FHeight = 0;
   int32_t FLastWidth = 0, FLastHeight = 0;
   TSize FMinSize{};
+  // A resize is laying the targets out anew (under the lock).
+  bool FHoldPlaces = false;
   TVekGroundColors FColors;
   std::atomic<bool> FSchedulePending{false};
   std::atomic<int32_t> FUpdateCount{0};

@@ -27,6 +27,19 @@ void MoveLeftTo(TRect& R, int32_t L) {
   R.Left = L;
 }
 
+// Sets Flag for a scope; the old value comes back also on failure.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
+  ~TFlagScope() { FFlag = FOld; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FOld;
+};
+
 }  // namespace
 
 // --- Geometry ---
@@ -207,12 +220,7 @@ void TVekGround::PlaceTarget(TVekTarget& T) {
   T.MoveTo(R.Left, R.Top);
 }
 
-void TVekGround::FitTarget(TVekTarget& T) {
-  TLockGuard L(FLock);
-  if (T.Purpose() == tpOnCar && FTargets->HasPlaced(TargetTypes(ttCar))) {
-    PlaceTarget(T);
-    return;
-  }
+void TVekGround::FitIntoStripe(TVekTarget& T) {
   // Into the field, then into its stripe, then onto its line.
   const TRect F = FieldRect();
   if (T.Left() < F.Left) T.MoveBy(F.Left - T.Left(), 0);
@@ -225,6 +233,15 @@ void TVekGround::FitTarget(TVekTarget& T) {
   if (T.Right() > StripeRight) T.MoveBy(StripeRight - T.Right(), 0);
   const int32_t Y = T.Line() > 0 ? YOf(T.Line()) : F.Bottom;
   if (T.Bottom() != Y) T.MoveBy(0, Y - T.Bottom());
+}
+
+void TVekGround::FitTarget(TVekTarget& T) {
+  TLockGuard L(FLock);
+  if (T.Purpose() == tpOnCar && FTargets->HasPlaced(TargetTypes(ttCar))) {
+    PlaceTarget(T);
+    return;
+  }
+  FitIntoStripe(T);
 
   // Out of overlaps: to the right of what it overlaps, else to the left,
   // within its stripe; cars carry their targets.
@@ -246,9 +263,13 @@ void TVekGround::FitTarget(TVekTarget& T) {
       Other = TargetIntersecting(R, &T);
     }
   }
-  if (!Other || Carried(Other))
+  // On a new size too small to show every target apart, one without room
+  // in its stripe stays on its line, over the others, until the view grows.
+  const TRect Own = DirectionRect(T.Direction());
+  const bool Room = !FHoldPlaces || (R.Left >= Own.Left && R.Right <= Own.Right);
+  if ((!Other || Carried(Other)) && Room)
     T.MoveTo(R.Left, R.Top);
-  else
+  else if (!FHoldPlaces)
     PlaceAtFieldBottom(T);
 }
 
@@ -338,11 +359,18 @@ void TVekGround::Resize(int32_t Width, int32_t Height) {
   FWidth = Width;
   FHeight = Height;
   if (FLastWidth > 0 && FLastHeight > 0 && FTargets->Count() > 0) {
+    // The margins and the room above the farthest line keep their size, so
+    // the lines do not move in proportion with the view: where the move
+    // leaves a target says nothing of its place. Every target keeps its
+    // direction and line, goes onto them, and only then are overlaps undone.
+    const TFlagScope Hold(FHoldPlaces);
     const double FX = static_cast<double>(Width) / FLastWidth, FY = static_cast<double>(Height) / FLastHeight;
     for (int32_t I = 0; I < FTargets->Count(); ++I) {
       TVekTarget& T = *FTargets->Items(I);
       T.MoveTo(RoundEven(T.Left() * FX), RoundEven(T.Top() * FY));
     }
+    for (int32_t I = 0; I < FTargets->Count(); ++I)
+      if (FTargets->Items(I)->Purpose() != tpOnCar) FitIntoStripe(*FTargets->Items(I));
     PlaceTargets(false);
   }
   FLastWidth = Width;

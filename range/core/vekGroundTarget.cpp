@@ -495,7 +495,7 @@ void TVekTarget::SetBounds(int32_t L, int32_t T, int32_t W, int32_t H) {
   FTop = T;
   FWidth = W;
   FHeight = H;
-  if (Moved) {
+  if (Moved && !FGround.HoldsPlaces()) {
     FDirection = FGround.DirectionOf(*this);
     FLine = FGround.LineOf(*this);
   }

@@ -79,6 +79,9 @@ class TVekTargetHost {
   // Direction (0 = none) and line (metres, 0 = none) under the target's centre.
   [[nodiscard]] virtual int32_t DirectionOf(const TVekTarget& Target) = 0;
   [[nodiscard]] virtual int32_t LineOf(const TVekTarget& Target) = 0;
+  // While true a moved target keeps its direction and line (the view is
+  // laying its targets out anew on a new size).
+  [[nodiscard]] virtual bool HoldsPlaces() const { return false; }
   [[nodiscard]] virtual int32_t GetDirectionsCount() const = 0;
   // Targets on the view whose purpose is tpOnCar.
   [[nodiscard]] virtual int32_t CountOnCarTargets() = 0;
@@ -309,7 +312,8 @@ class TVekTarget {
   }
 
   // --- Position and size (none of these raises events itself) ---
-  // A moved target takes its direction and line from its new centre.
+  // A moved target takes its direction and line from its new centre
+  // (unless the view holds them).
   void SetBounds(int32_t L, int32_t T, int32_t W, int32_t H);
   void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
   // A car also re-places the targets riding on cars; repaints.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QAbstractSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -362,6 +364,71 @@ TEST_F(InitTest, CompletenessEnablesOKAndEnterActsAsIt) {
   QTest::keyClick(F->cmbExercise, Qt::Key_Return);
   EXPECT_EQ(0, F->result());
   EXPECT_FALSE(F->bbtnOK->isEnabled());
+}
+
+// The controls of the dialog the operator reads and uses, visible, with
+// their places in the dialog (those inside a list or a number field are the
+// field's own).
+std::vector<std::pair<QWidget*, QRect>> ShownControls(QDialog& D) {
+  std::vector<std::pair<QWidget*, QRect>> R;
+  for (QWidget* W : D.findChildren<QWidget*>()) {
+    if (!W->isVisibleTo(&D) || !(qobject_cast<QLabel*>(W) || qobject_cast<QAbstractButton*>(W) ||
+                                 qobject_cast<QComboBox*>(W) || qobject_cast<QAbstractSpinBox*>(W)))
+      continue;
+    bool Inner = false;
+    for (QWidget* P = W->parentWidget(); P && P != &D; P = P->parentWidget())
+      Inner = Inner || qobject_cast<QComboBox*>(P) || qobject_cast<QAbstractSpinBox*>(P);
+    if (!Inner) R.emplace_back(W, QRect(W->mapTo(&D, QPoint(0, 0)), W->size()));
+  }
+  return R;
+}
+
+std::string NameOf(const QWidget* W) {
+  if (!W->objectName().isEmpty()) return W->objectName().toStdString();
+  const auto* L = qobject_cast<const QLabel*>(W);
+  return L ? "\"" + L->text().toStdString() + "\"" : W->metaObject()->className();
+}
+
+// On the work areas of the screens the range is run on (1920x1080,
+// 1366x900, 1024x600 and 800x600, less a desktop panel of 40 pixels) and
+// on the test's own screen, the dialog shows whole: on the work area, at
+// least 700 pixels wide, every control and text at its full size (the
+// header's three lines too) and none over another.
+TEST_F(InitTest, ShowsWholeOnTheScreensOfTheRange) {
+  const TKrovelVersion Version;
+  const QRect Areas[] = {{0, 0, 1920, 1040}, {0, 0, 1366, 860}, {0, 0, 1024, 560}, {0, 0, 800, 560}, {}};
+  for (const QRect& A : Areas) {
+    const QRect Saved = SetInitWorkArea(A);
+    const QRect Area = InitWorkArea();
+    SCOPED_TRACE(std::to_string(Area.width()) + "x" + std::to_string(Area.height()));
+    auto F = CompleteForm();
+    Choose(F->cmbLocality, "Київ (Kyiv)");
+    F->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(F.get()));
+    EXPECT_TRUE(Area.contains(F->frameGeometry())) << F->frameGeometry().x() << "," << F->frameGeometry().y() << " "
+                                                   << F->frameGeometry().width() << "x"
+                                                   << F->frameGeometry().height();
+    EXPECT_GE(F->width(), 700);
+    EXPECT_GE(F->minimumWidth(), 700);
+    const auto Controls = ShownControls(*F);
+    ASSERT_GE(Controls.size(), 40u);
+    for (size_t I = 0; I < Controls.size(); ++I) {
+      const auto& [W, R] = Controls[I];
+      // A label needs its whole text; a square button (of a panel) the
+      // room of its text; others their smallest size.
+      const auto* Button = qobject_cast<QToolButton*>(W);
+      const QSize Need = qobject_cast<QLabel*>(W) ? W->sizeHint()
+                         : Button ? QSize(W->fontMetrics().horizontalAdvance(Button->text()) + 4, W->fontMetrics().height())
+                                  : W->minimumSizeHint();
+      EXPECT_TRUE(R.width() >= Need.width() && R.height() >= Need.height())
+          << NameOf(W) << " is " << R.width() << "x" << R.height() << ", needs " << Need.width() << "x" << Need.height();
+      EXPECT_TRUE(F->rect().contains(R)) << NameOf(W);
+      for (size_t J = I + 1; J < Controls.size(); ++J)
+        EXPECT_FALSE(R.intersects(Controls[J].second)) << NameOf(W) << " and " << NameOf(Controls[J].first);
+    }
+    F.reset();
+    SetInitWorkArea(Saved);
+  }
 }
 
 TEST_F(InitTest, ApplyAndInsertTheSession) {

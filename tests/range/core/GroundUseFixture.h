@@ -1,7 +1,8 @@
 // A range view in use, without a window: a recording stand-in for its
 // widget (hints, cursors, popups, focus) with fixed text metrics ("0000"
 // is 28 x 14: margins 34 and 18), and every command event of the view
-// written to a log as "raise 1,2,3", "platform-down 9 0002", "details 4".
+// written to a log as "raise 1,2,3", "platform-down 9 0002", "details 4";
+// and the check of a target's place, which window tests use too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,6 +40,18 @@ inline std::string AddressesOf(const TVekCustomTargetList* List) {
   std::string S;
   for (int32_t I = 0; List && I < List->Count(); ++I) S += (I ? "," : "") + std::to_string(List->Items(I)->Address());
   return S;
+}
+
+// The target has that direction and line and stands on the line inside
+// the direction's stripe, within the view (the caller holds its lock).
+inline void ExpectInPlace(const TVekGround& Ground, const TVekTarget& T, int32_t Direction, int32_t Line) {
+  SCOPED_TRACE("target " + std::to_string(T.Address()));
+  EXPECT_EQ(Direction, T.Direction());
+  EXPECT_EQ(Line, T.Line());
+  EXPECT_EQ(Ground.YOfMetres(T.Line()), T.Bottom());
+  const TRect D = Ground.DirectionRect(T.Direction());
+  EXPECT_TRUE(T.Left() >= D.Left && T.Right() <= D.Right) << T.Left() << ".." << T.Right();
+  EXPECT_GE(T.Top(), 0);
 }
 
 class GroundUse : public ::testing::Test {

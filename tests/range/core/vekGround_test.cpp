@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "GroundUseFixture.h"
 #include "vekExercise.h"
 #include "vekSession.h"
 
@@ -294,6 +295,17 @@ TEST_F(GroundModel, TargetsRideOnTheCarOfTheirDirection) {
   EXPECT_EQ(T1->ExerciseTarget(), Exercise.Targets.FindNthByPurpose(tpOnCar, 0));
   EXPECT_EQ(T2->ExerciseTarget(), Exercise.Targets.FindNthByPurpose(tpOnCar, 1));
 
+  // Through a resize both ways the car keeps its line, and they ride on it.
+  const TSize Start{Ground.Width(), Ground.Height()};
+  for (const TSize& S : {TSize{Start.cx, 3 * Start.cy}, Start}) {
+    Ground.Resize(S.cx, S.cy);
+    EXPECT_EQ(50, C->Line());
+    EXPECT_EQ(Ground.YOfMetres(50), C->Bottom());
+    EXPECT_EQ(T1->TopLeft(), Point(C->Left() + 13, C->Top() + 2 - 38));
+    EXPECT_EQ(T2->Left(), C->Left() + 44);
+    EXPECT_EQ(50, T2->Line());
+  }
+
   // The car carries its targets.
   C->MoveBy(10, 0);
   EXPECT_EQ(T1->Left(), C->Left() + 13);
@@ -375,4 +387,61 @@ TEST_F(GroundModel, ResizeMovesTargetsInProportion) {
   EXPECT_EQ(B->Left(), 2 * LeftB);
   EXPECT_EQ(A->Top(), Top);
   EXPECT_EQ(Ground.LastWidth(), Ground.Width());
+}
+
+// The margins and the room above the farthest line do not grow with the
+// view, so the lines do not move in proportion: through every resize, both
+// ways and over and over, each target keeps its direction and line and
+// stands on that line inside its stripe. Where the view has room the
+// targets stand apart, and back at the first size each stands where it
+// stood, give or take a pixel of rounding; on the smallest view targets of
+// different lines may cover each other, and part again when it grows.
+TEST_F(GroundModel, ResizeKeepsEveryTargetOnItsLineAndDirection) {
+  const struct {
+    const char* Name;
+    std::vector<int32_t> Entries;  // the milestones of the exercise's targets
+  } Exercises[] = {
+      {"one line", {100}},
+      {"three lines", {50, 100, 200}},
+      {"two targets a line", {100, 100, 200, 200}},
+  };
+  for (const auto& E : Exercises) {
+    SCOPED_TRACE(E.Name);
+    Exercise.Targets.Clear();
+    for (const int32_t M : E.Entries) AddEntry(M);
+    Setup(3);
+    const int32_t Count = 3 * static_cast<int32_t>(E.Entries.size());
+    for (int32_t A = 1; A <= Count; ++A) Create(static_cast<uint8_t>(A));
+    struct TPlace {
+      int32_t Direction, Line, Left, Top;
+    };
+    std::vector<TPlace> First;
+    for (int32_t I = 0; I < Count; ++I) {
+      const TVekTarget& T = *Ground.GetTarget(I);
+      ASSERT_GT(T.Line(), 0) << "target " << int(T.Address());
+      First.push_back({T.Direction(), T.Line(), T.Left(), T.Top()});
+    }
+    const auto ResizeTo = [&](const TSize& S, bool Apart) {
+      SCOPED_TRACE(std::to_string(S.cx) + "x" + std::to_string(S.cy));
+      Ground.Resize(S.cx, S.cy);
+      for (int32_t I = 0; I < Count; ++I) {
+        const TVekTarget& T = *Ground.GetTarget(I);
+        ExpectInPlace(Ground, T, First[I].Direction, First[I].Line);
+        if (Apart) EXPECT_EQ(nullptr, Ground.TargetIntersecting(T.BoundsRect(), &T)) << int(T.Address());
+      }
+    };
+    const TSize Min = Ground.MinSize(), Start{Ground.Width(), Ground.Height()};
+    const TSize Roomy[] = {{Start.cx, 3 * Start.cy}, {Start.cx, Start.cy}, {2 * Start.cx, Start.cy},
+                           {4 * Start.cx, 4 * Start.cy}, {Start.cx, 2 * Start.cy}, {Start.cx, Start.cy}};
+    for (int Round = 0; Round < 3; ++Round)
+      for (const TSize& S : Roomy) ResizeTo(S, true);
+    for (int32_t I = 0; I < Count; ++I) {
+      EXPECT_NEAR(First[I].Left, Ground.GetTarget(I)->Left(), 1);
+      EXPECT_EQ(First[I].Top, Ground.GetTarget(I)->Top());
+    }
+    for (const TSize& S : {Min, TSize{Min.cx, 4 * Start.cy}, TSize{4 * Start.cx, Min.cy}, Min}) ResizeTo(S, false);
+    ResizeTo(Start, true);
+    Ground.LockTargets().Clear();
+    Ground.UnlockTargets();
+  }
 }

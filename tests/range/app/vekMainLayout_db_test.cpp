@@ -1,0 +1,125 @@
+// The main window's layout offscreen, on the private server and the
+// simulated radio module, at the screen sizes the range is run on: the
+// targets keep their places on the range view whatever the window's size,
+// also while its page is hidden.
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+
+#include <string>
+#include <vector>
+
+#include "../core/GroundUseFixture.h"
+#include "MainWindowTest.h"
+#include "vekGroundWidget.h"
+
+namespace {
+
+// The window sizes of the screens the range is run on.
+const QSize ScreenSizes[] = {{1920, 1080}, {1366, 900}, {1024, 600}, {800, 600}};
+
+std::string SizeText(const QSize& S) { return std::to_string(S.width()) + "x" + std::to_string(S.height()); }
+
+class WindowLayoutRadio : public TMainWindowTest {
+ protected:
+  // A session on Directions directions with one target each, all answering,
+  // in a window of normal state.
+  void StartRange(int Directions, const char* Exercise = MainTestExercise) {
+    NewSession(Directions, false, Exercise);
+    StartRadio(Directions);
+    OpenWindow();
+    Form->showNormal();
+    ASSERT_TRUE(StepUntil([&] {
+      for (int I = 1; I <= Directions; ++I)
+        if (!Ready(static_cast<uint8_t>(I))) return false;
+      return true;
+    }));
+  }
+  // The window takes Size and its pages are laid out: the range view has
+  // the size of the page shown, its own or another.
+  bool ResizeWindow(const QSize& Size) {
+    Form->resize(Size);
+    return WaitUntil([&] {
+      const QWidget* Page = Form->pgctlMain->currentWidget();
+      return Form->size() == Size.expandedTo(Form->minimumSize()) && Page &&
+             Form->Ground().Width() == Page->width() && Form->Ground().Height() == Page->height();
+    });
+  }
+  struct TPlace {
+    int32_t Direction, Line;
+  };
+  std::vector<TPlace> Places() {
+    TVekGround& G = Form->Ground();
+    TVekTargetsLock L(G.Lock());
+    std::vector<TPlace> R;
+    for (int32_t I = 0; I < G.GetTargetCount(); ++I) R.push_back({G.GetTarget(I)->Direction(), G.GetTarget(I)->Line()});
+    return R;
+  }
+  // Every target has the place it had, stands on its line inside its
+  // direction's stripe and within the range view.
+  void ExpectPlaces(const std::vector<TPlace>& Want) {
+    TVekGround& G = Form->Ground();
+    TVekTargetsLock L(G.Lock());
+    ASSERT_EQ(static_cast<int32_t>(Want.size()), G.GetTargetCount());
+    for (int32_t I = 0; I < G.GetTargetCount(); ++I) ExpectInPlace(G, *G.GetTarget(I), Want[I].Direction, Want[I].Line);
+  }
+};
+
+// Two lines on five directions (one target each on the first three).
+const char* TwoLinesExercise = R"(<?xml version="1.0" encoding="UTF-8"?>
+<exercise>
+  <name>Два рубежі</name>
+  <options weapons="AP" stopon="T" duration="20"/>
+  <targets>
+    <target type="T" milestone="100" rate="10" duration="60" delay="1" count="1"/>
+    <target type="T" milestone="200" rate="10" duration="60" delay="1" count="1"/>
+  </targets>
+</exercise>
+)";
+
+// From where the targets were placed, on the range view and then on
+// another page, the window goes through the screen sizes up and down and
+// back, twice: the targets keep their directions and lines. Grabs of the
+// hidden range view (which make Qt repeat its resize) change nothing either.
+TEST_F(WindowLayoutRadio, TargetsKeepTheirPlacesAtEveryWindowSize) {
+  const struct {
+    const char* Name;
+    int Directions;
+    const char* Exercise;
+    size_t Targets;
+  } Cases[] = {{"one line", 2, MainTestExercise, 2}, {"two lines", 5, TwoLinesExercise, 5}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    StartRange(C.Directions, C.Exercise);
+    TfrmMain& F = *Form;
+    const std::vector<TPlace> First = Places();
+    ASSERT_EQ(C.Targets, First.size());
+    for (const TPlace& P : First) ASSERT_GT(P.Line, 0);
+
+    for (const char* Page : {"tshtGround", "tshtStaff"}) {
+      SCOPED_TRACE(Page);
+      F.ActivatePage(Page);
+      for (int Round = 0; Round < 2; ++Round)
+        for (const QSize& S : {ScreenSizes[0], ScreenSizes[1], ScreenSizes[2], ScreenSizes[3], ScreenSizes[2],
+                               ScreenSizes[1], ScreenSizes[0], ScreenSizes[3]}) {
+          SCOPED_TRACE(SizeText(S));
+          ASSERT_TRUE(ResizeWindow(S)) << SizeText(F.size());
+          if (!F.GroundWidget->isVisible()) {
+            (void)F.GroundWidget->grab();
+            (void)F.grab();
+          }
+          ExpectPlaces(First);
+        }
+    }
+    // Shown again at the size it had while hidden.
+    F.ActivatePage("tshtGround");
+    ASSERT_TRUE(ResizeWindow(ScreenSizes[1]));
+    EXPECT_EQ(F.GroundWidget->size(), QSize(F.Ground().Width(), F.Ground().Height()));
+    ExpectPlaces(First);
+    Form.reset();
+    Radio.reset();
+    ResetSessionParams();
+  }
+}
+
+}  // namespace
