@@ -89,8 +89,9 @@ bool TLineReader::Fill() {
 bool TLineReader::ReadLine(std::string& Line, std::string& Terminator) {
   std::size_t Scan = FPos;
   for (;;) {
-    const std::size_t End = FBuffer.find_first_of("\r\n", Scan);
-    if (End != std::string::npos) {
+    std::size_t End = Scan;
+    while (End < FBuffer.size() && FBuffer[End] != '\n' && FBuffer[End] != '\r') ++End;
+    if (End < FBuffer.size()) {
       // A CR at the end of the buffer may be the first half of CR LF.
       if (FBuffer[End] == '\r' && End + 1 == FBuffer.size() && !FEof) {
         const std::size_t Offset = End - FPos;
@@ -100,7 +101,7 @@ bool TLineReader::ReadLine(std::string& Line, std::string& Terminator) {
       }
       const bool CrLf = FBuffer[End] == '\r' && End + 1 < FBuffer.size() && FBuffer[End + 1] == '\n';
       Line.assign(FBuffer, FPos, End - FPos);
-      Terminator = CrLf ? "\r\n" : std::string(1, FBuffer[End]);
+      Terminator.assign(FBuffer, End, CrLf ? 2 : 1);
       FPos = End + Terminator.size();
       return true;
     }
