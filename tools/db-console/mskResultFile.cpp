@@ -90,11 +90,13 @@ std::string ResultFieldText(std::string_view Value, bool HitList) {
 void SplitResultRecord(std::string_view Record, std::vector<std::string_view>& Fields) {
   Fields.clear();
   std::size_t Start = 0;
-  bool InQuote = false;
   for (std::size_t I = 0; I < Record.size(); ++I) {
     if (Record[I] == '"') {
-      InQuote = !InQuote;
-    } else if (Record[I] == '\t' && !InQuote) {
+      // A quoted section: on to its closing quote (a doubled quote closes
+      // the section and opens the next).
+      I = Record.find('"', I + 1);
+      if (I == std::string_view::npos) break;
+    } else if (Record[I] == '\t') {
       Fields.push_back(Record.substr(Start, I - Start));
       Start = I + 1;
     }
