@@ -4,14 +4,16 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QObject>
 #include <QString>
 #include <QStyle>
 
 #include <functional>
 #include <string_view>
 
+#include "vekApplication.h"
+
 class QAction;
-class QObject;
 
 // The UTF-8 text S as a QString.
 [[nodiscard]] QString Q(std::string_view S);
@@ -31,6 +33,7 @@ class TVekWaitCursor {
 // part is optional (C++20 designated initialisers: {.ShortCut = Qt::Key_F2}).
 struct TVekActionLook {
   QString Hint;                                         // the tool tip; empty: none
+  QString IconText;  // the text of tool buttons; empty: the caption less "&" and a trailing "..."
   QKeySequence ShortCut;                                // empty: none
   const char* Category = nullptr;                       // the "Category" property; null: none
   QStyle::StandardPixmap Icon = QStyle::SP_CustomBase;  // a standard icon; SP_CustomBase: none
@@ -45,3 +48,14 @@ struct TVekActionLook {
 // trigger is wired elsewhere). AddToOwner needs a widget as Owner.
 QAction* NewAction(QObject* Owner, const char* Name, const QString& Caption, std::function<void()> Execute,
                    const TVekActionLook& Look = {});
+
+// Connects Signal of Sender to the member Handler of Receiver, which runs
+// through RunAction like an action's handler; Handler takes the leading
+// arguments of the signal, or none.
+template <class TSender, class TSignal, class TReceiver, class... TArgs>
+QMetaObject::Connection ConnectHandler(TSender* Sender, TSignal Signal, TReceiver* Receiver,
+                                       void (TReceiver::*Handler)(TArgs...)) {
+  return QObject::connect(Sender, Signal, Receiver, [Receiver, Handler](TArgs... Args) {
+    RunAction([&] { (Receiver->*Handler)(Args...); });
+  });
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QSpinBox>
 #include <QApplication>
 #include <QWidget>
 
@@ -40,12 +41,13 @@ TEST(VekQtGlue, ActionCarriesItsLookAndRunsItsHandler) {
   QWidget Owner;
   int Runs = 0;
   QAction* A = NewAction(&Owner, "actEdit", Q("Редагувати"), [&Runs] { ++Runs; },
-                         {.Hint = Q("Редагувати ціль"), .ShortCut = Qt::Key_F2, .Category = "Target",
+                         {.Hint = Q("Редагувати ціль"), .IconText = Q("Редагувати..."), .ShortCut = Qt::Key_F2, .Category = "Target",
                           .Icon = QStyle::SP_ArrowUp, .LocalShortCut = true, .AddToOwner = true});
   EXPECT_EQ(&Owner, A->parent());
   EXPECT_EQ("actEdit", A->objectName());
   EXPECT_EQ(QString::fromUtf8("Редагувати"), A->text());
   EXPECT_EQ(QString::fromUtf8("Редагувати ціль"), A->toolTip());
+  EXPECT_EQ(QString::fromUtf8("Редагувати..."), A->iconText());
   EXPECT_EQ(QKeySequence(Qt::Key_F2), A->shortcut());
   EXPECT_EQ(Qt::WidgetWithChildrenShortcut, A->shortcutContext());
   EXPECT_EQ("Target", A->property("Category").toString());
@@ -84,4 +86,33 @@ TEST(VekQtGlue, HandlerExceptionEndsInTheErrorBox) {
   QAction* Unwired = NewAction(&Owner, "actUnwired", Q("Перемикач"), {});
   Unwired->trigger();
   EXPECT_EQ(1u, P.Prompts.size());
+}
+
+namespace {
+
+// A receiver whose handler fails for negative values.
+class TNonNegative : public QObject {
+ public:
+  int Last = 0;
+  void ValueChanged(int Value) {
+    if (Value < 0) throw std::runtime_error("Від’ємне значення");
+    Last = Value;
+  }
+};
+
+}  // namespace
+
+TEST(VekQtGlue, ConnectedHandlerGetsTheSignalsArgumentsAndEndsInTheErrorBox) {
+  testenv::TRecordingPrompter P;
+  TNonNegative Receiver;
+  QSpinBox Box;
+  Box.setRange(-5, 5);
+  ConnectHandler(&Box, qOverload<int>(&QSpinBox::valueChanged), &Receiver, &TNonNegative::ValueChanged);
+  Box.setValue(3);
+  EXPECT_EQ(3, Receiver.Last);
+  Box.setValue(-1);
+  EXPECT_EQ(3, Receiver.Last);
+  ASSERT_EQ(1u, P.Prompts.size());
+  EXPECT_EQ("Від’ємне значення", P.Prompts[0].Text);
+  EXPECT_EQ("ПОМИЛКА", P.Prompts[0].Caption);
 }
