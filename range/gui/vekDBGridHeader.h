@@ -4,85 +4,39 @@
 #pragma once
 
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QPainter>
 
 #include <functional>
 #include <vector>
 
 #include "vekDBGridModel.h"
 
+class QLineEdit;
+
 class TDBGridHeader : public QHeaderView {
  public:
-  explicit TDBGridHeader(QWidget* Parent) : QHeaderView(Qt::Horizontal, Parent) {
-    connect(this, &QHeaderView::sectionResized, this, [this] { PlaceEdits(); });
-    connect(this, &QHeaderView::sectionMoved, this, [this] { PlaceEdits(); });
-    connect(this, &QHeaderView::geometriesChanged, this, [this] { PlaceEdits(); });
-  }
+  explicit TDBGridHeader(QWidget* Parent);
 
   // Called when the user edits a column's filter field.
   std::function<void(int Column, const QString& Text)> OnFilterEdited;
 
-  void RebuildEdits(const std::vector<TDBGridModel::TColumn>& Columns) {
-    for (QLineEdit* E : FEdits) delete E;
-    FEdits.clear();
-    for (size_t C = 0; C < Columns.size(); ++C) {
-      auto* E = new QLineEdit(viewport());
-      E->setObjectName(QString::fromStdString("edtQuickFilter_" + Columns[C].FieldName));
-      E->setClearButtonEnabled(true);
-      E->setVisible(false);
-      const int Column = static_cast<int>(C);
-      connect(E, &QLineEdit::textEdited, this, [this, Column](const QString& Text) {
-        if (OnFilterEdited) OnFilterEdited(Column, Text);
-      });
-      FEdits.push_back(E);
-    }
-    PlaceEdits();
-  }
+  // One empty, hidden filter field per column (object name "edtQuickFilter_" + field).
+  void RebuildEdits(const std::vector<TDBGridModel::TColumn>& Columns);
 
-  [[nodiscard]] QLineEdit* Edit(int Column) const {
-    return Column >= 0 && Column < static_cast<int>(FEdits.size()) ? FEdits[Column] : nullptr;
-  }
+  // The filter field of the column; null outside the columns.
+  [[nodiscard]] QLineEdit* Edit(int Column) const;
 
-  void SetFilterVisible(bool Value) {
-    FFilterVisible = Value;
-    if (!Value)
-      for (QLineEdit* E : FEdits) E->setVisible(false);
-    updateGeometry();
-    PlaceEdits();
-  }
+  // Shows the filter fields under the titles (the titles grow by their height) or hides them.
+  void SetFilterVisible(bool Value);
   [[nodiscard]] bool FilterVisible() const { return FFilterVisible; }
 
-  QSize sizeHint() const override {
-    QSize S = QHeaderView::sizeHint();
-    if (FFilterVisible) S.rheight() += EditHeight();
-    return S;
-  }
+  QSize sizeHint() const override;
 
-  void PlaceEdits() {
-    if (!FFilterVisible) return;
-    const int H = EditHeight();
-    const int Y = viewport()->height() - H;
-    for (size_t C = 0; C < FEdits.size(); ++C) {
-      const int Column = static_cast<int>(C);
-      if (isSectionHidden(Column)) {
-        FEdits[C]->setVisible(false);
-        continue;
-      }
-      FEdits[C]->setGeometry(sectionViewportPosition(Column), Y, sectionSize(Column), H);
-      FEdits[C]->setVisible(true);
-    }
-  }
+  // Puts each shown column's filter field under its title.
+  void PlaceEdits();
 
  protected:
-  void paintSection(QPainter* Painter, const QRect& Rect, int Index) const override {
-    QHeaderView::paintSection(Painter, FFilterVisible ? Rect.adjusted(0, 0, 0, -EditHeight()) : Rect,
-                              Index);
-  }
-  void resizeEvent(QResizeEvent* Event) override {
-    QHeaderView::resizeEvent(Event);
-    PlaceEdits();
-  }
+  void paintSection(QPainter* Painter, const QRect& Rect, int Index) const override;
+  void resizeEvent(QResizeEvent* Event) override;
 
  private:
   int EditHeight() const { return fontMetrics().height() + 10; }
