@@ -103,7 +103,7 @@ bool SamePath(const std::string& PathA, const std::string& PathB);
 // Size of the file (following links); -1 for none or a folder.
 int64_t FileSizeOf(const std::string& FileName);
 // Size := FileSizeOf(FileName); True when it is 0 or more.
-bool TryGetFileSize(const std::string& FileName, int64_t& Size);
+[[nodiscard]] bool TryGetFileSize(const std::string& FileName, int64_t& Size);
 // Modification time in local time, to the second; False (DateTime untouched)
 // for a missing name or a folder.
 bool GetFileDateTime(const std::string& FileName, TDateTime& DateTime);

@@ -57,7 +57,7 @@ bool SameRange(const TIntRangeRec& R, int64_t A, int64_t B);
 std::string IntRangeToStr(const TIntRangeRec& R);
 // Reads "5", "2-4", "4-2" or "-3--1" (no blanks); R := the range (ends in
 // order) and True, else R := (-2147483648, 2147483647) and False.
-bool TryStrToIntRange(std::string_view S, TIntRangeRec& R);
+[[nodiscard]] bool TryStrToIntRange(std::string_view S, TIntRangeRec& R);
 
 // The Delimiter-separated fields of a list text (double-quote quoting, the
 // quotes kept; a line break is passed over as a delimiter).

@@ -60,7 +60,7 @@ std::string FloatRangeToStr(const TFloatRangeRec& R);
 // Reads "1.5", "1.5~2.5" or "2.5~1.5" (float tokens as the token readers take
 // them: ',' or '.', SI letters, NaN and INF); R := the range (ends in order)
 // and True, else R := (-infinity, +infinity) and False.
-bool TryStrToFloatRange(std::string_view S, TFloatRangeRec& R);
+[[nodiscard]] bool TryStrToFloatRange(std::string_view S, TFloatRangeRec& R);
 
 // --- Record list base ------------------------------------------------------------
 

@@ -60,9 +60,9 @@ long double TextToFloatCode(std::string_view S, int32_t& Code);
 long double TextToFloatAnsi(std::string_view S);
 // Code forms; the Single and Double forms give 1 for a finite value too large
 // for their width.
-int32_t TryTextToSingleAnsi(std::string_view S, float& Value);
-int32_t TryTextToDoubleAnsi(std::string_view S, double& Value);
-int32_t TryTextToFloatAnsi(std::string_view S, long double& Value);
+[[nodiscard]] int32_t TryTextToSingleAnsi(std::string_view S, float& Value);
+[[nodiscard]] int32_t TryTextToDoubleAnsi(std::string_view S, double& Value);
+[[nodiscard]] int32_t TryTextToFloatAnsi(std::string_view S, long double& Value);
 // True when the code is 0.
 bool TextToSingleOk(std::string_view S, float& Value);
 bool TextToDoubleOk(std::string_view S, double& Value);

@@ -364,7 +364,7 @@ T TextDef(F Code, std::string_view S, T Default) {
 }
 
 template <class T, class F>
-bool TryTextDef(F Code, std::string_view S, T& Value, T Default) {
+[[nodiscard]] bool TryTextDef(F Code, std::string_view S, T& Value, T Default) {
   if (Code(S, Value) == 0) return true;
   Value = Default;
   return false;

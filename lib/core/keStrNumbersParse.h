@@ -57,24 +57,24 @@ int32_t ParseBinPrefixedAnsi(const char* P, int32_t Len, uint64_t& V);
 // raise EConvertError with the radix's message.
 uint64_t HexToInt(std::string_view S);
 int32_t HexToIntCode(std::string_view S, uint64_t& V);
-bool TryHexToInt(std::string_view S, uint64_t& V);
+[[nodiscard]] bool TryHexToInt(std::string_view S, uint64_t& V);
 uint64_t OctToInt(std::string_view S);
 int32_t OctToIntCode(std::string_view S, uint64_t& V);
-bool TryOctToInt(std::string_view S, uint64_t& V);
+[[nodiscard]] bool TryOctToInt(std::string_view S, uint64_t& V);
 uint64_t BinToInt(std::string_view S);
 int32_t BinToIntCode(std::string_view S, uint64_t& V);
-bool TryBinToInt(std::string_view S, uint64_t& V);
+[[nodiscard]] bool TryBinToInt(std::string_view S, uint64_t& V);
 
 // Whole strings through the prefixed readers; the Def forms give Default
 // when the code is not 0.
 int32_t HexPrefixedToIntCode(std::string_view S, uint64_t& V);
-bool TryHexPrefixedToInt(std::string_view S, uint64_t& V);
+[[nodiscard]] bool TryHexPrefixedToInt(std::string_view S, uint64_t& V);
 uint64_t HexPrefixedToIntDef(std::string_view S, uint64_t Default);
 int32_t OctPrefixedToIntCode(std::string_view S, uint64_t& V);
-bool TryOctPrefixedToInt(std::string_view S, uint64_t& V);
+[[nodiscard]] bool TryOctPrefixedToInt(std::string_view S, uint64_t& V);
 uint64_t OctPrefixedToIntDef(std::string_view S, uint64_t Default);
 int32_t BinPrefixedToIntCode(std::string_view S, uint64_t& V);
-bool TryBinPrefixedToInt(std::string_view S, uint64_t& V);
+[[nodiscard]] bool TryBinPrefixedToInt(std::string_view S, uint64_t& V);
 uint64_t BinPrefixedToIntDef(std::string_view S, uint64_t Default);
 
 // --- Normalisation -------------------------------------------------------------
@@ -105,20 +105,20 @@ int32_t TextToUInt32Code(std::string_view S, uint32_t& Value);
 int32_t TextToInt64Code(std::string_view S, int64_t& Value);
 int32_t TextToUInt64Code(std::string_view S, uint64_t& Value);
 // True when the code is 0.
-bool TryTextToInt32(std::string_view S, int32_t& Value);
-bool TryTextToUInt32(std::string_view S, uint32_t& Value);
-bool TryTextToInt64(std::string_view S, int64_t& Value);
-bool TryTextToUInt64(std::string_view S, uint64_t& Value);
+[[nodiscard]] bool TryTextToInt32(std::string_view S, int32_t& Value);
+[[nodiscard]] bool TryTextToUInt32(std::string_view S, uint32_t& Value);
+[[nodiscard]] bool TryTextToInt64(std::string_view S, int64_t& Value);
+[[nodiscard]] bool TryTextToUInt64(std::string_view S, uint64_t& Value);
 // The value, or Default when the code is not 0.
 int32_t TextToInt32Def(std::string_view S, int32_t Default);
 uint32_t TextToUInt32Def(std::string_view S, uint32_t Default);
 int64_t TextToInt64Def(std::string_view S, int64_t Default);
 uint64_t TextToUInt64Def(std::string_view S, uint64_t Default);
 // True when the code is 0; otherwise Value := Default.
-bool TryTextToInt32Def(std::string_view S, int32_t& Value, int32_t Default);
-bool TryTextToUInt32Def(std::string_view S, uint32_t& Value, uint32_t Default);
-bool TryTextToInt64Def(std::string_view S, int64_t& Value, int64_t Default);
-bool TryTextToUInt64Def(std::string_view S, uint64_t& Value, uint64_t Default);
+[[nodiscard]] bool TryTextToInt32Def(std::string_view S, int32_t& Value, int32_t Default);
+[[nodiscard]] bool TryTextToUInt32Def(std::string_view S, uint32_t& Value, uint32_t Default);
+[[nodiscard]] bool TryTextToInt64Def(std::string_view S, int64_t& Value, int64_t Default);
+[[nodiscard]] bool TryTextToUInt64Def(std::string_view S, uint64_t& Value, uint64_t Default);
 // True when S converts and Min <= value <= Max.
 bool IsInt32InRange(std::string_view S, int32_t Min, int32_t Max);
 bool IsUInt32InRange(std::string_view S, uint32_t Min, uint32_t Max);

@@ -81,7 +81,7 @@ void IntToRoman(std::string& S, int32_t Value);
 // before it taking that one back ('IC' gives 99); the order of the letters is
 // not checked. The empty text gives 0. False for any other character or a
 // value beyond the 32-bit range (Value is then 0).
-bool TryRomanToInt(const std::string& S, int32_t& Value);
+[[nodiscard]] bool TryRomanToInt(const std::string& S, int32_t& Value);
 // TryRomanToInt that raises EConvertError
 // "Error when converting a Roman number %s to Integer" on failure.
 int32_t RomanToInt(const std::string& S);

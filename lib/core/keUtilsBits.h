@@ -47,7 +47,7 @@ bool IsTrueText(std::string_view Text);
 bool IsTrueTextDef(std::string_view Text, bool Default);
 // Converts Text with the run-time's text to Boolean conversion under the
 // default format settings; on failure false with Value = Default.
-bool TryStrToBoolDef(std::string_view Text, bool& Value, bool Default);
+[[nodiscard]] bool TryStrToBoolDef(std::string_view Text, bool& Value, bool Default);
 
 // '1' for true, '0' for false.
 constexpr char BoolToChar(bool B) { return B ? '1' : '0'; }

@@ -3,10 +3,9 @@
 #include <mysql.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstring>
 
+#include "DBStatement.h"
+#include "DBValueText.h"
 #include "FormatSettings.h"
 #include "keStrUtilsCompare.h"
 
@@ -44,310 +43,7 @@ namespace {
 
 const char* const SClosedDataset = "Cannot perform this operation on a closed dataset";
 
-bool IsNameChar(char C) {
-  return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_';
-}
-
-// --- Column descriptions -------------------------------------------------
-
-constexpr unsigned BinaryCharset = 63;
-
-TDBFieldDef DefOf(const MYSQL_FIELD& F) {
-  TDBFieldDef D;
-  D.Name.assign(F.name, F.name_length);
-  D.Unsigned = (F.flags & UNSIGNED_FLAG) != 0;
-  D.Decimals = static_cast<int32_t>(F.decimals);
-  const bool Binary = F.charsetnr == BinaryCharset;
-  switch (F.type) {
-    case MYSQL_TYPE_TINY:
-    case MYSQL_TYPE_SHORT:
-    case MYSQL_TYPE_YEAR:
-      D.DataType = ftSmallint;
-      break;
-    case MYSQL_TYPE_INT24:
-      D.DataType = ftInteger;
-      break;
-    case MYSQL_TYPE_LONG:
-      D.DataType = D.Unsigned ? ftLargeint : ftInteger;
-      break;
-    case MYSQL_TYPE_LONGLONG:
-      D.DataType = ftLargeint;
-      break;
-    case MYSQL_TYPE_FLOAT:
-    case MYSQL_TYPE_DOUBLE:
-      D.DataType = ftFloat;
-      break;
-    case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL:
-      D.DataType = ftBCD;
-      break;
-    case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE:
-      D.DataType = ftDate;
-      break;
-    case MYSQL_TYPE_TIME:
-      D.DataType = ftTime;
-      break;
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP:
-      D.DataType = ftDateTime;
-      break;
-    case MYSQL_TYPE_TINY_BLOB:
-    case MYSQL_TYPE_MEDIUM_BLOB:
-    case MYSQL_TYPE_LONG_BLOB:
-    case MYSQL_TYPE_BLOB:
-    case MYSQL_TYPE_JSON:
-      D.DataType = Binary ? ftBlob : ftMemo;
-      break;
-    case MYSQL_TYPE_BIT:
-    case MYSQL_TYPE_GEOMETRY:
-      D.DataType = ftBlob;
-      break;
-    default:  // CHAR, VARCHAR, ENUM, SET, NULL
-      D.DataType = Binary ? ftBlob : ftString;
-      break;
-  }
-  if (D.DataType == ftString) {
-    unsigned MaxLen = 1;
-    if (const MARIADB_CHARSET_INFO* Cs = mariadb_get_charset_by_nr(F.charsetnr))
-      MaxLen = Cs->char_maxlen ? Cs->char_maxlen : 1;
-    D.Size = static_cast<int32_t>(F.length / MaxLen);
-  }
-  return D;
-}
-
-std::vector<TDBFieldDef> DefsOf(MYSQL_RES* R) {
-  std::vector<TDBFieldDef> Defs;
-  const unsigned N = mysql_num_fields(R);
-  const MYSQL_FIELD* F = mysql_fetch_fields(R);
-  for (unsigned I = 0; I < N; ++I) Defs.push_back(DefOf(F[I]));
-  return Defs;
-}
-
-// --- Texts of binary values ----------------------------------------------
-
-std::string TwoDigits(unsigned V) {
-  char B[3] = {char('0' + V / 10 % 10), char('0' + V % 10), 0};
-  return B;
-}
-
-// The server's text form of a temporal value.
-std::string TimeText(const MYSQL_TIME& T, enum_field_types Type, unsigned Decimals) {
-  std::string S;
-  if (Type != MYSQL_TYPE_TIME) {
-    std::string Y = std::to_string(T.year);
-    S = std::string(Y.size() < 4 ? 4 - Y.size() : 0, '0') + Y + "-" + TwoDigits(T.month) + "-" +
-        TwoDigits(T.day);
-    if (Type == MYSQL_TYPE_DATE || Type == MYSQL_TYPE_NEWDATE) return S;
-    S += ' ';
-  } else if (T.neg) {
-    S += '-';
-  }
-  const unsigned long long Hours =
-      Type == MYSQL_TYPE_TIME ? static_cast<unsigned long long>(T.day) * 24 + T.hour : T.hour;
-  S += Hours < 10 ? "0" + std::to_string(Hours) : std::to_string(Hours);
-  S += ":" + TwoDigits(T.minute) + ":" + TwoDigits(T.second);
-  if (Decimals > 0 && Decimals <= 6) {
-    std::string F = std::to_string(T.second_part);
-    F.insert(0, 6 - std::min<std::size_t>(6, F.size()), '0');
-    S += "." + F.substr(0, Decimals);
-  }
-  return S;
-}
-
-template <class T>
-std::string ShortestText(T V) {
-  char B[64];
-  auto R = std::to_chars(B, B + sizeof B, V);
-  return std::string(B, R.ptr);
-}
-
-// --- Reading texts ---------------------------------------------------------
-
-[[noreturn]] void ConvertError(const char* What, const std::string& S) {
-  throw EConvertError(Format("'%s' is not a valid %s", S, What));
-}
-
-bool ParseDouble(const std::string& S, double& V) {
-  const char* B = S.data();
-  const char* E = B + S.size();
-  if (B != E && *B == '+') ++B;
-  auto R = std::from_chars(B, E, V);
-  return R.ec == std::errc() && R.ptr == E && B != E;
-}
-
-int64_t TextToInt64(const std::string& S) {
-  int64_t V = 0;
-  auto R = std::from_chars(S.data(), S.data() + S.size(), V);
-  if (R.ec == std::errc() && R.ptr == S.data() + S.size() && !S.empty()) return V;
-  double D = 0;
-  if (ParseDouble(S, D) && std::isfinite(D)) {
-    D = std::nearbyint(D);
-    if (D >= -9223372036854775808.0 && D < 9223372036854775808.0) return static_cast<int64_t>(D);
-  }
-  ConvertError("integer value", S);
-}
-
-// Reads N digits at S[P] into V.
-bool Digits(const std::string& S, std::size_t P, std::size_t N, int& V) {
-  if (P + N > S.size()) return false;
-  V = 0;
-  for (std::size_t I = P; I < P + N; ++I) {
-    if (S[I] < '0' || S[I] > '9') return false;
-    V = V * 10 + (S[I] - '0');
-  }
-  return true;
-}
-
-// "[-]h...h:mm:ss[.f]" from S[P] as a span of days.
-bool ParseTimeText(const std::string& S, std::size_t P, double& Days) {
-  bool Neg = false;
-  if (P < S.size() && S[P] == '-') {
-    Neg = true;
-    ++P;
-  }
-  const std::size_t Colon = S.find(':', P);
-  if (Colon == std::string::npos || Colon == P || Colon - P > 4) return false;
-  int H = 0, M = 0, Sec = 0;
-  if (!Digits(S, P, Colon - P, H) || !Digits(S, Colon + 1, 2, M) || S.size() < Colon + 6 ||
-      S[Colon + 3] != ':' || !Digits(S, Colon + 4, 2, Sec) || M > 59 || Sec > 59)
-    return false;
-  std::size_t Q = Colon + 6;
-  int MSec = 0;
-  if (Q < S.size()) {
-    if (S[Q] != '.') return false;
-    int Scale = 100;
-    for (++Q; Q < S.size(); ++Q) {
-      if (S[Q] < '0' || S[Q] > '9') return false;
-      MSec += (S[Q] - '0') * Scale;
-      Scale /= 10;
-    }
-  }
-  Days = ((H * 3600.0 + M * 60.0 + Sec) * 1000.0 + MSec) / MSecsPerDay;
-  if (Neg) Days = -Days;
-  return true;
-}
-
-TDateTime TextToDateTime(const std::string& S) {
-  int Y = 0, Mo = 0, D = 0;
-  if (S.size() >= 10 && S[4] == '-' && S[7] == '-' && Digits(S, 0, 4, Y) && Digits(S, 5, 2, Mo) &&
-      Digits(S, 8, 2, D)) {
-    double Time = 0;
-    if (S.size() > 10 && (S[10] != ' ' || !ParseTimeText(S, 11, Time) || Time < 0 || Time >= 1))
-      ConvertError("date and time", S);
-    if (Y == 0 && Mo == 0 && D == 0) return 0;
-    TDateTime Date = 0;
-    if (!TryEncodeDate(Y, Mo, D, Date)) ConvertError("date and time", S);
-    return Date >= 0 ? Date + Time : Date - Time;  // before 1899-12-30 the time counts back
-  }
-  double Time = 0;
-  if (!ParseTimeText(S, 0, Time)) ConvertError("date and time", S);
-  return Time;
-}
-
-// --- Prepared statements ---------------------------------------------------
-
-struct TStmtGuard {
-  MYSQL_STMT* St;
-  ~TStmtGuard() {
-    if (St) mysql_stmt_close(St);
-  }
-};
-
-struct TResultGuard {
-  MYSQL_RES* R;
-  ~TResultGuard() {
-    if (R) mysql_free_result(R);
-  }
-};
-
-[[noreturn]] void RaiseStmtError(MYSQL_STMT* St) {
-  std::string Msg = mysql_stmt_error(St);
-  if (Msg.empty()) Msg = "Unknown database error";
-  throw EDatabaseError(std::move(Msg), mysql_stmt_errno(St), mysql_stmt_sqlstate(St));
-}
-
-void ToMysqlTime(TDateTime V, MYSQL_TIME& T) {
-  int Y, Mo, D, H, Mi, S, Ms;
-  DecodeDateTime(V, Y, Mo, D, H, Mi, S, Ms);
-  std::memset(&T, 0, sizeof T);
-  T.year = static_cast<unsigned>(Y);
-  T.month = static_cast<unsigned>(Mo);
-  T.day = static_cast<unsigned>(D);
-  T.hour = static_cast<unsigned>(H);
-  T.minute = static_cast<unsigned>(Mi);
-  T.second = static_cast<unsigned>(S);
-  T.second_part = static_cast<unsigned long>(Ms) * 1000;
-  T.time_type = MYSQL_TIMESTAMP_DATETIME;
-}
-
-// The result buffer of one column of a prepared statement.
-struct TColumnBuffer {
-  int64_t Int = 0;
-  float Single = 0;
-  double Double = 0;
-  MYSQL_TIME Time{};
-  std::string Text;
-  unsigned long Length = 0;
-  my_bool Null = 0;
-  my_bool Error = 0;
-};
-
 }  // namespace
-
-// --- Parameters --------------------------------------------------------------
-
-void ParseSQLParams(std::string_view SQL, std::string& Prepared, std::vector<std::string>& Names) {
-  Prepared.clear();
-  Names.clear();
-  const std::size_t N = SQL.size();
-  std::size_t I = 0;
-  while (I < N) {
-    const char C = SQL[I];
-    if (C == '\'' || C == '"' || C == '`') {
-      // A quoted text or name, with backslash escapes (not in names) and
-      // doubled quotes.
-      std::size_t J = I + 1;
-      while (J < N) {
-        if (SQL[J] == '\\' && C != '`' && J + 1 < N) {
-          J += 2;
-        } else if (SQL[J] == C) {
-          if (J + 1 < N && SQL[J + 1] == C) {
-            J += 2;
-          } else {
-            ++J;
-            break;
-          }
-        } else {
-          ++J;
-        }
-      }
-      Prepared.append(SQL.substr(I, J - I));
-      I = J;
-    } else if (C == '#' || (C == '-' && I + 1 < N && SQL[I + 1] == '-' &&
-                            (I + 2 >= N || static_cast<unsigned char>(SQL[I + 2]) <= ' '))) {
-      std::size_t J = SQL.find('\n', I);
-      J = J == std::string_view::npos ? N : J;
-      Prepared.append(SQL.substr(I, J - I));
-      I = J;
-    } else if (C == '/' && I + 1 < N && SQL[I + 1] == '*') {
-      std::size_t J = SQL.find("*/", I + 2);
-      J = J == std::string_view::npos ? N : J + 2;
-      Prepared.append(SQL.substr(I, J - I));
-      I = J;
-    } else if (C == ':' && I + 1 < N && IsNameChar(SQL[I + 1]) &&
-               !(SQL[I + 1] >= '0' && SQL[I + 1] <= '9') && (I == 0 || !IsNameChar(SQL[I - 1]))) {
-      std::size_t J = I + 1;
-      while (J < N && IsNameChar(SQL[J])) ++J;
-      Names.emplace_back(SQL.substr(I + 1, J - I - 1));
-      Prepared += '?';
-      I = J;
-    } else {
-      Prepared += C;
-      ++I;
-    }
-  }
-}
 
 // --- TDBField ----------------------------------------------------------------
 
@@ -369,12 +65,12 @@ std::string TDBField::AsString() const {
 
 int64_t TDBField::AsLargeInt() const {
   const std::string* C = Cell();
-  return C ? TextToInt64(*C) : 0;
+  return C ? DBTextToInt64(*C) : 0;
 }
 
 int32_t TDBField::AsInteger() const {
   const int64_t V = AsLargeInt();
-  if (V < INT32_MIN || V > INT32_MAX) ConvertError("integer value", AsString());
+  if (V < INT32_MIN || V > INT32_MAX) RaiseDBConvertError("integer value", AsString());
   return static_cast<int32_t>(V);
 }
 
@@ -382,7 +78,7 @@ double TDBField::AsFloat() const {
   const std::string* C = Cell();
   if (!C) return 0;
   double V = 0;
-  if (!ParseDouble(*C, V)) ConvertError("floating point value", *C);
+  if (!TryDBTextToFloat(*C, V)) RaiseDBConvertError("floating point value", *C);
   return V;
 }
 
@@ -390,13 +86,13 @@ bool TDBField::AsBoolean() const {
   const std::string* C = Cell();
   if (!C) return false;
   bool V = false;
-  if (!TryStrToBool(*C, V, TFormatSettings{})) ConvertError("boolean value", *C);
+  if (!TryStrToBool(*C, V, TFormatSettings{})) RaiseDBConvertError("boolean value", *C);
   return V;
 }
 
 TDateTime TDBField::AsDateTime() const {
   const std::string* C = Cell();
-  return C ? TextToDateTime(*C) : 0;
+  return C ? DBTextToDateTime(*C) : 0;
 }
 
 // --- TDBQuery ----------------------------------------------------------------
@@ -423,54 +119,13 @@ TDBConnection& TDBQuery::CheckedConnection() const {
   return *FConnection;
 }
 
-void TDBQuery::ParseParams() {
-  const std::string Text = SQL.Text();
-  if (FParsed && Text == FParsedFrom) return;
-  std::vector<std::string> Names;
-  ParseSQLParams(Text, FPreparedText, Names);
-  std::vector<TDBParam> Old = std::move(FParams);
-  FParams.clear();
-  FParamRefs.clear();
-  for (const std::string& Name : Names) {
-    int32_t Index = -1;
-    for (std::size_t I = 0; I < FParams.size(); ++I)
-      if (SameTextAnsi(FParams[I].Name, Name)) Index = static_cast<int32_t>(I);
-    if (Index < 0) {
-      TDBParam P{Name, {}};
-      for (TDBParam& O : Old)
-        if (SameTextAnsi(O.Name, Name)) P.Value = std::move(O.Value);
-      FParams.push_back(std::move(P));
-      Index = static_cast<int32_t>(FParams.size()) - 1;
-    }
-    FParamRefs.push_back(Index);
-  }
-  FParsedFrom = Text;
-  FParsed = true;
-}
-
-std::vector<TDBParam>& TDBQuery::Params() {
-  ParseParams();
-  return FParams;
-}
-
-TDBParam& TDBQuery::ParamByName(std::string_view Name) {
-  for (TDBParam& P : Params())
-    if (SameTextBufAnsi(P.Name.data(), Name.data(), int32_t(P.Name.size()), int32_t(Name.size())))
-      return P;
-  throw EDatabaseError(Format("Parameter '%s' not found", Name));
-}
-
-void TDBQuery::SetParams(const TDBParamValues& Values) {
-  for (const TDBParam& V : Values) ParamByName(V.Name).Value = V.Value;
-}
-
 void TDBQuery::RunText(const std::string& Text, bool WantRows) {
   TDBConnection& C = CheckedConnection();
   bool HadRows = false;
   FRowsAffected = C.RunText(Text, [&](MYSQL_RES* R) {
     HadRows = true;
     if (!WantRows) return;
-    FDefs = DefsOf(R);
+    FDefs = DBFieldDefsOf(R);
     auto Rows = std::make_unique<TRows>();
     Rows->Columns = static_cast<int32_t>(FDefs.size());
     std::vector<std::string> Values(FDefs.size());
@@ -487,167 +142,23 @@ void TDBQuery::RunText(const std::string& Text, bool WantRows) {
 }
 
 void TDBQuery::RunPrepared(bool WantRows) {
-  TDBConnection& C = CheckedConnection();
-  TStmtGuard G{mysql_stmt_init(C.Handle())};
-  if (!G.St) C.RaiseLastError();
-  MYSQL_STMT* St = G.St;
-  if (mysql_stmt_prepare(St, FPreparedText.data(), FPreparedText.size()) != 0) RaiseStmtError(St);
-  if (mysql_stmt_param_count(St) != FParamRefs.size())
-    throw EDatabaseError(Format("The statement has %d placeholders for %d named parameters",
-                                int(mysql_stmt_param_count(St)), int(FParamRefs.size())));
-
-  // Parameters.
-  std::vector<MYSQL_BIND> Binds(FParamRefs.size());
-  std::vector<MYSQL_TIME> Times(FParamRefs.size());
-  std::vector<int64_t> Ints(FParamRefs.size());
-  std::vector<double> Floats(FParamRefs.size());
-  std::vector<unsigned long> Lengths(FParamRefs.size());
-  for (std::size_t I = 0; I < FParamRefs.size(); ++I) {
-    const TDBValue& V = FParams[FParamRefs[I]].Value;
-    MYSQL_BIND& B = Binds[I];
-    std::memset(&B, 0, sizeof B);
-    switch (V.Kind()) {
-      case TDBValue::vkNull:
-        B.buffer_type = MYSQL_TYPE_NULL;
-        break;
-      case TDBValue::vkString:
-        B.buffer_type = MYSQL_TYPE_STRING;
-        B.buffer = const_cast<char*>(V.Text().data());
-        Lengths[I] = V.Text().size();
-        B.buffer_length = Lengths[I];
-        B.length = &Lengths[I];
-        break;
-      case TDBValue::vkInteger:
-        Ints[I] = V.Integer();
-        B.buffer_type = MYSQL_TYPE_LONGLONG;
-        B.buffer = &Ints[I];
-        break;
-      case TDBValue::vkFloat:
-        Floats[I] = V.Float();
-        B.buffer_type = MYSQL_TYPE_DOUBLE;
-        B.buffer = &Floats[I];
-        break;
-      case TDBValue::vkDateTime:
-        ToMysqlTime(V.Float(), Times[I]);
-        B.buffer_type = MYSQL_TYPE_DATETIME;
-        B.buffer = &Times[I];
-        break;
-    }
-  }
-  if (!Binds.empty() && mysql_stmt_bind_param(St, Binds.data()) != 0) RaiseStmtError(St);
-  if (mysql_stmt_execute(St) != 0) RaiseStmtError(St);
-
-  if (mysql_stmt_field_count(St) == 0) {
-    FRowsAffected = static_cast<int64_t>(mysql_stmt_affected_rows(St));
+  TDBStatement St(CheckedConnection(), FPreparedText);
+  std::vector<const TDBValue*> Values;
+  Values.reserve(FParamRefs.size());
+  for (const int32_t Ref : FParamRefs) Values.push_back(&FParams[Ref].Value);
+  St.BindParams(Values);
+  St.Execute();
+  if (!St.HasResult()) {
+    FRowsAffected = St.AffectedRows();
     if (WantRows) throw EDatabaseError("The statement returns no result set");
     return;
   }
-  // All rows are read at once; the column descriptions then hold the
-  // longest value of each column, which sizes the buffers.
-  const my_bool UpdateMaxLength = 1;
-  mysql_stmt_attr_set(St, STMT_ATTR_UPDATE_MAX_LENGTH, &UpdateMaxLength);
-  if (mysql_stmt_store_result(St) != 0) RaiseStmtError(St);
-  FRowsAffected = static_cast<int64_t>(mysql_stmt_num_rows(St));
+  FRowsAffected = St.StoreResult();
   if (!WantRows) return;
-  TResultGuard Meta{mysql_stmt_result_metadata(St)};
-  if (!Meta.R) RaiseStmtError(St);
-
-  const unsigned N = mysql_num_fields(Meta.R);
-  const MYSQL_FIELD* Fields = mysql_fetch_fields(Meta.R);
-  std::vector<TDBFieldDef> Defs;
-  std::vector<TColumnBuffer> Cols(N);
-  std::vector<MYSQL_BIND> Out(N);
-  for (unsigned I = 0; I < N; ++I) {
-    Defs.push_back(DefOf(Fields[I]));
-    MYSQL_BIND& B = Out[I];
-    TColumnBuffer& Col = Cols[I];
-    std::memset(&B, 0, sizeof B);
-    B.is_null = &Col.Null;
-    B.error = &Col.Error;
-    B.length = &Col.Length;
-    switch (Fields[I].type) {
-      case MYSQL_TYPE_TINY:
-      case MYSQL_TYPE_SHORT:
-      case MYSQL_TYPE_INT24:
-      case MYSQL_TYPE_LONG:
-      case MYSQL_TYPE_LONGLONG:
-      case MYSQL_TYPE_YEAR:
-        B.buffer_type = MYSQL_TYPE_LONGLONG;
-        B.buffer = &Col.Int;
-        B.is_unsigned = (Fields[I].flags & UNSIGNED_FLAG) != 0;
-        break;
-      case MYSQL_TYPE_FLOAT:
-        B.buffer_type = MYSQL_TYPE_FLOAT;
-        B.buffer = &Col.Single;
-        break;
-      case MYSQL_TYPE_DOUBLE:
-        B.buffer_type = MYSQL_TYPE_DOUBLE;
-        B.buffer = &Col.Double;
-        break;
-      case MYSQL_TYPE_DATE:
-      case MYSQL_TYPE_NEWDATE:
-      case MYSQL_TYPE_TIME:
-      case MYSQL_TYPE_DATETIME:
-      case MYSQL_TYPE_TIMESTAMP:
-        B.buffer_type = Fields[I].type;
-        B.buffer = &Col.Time;
-        break;
-      default:
-        Col.Text.resize(std::max<unsigned long>(Fields[I].max_length, 1));
-        B.buffer_type = MYSQL_TYPE_STRING;
-        B.buffer = Col.Text.data();
-        B.buffer_length = Col.Text.size();
-        break;
-    }
-  }
-  if (mysql_stmt_bind_result(St, Out.data()) != 0) RaiseStmtError(St);
-
+  std::vector<TDBFieldDef> Defs = St.ResultDefs();
   auto Rows = std::make_unique<TRows>();
-  Rows->Columns = static_cast<int32_t>(N);
-  std::vector<std::string> Values(N);
-  std::vector<const std::string*> Ptrs(N);
-  for (;;) {
-    const int Rc = mysql_stmt_fetch(St);
-    if (Rc == MYSQL_NO_DATA) break;
-    if (Rc == 1) RaiseStmtError(St);
-    for (unsigned I = 0; I < N; ++I) {
-      TColumnBuffer& Col = Cols[I];
-      if (Col.Null) {
-        Ptrs[I] = nullptr;
-        continue;
-      }
-      std::string& V = Values[I];
-      switch (Out[I].buffer_type) {
-        case MYSQL_TYPE_LONGLONG:
-          V = Out[I].is_unsigned ? std::to_string(static_cast<uint64_t>(Col.Int))
-                                 : std::to_string(Col.Int);
-          break;
-        case MYSQL_TYPE_FLOAT:
-          V = ShortestText(Col.Single);
-          break;
-        case MYSQL_TYPE_DOUBLE:
-          V = ShortestText(Col.Double);
-          break;
-        case MYSQL_TYPE_STRING:
-          if (Col.Length > Out[I].buffer_length) {
-            // Longer than the buffer: the column is read again whole.
-            V.assign(Col.Length, '\0');
-            MYSQL_BIND B = Out[I];
-            B.buffer = V.data();
-            B.buffer_length = V.size();
-            if (mysql_stmt_fetch_column(St, &B, I, 0) != 0) RaiseStmtError(St);
-          } else {
-            V.assign(Col.Text.data(), Col.Length);
-          }
-          break;
-        default:
-          V = TimeText(Col.Time, Out[I].buffer_type, Fields[I].decimals);
-          break;
-      }
-      Ptrs[I] = &V;
-    }
-    Rows->Add(Ptrs.data());
-  }
+  Rows->Columns = static_cast<int32_t>(Defs.size());
+  St.ReadRows([&Rows](const std::string* const* Cells) { Rows->Add(Cells); });
   FDefs = std::move(Defs);
   FRows = std::move(Rows);
 }
@@ -699,7 +210,7 @@ void TDBQuery::OpenStream() {
     FinishStream();
     throw EDatabaseError("The statement returns no result set");
   }
-  FDefs = DefsOf(FStream);
+  FDefs = DBFieldDefsOf(FStream);
   FRows = std::make_unique<TRows>();
   FRows->Columns = static_cast<int32_t>(FDefs.size());
   FStreamRows = 0;
@@ -772,13 +283,7 @@ void TDBQuery::Close() {
 void TDBQuery::UpdateFieldDefs() {
   if (FActive) return;
   ParseParams();
-  TDBConnection& C = CheckedConnection();
-  TStmtGuard G{mysql_stmt_init(C.Handle())};
-  if (!G.St) C.RaiseLastError();
-  if (mysql_stmt_prepare(G.St, FPreparedText.data(), FPreparedText.size()) != 0)
-    RaiseStmtError(G.St);
-  TResultGuard Meta{mysql_stmt_result_metadata(G.St)};
-  FDefs = Meta.R ? DefsOf(Meta.R) : std::vector<TDBFieldDef>();
+  FDefs = TDBStatement(CheckedConnection(), FPreparedText).ResultDefs();
 }
 
 void TDBQuery::CreateFieldsFromDefs() {

@@ -76,7 +76,7 @@ class THDocItemTag : public THDocItem {
   // The attribute list, created empty when there is none.
   TTagAttributeList& GetAttributes();
   // The raw value of the named attribute; false without attributes.
-  bool TryGetValue(std::string_view AName, std::u16string& Value) const;
+  [[nodiscard]] bool TryGetValue(std::string_view AName, std::u16string& Value) const;
   // IndexOfOpenTag / IndexOfCloseTag of the owner for item I (this item's
   // own index when I is negative); -1 without an owner.
   [[nodiscard]] int32_t OpenTagIndex(int32_t I = -1) const;
@@ -165,13 +165,13 @@ class THDocument {
   // Next / Prev until a tag of exactly this Name and TagType.
   THDocItemTag* FindNextTag(std::string_view Name, TTagType TagType);
   THDocItemTag* FindPrevTag(std::string_view Name, TTagType TagType);
-  bool TryFindNextTag(std::string_view Name, TTagType TagType, THDocItemTag*& Item);
-  bool TryFindPrevTag(std::string_view Name, TTagType TagType, THDocItemTag*& Item);
+  [[nodiscard]] bool TryFindNextTag(std::string_view Name, TTagType TagType, THDocItemTag*& Item);
+  [[nodiscard]] bool TryFindPrevTag(std::string_view Name, TTagType TagType, THDocItemTag*& Item);
   // Next / Prev until a text item.
   THDocItemText* NextText();
   THDocItemText* PrevText();
-  bool TryNextText(THDocItemText*& Item);
-  bool TryPrevText(THDocItemText*& Item);
+  [[nodiscard]] bool TryNextText(THDocItemText*& Item);
+  [[nodiscard]] bool TryPrevText(THDocItemText*& Item);
   // From a current open tag that is not the last item: its next child tag
   // (NextTag(tosOpen) when that tag's parent is the former current item),
   // else position -1. Null, position unchanged, when Current is no open tag.

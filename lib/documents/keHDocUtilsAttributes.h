@@ -144,7 +144,7 @@ class TTagAttributeList : public THDocArenaObject {
   // The stored value at Index; false (and an empty value) outside 0..Count-1.
   bool GetValueAt(int32_t Index, std::u16string& Value) const;
   // The stored value of the named attribute; false (and empty) when absent.
-  bool TryGetRawValue(std::string_view Name, std::u16string& Value) const;
+  [[nodiscard]] bool TryGetRawValue(std::string_view Name, std::u16string& Value) const;
 
   // --- Typed getters (an absent attribute counts as empty text) ---
 
@@ -157,14 +157,14 @@ class TTagAttributeList : public THDocArenaObject {
   [[nodiscard]] char16_t GetValueChar(std::string_view Name) const;
   // Whole-text numbers: leading blanks, a sign, decimal digits or hexadecimal
   // ones after "$" or "0x"; floats with "." and an optional exponent.
-  bool TryGetInteger(std::string_view Name, int32_t& V) const;
+  [[nodiscard]] bool TryGetInteger(std::string_view Name, int32_t& V) const;
   [[nodiscard]] int32_t GetInteger(std::string_view Name, int32_t Default) const;
-  bool TryGetInt64(std::string_view Name, int64_t& V) const;
+  [[nodiscard]] bool TryGetInt64(std::string_view Name, int64_t& V) const;
   [[nodiscard]] int64_t GetInt64(std::string_view Name, int64_t Default) const;
-  bool TryGetFloat(std::string_view Name, double& V) const;
+  [[nodiscard]] bool TryGetFloat(std::string_view Name, double& V) const;
   [[nodiscard]] double GetFloat(std::string_view Name, double Default) const;
   // "True"/"False" in any case, or a number (true when not zero).
-  bool TryGetBoolean(std::string_view Name, bool& V) const;
+  [[nodiscard]] bool TryGetBoolean(std::string_view Name, bool& V) const;
   // Default for an absent or empty value, else IsTrueText of the value.
   [[nodiscard]] bool GetBoolean(std::string_view Name, bool Default) const;
 

@@ -21,7 +21,7 @@ T* Typed(TUDOData* D, TUDOType Type) {
 }
 
 template <class T>
-bool TryGet(TUDOData* D, TUDOType Type, T*& Value) {
+[[nodiscard]] bool TryGet(TUDOData* D, TUDOType Type, T*& Value) {
   T* V = Typed<T>(D, Type);
   if (V) Value = V;
   return V != nullptr;

@@ -104,13 +104,13 @@ class TUDOObject : public TUDONoScalar<serrcannotconvertfromobject, serrcannotco
 
   // True and the member's value object when the member exists with exactly
   // that type; else False with Value untouched.
-  bool TryGetString(std::u16string_view Name, TUDOString*& Value) const;
-  bool TryGetBoolean(std::u16string_view Name, TUDOBoolean*& Value) const;
-  bool TryGetInteger(std::u16string_view Name, TUDOInteger*& Value) const;
-  bool TryGetInt64(std::u16string_view Name, TUDOInt64*& Value) const;
-  bool TryGetFloat(std::u16string_view Name, TUDOFloat*& Value) const;
-  bool TryGetArray(std::u16string_view Name, TUDOArray*& Value) const;
-  bool TryGetObject(std::u16string_view Name, TUDOObject*& Value) const;
+  [[nodiscard]] bool TryGetString(std::u16string_view Name, TUDOString*& Value) const;
+  [[nodiscard]] bool TryGetBoolean(std::u16string_view Name, TUDOBoolean*& Value) const;
+  [[nodiscard]] bool TryGetInteger(std::u16string_view Name, TUDOInteger*& Value) const;
+  [[nodiscard]] bool TryGetInt64(std::u16string_view Name, TUDOInt64*& Value) const;
+  [[nodiscard]] bool TryGetFloat(std::u16string_view Name, TUDOFloat*& Value) const;
+  [[nodiscard]] bool TryGetArray(std::u16string_view Name, TUDOArray*& Value) const;
+  [[nodiscard]] bool TryGetObject(std::u16string_view Name, TUDOObject*& Value) const;
 
   // AsVariant of the member; the Null variant when it is missing.
   [[nodiscard]] Variant GetVariant(std::u16string_view Name) const;

@@ -14,8 +14,8 @@
 // ("10:30", "10:30:15", "10:30:15.250"), or a time alone; blanks around the
 // text are allowed. False, Value unchanged, for anything else or an
 // impossible date or time.
-bool TryStrToDateTime(std::string_view S, TDateTime& Value, const TFormatSettings& Settings);
-bool TryStrToDateTime(std::string_view S, TDateTime& Value);
+[[nodiscard]] bool TryStrToDateTime(std::string_view S, TDateTime& Value, const TFormatSettings& Settings);
+[[nodiscard]] bool TryStrToDateTime(std::string_view S, TDateTime& Value);
 // The date as two-digit day and month and four-digit year in DateOrder
 // ("05-03-2025"), then a blank and "hh:nn:ss" when the value has a time of day.
 std::string DateTimeToStr(TDateTime Value, const TFormatSettings& Settings);

@@ -13,10 +13,10 @@ bool IsLeapYear(int Year);
 int DaysInAMonth(int Year, int Month);
 
 // False (and Date untouched) for an impossible date; years 1..9999.
-bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Date);
+[[nodiscard]] bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Date);
 // Raises EConvertError "Invalid argument to date encode" for an impossible date.
 TDateTime EncodeDate(int Year, int Month, int Day);
-bool TryEncodeTime(int Hour, int Min, int Sec, int MSec, TDateTime& Time);
+[[nodiscard]] bool TryEncodeTime(int Hour, int Min, int Sec, int MSec, TDateTime& Time);
 // Raises EConvertError "Invalid argument to time encode".
 TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
 TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour, int Min, int Sec, int MSec);

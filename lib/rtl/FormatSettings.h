@@ -39,5 +39,5 @@ extern TMonthNames DefaultMonthNames;
 // (decimal integer or float with the settings' decimal separator), where
 // every number but zero is True. Nothing is trimmed. False when S is none of
 // these; Value is then left unchanged.
-bool TryStrToBool(std::string_view S, bool& Value, const TFormatSettings& Settings);
-bool TryStrToBool(std::string_view S, bool& Value);
+[[nodiscard]] bool TryStrToBool(std::string_view S, bool& Value, const TFormatSettings& Settings);
+[[nodiscard]] bool TryStrToBool(std::string_view S, bool& Value);

@@ -7,8 +7,8 @@
 #include <string_view>
 
 // True and V set when S is a 32-bit integer text as above.
-bool TryStrToInt(std::string_view S, int32_t& V);
-bool TryStrToInt64(std::string_view S, int64_t& V);
+[[nodiscard]] bool TryStrToInt(std::string_view S, int32_t& V);
+[[nodiscard]] bool TryStrToInt64(std::string_view S, int64_t& V);
 // The value of S, or Default when S is not a 32-bit integer text.
 int32_t StrToIntDef(std::string_view S, int32_t Default);
 // The value of S; raises EConvertError "\"%s\" is an invalid integer" otherwise.

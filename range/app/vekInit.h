@@ -10,6 +10,11 @@
 // and, for a new session, InsertSession (its Session row), or UpdateSession
 // for a continued one that had to be set up again. The dialog writes its last
 // choices when it is destroyed.
+//
+// The dialog's parts: its widgets and layout (vekInitWidgets.h), what it
+// reads and stores in the database (vekInitStore.h), its last choices in the
+// settings file (vekInitSettings.h), the locality lookup over HTTP
+// (vekLocality.h) and the rules that need no window (vekInitRules.h).
 #pragma once
 
 #include <QDialog>
@@ -23,8 +28,9 @@
 #include "DBQuery.h"
 #include "DBSqlConst.h"
 #include "DateUtils.h"
-#include "keHttpClient.h"
 #include "vekInitRules.h"
+#include "vekInitSettings.h"
+#include "vekLocality.h"
 #include "vekTypes.h"
 #include "vekUserFiles.h"
 
@@ -39,9 +45,8 @@ class QToolButton;
 
 // --- The per-user folder --------------------------------------------------------
 
-// UserDataDir, UserConfigFile: vekUserFiles.h.
-
-inline constexpr std::string_view SLastSessionSection = "LastSession";
+// UserDataDir, UserConfigFile: vekUserFiles.h; the last choices' section
+// SLastSessionSection: vekInitSettings.h.
 
 // --- The other programs -------------------------------------------------------------
 
@@ -224,7 +229,7 @@ class TfrmInit : public QDialog {
   void FillNames(QComboBox* List, const TSQLConst& Table, bool Sorted);
   void EditNames(QComboBox* List, const TSQLConst& Table, bool (*Editor)(QWidget*, std::string&));
 
-  std::unique_ptr<THttpClient> FHttpClient;
+  TLocalityFinder FLocalityFinder;
   int32_t FSubUnitTypeID = 0;
   TVekWeaponTypeSet FWeaponTypes = 0;
   TDaylight FDaylight;

@@ -167,3 +167,11 @@ TLocalityLookupResult LookupLocality(THttpClient& Client, const std::string& URL
   R.Inserted = true;
   return R;
 }
+
+// --- The lookup of a dialog ----------------------------------------------------------
+
+TLocalityLookupResult TLocalityFinder::Find(const std::string& ConfigFile, TDBConnection& Connection) {
+  const TLocalityLookupSettings Settings = ReadLocalityLookupSettings(ConfigFile);
+  ConfigureLocalityClient(FClient, Settings);
+  return LookupLocality(FClient, LocalityLookupURL(Settings), Connection);
+}

@@ -89,3 +89,17 @@ struct TLocalityLookupResult {
 // numbers above 0 that lie on the globe). Database errors raise.
 [[nodiscard]] TLocalityLookupResult LookupLocality(THttpClient& Client, const std::string& URL,
                                                    TDBConnection& Connection);
+
+// --- The lookup of a dialog ----------------------------------------------------------
+
+// One HTTP client for a dialog's life, set up anew from the user's settings
+// for each lookup (they may have changed in between).
+class TLocalityFinder {
+ public:
+  // LookupLocality at the service that ReadLocalityLookupSettings of
+  // ConfigFile names, with its token, certificates and time-outs.
+  [[nodiscard]] TLocalityLookupResult Find(const std::string& ConfigFile, TDBConnection& Connection);
+
+ private:
+  THttpClient FClient;
+};

@@ -39,6 +39,7 @@
 #include "vekMainTargets.h"
 #include "vekMainTest.h"
 #include "vekPrompts.h"
+#include "vekQtGlue.h"
 #include "vekReport.h"
 #include "vekSession.h"
 #include "vekSettings.h"
@@ -48,8 +49,6 @@
 TfrmMain* frmMain = nullptr;
 
 namespace {
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 // The captions of the status panel.
 constexpr const char* SGearFound = "Модуль управління мішенями знайдено. порт: ";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "keDialogsQt.h"
+#include "vekQtGlue.h"
 #include "vekStaff.h"
 
 TVekRelay RelayOf(int32_t CurrentRelay, int32_t Directions, int32_t StaffCount) {
@@ -88,8 +89,6 @@ const TStaffColumn ResultColumns[] = {{"", 30},
 
 constexpr int StaffColumnCount = static_cast<int>(std::size(StaffColumns));
 constexpr int ResultColumnCount = static_cast<int>(std::size(ResultColumns));
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 }  // namespace
 

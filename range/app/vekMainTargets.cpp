@@ -31,6 +31,7 @@
 #include "vekMainHost.h"
 #include "vekMainTargetsGrid.h"
 #include "vekPageAction.h"
+#include "vekQtGlue.h"
 #include "vekSession.h"
 #include "vekSettings.h"
 
@@ -59,8 +60,6 @@ constexpr size_t ImitationBoxCount = std::size(ImitationBoxes);
 
 constexpr int PlatformTargetsMax = 16;
 constexpr uint8_t DefaultHeaterLevel = 127;
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 
 #include "keDialogs.h"
 #include "vekApplication.h"
+#include "vekQtGlue.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr int MinDialogWidth = 580;
 // Channel limits above this mean a 64-bit network id instead of a channel.
 constexpr uint8_t MaxChannelLimit = 63;
 const char* const SPreviousValue = "Попереднє значення";
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 bool IsHexDigit(char16_t C) {
   return (C >= u'0' && C <= u'9') || (C >= u'A' && C <= u'F') || (C >= u'a' && C <= u'f');

@@ -5,13 +5,12 @@
 #include "crvTargetList.h"
 #include "keDialogsQt.h"
 #include "vekExerciseRating.h"
+#include "vekQtGlue.h"
 
 namespace {
 
 constexpr Qt::Alignment RightAligned = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment Centred = Qt::AlignCenter;
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 }  // namespace
 

@@ -18,10 +18,9 @@
 #include "crvCheckGroup.h"
 #include "crvMainForm.h"
 #include "vekCommon.h"
+#include "vekQtGlue.h"
 
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 QCheckBox* NewCheckBox(QWidget* Parent, const char* Name, const char* Caption) {
   auto* Box = new QCheckBox(Q(Caption), Parent);

@@ -11,10 +11,9 @@
 #include <algorithm>
 
 #include "vekExerciseRating.h"
+#include "vekQtGlue.h"
 
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 template <class T>
 T* Named(T* Widget, const char* Name) {

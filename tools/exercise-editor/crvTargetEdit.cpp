@@ -13,10 +13,9 @@
 
 #include "crvCheckGroup.h"
 #include "crvTargetItem.h"
+#include "vekQtGlue.h"
 
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 constexpr int CarTypeIndex = ttCar - 1;
 constexpr int MountedTypeCount = 3;

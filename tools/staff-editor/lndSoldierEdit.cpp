@@ -20,10 +20,10 @@
 #include "vekApplication.h"
 #include "vekCaseFold.h"
 #include "vekCommon.h"
+#include "vekQtGlue.h"
 
 namespace {
 
-QString Q(std::string_view S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
 std::string S(const QString& Text) { return Text.toStdString(); }
 
 const char* const RequiredHint = "Обов'язкове поле";

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "keDialogsQt.h"
+#include "vekQtGlue.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ constexpr std::array<const char*, 5> CommanderTitles = {"Посада", "Вій�
                                                         "По батькові"};
 constexpr std::array<const char*, 6> SoldierTitles = {"Посада",   "Військове звання", "Зброя",
                                                       "Прізвище", "Ім’я",             "По батькові"};
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 // Draws each cell from its roles alone: the model's fill stands for the
 // selection, so the style's own highlight is left out.

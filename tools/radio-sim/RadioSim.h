@@ -1,7 +1,8 @@
 // Simulated XBee radio module (API mode, no escaping) on a pseudo-terminal,
 // with simulated range devices behind it: the control device and targets,
 // cars, lifts and platforms that speak the target control protocol. A test
-// fixture for the radio link (and the demo), not part of the system.
+// fixture for the radio link tests and the demonstration's program
+// (krovel-radio-sim), not part of the system.
 //
 // The module appears as a symbolic link to the slave side of a pty, so that a
 // port closed and reopened by the module keeps its name. It answers the AT
