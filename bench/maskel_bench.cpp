@@ -1,6 +1,9 @@
 // Speed of the console tool's result import: a result file of 100 000 rows
 // read into the Result table of the private test server, beside the server's
 // own bulk load of the same file (LOAD DATA LOCAL INFILE) in the same run.
+// And the memory of its result export: the heap it holds at most while it
+// writes 1 000 000 rows to a file (peak_heap_MB), beside what reading the
+// same rows into a dataset whole would hold.
 //
 // Needs the private server: D=$(bash tests/support/testdb.sh start);
 // set -a; . $D/env; set +a; then build/bench/bench/maskel_bench. The
@@ -11,17 +14,21 @@
 #include <mysql.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "BenchHeap.h"
 #include "mskDB.h"
 #include "mskResults.h"
 
 namespace {
 
 constexpr int RowCount = 100000;
+constexpr int ExportRowCount = 1000000;
 
 std::string Env(const char* Name) {
   const char* V = std::getenv(Name);
@@ -171,5 +178,57 @@ void BM_ServerLoadDataLocalInfile(benchmark::State& State) {
 
 }  // namespace
 
+// The Result table filled with ExportRowCount rows like those of the file
+// (by the server's sequence engine).
+bool FillForExport(TBenchSetup& S) {
+  S.Connection.ExecuteDirect("truncate table `Result`");
+  S.Connection.ExecuteDirect(
+      "insert into `Result` (idSession, idRank, JobTitle, idWeaponType, WeaponModel, Seq, StartTime, "
+      "FirstName, MiddleName, LastName, HitTagets, Mark, AmmoCount, Comment) "
+      "select seq div 20 + 1, seq mod 30 + 1, 'стрілець', 'M', 'АКМ-74', seq mod 20 + 1, "
+      "'2024-05-05 14:03:09', 'Іван', 'Петрович', concat('Коваленко ', seq), '\"3:2,10\";\"7:1,10\"', "
+      "seq mod 4, 30, '' from seq_1_to_" + std::to_string(ExportRowCount));
+  return S.Rows() == ExportRowCount;
+}
+
+void SetPeak(benchmark::State& State, int64_t Peak) {
+  State.counters["peak_heap_MB"] = double(Peak) / (1024.0 * 1024.0);
+  State.counters["rows_per_second"] =
+      benchmark::Counter(double(ExportRowCount) * double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_MaskelExportResults(benchmark::State& State) {
+  TBenchSetup& S = Setup();
+  if (!S.Error.empty()) return State.SkipWithError(S.Error.c_str());
+  if (!FillForExport(S)) return State.SkipWithError("the Result table was not filled");
+  const std::string Out = S.Dir + "/export.tsv";
+  int64_t Peak = 0;
+  for (auto _ : State) Peak = std::max(Peak, PeakHeapOf([&] { ExportResults(Out); }));
+  std::ifstream F(Out, std::ios::binary);
+  int64_t Lines = 0;
+  for (std::string L; std::getline(F, L);) ++Lines;
+  std::remove(Out.c_str());
+  if (Lines != ExportRowCount + 1) return State.SkipWithError("the export did not write every row");
+  SetPeak(State, Peak);
+}
+
+// For comparison: the same rows read into a dataset whole.
+void BM_DatasetHoldingEveryResult(benchmark::State& State) {
+  TBenchSetup& S = Setup();
+  if (!S.Error.empty()) return State.SkipWithError(S.Error.c_str());
+  if (S.Rows() != ExportRowCount && !FillForExport(S)) return State.SkipWithError("the Result table was not filled");
+  int64_t Peak = 0;
+  for (auto _ : State)
+    Peak = std::max(Peak, PeakHeapOf([&] {
+                      auto Q = NewReadOnlyQuery();
+                      Q->SQL.SetText("select * from `Result`");
+                      Q->Open();
+                      benchmark::DoNotOptimize(Q->RecordCount());
+                    }));
+  SetPeak(State, Peak);
+}
+
 BENCHMARK(BM_MaskelImportResults)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ServerLoadDataLocalInfile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MaskelExportResults)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DatasetHoldingEveryResult)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

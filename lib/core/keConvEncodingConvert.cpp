@@ -506,13 +506,15 @@ static std::string ConverterFromUtf8(std::string_view Text, std::string_view Cha
 
 // --- Code pages and named charsets ---------------------------------------------
 
-void CharsetToUtf8(std::string& S, std::string_view A, std::string_view Charset) {
+bool TryCharsetToUtf8(std::string& S, std::string_view A, std::string_view Charset) {
   bool Converted;
   std::string R = ConverterToUtf8(A, Charset, Converted);
-  if (Converted)
-    S = std::move(R);
-  else
-    S.assign(A);  // read as the system code page, which is UTF-8
+  if (Converted) S = std::move(R);
+  return Converted;
+}
+
+void CharsetToUtf8(std::string& S, std::string_view A, std::string_view Charset) {
+  if (!TryCharsetToUtf8(S, A, Charset)) S.assign(A);  // read as the system code page, which is UTF-8
 }
 
 void CodePageToUtf8(std::string& S, std::string_view A, uint16_t CodePage) {

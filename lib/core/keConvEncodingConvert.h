@@ -122,6 +122,9 @@ void RawToSystem(std::string& S, std::string_view B);
 // system code page is UTF-8.
 void CodePageToUtf8(std::string& S, std::string_view A, uint16_t CodePage);
 void CharsetToUtf8(std::string& S, std::string_view A, std::string_view Charset);
+// CharsetToUtf8 for a charset the converter converts; False, S as it was,
+// for any other name (UTF-8's included).
+[[nodiscard]] bool TryCharsetToUtf8(std::string& S, std::string_view A, std::string_view Charset);
 // W := A read in CodePage (0 as above) / Charset, as UTF-16.
 void CodePageToWide(std::u16string& W, std::string_view A, uint16_t CodePage);
 void CharsetToWide(std::u16string& W, std::string_view A, std::string_view Charset);

@@ -268,6 +268,7 @@ template <class U>
 int32_t TNamedValuesStreamHelper::ReadLE(const std::string& Name, U& Value) {
   uint8_t B[sizeof(U)];
   const int32_t N = ReadValue(Name, B, static_cast<int32_t>(sizeof(U)));
+  if (N < 0) Value = 0;  // absent: the value's bytes are zeroed, as a raw read zeroes its buffer
   for (int32_t I = 0; I < N; ++I) {
     const U Mask = static_cast<U>(U(0xFF) << (8 * I));
     Value = static_cast<U>((Value & static_cast<U>(~Mask)) | static_cast<U>(U(B[I]) << (8 * I)));

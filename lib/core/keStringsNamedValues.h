@@ -102,7 +102,7 @@ class TNamedValuesStreamHelper {
   [[nodiscard]] std::string ReadString(const std::string& Name);
   [[nodiscard]] std::u16string ReadStringWide(const std::string& Name);
   // ReadValue into Value with the kind's size: a shorter stored value fills
-  // only its low bytes; absent: Value untouched (-1).
+  // only its low bytes; absent: Value is 0 (false) and the result -1.
   int32_t Read(const std::string& Name, uint8_t& Value);
   int32_t Read(const std::string& Name, int8_t& Value);
   int32_t Read(const std::string& Name, bool& Value);
@@ -139,7 +139,7 @@ class TNamedValuesStreamHelper {
   // The little-endian bytes of an unsigned value.
   template <class U>
   int32_t WriteLE(const std::string& Name, U Value);
-  // Reads up to sizeof(U) bytes into the low bytes of Value.
+  // Reads up to sizeof(U) bytes into the low bytes of Value (0 when absent).
   template <class U>
   int32_t ReadLE(const std::string& Name, U& Value);
   // The value of Name read by its stored size (Signed: sign-extended).

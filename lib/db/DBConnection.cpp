@@ -1,6 +1,8 @@
 #include "DBConnection.h"
 
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +42,23 @@ bool KnownProtocol(std::string_view P) {
 }
 
 }  // namespace
+
+bool IsConnectionLostError(unsigned Code) {
+  switch (Code) {
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case CR_ERR_NET_READ:
+    case CR_ERR_NET_WRITE:
+    case ER_SERVER_SHUTDOWN:
+    case ER_CONNECTION_KILLED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool EDatabaseError::ConnectionLost() const { return IsConnectionLostError(ErrorCode); }
 
 TDBConnection::TDBConnection() { InitClientLibrary(); }
 
@@ -118,6 +137,12 @@ void TDBConnection::Close() {
 void TDBConnection::Disconnect() {
   for (TDBQuery* Q : FQueries) Q->Close();
   Close();
+}
+
+void TDBConnection::Reconnect() {
+  if (FHandle && mysql_ping(FHandle) == 0) return;
+  Close();
+  Connect();
 }
 
 void TDBConnection::CheckConnected() const {

@@ -37,7 +37,15 @@ class EDatabaseError : public Exception {
       : Exception(std::move(Msg)), ErrorCode(Code), SQLState(std::move(State)) {}
   unsigned ErrorCode;
   std::string SQLState;
+
+  // The session is gone (IsConnectionLostError of ErrorCode).
+  [[nodiscard]] bool ConnectionLost() const;
 };
+
+// True for the error numbers that say the session itself is gone, so that no
+// further statement on it can succeed: the server went away or shut down,
+// the connection was lost or broken, or it was killed.
+[[nodiscard]] bool IsConnectionLostError(unsigned Code);
 
 class TDBConnection {
  public:
@@ -76,6 +84,13 @@ class TDBConnection {
   void Connect();
   // Closes every dataset of the connection, then the session.
   void Disconnect();
+  // Asks the server whether the session still stands (ping) and, when the
+  // server has lost it (it went away, or was restarted), opens a new one
+  // with the same settings, AfterConnect included; a closed connection is
+  // connected. Open datasets keep the rows they have read; a transaction
+  // that was running is gone with the old session. Raises when the server
+  // cannot be reached.
+  void Reconnect();
   [[nodiscard]] bool Connected() const { return FHandle != nullptr; }
   // The client library's handle of the open session, or null.
   [[nodiscard]] st_mysql* Handle() const { return FHandle; }

@@ -2,6 +2,7 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -22,6 +23,20 @@ struct TDBQuery::TRows {
       Cells.push_back(Values[C] ? *Values[C] : std::string());
     }
     ++Count;
+  }
+
+  // Holds Row as the one record of a forward-only dataset.
+  void SetOne(MYSQL_ROW Row, const unsigned long* Lengths) {
+    Cells.resize(static_cast<size_t>(Columns));
+    Nulls.resize(static_cast<size_t>(Columns));
+    for (int32_t C = 0; C < Columns; ++C) {
+      Nulls[C] = Row[C] ? 0 : 1;
+      if (Row[C])
+        Cells[C].assign(Row[C], Lengths[C]);
+      else
+        Cells[C].clear();
+    }
+    Count = 1;
   }
 };
 
@@ -652,20 +667,73 @@ int64_t TDBQuery::ExecSQL() {
 void TDBQuery::Open() {
   if (FActive) return;
   ParseParams();
+  FForwardOnly = Unidirectional;
   try {
-    if (FParamRefs.empty()) {
+    if (FForwardOnly) {
+      if (!FParamRefs.empty()) throw EDatabaseError("A forward-only dataset cannot take parameters");
+      OpenStream();
+    } else if (FParamRefs.empty()) {
       RunText(FParsedFrom, true);
     } else {
       RunPrepared(true);
     }
     BindFields();
   } catch (...) {
+    FinishStream();
+    FForwardOnly = false;
     FRows.reset();
     if (!FKeptFields) FFields.clear();
     throw;
   }
   FActive = true;
   First();
+}
+
+void TDBQuery::OpenStream() {
+  TDBConnection& C = CheckedConnection();
+  MYSQL* H = C.Handle();
+  if (mysql_real_query(H, FParsedFrom.data(), FParsedFrom.size()) != 0) C.RaiseLastError();
+  FStream = mysql_use_result(H);
+  if (!FStream) {
+    if (mysql_field_count(H) != 0) C.RaiseLastError();
+    FinishStream();
+    throw EDatabaseError("The statement returns no result set");
+  }
+  FDefs = DefsOf(FStream);
+  FRows = std::make_unique<TRows>();
+  FRows->Columns = static_cast<int32_t>(FDefs.size());
+  FStreamRows = 0;
+  FStreamMoved = false;
+  FetchStreamRow();
+}
+
+void TDBQuery::FetchStreamRow() {
+  if (MYSQL_ROW Row = FStream ? mysql_fetch_row(FStream) : nullptr) {
+    FRows->SetOne(Row, mysql_fetch_lengths(FStream));
+    ++FStreamRows;
+    return;
+  }
+  FRows->Count = 0;
+  if (!FStream) return;
+  MYSQL* H = FConnection->Handle();
+  if (const unsigned Code = mysql_errno(H); Code != 0) {
+    // The rows broke off (the connection was lost, the statement killed).
+    std::string Msg = mysql_error(H);
+    EDatabaseError E(Msg.empty() ? "Unknown database error" : std::move(Msg), Code, mysql_sqlstate(H));
+    FinishStream();
+    throw E;
+  }
+  FinishStream();
+}
+
+void TDBQuery::FinishStream() {
+  if (!FStream) return;
+  mysql_free_result(FStream);
+  FStream = nullptr;
+  if (!FConnection || !FConnection->Handle()) return;
+  MYSQL* H = FConnection->Handle();
+  while (mysql_more_results(H) && mysql_next_result(H) == 0)
+    if (MYSQL_RES* R = mysql_store_result(H)) mysql_free_result(R);
 }
 
 void TDBQuery::BindFields() {
@@ -689,8 +757,12 @@ void TDBQuery::BindFields() {
 }
 
 void TDBQuery::Close() {
+  FinishStream();
   if (!FActive && !FRows) return;
   FActive = false;
+  FForwardOnly = false;
+  FStreamRows = 0;
+  FStreamMoved = false;
   FRows.reset();
   if (!FKeptFields) FFields.clear();
   FCur = 0;
@@ -740,7 +812,8 @@ TDBField& TDBQuery::FieldByName(std::string_view Name) const {
 
 const std::string* TDBQuery::CellAt(int32_t Column) const {
   if (!FActive || !FRows || Column < 0 || FRows->Count == 0) return nullptr;
-  const std::size_t I = static_cast<std::size_t>(FCur) * FRows->Columns + Column;
+  const std::size_t Row = FForwardOnly ? 0 : static_cast<std::size_t>(FCur);
+  const std::size_t I = Row * FRows->Columns + Column;
   return FRows->Nulls[I] ? nullptr : &FRows->Cells[I];
 }
 
@@ -748,8 +821,14 @@ void TDBQuery::CheckActive() const {
   if (!FActive) throw EDatabaseError(SClosedDataset);
 }
 
+void TDBQuery::CheckBidirectional() const {
+  CheckActive();
+  if (FForwardOnly) throw EDatabaseError("A forward-only dataset moves only forward");
+}
+
 void TDBQuery::First() {
   CheckActive();
+  if (FForwardOnly && FStreamMoved) CheckBidirectional();
   FCur = 0;
   FBof = true;
   FEof = FRows->Count == 0;
@@ -757,6 +836,14 @@ void TDBQuery::First() {
 
 void TDBQuery::Next() {
   CheckActive();
+  if (FForwardOnly) {
+    if (FEof) return;
+    FStreamMoved = true;
+    FBof = false;
+    FetchStreamRow();
+    FEof = FRows->Count == 0;
+    return;
+  }
   if (FCur + 1 < FRows->Count) {
     ++FCur;
     FBof = false;
@@ -766,7 +853,7 @@ void TDBQuery::Next() {
 }
 
 void TDBQuery::Prior() {
-  CheckActive();
+  CheckBidirectional();
   if (FCur > 0) {
     --FCur;
     FEof = false;
@@ -776,7 +863,7 @@ void TDBQuery::Prior() {
 }
 
 void TDBQuery::Last() {
-  CheckActive();
+  CheckBidirectional();
   FCur = FRows->Count > 0 ? FRows->Count - 1 : 0;
   FEof = true;
   FBof = FRows->Count == 0;
@@ -794,21 +881,23 @@ bool TDBQuery::Bof() const {
 
 bool TDBQuery::IsEmpty() const {
   CheckActive();
-  return FRows->Count == 0;
+  return FForwardOnly ? FStreamRows == 0 : FRows->Count == 0;
 }
 
 int32_t TDBQuery::RecordCount() const {
-  CheckActive();
+  CheckBidirectional();
   return FRows->Count;
 }
 
 int32_t TDBQuery::RecNo() const {
   CheckActive();
+  if (FForwardOnly)
+    return FRows->Count == 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(FStreamRows, INT32_MAX));
   return FRows->Count == 0 ? 0 : FCur + 1;
 }
 
 void TDBQuery::SetRecNo(int32_t Value) {
-  CheckActive();
+  CheckBidirectional();
   if (FRows->Count == 0) return;
   FCur = std::clamp(Value, 1, FRows->Count) - 1;
   FEof = FBof = false;

@@ -12,6 +12,10 @@
 // created once from the field definitions (CreateFieldsFromDefs) and then
 // kept, with their display settings, across opens; such fields are matched
 // to the columns by name, and a field without a column fails the open.
+//
+// A forward-only dataset (Unidirectional) reads its rows from the server one
+// at a time as the cursor moves on, so that a walk over any number of rows
+// holds one row in memory.
 #pragma once
 
 #include <cstdint>
@@ -183,6 +187,13 @@ class TDBQuery {
 
   // The statement.
   TDBSQLText SQL;
+  // Set before Open: the dataset is forward-only. It holds the current
+  // record alone and reads the next one from the server on Next; First
+  // works only before the first Next, and Prior, Last, SetRecNo and
+  // RecordCount raise EDatabaseError. Until it has read its last row or is
+  // closed, its connection can run no other statement. Only statements
+  // without parameters open this way.
+  bool Unidirectional = false;
 
   // --- Parameters ---
   // The parameters the text names, in order of first use (re-read whenever
@@ -251,10 +262,18 @@ class TDBQuery {
   struct TRows;
 
   void CheckActive() const;
+  void CheckBidirectional() const;
   TDBConnection& CheckedConnection() const;
   void ParseParams();
   void RunText(const std::string& Text, bool WantRows);
   void RunPrepared(bool WantRows);
+  // Starts reading the rows of the text statement one at a time.
+  void OpenStream();
+  // Reads the next row of the stream into the current record; at the end
+  // the record is empty and the stream is finished.
+  void FetchStreamRow();
+  // Drops the rest of the stream and any further result of the statement.
+  void FinishStream();
   void BindFields();
   [[nodiscard]] const std::string* CellAt(int32_t Column) const;
 
@@ -269,6 +288,10 @@ class TDBQuery {
   std::vector<std::unique_ptr<TDBField>> FFields;
   bool FKeptFields = false;
   std::unique_ptr<TRows> FRows;
+  bool FForwardOnly = false;         // opened as a forward-only dataset
+  st_mysql_res* FStream = nullptr;  // its rows still on the way
+  int64_t FStreamRows = 0;          // rows it has read so far
+  bool FStreamMoved = false;        // Next has left the first record
   int32_t FCur = 0;  // current record, 0-based
   bool FEof = true;
   bool FBof = true;

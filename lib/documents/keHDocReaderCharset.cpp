@@ -125,6 +125,16 @@ void Utf16Units(std::u16string& W, const char* P, size_t Bytes, bool BigEndian) 
     for (char16_t& U : W) U = static_cast<char16_t>((U >> 8) | (U << 8));
 }
 
+// Charset := the name after the first "charset=" or "encoding=" of Data;
+// false when there is none.
+bool SearchCharset(std::string_view Data, std::string& Charset) {
+  for (size_t P = 0; P < Data.size(); ++P)
+    if (THTextParser::FindCharset(Data, P, "charset=", Charset) ||
+        THTextParser::FindCharset(Data, P, "encoding=", Charset))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 bool THTextParser::FindCharset(std::string_view Data, size_t P, std::string_view Key, std::string& Charset) {
@@ -181,13 +191,22 @@ std::u16string THTextParser::DecodeString(const std::string& Data, const std::st
     Utf16Units(W, Data.data(), Size, Order == boBig);
     return W;
   }
-  std::string Charset = DefaultEncoding;
-  for (size_t P = 0; P < Size; ++P)
-    if (FindCharset(Data, P, "charset=", Charset) || FindCharset(Data, P, "encoding=", Charset)) break;
+  std::string Charset;
+  if (!SearchCharset(Data, Charset)) Charset = DefaultEncoding;
   std::string Utf8;
   CharsetToUtf8(Utf8, Data, Charset);
   DecodeUtf8(W, Utf8);
   return W;
+}
+
+bool THTextParser::FindDeclaredCharset(const std::string& Data, std::string& Charset) {
+  Charset.clear();
+  if (Data.size() < 2) return false;
+  const auto* Mark = reinterpret_cast<const uint8_t*>(Data.data());
+  if ((Data.size() >= 4 && IsUTF32BOM(Mark)) || IsUTF16BOM(Mark) || (Data.size() >= 3 && IsUTF8BOM(Mark)) ||
+      IsReadableUtf8(Data, false) || ZeroByteOrder(Data) != boNone)
+    return false;
+  return SearchCharset(Data, Charset);
 }
 
 std::string THTextParser::ReadStream(TStream& Stream) {

@@ -98,6 +98,7 @@ void THDocument::Clear() {
   FIndex = -1;
   FCurrent = nullptr;
   FState = dsEmpty;
+  FOpenAtEnd = 0;
 }
 
 void THDocument::Append(std::unique_ptr<THDocItem> Item) {
@@ -113,6 +114,7 @@ void THDocument::Load(const std::function<void()>& Parse) {
   FState = dsLoading;
   try {
     Parse();
+    FOpenAtEnd = static_cast<int32_t>(FTagStack.size());
     while (!FTagStack.empty()) CloseTop();
     FOpenNames.clear();
     FCountNames = false;

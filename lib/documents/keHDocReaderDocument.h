@@ -136,6 +136,10 @@ class THDocument {
   // --- State ---
 
   [[nodiscard]] THDocState State() const { return FState; }
+  // The number of tags the last load's text left open, which the load closed
+  // at its end: a document cut short (or ended early by a zero character)
+  // leaves at least its root element open; 0 after Clear.
+  [[nodiscard]] int32_t OpenAtEnd() const { return FOpenAtEnd; }
   [[nodiscard]] int32_t Index() const { return FIndex; }
   [[nodiscard]] THDocItem* Current() const { return FCurrent; }
   // The building depth while loading; the current item's Level after positioning.
@@ -269,6 +273,7 @@ class THDocument {
   int32_t FIndex = -1;
   THDocItem* FCurrent = nullptr;
   THDocState FState = dsEmpty;
+  int32_t FOpenAtEnd = 0;
 };
 
 // A document of tags and comments only: text runs are passed over.

@@ -141,6 +141,10 @@ class THTextParser {
   // Charset is then the run of ASCII letters, digits, "-" and "_" after it
   // (after an opening quote, when one follows the key).
   static bool FindCharset(std::string_view Data, size_t P, std::string_view Key, std::string& Charset);
+  // True when DecodeString reads Data as 8-bit text (no mark, neither ASCII
+  // nor UTF-8 nor UTF-16) that names a charset; Charset is then the name it
+  // gives (empty for a key with no name after it).
+  static bool FindDeclaredCharset(const std::string& Data, std::string& Charset);
 
   // Moves Position to P (clamped to the text); the token starts there anew.
   void SetPosition(const char16_t* P);

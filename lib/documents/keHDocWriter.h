@@ -21,6 +21,12 @@
 
 enum THDocType : uint8_t { dtHTML, dtXML };
 
+// True when Text (UTF-8) can be written and read back whole: it holds no
+// zero character, at which the markup readers end a document (no form of
+// it, not even a character reference, is XML). The writer writes what it is
+// given; the programs refuse such a value where it enters.
+[[nodiscard]] inline bool IsDocumentText(std::string_view Text) { return Text.find('\0') == std::string_view::npos; }
+
 // One open tag. HasContent and MultiLine stay false on a Single tag.
 struct THDocWriterTag {
   std::string Name;

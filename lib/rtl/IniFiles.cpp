@@ -170,6 +170,13 @@ void TMemIniFile::LoadFromFile() {
   FModified = false;
 }
 
+int32_t TMemIniFile::FirstDamagedLine() const {
+  for (size_t I = 0; I < FLines.size(); ++I)
+    if (FLines[I].Kind == TLineKind::Other || FLines[I].Raw.find('\0') != std::string::npos)
+      return static_cast<int32_t>(I + 1);
+  return 0;
+}
+
 int32_t TMemIniFile::FindSection(std::string_view Section, size_t From) const {
   const std::string_view Name = Trimmed(Section);
   for (size_t I = From; I < FLines.size(); ++I)

@@ -72,6 +72,11 @@ class TMemIniFile {
   // Removes the whole content.
   void Clear();
 
+  // The number (from 1) of the first content line that is no INI line -
+  // neither blank, a comment, a section header nor a key - or that holds a
+  // zero byte (what a damaged file shows); 0 when every line reads.
+  [[nodiscard]] int32_t FirstDamagedLine() const;
+
   // --- The whole content ---
   // List := the content lines as they stand.
   void GetStrings(TStringList& List) const;

@@ -81,3 +81,17 @@ void ShowTextWindow(const std::string& Text, const std::string& Caption, int32_t
                     int32_t Height, bool WordWrap, TColor Color) {
   Prompter().ShowTextWindow(Text, Caption, Width, Height, WordWrap, Color);
 }
+
+void ShowFileError(const std::string& Text, const std::string& FileName, const std::string& Caption) {
+  ShowError(Text + "\rФайл: " + FileName, Caption);
+}
+
+bool ConfirmCutShortDocument(const std::string& FileName) {
+  return Confirm("Документ обривається, не дійшовши до кінця: прочитано лише його початок.\rФайл: " + FileName +
+                     "\rЯкщо його зберегти, прочитана частина замінить увесь файл. Відкрити її?",
+                 "Запит");
+}
+
+void ShowNulTextError(const std::string& FieldLabel) {
+  ShowError("Поле \"" + FieldLabel + "\" містить символ з кодом 0, якого не може бути в документі", "ПОМИЛКА");
+}

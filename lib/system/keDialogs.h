@@ -48,6 +48,19 @@ bool Confirm(const std::string& Text, const std::string& Caption);
 void ShowTextWindow(const std::string& Text, const std::string& Caption, int32_t Width,
                     int32_t Height, bool WordWrap, TColor Color);
 
+// --- Boxes about documents, as the editors show them ---
+
+// An error box about a file: Text, then a line "Файл: " and FileName.
+void ShowFileError(const std::string& Text, const std::string& FileName, const std::string& Caption);
+// Asks (caption "Запит") whether a document file that ends before its end -
+// cut short, or ended early by a zero character - is to be opened as far as
+// it reads, saying that a save would put that part in place of the whole
+// file; True only for Yes.
+bool ConfirmCutShortDocument(const std::string& FileName);
+// The error box (caption "ПОМИЛКА") for a field whose text holds a zero
+// character, which no document can carry; FieldLabel names the field.
+void ShowNulTextError(const std::string& FieldLabel);
+
 // The modal message dialog: shows Msg under the caption Caption with the
 // icon of DlgType and the given buttons, and returns the button chosen
 // (mrCancel when it was closed otherwise). HelpCtx is not used.

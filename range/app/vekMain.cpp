@@ -766,6 +766,7 @@ void TfrmMain::actResultReportExecute() { ShowReport(this, *FStaffList); }
 // --- Change of exercise and closing -----------------------------------------------
 
 void TfrmMain::actExerciseSelectExecute() {
+  if (!UnsavedResultsMayGo()) return;
   if (!Confirm("Буде виконано закриття поточного сеансу.\r" + FStaffList->GetUnfinishedWarning() +
                    "\rВи впевнені що бажаєте продовжити?",
                "Запит"))
@@ -777,6 +778,9 @@ void TfrmMain::actExerciseSelectExecute() {
 
 void TfrmMain::FormCloseQuery(bool& CanClose) {
   CanClose = FForcedClose;
+  // Results the database has not taken would go with the window (a forced
+  // close has asked already).
+  if (!FForcedClose && !UnsavedResultsMayGo()) return;
   bool DeleteSession = !FStaffList->AnyCompleted();
   if (!FForcedClose) {
     if (FStaffList->IsUnfinished()) {

@@ -4,9 +4,12 @@
 // links, lifter test), and runs the exercise relay by relay: readiness,
 // preparing, starting and stopping a run, the countdown, and at the end of a
 // run the hit targets, scores and marks of the relay, its Result rows, the
-// session's completion and the move to the next relay. It also shows the
-// state of the radio link in its status bar, asks before it closes (keeping,
-// or deleting, the session) and stops the radio threads when it goes.
+// session's completion and the move to the next relay. Rows that the
+// database cannot take then (the server went away) stay with the window and
+// are stored before the next run starts; the window does not go without
+// them unless the operator says so. It also shows the state of the radio
+// link in its status bar, asks before it closes (keeping, or deleting, the
+// session) and stops the radio threads when it goes.
 //
 // Everything runs on the main thread; the dispatcher and the gear reach the
 // window only through the invoker's synchronous calls. Handlers that walk
@@ -19,12 +22,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vekMainHost.h"
 #include "vekMainStaff.h"
 #include "daxInvoker.h"
 #include "keListsBase.h"
 #include "vekPurpose.h"
+#include "vekStaff.h"
 #include "vekTypes.h"
 
 class QAbstractItemView;
@@ -67,6 +72,14 @@ struct TVekReadiness {
 // all of them down and none hit; neither while the exercise runs.
 [[nodiscard]] TVekReadiness ExerciseReadiness(TVekGround& Ground, const TVekExercise& Exercise,
                                               int32_t StartTargetID, int32_t Directions, bool GearConnected);
+
+// A Result row of a finished relay that the database has not taken yet:
+// the shooter's place in the firing order (Seq) and the shooter as he was
+// when his relay ended.
+struct TVekUnsavedResult {
+  int32_t Seq = 0;
+  TVekStaffItem Shooter;
+};
 
 // The mark of Score under the exercise's ratings: that of the last rating
 // (by ascending ValueMin) whose ValueMin is not above the score, rmBad when
@@ -117,6 +130,8 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   void SetGridSelection(QAbstractItemView* Grid, TVekRowRange Rows);
   [[nodiscard]] TVekStaffGridModel& StaffModel() const { return *FStaffModel; }
   [[nodiscard]] TVekStaffGridModel& ResultModel() const { return *FResultModel; }
+  // The Result rows of finished relays that the database has not taken yet.
+  [[nodiscard]] const std::vector<TVekUnsavedResult>& UnsavedResults() const { return FUnsavedResults; }
 
   // --- Components ---
   QToolBar* tbrMain = nullptr;
@@ -185,7 +200,16 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   void ShowRelayOnDirections();
   void SetRelayStartTime();
   void ComputeRelayMarks();
+  // The current relay's Result rows join the unsaved ones, and all of them
+  // are stored (StoreUnsavedResults); a database error passes out, and the
+  // rows stay unsaved.
   void WriteRelayResults();
+  // Stores the unsaved Result rows, and the session's completion when it is
+  // due, in one transaction, over a connection opened again when the server
+  // had lost it; a row already stored (same session, place and start time)
+  // is not stored twice. Then nothing is left unsaved. A database error
+  // passes out and leaves everything unsaved.
+  void StoreUnsavedResults();
 
   // --- Staff and results pages ---
   void actStaffUpExecute();
@@ -227,6 +251,15 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   void SetInfo(const std::string& Caption, uint32_t Color);
   void SetToolButtonCaption(QAction* Action, bool Caption);
   void ExerciseEndCommon();
+  // The current relay's Result rows join the unsaved ones.
+  void QueueRelayResults();
+  // StoreUnsavedResults; False, with Error the database's message, when
+  // something is left unsaved.
+  [[nodiscard]] bool TryStoreUnsavedResults(std::string& Error);
+  // Whether the window may go (close, or change the exercise) with regard
+  // to unsaved results: True when there are none or they are stored now;
+  // otherwise the operator is told that they would be lost and decides.
+  [[nodiscard]] bool UnsavedResultsMayGo();
   void RebuildRelayHits(bool LiveOnly);
   [[nodiscard]] TVekRunState RunState() const;
 
@@ -236,6 +269,9 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   TVekStaffGridModel* FResultModel = nullptr;
   QWidget* FPageBefore = nullptr;
   int32_t FCurrentRelay = 0;
+  std::vector<TVekUnsavedResult> FUnsavedResults;
+  // The session's completion is still to be stored.
+  bool FCompletionUnsaved = false;
   bool FForcedClose = false;
   bool FGearSearched = false;
   bool FTestRunning = false;

@@ -21,6 +21,7 @@
 #include "vekMain.h"
 #include "vekSession.h"
 #include "vekStaff.h"
+#include "vekStaffImport.h"
 
 // --- Rules ------------------------------------------------------------------------
 
@@ -180,6 +181,23 @@ void ReportCommand(bool Done) {
   if (!Done) ShowError("Команда не виконана", "ПОМИЛКА");
 }
 
+// The relay's results could not be stored at its end.
+constexpr const char* SResultsNotStored =
+    "Не вдалося записати результати зміни в базу даних.\n"
+    "Результати не втрачено: програма зберігає їх і запише в базу даних перед початком наступної "
+    "зміни, коли з’єднання з сервером бази даних відновиться.";
+// They still cannot be stored when the next run is to start.
+constexpr const char* SRunNotStarted =
+    "Результати попередньої зміни досі не записано в базу даних: з’єднання з сервером бази даних "
+    "не відновилося.\n"
+    "Вправу не розпочато. Відновіть роботу сервера бази даних і почніть вправу знову; до того "
+    "результати зберігає програма.";
+// ... nor when the window is to go.
+constexpr const char* SResultsWouldBeLost =
+    "Результати стрільб досі не записано в базу даних: з’єднання з сервером бази даних не "
+    "відновилося.\n"
+    "Якщо закрити програму зараз, ці результати буде втрачено.";
+
 }  // namespace
 
 void TfrmMain::actExercisePrepareExecute() {
@@ -199,6 +217,12 @@ void TfrmMain::actExercisePrepareExecute() {
 }
 
 void TfrmMain::actExerciseStartExecute() {
+  // Results of earlier relays that the database has not taken go first.
+  std::string Error;
+  if (!TryStoreUnsavedResults(Error)) {
+    ShowError(std::string(SRunNotStarted) + "\n\n" + Error, "ПОМИЛКА");
+    return;
+  }
   TVekGround& G = Ground();
   G.ReadOnly = true;
   G.RequestScheduleReset();
@@ -272,44 +296,93 @@ int32_t TfrmMain::LookupID(const char* Table, const char* IDColumn, const char* 
   return Q->IsEmpty() ? 0 : Q->Field(0).AsInteger();
 }
 
-void TfrmMain::WriteRelayResults() {
+void TfrmMain::QueueRelayResults() {
   const TVekRelay R = Relay();
-  for (int32_t K = 0; K < R.Size; ++K) {
-    const TVekStaffItem& It = *FStaffList->GetItem(R.Start + K);
-    std::string Hits;
-    HitTargetsToStr(Hits, It.HitTargets);
-    const int32_t W = std::clamp(It.WeaponType, 0, static_cast<int32_t>(WeaponTypeIdents.size()) - 1);
-    auto Q = dmoMain->NewQuery();
-    // Every value is bound, so that no name or text can change the statement.
-    Q->SQL.SetText(
-        "insert into `Result` set idSession=:idSession,idRank=:idRank,JobTitle=:JobTitle,"
-        "idWeaponType=:idWeaponType,WeaponModel=:WeaponModel,Seq=:Seq,StartTime=:StartTime,"
-        "FirstName=:FirstName,MiddleName=:MiddleName,LastName=:LastName,HitTagets=:HitTagets,"
-        "Mark=:Mark,AmmoCount=:AmmoCount,Comment=:Comment");
-    Q->SetParams({{"idSession", SessionParams.SessionID},
-                  {"idRank", LookupID("`Rank`", "idRank", "Name", It.RankName)},
-                  {"JobTitle", It.JobTitle},
-                  {"idWeaponType", std::string(1, WeaponTypeIdents[static_cast<size_t>(W)])},
-                  {"WeaponModel", It.WeaponModel},
-                  {"Seq", R.Start + K},
-                  {"StartTime", DateTimeToSQLText(It.StartTime)},
-                  {"FirstName", It.FirstName},
-                  {"MiddleName", It.MiddleName},
-                  {"LastName", It.LastName},
-                  {"HitTagets", Hits},
-                  {"Mark", static_cast<int32_t>(It.Mark)},
-                  {"AmmoCount", It.AmmoCount},
-                  {"Comment", It.Comment}});
-    Q->ExecSQL();
+  for (int32_t K = 0; K < R.Size; ++K) FUnsavedResults.push_back({R.Start + K, *FStaffList->GetItem(R.Start + K)});
+}
+
+void TfrmMain::WriteRelayResults() {
+  QueueRelayResults();
+  StoreUnsavedResults();
+}
+
+void TfrmMain::StoreUnsavedResults() {
+  if (FUnsavedResults.empty() && !FCompletionUnsaved) return;
+  TDBConnection& C = dmoMain->DBConnection;
+  // A server that went away and came back is reached on a new session.
+  C.Reconnect();
+  RunInTransaction(C, [&] {
+    for (const TVekUnsavedResult& U : FUnsavedResults) {
+      const TVekStaffItem& It = U.Shooter;
+      const std::string StartTime = DateTimeToSQLText(It.StartTime);
+      // A store whose commit reached the server before the link broke has
+      // left its rows.
+      auto Existing = dmoMain->NewReadOnlyQuery();
+      Existing->SQL.SetText(
+          "select idResult from `Result` where idSession=:idSession and Seq=:Seq and StartTime=:StartTime");
+      Existing->SetParams({{"idSession", SessionParams.SessionID}, {"Seq", U.Seq}, {"StartTime", StartTime}});
+      Existing->Open();
+      if (!Existing->IsEmpty()) continue;
+      std::string Hits;
+      HitTargetsToStr(Hits, It.HitTargets);
+      const int32_t W = std::clamp(It.WeaponType, 0, static_cast<int32_t>(WeaponTypeIdents.size()) - 1);
+      auto Q = dmoMain->NewQuery();
+      // Every value is bound, so that no name or text can change the statement.
+      Q->SQL.SetText(
+          "insert into `Result` set idSession=:idSession,idRank=:idRank,JobTitle=:JobTitle,"
+          "idWeaponType=:idWeaponType,WeaponModel=:WeaponModel,Seq=:Seq,StartTime=:StartTime,"
+          "FirstName=:FirstName,MiddleName=:MiddleName,LastName=:LastName,HitTagets=:HitTagets,"
+          "Mark=:Mark,AmmoCount=:AmmoCount,Comment=:Comment");
+      Q->SetParams({{"idSession", SessionParams.SessionID},
+                    {"idRank", LookupID("`Rank`", "idRank", "Name", It.RankName)},
+                    {"JobTitle", It.JobTitle},
+                    {"idWeaponType", std::string(1, WeaponTypeIdents[static_cast<size_t>(W)])},
+                    {"WeaponModel", It.WeaponModel},
+                    {"Seq", U.Seq},
+                    {"StartTime", StartTime},
+                    {"FirstName", It.FirstName},
+                    {"MiddleName", It.MiddleName},
+                    {"LastName", It.LastName},
+                    {"HitTagets", Hits},
+                    {"Mark", static_cast<int32_t>(It.Mark)},
+                    {"AmmoCount", It.AmmoCount},
+                    {"Comment", It.Comment}});
+      Q->ExecSQL();
+    }
+    if (FCompletionUnsaved)
+      dmoMain->ExecSQL("update `Session` set Completed=1 where idSession=" + std::to_string(SessionParams.SessionID));
+  });
+  FUnsavedResults.clear();
+  FCompletionUnsaved = false;
+}
+
+bool TfrmMain::TryStoreUnsavedResults(std::string& Error) {
+  try {
+    StoreUnsavedResults();
+    return true;
+  } catch (const std::exception& E) {
+    Error = E.what();
+    return false;
   }
+}
+
+bool TfrmMain::UnsavedResultsMayGo() {
+  std::string Error;
+  if (TryStoreUnsavedResults(Error)) return true;
+  return Confirm(std::string(SResultsWouldBeLost) + "\n\n" + Error + "\n\nВи бажаєте продовжити без цих результатів?",
+                 "УВАГА");
 }
 
 void TfrmMain::ExerciseFinished() {
   ExerciseEndCommon();
   ComputeRelayMarks();
-  WriteRelayResults();
-  if (FStaffList->AllCompleted())
-    dmoMain->ExecSQL("update `Session` set Completed=1 where idSession=" + std::to_string(SessionParams.SessionID));
+  // The relay's results stay with the window until the database has them:
+  // a lost server holds up nothing but their storing, which the next run's
+  // start tries again.
+  QueueRelayResults();
+  if (FStaffList->AllCompleted()) FCompletionUnsaved = true;
+  std::string Error;
+  const bool Stored = TryStoreUnsavedResults(Error);
   const bool Lowered = FDispatcher->LowerTargets(nullptr);
   ++FCurrentRelay;
   ShowRelayOnDirections();
@@ -317,5 +390,6 @@ void TfrmMain::ExerciseFinished() {
   FStaffModel->Refresh();
   FResultModel->Refresh();
   ActivatePage("tshtResults");
+  if (!Stored) ShowError(std::string(SResultsNotStored) + "\n\n" + Error, "ПОМИЛКА");
   ReportCommand(Lowered);
 }

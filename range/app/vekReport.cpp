@@ -195,7 +195,7 @@ TfrmReport::~TfrmReport() = default;
 void TfrmReport::FormClose() { setAttribute(Qt::WA_DeleteOnClose); }
 
 void TfrmReport::closeEvent(QCloseEvent* Event) {
-  if (Producer) {
+  if (FProducing) {
     Event->ignore();
     return;
   }
@@ -217,6 +217,9 @@ void TfrmReport::ProduceReport(TVekStaffList& Staff) {
   std::error_code Ignored;
   std::filesystem::remove(FileName, Ignored);
 
+  // Events are served while the window shows: a close among them must not
+  // take the window away under the running report.
+  FProducing = true;
   show();
   QApplication::processEvents();
 
@@ -226,6 +229,7 @@ void TfrmReport::ProduceReport(TVekStaffList& Staff) {
     Producer.reset();
     hide();
     QApplication::processEvents();
+    FProducing = false;
   };
   try {
     Query = dmoMain->NewReadOnlyQuery();

@@ -68,7 +68,8 @@ class TfrmReport : public QDialog {
   void FormClose();
 
  protected:
-  // A close while the report is produced is refused.
+  // A close while the report is produced (from showing the window until it
+  // is hidden again) is refused: the window stays until its owner releases it.
   void closeEvent(QCloseEvent* Event) override;
 
  private:
@@ -77,6 +78,8 @@ class TfrmReport : public QDialog {
   [[nodiscard]] int32_t ShooterCount() const;
   // Repaints the window and lets the system draw it.
   void ShowProgress();
+
+  bool FProducing = false;
 };
 
 // The report file: UserDataDir + "/export.html".

@@ -107,7 +107,14 @@ void RunInTransaction(TDBConnection& C, const std::function<void()>& Action) {
     Action();
     if (Own) C.Commit();
   } catch (...) {
-    if (Own && C.InTransaction()) C.Rollback();
+    // A lost session has rolled back on the server already; its error is
+    // the one that counts.
+    if (Own && C.InTransaction()) {
+      try {
+        C.Rollback();
+      } catch (const std::exception&) {
+      }
+    }
     throw;
   }
 }

@@ -9,24 +9,25 @@
 #include "vekResult.h"
 #include "vekSession.h"
 
-bool CheckInstance(int32_t ReloadWaitMs) {
-  if (IsFirstInstance()) return true;
+TStartResult CheckInstance(int32_t ReloadWaitMs) {
+  if (IsFirstInstance()) return TStartResult::Ready;
   if (InstanceCount() == 0) {
     std::fputs("Krovel: the instance counter is not available; other running copies are not detected\n", stderr);
-    return true;
+    return TStartResult::Ready;
   }
   if (ParamExists("--reload")) {
-    if (WaitForSingleInstance(ReloadWaitMs)) return true;
-    ShowError(
+    if (WaitForSingleInstance(ReloadWaitMs)) return TStartResult::Ready;
+    ShowStartError(
         "Попередній екземпляр Krovel не завершився. Схоже процес завис. Перевірте і завершіть процес вручну",
         "ERROR");
-    return false;
+    return TStartResult::Failed;
   }
-  return Confirm("Krovel вже запущено. Ви хочете запустити ще один екземпляр?", "Query");
+  return Confirm("Krovel вже запущено. Ви хочете запустити ще один екземпляр?", "Query") ? TStartResult::Ready
+                                                                                         : TStartResult::Declined;
 }
 
-bool StartSession(const std::string& ConfigFile) {
-  if (!ConnectFromConfig(dmoMain->DBConnection, ConfigFile)) return false;
+TStartResult StartSession(const std::string& ConfigFile) {
+  if (!ConnectFromConfig(dmoMain->DBConnection, ConfigFile)) return TStartResult::Failed;
 
   // The dialog is destroyed last, storing its last choices.
   auto Init = std::make_unique<TfrmInit>();
@@ -50,18 +51,18 @@ bool StartSession(const std::string& ConfigFile) {
   }
   const bool SetUp = !Ready;
   if (SetUp) Ready = Init->exec() == QDialog::Accepted;
-  if (Ready) {
-    Init->ApplySession();
-    if (!Continued)
-      Init->InsertSession();
-    else if (SetUp)
-      Init->UpdateSession();
-  }
-  return Ready;
+  if (!Ready) return TStartResult::Declined;
+  Init->ApplySession();
+  if (!Continued)
+    Init->InsertSession();
+  else if (SetUp)
+    Init->UpdateSession();
+  return TStartResult::Ready;
 }
 
-bool RunStartup(std::unique_ptr<TdmoMain>& DataModule, const std::string& ConfigFile, int32_t ReloadWaitMs) {
-  if (!CheckInstance(ReloadWaitMs)) return false;
+TStartResult RunStartup(std::unique_ptr<TdmoMain>& DataModule, const std::string& ConfigFile, int32_t ReloadWaitMs) {
+  const TStartResult Instance = CheckInstance(ReloadWaitMs);
+  if (Instance != TStartResult::Ready) return Instance;
   DataModule = std::make_unique<TdmoMain>();
   dmoMain = DataModule.get();
   return StartSession(ConfigFile);

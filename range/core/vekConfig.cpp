@@ -47,8 +47,14 @@ std::string ConfigTimeOutProperty(std::string_view TimeOut) {
   return std::to_string(Seconds);
 }
 
+EConfigDamaged::EConfigDamaged(const std::string& AFileName, int32_t ALine)
+    : Exception("Файл конфігурації пошкоджено:\n" + AFileName + "\nрядок " + std::to_string(ALine)),
+      FileName(AFileName),
+      Line(ALine) {}
+
 void ReadDBConfig(const std::string& FileName, TDBConnection& Connection) {
   const TMemIniFile Ini(FileName);
+  if (const int32_t Line = Ini.FirstDamagedLine(); Line > 0) throw EConfigDamaged(FileName, Line);
   const std::string_view S = SConfigSectionDB;
   Connection.Protocol = Ini.ReadString(S, "Protocol", "mysql");
   Connection.HostName = Ini.ReadString(S, "Host", "localhost");

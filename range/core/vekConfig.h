@@ -32,8 +32,19 @@ inline constexpr std::string_view SConfigSectionDB = "DB";
 // else any number form of ParseInt32Ansi), else "".
 [[nodiscard]] std::string ConfigTimeOutProperty(std::string_view TimeOut);
 
+// A configuration file that cannot be trusted: a line of it is no INI line
+// or holds a zero byte (TMemIniFile::FirstDamagedLine), so that its settings
+// may be lost. Line counts from 1.
+class EConfigDamaged : public Exception {
+ public:
+  EConfigDamaged(const std::string& AFileName, int32_t ALine);
+  std::string FileName;
+  int32_t Line;
+};
+
 // Reads section DB of the INI file FileName into Connection: protocol, host,
 // database, user and password; the Options pair and, when set, "timeout"
 // are merged into the connection properties (SetValuesFromText). A missing
-// file gives the defaults; a file that cannot be read raises EInOutError.
+// file gives the defaults; a file that cannot be read raises EInOutError, a
+// damaged one EConfigDamaged (Connection is then left as it was).
 void ReadDBConfig(const std::string& FileName, TDBConnection& Connection);

@@ -44,12 +44,12 @@ void ReadOptions(const TTagAttributeList& A, TVekExerciseDocOptions& O) {
 
 // --- The header scan ---------------------------------------------------------------
 
-std::string TVekExerciseHeader::SubUnitTypesAsWritten() const { return UnitType ? *UnitType : LegacyType; }
-
-std::string TVekExerciseHeader::SubUnitTypesAsSpec() const {
-  if (UnitType) return *UnitType;
-  return LegacyType.empty() ? std::string() : "I:" + LegacyType;
+std::string TVekExerciseHeader::StoredSubUnitTypes() const {
+  if (UnitType) return UnitType->empty() ? "*" : *UnitType;
+  return LegacyType.empty() || LegacyType == "*" ? "*" : "I:" + LegacyType;
 }
+
+std::string TVekExerciseHeader::StoredTimesOfDay() const { return TimesOfDay.empty() ? "*" : TimesOfDay; }
 
 bool ScanExerciseHeader(THDocument& Document, TVekExerciseHeader& Header) {
   Header = TVekExerciseHeader();

@@ -68,10 +68,15 @@ struct TVekExerciseHeader {
   std::string Weapons;
   std::string TimesOfDay;
 
-  // `unittype`, else the legacy `type` unchanged.
-  [[nodiscard]] std::string SubUnitTypesAsWritten() const;
-  // `unittype`, else a non-empty legacy `type` as the spec "I:" + its letters.
-  [[nodiscard]] std::string SubUnitTypesAsSpec() const;
+  // The texts an import stores beside the document, in the form the range
+  // program's set-up dialog selects exercises by, so that it offers the
+  // exercise for what the document's readers take it for. Sub-unit types:
+  // `unittype`; without one the legacy `type` ("*", or National Guard type
+  // letters as the spec "I:" + the letters); "*" (any) where the document
+  // names none (an empty `unittype`, or neither attribute).
+  [[nodiscard]] std::string StoredSubUnitTypes() const;
+  // `timesofday`; "*" (any time of day) where it is empty or absent.
+  [[nodiscard]] std::string StoredTimesOfDay() const;
 };
 
 // Finds the root and walks on until both a name and options were seen (one

@@ -1,7 +1,9 @@
 #include "vekApplication.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMainWindow>
+#include <QTranslator>
 
 #include "keDialogs.h"
 
@@ -9,6 +11,16 @@ QWidget* ApplicationMainForm() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (qobject_cast<QMainWindow*>(W)) return W;
   return QApplication::activeWindow();
+}
+
+bool LoadQtTranslations(QObject* Owner) {
+  if (!Owner) Owner = QCoreApplication::instance();
+  auto* Translator = new QTranslator(Owner);
+  if (!Translator->load("qtbase_uk", QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+    delete Translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(Translator);
 }
 
 void ShowException(const std::exception& E) { ShowError(E.what(), "ПОМИЛКА"); }

@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   D.LoadFromString(Bytes, "UTF-8");
   Check(D.State() == dsCompleted);
 
+  // 8-bit text that names its charset is read in it, whatever the default.
+  if (std::string Charset; THTextParser::FindDeclaredCharset(Bytes, Charset))
+    Check(THTextParser::DecodeString(Bytes, "cp1251") == THTextParser::DecodeString(Bytes, "koi8-r"));
+
   // Structure: levels never negative, parents earlier open tags one level up,
   // and each open tag has its matching close tag.
   for (int32_t I = 0; I < D.Count(); ++I) {

@@ -10,10 +10,10 @@
 // choices and the operator presses OK. Then, in the main window, relay by
 // relay: wait until the targets are ready, prepare, wait until the range is
 // clear, start, wait for the end of the run (the simulated module hits the
-// raised targets now and then). At the end the report is made (its file is
-// printed, no browser is started), the stored results are printed, and the
-// window is closed with the answers Yes. Exit status 0 when every shooter
-// has a result and the session is completed; 1 otherwise.
+// raised targets now and then). At the end the report is made (no browser
+// is started; scripts/demo keeps a copy of its file), the stored results are
+// printed, and the window is closed with the answers Yes. Exit status 0 when
+// every shooter has a result and the session is completed; 1 otherwise.
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
           D.bbtnOK->click();
         },
         [](const std::string& What) { Say("Діалог налаштування: " + What); });
-    if (!RunStartup(DataModule, Config)) {
+    if (RunStartup(DataModule, Config) != TStartResult::Ready) {
       Say("Запуск не відбувся");
       return 1;
     }
@@ -217,7 +217,9 @@ int main(int argc, char** argv) {
       Done = true;
       Steps.stop();
       Form->actResultReport->trigger();
-      if (!Starter.Opened.empty()) Say("Відомість: " + Starter.Opened);
+      // The file lies in the per-user folder of this run, which goes with
+      // it: the demonstration names the copy it keeps.
+      Say(Starter.Opened.empty() ? "Відомість не сформовано" : "Відомість сформовано");
       Status = PrintResults();
       Form->close();
     });

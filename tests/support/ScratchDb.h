@@ -8,8 +8,6 @@
 // way a user does, with the mariadb command-line client.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -22,8 +20,13 @@ namespace testenv {
 
 class TScratchDbTest : public ::testing::Test {
  protected:
+  // The server the scratch database is made on: the private test server
+  // that the test run started (LoadDbSettings). A fixture may give a server
+  // of its own instead.
+  virtual bool ServerSettings(DbSettings& S) { return LoadDbSettings(S); }
+
   void SetUp() override {
-    ASSERT_TRUE(LoadDbSettings(FSettings)) << "no private test database was started";
+    ASSERT_TRUE(ServerSettings(FSettings)) << "no private test database was started";
     static int Counter = 0;
     FName = FSettings.Name + "_" + std::to_string(getpid()) + "_" + std::to_string(++Counter);
     TDBConnection Admin;
@@ -63,21 +66,9 @@ class TScratchDbTest : public ::testing::Test {
                        "\nuser=" + FSettings.User + "\npassword=" + FSettings.Password + "\n");
     const std::string Cnf = "--defaults-file=" + (Tmp / "my.cnf");
     const std::string Out = Tmp / "out.txt";
-    const pid_t Pid = fork();
-    if (Pid == 0) {
-      const int In = open(File.c_str(), O_RDONLY);
-      const int O = open(Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (In < 0 || O < 0) _exit(126);
-      dup2(In, 0);
-      dup2(O, 1);
-      dup2(O, 2);
-      execlp("mariadb", "mariadb", Cnf.c_str(), FName.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
+    const int Status = RunCommand({"mariadb", Cnf, FName}, File, Out, true);
     Output = ReadFileBytes(Out);
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    return Status;
   }
 
   static std::string SchemaFile() { return std::string(KROVEL_SOURCE_DIR) + "/db/schema.sql"; }

@@ -1,8 +1,11 @@
 #include "TestEnv.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,21 +33,8 @@ std::map<std::string, std::string> ReadEnvFile(const std::string& Path) {
   return R;
 }
 
-}  // namespace
-
-bool LoadDbSettings(DbSettings& S) {
-  std::map<std::string, std::string> V;
-  if (!Env("TESTDB_HOST").empty()) {
-    for (const char* N : {"TESTDB_HOST", "TESTDB_PORT", "TESTDB_SOCKET", "TESTDB_NAME",
-                          "TESTDB_USER", "TESTDB_PASSWORD"})
-      V[N] = Env(N);
-  } else {
-    std::ifstream State(KROVEL_TESTDB_STATE);
-    std::string Dir;
-    if (!std::getline(State, Dir) || Dir.empty()) return false;
-    V = ReadEnvFile(Dir + "/env");
-    if (V.empty()) return false;
-  }
+// S from the TESTDB_* values V; false without a host or a user.
+bool SettingsOf(std::map<std::string, std::string>& V, DbSettings& S) {
   S.Host = V["TESTDB_HOST"];
   S.Socket = V["TESTDB_SOCKET"];
   S.Name = V["TESTDB_NAME"];
@@ -53,6 +43,49 @@ bool LoadDbSettings(DbSettings& S) {
   S.Port = static_cast<unsigned>(std::strtoul(V["TESTDB_PORT"].c_str(), nullptr, 10));
   return !S.Host.empty() && !S.User.empty();
 }
+
+}  // namespace
+
+bool LoadDbSettings(DbSettings& S) {
+  if (Env("TESTDB_HOST").empty()) {
+    std::ifstream State(KROVEL_TESTDB_STATE);
+    std::string Dir;
+    return std::getline(State, Dir) && !Dir.empty() && LoadDbSettingsOf(Dir, S);
+  }
+  std::map<std::string, std::string> V;
+  for (const char* N : {"TESTDB_HOST", "TESTDB_PORT", "TESTDB_SOCKET", "TESTDB_NAME", "TESTDB_USER",
+                        "TESTDB_PASSWORD"})
+    V[N] = Env(N);
+  return SettingsOf(V, S);
+}
+
+bool LoadDbSettingsOf(const std::string& Dir, DbSettings& S) {
+  std::map<std::string, std::string> V = ReadEnvFile(Dir + "/env");
+  return !V.empty() && SettingsOf(V, S);
+}
+
+int RunCommand(const std::vector<std::string>& Argv, const std::string& InFile, const std::string& OutFile,
+               bool Errors) {
+  const pid_t Pid = fork();
+  if (Pid < 0) return -1;
+  if (Pid == 0) {
+    const int In = open(InFile.empty() ? "/dev/null" : InFile.c_str(), O_RDONLY);
+    const int Out = open(OutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (In < 0 || Out < 0) _exit(126);
+    dup2(In, 0);
+    dup2(Out, 1);
+    if (Errors) dup2(Out, 2);
+    std::vector<char*> A;
+    for (const std::string& S : Argv) A.push_back(const_cast<char*>(S.c_str()));
+    A.push_back(nullptr);
+    execvp(A[0], A.data());
+    _exit(127);
+  }
+  int Status = 0;
+  waitpid(Pid, &Status, 0);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
 
 std::string PeerDataDir() {
   std::string Own = Env("KROVEL_PEER_DATA");
@@ -82,6 +115,13 @@ std::string ReadFileBytes(const std::string& Path) {
   std::ostringstream S;
   S << F.rdbuf();
   return S.str();
+}
+
+std::vector<std::string> FilesIn(const std::string& Dir) {
+  std::vector<std::string> Names;
+  for (const auto& E : std::filesystem::directory_iterator(Dir)) Names.push_back(E.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  return Names;
 }
 
 void WriteFileBytes(const std::string& Path, const std::string& Bytes) {

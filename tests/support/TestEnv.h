@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testenv {
 
@@ -21,6 +22,9 @@ struct DbSettings {
 // Fills S from the TESTDB_* environment (scripts/test) or from the state file
 // of the CTest fixture; false when no server is known.
 bool LoadDbSettings(DbSettings& S);
+// Fills S from the settings file of the server that tests/support/testdb.sh
+// started in Dir; false when it has none.
+bool LoadDbSettingsOf(const std::string& Dir, DbSettings& S);
 
 // The folder of the peer suites (../shared/peer-data beside the checkout), or
 // "" when it is absent.
@@ -45,6 +49,14 @@ class TempDir {
 std::string ReadFileBytes(const std::string& Path);
 // Writes Bytes to Path, replacing it; throws std::runtime_error on failure.
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
+// The names of the entries of the folder Dir (hidden ones included), sorted.
+std::vector<std::string> FilesIn(const std::string& Dir);
+
+// Runs Argv (the program looked up on PATH) with standard input from InFile
+// ("": /dev/null) and standard output - with Errors, standard error too - to
+// OutFile; its exit status, -1 when it did not exit.
+int RunCommand(const std::vector<std::string>& Argv, const std::string& InFile, const std::string& OutFile,
+               bool Errors = false);
 
 // Sets the environment variable Name to Value (nullptr: unsets it) for its
 // lifetime, then puts back what was there before.

@@ -5,6 +5,9 @@
 #
 #   testdb.sh start [DIR]          prints DIR; DIR/env holds the connection settings
 #   testdb.sh stop DIR             stops that server by its own pid, removes DIR
+#   testdb.sh halt DIR             stops that server, keeps DIR with its data
+#   testdb.sh restart DIR          starts a halted server again (same data,
+#                                  socket, port and password)
 #   testdb.sh fixture-start STATE  CTest fixture: start a server unless one is
 #                                  already given by TESTDB_DIR; STATE records it
 #   testdb.sh fixture-stop STATE   CTest fixture: stop what fixture-start started
@@ -17,6 +20,48 @@ self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 # up to ~1 s later, and kill -0 still succeeds on the zombie. Count Z as gone.
 alive() {
     [ -e "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
+}
+
+# Starts mariadbd on the data of $base (socket, port and files of the
+# variables set by the caller) and waits until it answers; records its pid.
+run_server() {
+    # Speed options are for throwaway data only (no durability).
+    mariadbd --no-defaults --user=root --datadir="$data" \
+        --socket="$sock" --port="$port" --bind-address=127.0.0.1 \
+        --pid-file="$pidf" --log-error="$log" --tmpdir="$base" \
+        --skip-name-resolve --skip-log-bin --skip-host-cache \
+        --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+        --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
+        --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \
+        --innodb-flush-method=nosync --sync-frm=0 \
+        </dev/null >/dev/null 2>&1 &
+    pid=$!
+    echo "$pid" >"$base/server.pid"
+
+    for _ in $(seq 1 600); do
+        if mariadb-admin --no-defaults --socket="$sock" -uroot --silent ping >/dev/null 2>&1; then
+            break
+        fi
+        if ! alive "$pid"; then
+            echo "mariadbd exited; log follows" >&2; cat "$log" >&2; exit 1
+        fi
+        sleep 0.1
+    done
+    mariadb-admin --no-defaults --socket="$sock" -uroot --silent ping >/dev/null \
+        || { echo "mariadbd not ready after 60 s" >&2; cat "$log" >&2; kill "$pid"; exit 1; }
+}
+
+# Stops the server of $base/server.pid (TERM, then KILL after 15 s).
+halt_server() {
+    pid=$(cat "$base/server.pid")
+    if alive "$pid"; then
+        kill -TERM "$pid"
+        for _ in $(seq 1 300); do alive "$pid" || break; sleep 0.05; done
+        if alive "$pid"; then
+            echo "mariadbd $pid still running after 15 s; sending KILL" >&2
+            kill -KILL "$pid"
+        fi
+    fi
 }
 
 free_port() {
@@ -49,30 +94,7 @@ start)
         --skip-name-resolve --force --tmpdir="$base" >"$base/install.log" 2>&1 \
         || { cat "$base/install.log" >&2; exit 1; }
 
-    # Speed options are for throwaway data only (no durability).
-    mariadbd --no-defaults --user=root --datadir="$data" \
-        --socket="$sock" --port="$port" --bind-address=127.0.0.1 \
-        --pid-file="$pidf" --log-error="$log" --tmpdir="$base" \
-        --skip-name-resolve --skip-log-bin --skip-host-cache \
-        --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
-        --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
-        --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \
-        --innodb-flush-method=nosync --sync-frm=0 \
-        </dev/null >/dev/null 2>&1 &
-    pid=$!
-    echo "$pid" >"$base/server.pid"
-
-    for _ in $(seq 1 600); do
-        if mariadb-admin --no-defaults --socket="$sock" -uroot --silent ping >/dev/null 2>&1; then
-            break
-        fi
-        if ! alive "$pid"; then
-            echo "mariadbd exited; log follows" >&2; cat "$log" >&2; exit 1
-        fi
-        sleep 0.1
-    done
-    mariadb-admin --no-defaults --socket="$sock" -uroot --silent ping >/dev/null \
-        || { echo "mariadbd not ready after 60 s" >&2; cat "$log" >&2; kill "$pid"; exit 1; }
+    run_server
 
     mariadb --no-defaults --socket="$sock" -uroot <<SQL || { kill "$pid"; exit 1; }
 CREATE DATABASE \`$db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
@@ -97,19 +119,20 @@ ENV
     trap - EXIT
     echo "$base"
     ;;
-stop)
-    base=${2:?usage: testdb.sh stop DIR}
+stop|halt)
+    base=${2:?usage: testdb.sh $cmd DIR}
     [ -f "$base/server.pid" ] || { echo "no server.pid in $base" >&2; exit 1; }
-    pid=$(cat "$base/server.pid")
-    if alive "$pid"; then
-        kill -TERM "$pid"
-        for _ in $(seq 1 300); do alive "$pid" || break; sleep 0.05; done
-        if alive "$pid"; then
-            echo "mariadbd $pid still running after 15 s; sending KILL" >&2
-            kill -KILL "$pid"
-        fi
-    fi
-    rm -rf "$base"
+    halt_server
+    [ "$cmd" = halt ] || rm -rf "$base"
+    ;;
+restart)
+    base=${2:?usage: testdb.sh restart DIR}
+    [ -f "$base/env" ] || { echo "no env in $base" >&2; exit 1; }
+    halt_server
+    # shellcheck disable=SC1091
+    . "$base/env"
+    data=$base/data sock=$TESTDB_SOCKET pidf=$base/mysqld.pid log=$base/mysqld.err port=$TESTDB_PORT
+    run_server
     ;;
 fixture-start)
     state=${2:?usage: testdb.sh fixture-start STATE}
@@ -132,5 +155,5 @@ fixture-stop)
     rm -f "$state"
     ;;
 *)
-    echo "usage: $0 start [DIR] | stop DIR | fixture-start STATE | fixture-stop STATE" >&2; exit 2 ;;
+    echo "usage: $0 start [DIR] | stop DIR | halt DIR | restart DIR | fixture-start STATE | fixture-stop STATE" >&2; exit 2 ;;
 esac

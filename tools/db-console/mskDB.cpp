@@ -16,10 +16,25 @@ namespace {
 
 // The text of the last failure of this layer; "" after a success.
 std::string FLastError;
+// Rows stored since the connection was made.
+int64_t FStoredRows = 0;
 
+// Keeps the text of E for LastDBError.
 void NoteError(const std::exception& E) {
   FLastError = E.what();
   if (FLastError.empty()) FLastError = "Unknown database error";
+}
+
+// NoteError in a handler of E, which is raised on when it says that the
+// connection is lost (the command cannot go on).
+void NoteHandled(const std::exception& E) {
+  NoteError(E);
+  if (const auto* D = dynamic_cast<const EDatabaseError*>(&E); D && D->ConnectionLost()) throw;
+}
+
+// Counts the rows a statement stored.
+void NoteStored(int64_t Rows) {
+  if (Rows > 0) FStoredRows += Rows;
 }
 
 TDBConnection& Connection() {
@@ -64,6 +79,7 @@ bool ConnectDB(const std::string& Host, const std::string& Database, const std::
     C.Connect();
     C.ExecuteDirect(SSetNamesUtf8);
     FLastError.clear();
+    FStoredRows = 0;
     return true;
   } catch (const EDatabaseError& E) {
     WriteMessage("DB ERROR: " + ExceptionClassName(E) + " " + E.Message());
@@ -80,13 +96,15 @@ void DisconnectDB() {
 
 std::string LastDBError() { return FLastError; }
 
+int64_t StoredRowCount() { return FStoredRows; }
+
 bool ExecSQL(std::string_view SQL) {
   try {
     Connection().ExecuteDirect(SQL);
     FLastError.clear();
     return true;
   } catch (const std::exception& E) {
-    NoteError(E);
+    NoteHandled(E);
     return false;
   }
 }
@@ -103,14 +121,19 @@ int64_t ExecParams(std::string_view SQL, const TDBParamValues& Params) {
     Q.SetParams(Params);
     const int64_t Rows = Q.ExecSQL();
     FLastError.clear();
+    NoteStored(Rows);
     return Rows;
   } catch (const std::exception& E) {
-    NoteError(E);
+    NoteHandled(E);
     return -1;
   }
 }
 
-std::unique_ptr<TDBQuery> NewReadOnlyQuery() { return std::make_unique<TDBQuery>(&Connection()); }
+std::unique_ptr<TDBQuery> NewReadOnlyQuery(bool Unidirectional) {
+  auto Q = std::make_unique<TDBQuery>(&Connection());
+  Q->Unidirectional = Unidirectional;
+  return Q;
+}
 
 void CreateFieldsFromDefs(TDBQuery& DataSet) {
   DataSet.UpdateFieldDefs();
@@ -178,8 +201,12 @@ int64_t TTextStatement::Execute(const std::vector<std::string_view>& Values) {
       mysql_stmt_execute(FStmt) != 0) {
     const char* Msg = mysql_stmt_error(FStmt);
     FLastError = Msg && *Msg ? Msg : "Unknown database error";
+    if (IsConnectionLostError(mysql_stmt_errno(FStmt)))
+      throw EDatabaseError(FLastError, mysql_stmt_errno(FStmt), mysql_stmt_sqlstate(FStmt));
     return -1;
   }
   FLastError.clear();
-  return static_cast<int64_t>(mysql_stmt_affected_rows(FStmt));
+  const auto Rows = static_cast<int64_t>(mysql_stmt_affected_rows(FStmt));
+  NoteStored(Rows);
+  return Rows;
 }

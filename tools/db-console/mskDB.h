@@ -5,6 +5,11 @@
 // parameters that is prepared once and run for many rows.
 //
 // Every message goes to standard output as one line (WriteMessage).
+//
+// A failed statement is reported by the caller and the command goes on with
+// its next file or row, except when the connection itself is lost: then no
+// statement can succeed any more, and every routine here raises the
+// EDatabaseError (ConnectionLost) so that the command breaks off at once.
 #pragma once
 
 #include <cstdint>
@@ -39,18 +44,23 @@ bool ConnectDB(const std::string& Host, const std::string& Database, const std::
                const std::string& Password);
 // Closes the connection (nothing when it is closed).
 void DisconnectDB();
+// The rows that ExecParams and TTextStatement stored (changed) since the
+// connection was made: what an import has put into its table so far.
+[[nodiscard]] int64_t StoredRowCount();
 // The text of the last failed operation on the connection; "" when none failed.
 [[nodiscard]] std::string LastDBError();
 // Runs SQL directly; False (the error kept for LastDBError) when it failed.
+// A lost connection raises.
 bool ExecSQL(std::string_view SQL);
 // Runs SQL, a statement that empties Table; a failure is reported as
 // "ERROR when clearing table Table - " and the server's text.
 void ClearTable(std::string_view SQL, std::string_view Table);
 // Runs a statement with bound parameters and returns the rows it changed;
-// -1 (the error kept for LastDBError) when it failed.
+// -1 (the error kept for LastDBError) when it failed. A lost connection raises.
 int64_t ExecParams(std::string_view SQL, const TDBParamValues& Params);
-// A new read-only query on the connection.
-[[nodiscard]] std::unique_ptr<TDBQuery> NewReadOnlyQuery();
+// A new read-only query on the connection; a Unidirectional one streams
+// its rows (DBQuery.h).
+[[nodiscard]] std::unique_ptr<TDBQuery> NewReadOnlyQuery(bool Unidirectional = false);
 // Remakes the fields of the closed DataSet from the server's description of
 // its statement (name, display label, size).
 void CreateFieldsFromDefs(TDBQuery& DataSet);
@@ -74,7 +84,8 @@ class TTextStatement {
 
   [[nodiscard]] int32_t ParamCount() const { return static_cast<int32_t>(FLengths.size()); }
   // Runs the statement with Values (one per parameter, UTF-8) and returns the
-  // rows it changed; -1 (the error kept for LastDBError) when it failed.
+  // rows it changed; -1 (the error kept for LastDBError) when it failed. A
+  // lost connection raises.
   int64_t Execute(const std::vector<std::string_view>& Values);
 
  private:

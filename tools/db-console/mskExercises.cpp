@@ -4,12 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "FileReplace.h"
 #include "Unicode.h"
 #include "keFileUtils.h"
 #include "keStringsTextFiles.h"
 #include "mskDB.h"
 #include "mskFiles.h"
 #include "vekExerciseDoc.h"
+#include "vekExerciseImport.h"
 
 namespace {
 
@@ -35,8 +37,10 @@ struct TExportLayout {
   std::string_view ContentColumn;
 };
 
+// Each row streams from the server into its file, which replaces an older
+// one in one step; a link in a file's place is refused.
 void ExportRows(const std::string& Dir, const TExportLayout& Layout) {
-  auto Q = NewReadOnlyQuery();
+  auto Q = NewReadOnlyQuery(true);
   Q->SQL.SetText(Layout.Select);
   CreateFieldsFromDefs(*Q);
   Q->Open();
@@ -49,12 +53,12 @@ void ExportRows(const std::string& Dir, const TExportLayout& Layout) {
     const int64_t Id = Q->FindField(Layout.KeyColumn) ? Q->FieldByName(Layout.KeyColumn).AsLargeInt() : 0;
     const std::string Name = ExportFileName(Id, Parts, Caption, MaxName);
     const std::string Content = FieldText(*Q, Layout.ContentColumn);
-    TFileWriter Out(Folder + Name, true);
+    TFileReplacer Out(Folder + Name, true);
     if (!Content.empty()) {
       Out.Write("\xEF\xBB\xBF");
       Out.Write(Content);
     }
-    Out.Close();
+    Out.Commit();
   }
 }
 
@@ -64,7 +68,7 @@ void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
   if (Clear) ClearTable("truncate table `Exercise`", "Exercise");
   ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name) {
     std::u16string Text;
-    if (LoadTextFromFile(FullName, Text, 0) < 0) {
+    if (LoadExerciseFileText(FullName, Text, 0) < 0) {
       WriteMessage("ERROR when reading exercise file " + InQuotes(FullName));
       return;
     }
@@ -74,16 +78,7 @@ void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
       WriteMessage("ERROR in source file " + InQuotes(Name) + " - root tag <exercise> not found");
       return;
     }
-    // A document with options but no times of day is meant for any time.
-    const std::string TimesOfDay = H.HasOptions && H.TimesOfDay.empty() ? "*" : H.TimesOfDay;
-    const int64_t Rows = ExecParams(
-        "insert into `Exercise` (Caption, SubUnitTypes, WeaponTypes, TimesOfDay, XML) "
-        "values (:Caption, :SubUnitTypes, :WeaponTypes, :TimesOfDay, :XML)",
-        {{"Caption", H.Name},
-         {"SubUnitTypes", H.SubUnitTypesAsSpec()},
-         {"WeaponTypes", H.Weapons},
-         {"TimesOfDay", TimesOfDay},
-         {"XML", UTF16ToUTF8(Text)}});
+    const int64_t Rows = ExecParams(SInsertExercise, ExerciseRowParams(H, UTF16ToUTF8(Text)));
     if (Rows != 1)
       WriteMessage("ERROR when inserting exercise " + InQuotes(Name) + " - " + LastDBError());
   });

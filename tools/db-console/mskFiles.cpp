@@ -118,45 +118,6 @@ bool TLineReader::ReadLine(std::string& Line, std::string& Terminator) {
   return true;
 }
 
-// --- TFileWriter ------------------------------------------------------------------
-
-TFileWriter::TFileWriter(const std::string& FileName, bool NoFollow) : FFileName(FileName) {
-  int Flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  if (NoFollow) Flags |= O_NOFOLLOW;
-  FHandle = ::open(FileName.c_str(), Flags, 0666);
-  if (FHandle < 0)
-    throw EFCreateError(
-        Format("Unable to create file \"%s\": %s", FileName, SysErrorMessage(errno)));
-}
-
-TFileWriter::~TFileWriter() {
-  if (FHandle >= 0) ::close(FHandle);
-}
-
-void TFileWriter::Write(std::string_view Bytes) {
-  FBuffer.append(Bytes);
-  if (FBuffer.size() >= BlockSize) Flush();
-}
-
-void TFileWriter::Flush() {
-  std::size_t Done = 0;
-  while (Done < FBuffer.size()) {
-    const ssize_t N = ::write(FHandle, FBuffer.data() + Done, FBuffer.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) RaiseIO("write", FFileName, N < 0 ? errno : EIO);
-    Done += static_cast<std::size_t>(N);
-  }
-  FBuffer.clear();
-}
-
-void TFileWriter::Close() {
-  if (FHandle < 0) return;
-  Flush();
-  const int Handle = FHandle;
-  FHandle = -1;
-  if (::close(Handle) != 0) RaiseIO("write", FFileName, errno);
-}
-
 // --- Export names -------------------------------------------------------------------
 
 std::string ExportFileName(int64_t Id, const std::vector<std::string>& Parts,

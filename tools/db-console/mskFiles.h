@@ -1,6 +1,6 @@
 // mskFiles: the console tool's file input and output - a reader of text
-// lines that streams a file of any size, a buffered writer that reports
-// every failure, and the names of export files.
+// lines that streams a file of any size, and the names of export files.
+// (Exports are written in one step through TFileReplacer, FileReplace.h.)
 #pragma once
 
 #include <cstdint>
@@ -30,29 +30,6 @@ class TLineReader {
   std::string FBuffer;
   std::size_t FPos = 0;
   bool FEof = false;
-};
-
-// Writes a file through a buffer. The file is created or emptied when the
-// writer is made; with NoFollow a symbolic link in its place is refused
-// rather than followed. Raises EFCreateError when the file cannot be
-// created and EInOutError when writing or closing fails.
-class TFileWriter {
- public:
-  TFileWriter(const std::string& FileName, bool NoFollow);
-  ~TFileWriter();
-  TFileWriter(const TFileWriter&) = delete;
-  TFileWriter& operator=(const TFileWriter&) = delete;
-
-  void Write(std::string_view Bytes);
-  // Writes what is buffered and closes the file.
-  void Close();
-
- private:
-  void Flush();
-
-  std::string FFileName;
-  int FHandle = -1;
-  std::string FBuffer;
 };
 
 // The name of an export file: Id in at least three digits, then each of

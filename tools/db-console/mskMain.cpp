@@ -111,6 +111,12 @@ bool PathIsValid(TDraskPathKind Kind, const std::string& Path) {
   }
 }
 
+// The commands that store rows.
+bool IsImport(TDraskCommand Command) {
+  return Command == cmdImportExercise || Command == cmdImportTemplate || Command == cmdImportResult ||
+         Command == cmdImportSession;
+}
+
 void RunCommand(TDraskCommand Command, const std::string& Path, const TRunState& State) {
   switch (Command) {
     case cmdImportExercise:
@@ -206,6 +212,9 @@ int MaskelMain(int Argc, char** Argv) {
       RunCommand(Command, Path, State);
     } catch (const std::exception& E) {
       WriteMessage("ERROR: " + ExceptionClassName(E) + " " + E.what());
+      // What a broken-off import has stored stays in its table.
+      if (IsImport(Command))
+        WriteMessage("The command broke off after storing " + std::to_string(StoredRowCount()) + " rows");
       ExitCode = MaskelExitAborted;
     }
     DisconnectDB();

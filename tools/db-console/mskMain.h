@@ -46,7 +46,8 @@ extern const std::array<TDraskCommandInfo, 9> DraskCommands;
 inline constexpr int MaskelExitOk = 0;
 inline constexpr int MaskelExitHelp = 10;
 inline constexpr int MaskelExitFailed = 100;
-// A command broke off with an error (a file that cannot be read or written).
+// A command broke off with an error (a file that cannot be read or written,
+// the connection lost); an import then also says how many rows it stored.
 inline constexpr int MaskelExitAborted = 1;
 
 // Writes the program's description and version.

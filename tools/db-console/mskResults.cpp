@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileReplace.h"
 #include "keStrUtilsCompare.h"
 #include "mskDB.h"
 #include "mskResultFile.h"
@@ -111,7 +112,8 @@ class TResultInserter {
         for (std::size_t I = 0; I < N; ++I) SQL += (I ? ", " : "") + FRow;
         try {
           FBatch = std::make_unique<TTextStatement>(SQL);
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& E) {
+          if (E.ConnectionLost()) throw;
           FBatchRows = 1;  // the server takes no groups: row by row from now on
         }
       }
@@ -147,17 +149,19 @@ class TResultInserter {
 }  // namespace
 
 void ExportResults(const std::string& FileName) {
-  auto Q = NewReadOnlyQuery();
+  // The rows come one at a time from the server to the file; the legacy
+  // names are read before, while the connection is free.
+  auto Q = NewReadOnlyQuery(true);
   Q->SQL.SetText("select * from `Result`");
   CreateFieldsFromDefs(*Q);
-  Q->Open();
   std::array<const TDBField*, rcCount> Fields{};
   for (std::size_t I = 0; I < rcCount; ++I) Fields[I] = Q->FindField(ResultColumns[I]);
   const TDBField* PostField = Q->FindField("idPost");
   TLegacyNames Legacy;
   if (PostField) Legacy.Load();
+  TFileReplacer Out(FileName);
+  Q->Open();
 
-  TFileWriter Out(FileName, false);
   std::string Line;
   for (std::size_t I = 0; I < rcCount; ++I) {
     if (I > 0) Line += '\t';
@@ -208,7 +212,7 @@ void ExportResults(const std::string& FileName) {
     Line.back() = '\n';
     Out.Write(Line);
   }
-  Out.Close();
+  Out.Commit();
 }
 
 void ImportResults(const std::string& FileName, bool Clear) {

@@ -6,6 +6,9 @@
 TCheckGroup::TCheckGroup(const std::string& Caption, QWidget* Parent, int Columns)
     : QGroupBox(QString::fromStdString(Caption), Parent), FColumns(Columns < 1 ? 1 : Columns) {
   FLayout = new QGridLayout(this);
+  // The items keep the width of their texts; what the group has to spare
+  // stays at its right, so that a narrow window cuts no item short.
+  FLayout->setColumnStretch(FColumns, 1);
 }
 
 void TCheckGroup::ClearItems() {

@@ -29,6 +29,7 @@
 #include "keDialogsQt.h"
 #include "keFileUtils.h"
 #include "keHDocReaderDocument.h"
+#include "keHDocWriter.h"
 #include "keStrUtilsCompare.h"
 #include "keSysInfoSystem.h"
 #include "vekAbout.h"
@@ -141,6 +142,7 @@ void TfrmMain::FormCreate() {
   if (const QScreen* Screen = screen()) setMaximumSize(Screen->availableGeometry().size());
 
   FillCheckGroups();
+  FitParamsWidth();
   ClearExercise();
   SetModified(false);
   pgctlMain->setCurrentWidget(tshtMainParams);
@@ -278,6 +280,7 @@ void TfrmMain::SetXMLEditorFont() {
 }
 
 void TfrmMain::FitToContent() {
+  FitParamsWidth();
   const QSize Wanted = size().expandedTo(sizeHint()).boundedTo(maximumSize());
   if (Wanted != size()) resize(Wanted);
 }
@@ -310,11 +313,13 @@ void TfrmMain::SetModified(bool Value) {
 
 bool TfrmMain::Save() {
   if (FFileName.empty()) return SaveAs();
+  if (!ValidateExercise()) return false;
   SaveExerciseFile(FFileName);
   return true;
 }
 
 bool TfrmMain::SaveAs() {
+  if (!ValidateExercise()) return false;
   dlgSave.FileName = edtExerciseName->text().toStdString() + ExerciseFileExt;
   if (!dlgSave.Execute()) return false;
   SaveExerciseFile(dlgSave.FileName);
@@ -439,7 +444,14 @@ void TfrmMain::BuildXMLPage() {
 bool TfrmMain::XMLPageShown() const { return pgctlMain->currentWidget() == tshtXML; }
 
 void TfrmMain::FillXMLPage() {
-  synEditXML->setText(QString::fromStdString(ExerciseText()));
+  // Every byte of the text, a zero character too (setText would end there).
+  const std::string Text = ExerciseText();
+  const bool ReadOnly = synEditXML->isReadOnly();
+  synEditXML->setReadOnly(false);
+  synEditXML->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+  synEditXML->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<uintptr_t>(Text.size()), Text.data());
+  synEditXML->setCursorPosition(0, 0);
+  synEditXML->setReadOnly(ReadOnly);
   // The fresh text is where undo stops.
   synEditXML->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   synEditXML->setModified(false);
@@ -447,9 +459,19 @@ void TfrmMain::FillXMLPage() {
 
 bool TfrmMain::TakeBackXMLPage() {
   SetModified(true);
+  // All of the editor's bytes (its text() ends at a zero character): one
+  // would end the document read there, and the rest be lost.
+  std::string Text(static_cast<size_t>(synEditXML->length()) + 1, '\0');
+  synEditXML->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(Text.size()),
+                            static_cast<void*>(Text.data()));
+  Text.pop_back();
+  if (!IsDocumentText(Text)) {
+    ShowNulTextError("XML");
+    return false;
+  }
   THDocument Document;
   try {
-    Document.LoadFromString(synEditXML->text().toStdString(), "UTF-8");
+    Document.LoadFromString(Text, "UTF-8");
   } catch (const std::exception& E) {
     ShowException(E);
     return false;

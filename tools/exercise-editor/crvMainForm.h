@@ -88,8 +88,13 @@ class TfrmMain : public QMainWindow {
   // Empties the name, options and both lists; the sub-unit types stay.
   void ClearExercise();
   // Fills the window from a loaded document; false (with a message, the
-  // window unchanged) when it is no exercise document.
-  bool ReadExercise(THDocument& Document);
+  // window unchanged) when it is no exercise document. With the name of the
+  // file it came from, the message names the file, and a file cut short is
+  // read only when the operator agrees.
+  bool ReadExercise(THDocument& Document, const std::string& FileName = "");
+  // The exercise can be written: its name holds no zero character (else a
+  // message, and the name gets the focus).
+  [[nodiscard]] bool ValidateExercise();
   // Writes the window's exercise into Writer (made for XML with LF).
   void WriteExercise(THDocWriter& Writer);
   // The exercise as document text (UTF-8 without byte-order mark).
@@ -255,6 +260,10 @@ class TfrmMain : public QMainWindow {
   void ReadLastSession();
   // Fits the window to its content (it grows, up to the screen's work area).
   void FitToContent();
+  // Keeps the parameters page at least as wide as its content, so that no
+  // text of it needs scrolling sideways, as far as the window's largest
+  // size allows.
+  void FitParamsWidth();
 
   // The branch box with a group changed.
   void BranchChanged(const TBranchControls& Branch);

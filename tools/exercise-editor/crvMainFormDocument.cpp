@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include "FileReplace.h"
 #include "crvCheckGroup.h"
@@ -62,12 +63,18 @@ void TfrmMain::ClearExercise() {
   RefreshRatings();
 }
 
-bool TfrmMain::ReadExercise(THDocument& Document) {
+bool TfrmMain::ReadExercise(THDocument& Document, const std::string& FileName) {
   TVekExerciseDoc Doc;
   if (!ReadExerciseDoc(Document, Doc)) {
-    ShowError("Некоректний XML-документ", "ПОМИЛКА");
+    if (FileName.empty())
+      ShowError("Некоректний XML-документ", "ПОМИЛКА");
+    else
+      ShowFileError("Некоректний XML-документ", FileName, "ПОМИЛКА");
     return false;
   }
+  // A file cut short reads as far as it goes; a save would then put that
+  // part in place of the whole file, so the operator decides first.
+  if (!FileName.empty() && Document.OpenAtEnd() > 0 && !ConfirmCutShortDocument(FileName)) return false;
   ClearExercise();
   edtExerciseName->setText(QString::fromStdString(Doc.Name));
 
@@ -165,16 +172,24 @@ bool TfrmMain::LoadExerciseFile(const std::string& FileName) {
     Loaded = false;
   }
   if (!Loaded) {
-    ShowError("Не вдалося завантажити вправу", "ПОМИЛКА");
+    ShowFileError("Не вдалося завантажити вправу", FileName, "ПОМИЛКА");
     return false;
   }
-  if (!ReadExercise(Document)) return false;
+  if (!ReadExercise(Document, FileName)) return false;
   SetModified(false);
   UpdateCaption(FileName);
   SaveLastSession();
   // The XML page shows the exercise now loaded, not the one before.
   if (XMLPageShown()) FillXMLPage();
   return true;
+}
+
+bool TfrmMain::ValidateExercise() {
+  if (IsDocumentText(edtExerciseName->text().toStdString())) return true;
+  ShowNulTextError("Назва вправи");
+  pgctlMain->setCurrentWidget(tshtMainParams);
+  edtExerciseName->setFocus();
+  return false;
 }
 
 void TfrmMain::SaveExerciseFile(const std::string& FileName) {

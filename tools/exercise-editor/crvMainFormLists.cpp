@@ -7,6 +7,10 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
+#include <array>
 
 #include <memory>
 
@@ -47,6 +51,25 @@ QTableView* NewGrid(QWidget* Page, const char* Name, QAbstractItemModel* Model) 
   return Grid;
 }
 
+constexpr std::array<int, TCrvRatingGridModel::ColumnCount> RatingWidths = {TCrvRatingGridModel::Width,
+                                                                          TCrvRatingGridModel::Width};
+
+// Each column gets its own width, or what its title and its cells need
+// (in the fonts they are drawn in) when that is more.
+template <size_t N>
+void FitColumns(QTableView* Grid, const std::array<int, N>& Widths) {
+  const QAbstractItemModel& Model = *Grid->model();
+  QStyleOptionViewItem Option;
+  Option.initFrom(Grid);
+  Option.font = Grid->font();
+  for (int C = 0; C < static_cast<int>(N); ++C) {
+    int Width = std::max(Widths[static_cast<size_t>(C)], Grid->horizontalHeader()->sectionSizeHint(C));
+    for (int R = 0; R < Model.rowCount(); ++R)
+      Width = std::max(Width, Grid->itemDelegate()->sizeHint(Option, Model.index(R, C)).width());
+    Grid->setColumnWidth(C, Width);
+  }
+}
+
 // A list page: a tool bar over the grid, and the grid's pop-up menu.
 void BuildListPage(QWidget* Page, QAbstractItemModel* Model, const char* BarName, QToolBar*& Bar,
                    const char* GridName, QTableView*& Grid, const char* MenuName, QMenu*& Menu) {
@@ -71,8 +94,7 @@ void TfrmMain::BuildTargetsPage() {
   FTargetModel = new TCrvTargetGridModel(*FTargets, this);
   BuildListPage(tshtTargets, FTargetModel, "tbrTargets", tbrTargets, "gridTargets", gridTargets, "pmnuTargets",
                 pmnuTargets);
-  for (int C = 0; C < TCrvTargetGridModel::ColumnCount; ++C)
-    gridTargets->setColumnWidth(C, TCrvTargetGridModel::Widths[static_cast<size_t>(C)]);
+  FitColumns(gridTargets, TCrvTargetGridModel::Widths);
   actTargetNew = NewAction(this, "actTargetNew", "Нова ціль...");
   actTargetAddOnCar = NewAction(this, "actTargetAddOnCar", "Додати на возик...");
   actTargetEdit = NewAction(this, "actTargetEdit", "Редагувати ціль...");
@@ -90,7 +112,7 @@ void TfrmMain::BuildRatingsPage() {
   FRatingModel = new TCrvRatingGridModel(*FRatings, this);
   BuildListPage(tshtRatings, FRatingModel, "tbrRatings", tbrRatings, "gridRatings", gridRatings, "pmnuRatings",
                 pmnuRatings);
-  for (int C = 0; C < TCrvRatingGridModel::ColumnCount; ++C) gridRatings->setColumnWidth(C, TCrvRatingGridModel::Width);
+  FitColumns(gridRatings, RatingWidths);
   actRatingNew = NewAction(this, "actRatingNew", "Новий рейтинг...");
   actRatingEdit = NewAction(this, "actRatingEdit", "Редагувати рейтинг...");
   actRatingDelete = NewAction(this, "actRatingDelete", "Видалити рейтинг");
@@ -120,12 +142,14 @@ void TfrmMain::RefreshGrid(QTableView* Grid, const std::function<void()>& Reset)
 
 void TfrmMain::RefreshTargets() {
   RefreshGrid(gridTargets, [this] { FTargetModel->Refresh(); });
+  FitColumns(gridTargets, TCrvTargetGridModel::Widths);
   UpdateListActions();
   SetModified(true);
 }
 
 void TfrmMain::RefreshRatings() {
   RefreshGrid(gridRatings, [this] { FRatingModel->Refresh(); });
+  FitColumns(gridRatings, RatingWidths);
   UpdateListActions();
   SetModified(true);
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -82,7 +83,7 @@ void TfrmMain::BuildParamsPage() {
   pnlType3 = NewTypeColumn(gbxType, "pnlType3");
   for (size_t I = 0; I < FTypeColumnSpacers.size(); ++I) {
     Columns->addWidget(std::array<QWidget*, 3>{pnlType1, pnlType2, pnlType3}[I], 0, Qt::AlignTop);
-    FTypeColumnSpacers[I] = new QSpacerItem(16, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    FTypeColumnSpacers[I] = new QSpacerItem(16, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
     Columns->addSpacerItem(FTypeColumnSpacers[I]);
   }
   Columns->addStretch(1);
@@ -142,10 +143,15 @@ void TfrmMain::BuildParamsPage() {
 
   ckgrpWeapons = NewGroup(Content, "ckgrpWeapons", "Види зброї", 3);
 
-  // How the exercise ends, in one row.
+  // How the exercise ends: the time with its duration, then the other
+  // three conditions in one row.
   gbxStopOn = new QGroupBox(Q("Умови завершення вправи"), Content);
   gbxStopOn->setObjectName("gbxStopOn");
-  auto* StopOn = new QHBoxLayout(gbxStopOn);
+  auto* StopOnRows = new QVBoxLayout(gbxStopOn);
+  auto* TimeOut = new QHBoxLayout;
+  auto* StopOn = new QHBoxLayout;
+  StopOnRows->addLayout(TimeOut);
+  StopOnRows->addLayout(StopOn);
   cbxStopOnTimeout = NewCheckBox(gbxStopOn, "cbxStopOnTimeout", "вийшов час (тривалість)");
   sedtDuration = new QSpinBox(gbxStopOn);
   sedtDuration->setObjectName("sedtDuration");
@@ -155,12 +161,13 @@ void TfrmMain::BuildParamsPage() {
   cbxStopOnDownAll = NewCheckBox(gbxStopOn, "cbxStopOnDownAll", "опустились всі мішені");
   cbxStopOnHitAll = NewCheckBox(gbxStopOn, "cbxStopOnHitAll", "уражені всі мішені");
   cbxStopOnCarStop = NewCheckBox(gbxStopOn, "cbxStopOnCarStop", "зупинився возик");
-  StopOn->addWidget(cbxStopOnTimeout);
-  StopOn->addWidget(sedtDuration);
-  StopOn->addWidget(lblDurationSec);
+  TimeOut->addWidget(cbxStopOnTimeout);
+  TimeOut->addWidget(sedtDuration);
+  TimeOut->addWidget(lblDurationSec);
+  TimeOut->addStretch(1);
   const std::array<QCheckBox*, 3> Later = {cbxStopOnDownAll, cbxStopOnHitAll, cbxStopOnCarStop};
   for (size_t I = 0; I < Later.size(); ++I) {
-    FStopOnSpacers[I] = new QSpacerItem(24, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    FStopOnSpacers[I] = new QSpacerItem(24, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
     StopOn->addSpacerItem(FStopOnSpacers[I]);
     StopOn->addWidget(Later[I]);
   }
@@ -249,11 +256,35 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
   return QMainWindow::eventFilter(Watched, Event);
 }
 
+void TfrmMain::FitParamsWidth() {
+  QWidget* Content = scbxParams->widget();
+  Content->layout()->activate();
+  const int Need = Content->minimumSizeHint().width() + scbxParams->verticalScrollBar()->sizeHint().width() +
+                   2 * scbxParams->frameWidth();
+  scbxParams->setMinimumWidth(Need);
+  // A screen narrower than that keeps the window within its work area: the
+  // page then scrolls sideways. (The sizes the layouts keep on the way up are
+  // renewed at once, so that the window's smallest size follows now.)
+  const auto WindowMinimum = [this] {
+    for (QWidget* W = scbxParams; W != this; W = W->parentWidget()) W->updateGeometry();
+    layout()->activate();
+    return minimumSizeHint().width();
+  };
+  const int Over = WindowMinimum() - maximumWidth();
+  if (Over > 0) {
+    scbxParams->setMinimumWidth(std::max(Need - Over, 0));
+    WindowMinimum();
+  }
+}
+
 void TfrmMain::scbxParamsResize() {
+  // The spacings are what the row has to spare: they give way before any
+  // text would (the page is never narrower than its texts, FitParamsWidth).
   // The three later stop conditions spread over the row.
   const int StopOnSpacing =
       std::max(24, gbxStopOn->contentsRect().width() / 4 - cbxStopOnCarStop->sizeHint().width());
-  for (QSpacerItem* S : FStopOnSpacers) S->changeSize(StopOnSpacing, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  for (QSpacerItem* S : FStopOnSpacers)
+    S->changeSize(StopOnSpacing, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
   gbxStopOn->layout()->invalidate();
 
   // The type columns share the free width of the page.
@@ -262,7 +293,8 @@ void TfrmMain::scbxParamsResize() {
   for (QWidget* Column : {pnlType1, pnlType2, pnlType3}) Free -= Column->sizeHint().width();
   const int Share = Free / 3;
   const int ColumnSpacing = Share > 16 ? Share : 16;
-  for (QSpacerItem* S : FTypeColumnSpacers) S->changeSize(ColumnSpacing, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  for (QSpacerItem* S : FTypeColumnSpacers)
+    S->changeSize(ColumnSpacing, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
   gbxType->layout()->invalidate();
 }
 

@@ -3,11 +3,14 @@
 #include <QApplication>
 
 #include "crvMainForm.h"
+#include "vekApplication.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
+  LoadQtTranslations();
   TfrmMain Form;
-  if (Form.Terminated()) return 0;
+  // A file named on the command line that does not exist ends the start.
+  if (Form.Terminated()) return 1;
   Form.show();
   return App.exec();
 }

@@ -1,11 +1,13 @@
 #include "hvnExercises.h"
 
 #include "DBQuery.h"
+#include "FileReplace.h"
 #include "Unicode.h"
 #include "keConvEncodingConvert.h"
 #include "keDialogs.h"
 #include "keStringsTextFiles.h"
 #include "vekExerciseDoc.h"
+#include "vekExerciseImport.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ bool CaptionExists(TDBConnection& Connection, const std::string& Caption) {
   return !Q.IsEmpty();
 }
 
-int64_t Exec(TDBConnection& Connection, const char* SQL, const TDBParamValues& Params) {
+int64_t Exec(TDBConnection& Connection, std::string_view SQL, const TDBParamValues& Params) {
   TDBQuery Q(&Connection);
   Q.SQL.SetText(SQL);
   Q.SetParams(Params);
@@ -37,15 +39,7 @@ int64_t StoreExercise(TDBConnection& Connection, const TVekExerciseHeader& Heade
   try {
     if (ReplaceID >= 0) Exec(Connection, "delete from `Exercise` where idExercise=:ID", {{"ID", ReplaceID}});
     Exec(Connection, "delete from `Exercise` where Caption=:Caption", {{"Caption", Header.Name}});
-    const int64_t Inserted =
-        Exec(Connection,
-             "insert into `Exercise` (Caption, SubUnitTypes, WeaponTypes, TimesOfDay, XML) "
-             "values (:Caption, :SubUnitTypes, :WeaponTypes, :TimesOfDay, :XML)",
-             {{"Caption", Header.Name},
-              {"SubUnitTypes", Header.SubUnitTypesAsWritten()},
-              {"WeaponTypes", Header.Weapons},
-              {"TimesOfDay", Header.TimesOfDay},
-              {"XML", XML}});
+    const int64_t Inserted = Exec(Connection, SInsertExercise, ExerciseRowParams(Header, XML));
     if (Inserted < 1) {
       Connection.Rollback();
       return -1;
@@ -64,7 +58,7 @@ int64_t StoreExercise(TDBConnection& Connection, const TVekExerciseHeader& Heade
 int32_t ImportExerciseDocument(TDBConnection& Connection, const std::string& FileName, int32_t Mode,
                                bool Silent, int64_t ReplaceID, const std::function<void()>& OnStored) {
   std::u16string Text;
-  if (LoadTextFromFile(FileName, Text, CP_UTF8) < 0 || Text.empty()) {
+  if (LoadExerciseFileText(FileName, Text, CP_UTF8) < 0 || Text.empty()) {
     if (!Silent) ShowError("Помилка завантаження файлу", "ПОМИЛКА");
     return ImportFailed;
   }
@@ -96,9 +90,15 @@ int32_t ImportExerciseDocument(TDBConnection& Connection, const std::string& Fil
 }
 
 bool ExportExerciseDocument(const std::string& XML, const std::string& FileName) {
-  if (!SaveAnsiTextToFile(FileName, XML, true)) {
+  if (FileName.empty()) {
     ShowError("Помилка збереження файлу", "ПОМИЛКА");
     return false;
   }
+  TFileReplacer File(FileName);
+  if (!XML.empty()) {
+    File.Write("\xEF\xBB\xBF");
+    File.Write(XML);
+  }
+  File.Commit();
   return true;
 }

@@ -40,6 +40,7 @@ int32_t ImportExerciseDocument(TDBConnection& Connection, const std::string& Fil
                                const std::function<void()>& OnStored = {});
 
 // Writes the stored document text XML to FileName as UTF-8 after the mark EF
-// BB BF (the file created or emptied). An empty file name shows "Помилка
-// збереження файлу" and gives False; file errors raise.
+// BB BF, in one step (an older file stays whole until the new one takes its
+// place). An empty file name shows "Помилка збереження файлу" and gives
+// False; file errors raise.
 bool ExportExerciseDocument(const std::string& XML, const std::string& FileName);

@@ -167,7 +167,7 @@ bool TfrmMain::FormCreate() {
     dbgrdExercises->Reload();
     LocateExercise(StrToIntDef(FParams.empty() ? std::string() : FParams[0], 0));
   } catch (const std::exception& E) {
-    ShowException(E);
+    ShowStartError(StartErrorText(E), "ПОМИЛКА");
     return false;
   }
 

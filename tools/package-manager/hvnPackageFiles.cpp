@@ -13,7 +13,10 @@
 #include "IniFiles.h"
 #include "SysUtils.h"
 #include "keFileUtils.h"
+#include "keConvEncodingConvert.h"
 #include "keHttpClient.h"
+#include "keUDO.h"
+#include "keUDO_JSON.h"
 
 // --- Settings -------------------------------------------------------------------
 
@@ -35,7 +38,7 @@ TPackageServer ReadPackageServer(const std::string& ConfigFile) {
   return S;
 }
 
-// --- Names and folders -------------------------------------------------------------
+// --- Names ---------------------------------------------------------------------------
 
 bool IsValidPackageName(std::u16string_view Name) {
   if (Name.empty() || Name.find(u"..") != std::u16string_view::npos) return false;
@@ -43,6 +46,34 @@ bool IsValidPackageName(std::u16string_view Name) {
     if (C == u'/' || C == u'\\' || C < 0x20 || (C >= 0x7F && C <= 0x9F)) return false;
   return true;
 }
+
+// --- The catalogue ----------------------------------------------------------------
+
+std::string ReadPackageCatalogue(const std::string& Body, std::vector<TPackageInfo>& Packages) {
+  Packages.clear();
+  std::unique_ptr<TUDOData> Data;
+  try {
+    Data = TUDOImportJSON().ImportUtf8(Body);
+  } catch (const EUDO& E) {
+    return "Помилка при імпортуванні інформації про пакунки:\r\n" + E.Message();
+  }
+  if (UDOTypeOf(Data.get()) != udotObject) return "Інформація про пакунки має недопустимий формат";
+  TUDOArray* Array = nullptr;
+  if (!static_cast<TUDOObject*>(Data.get())->TryGetArray(u"packages", Array)) return "Відсутній об'єкт \"packages\"";
+  for (int32_t I = 0; I < Array->Count(); ++I) {
+    const TUDOData* Item = Array->GetItem(I);
+    if (UDOTypeOf(Item) != udotObject) continue;
+    const auto* Object = static_cast<const TUDOObject*>(Item);
+    const std::u16string Name = Object->GetString(u"name", u"");
+    if (!IsValidPackageName(Name)) continue;
+    std::string Info = EncodeUtf8(Object->GetString(u"info", u""));
+    for (size_t P = 0; (P = Info.find("\\n", P)) != std::string::npos; ++P) Info.replace(P, 2, "\n");
+    Packages.push_back({EncodeUtf8(Name), std::move(Info)});
+  }
+  return "";
+}
+
+// --- Folders -------------------------------------------------------------------------
 
 std::string CreatePackageFolder(const std::string& Name) {
   const std::string Temp = GetTempDirectory(false);

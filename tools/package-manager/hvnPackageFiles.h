@@ -1,7 +1,8 @@
-// hvnPackageFiles: what the package installation does outside its window -
-// the package server's settings, the check of package names that come from
-// the server, the private folder a package is unpacked into, the unpacking
-// of a package archive, and the installation's counters as text.
+// hvnPackageFiles: what the package window does outside its window - the
+// package server's settings, the reading of its catalogue and the check of
+// the package names in it, the private folder a package is unpacked into,
+// the unpacking of a package archive, and the installation's counters as
+// text.
 //
 // The package server publishes its catalogue at <URL>/packages_info.php
 // and the archive of the package N at <URL>/packages/N.zip (N
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "keHttpClient.h"
 
@@ -41,6 +43,23 @@ struct TPackageServer {
 // A package name from the server that may name a file and a folder: not
 // empty, without "/", "\", "..", NUL or control characters.
 [[nodiscard]] bool IsValidPackageName(std::u16string_view Name);
+
+// A package of the catalogue: its name, and its description with every
+// backslash-n pair made a line feed.
+struct TPackageInfo {
+  std::string Name;
+  std::string Info;
+};
+
+// Reads the catalogue Body (JSON in UTF-8: an object whose member `packages`
+// is an array of objects with the string members `name` and `info`) into
+// Packages, in array order, leaving out elements that are no objects and
+// those whose name IsValidPackageName refuses. Returns "" when it could be
+// read, else the message that says why: "Помилка при імпортуванні
+// інформації про пакунки:" CR LF and the syntax error, "Інформація про
+// пакунки має недопустимий формат" (no JSON object) or "Відсутній об'єкт
+// \"packages\"" (no such array); Packages is then empty.
+[[nodiscard]] std::string ReadPackageCatalogue(const std::string& Body, std::vector<TPackageInfo>& Packages);
 
 // Creates the folder for unpacking package Name: the temporary folder, Name,
 // "_" and the first number from 0 whose name is free, with mode 0700 (only a

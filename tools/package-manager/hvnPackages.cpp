@@ -15,12 +15,9 @@
 #include "hvnExercises.h"
 #include "hvnMainForm.h"
 #include "hvnOverwriteQuery.h"
-#include "keConvEncodingConvert.h"
 #include "keDialogs.h"
 #include "keFileUtils.h"
 #include "keHttpClient.h"
-#include "keUDO.h"
-#include "keUDO_JSON.h"
 #include "vekApplication.h"
 
 namespace {
@@ -33,10 +30,6 @@ struct TWaitCursor {
   }
   ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-std::string PackageString(const TUDOData* Package, const char16_t* Member) {
-  return EncodeUtf8(static_cast<const TUDOObject*>(Package)->GetString(Member, u""));
-}
 
 }  // namespace
 
@@ -95,8 +88,7 @@ void TfrmPackages::FormCreate() {
 }
 
 void TfrmPackages::FormDestroy() {
-  FPackages = nullptr;
-  FCatalogue.reset();
+  FPackages.clear();
   FHttpClient.reset();
 }
 
@@ -133,48 +125,24 @@ void TfrmPackages::actRefreshExecute() {
     return;
   }
   lbxPackages->clear();
-  FPackages = nullptr;
-  FCatalogue.reset();
-  std::unique_ptr<TUDOData> Data;
-  try {
-    Data = TUDOImportJSON().ImportUtf8(Body);
-  } catch (const EUDO& E) {
-    ShowError("Помилка при імпортуванні інформації про пакунки:\r\n" + E.Message(), "ПОМИЛКА");
+  const std::string Failure = ReadPackageCatalogue(Body, FPackages);
+  if (!Failure.empty()) {
+    ShowError(Failure, "ПОМИЛКА");
     return;
-  }
-  if (UDOTypeOf(Data.get()) != udotObject) {
-    ShowError("Інформація про пакунки має недопустимий формат", "ПОМИЛКА");
-    return;
-  }
-  TUDOArray* Packages = nullptr;
-  if (!static_cast<TUDOObject*>(Data.get())->TryGetArray(u"packages", Packages)) {
-    ShowError("Відсутній об'єкт \"packages\"", "ПОМИЛКА");
-    return;
-  }
-  FCatalogue = std::move(Data);
-  FPackages = Packages;
-  for (int32_t I = FPackages->Count() - 1; I >= 0; --I) {
-    const TUDOData* Item = FPackages->GetItem(I);
-    if (UDOTypeOf(Item) != udotObject ||
-        !IsValidPackageName(static_cast<const TUDOObject*>(Item)->GetString(u"name", u"")))
-      FPackages->Delete(I);
   }
   lbxPackages->setUpdatesEnabled(false);
-  for (int32_t I = 0; I < FPackages->Count(); ++I)
-    lbxPackages->addItem(QString::fromStdString(PackageString(FPackages->GetItem(I), u"name")));
+  for (const TPackageInfo& P : FPackages) lbxPackages->addItem(QString::fromStdString(P.Name));
   lbxPackages->setUpdatesEnabled(true);
   actInstallUpdate();
 }
 
 void TfrmPackages::lbxPackagesSelectionChange() {
   const int Row = lbxPackages->currentRow();
-  if (Row < 0 || !FPackages || Row >= FPackages->Count()) {
+  if (Row < 0 || static_cast<size_t>(Row) >= FPackages.size()) {
     memoPackageInfo->clear();
     return;
   }
-  std::string Info = PackageString(FPackages->GetItem(Row), u"info");
-  for (size_t P = 0; (P = Info.find("\\n", P)) != std::string::npos; ++P) Info.replace(P, 2, "\n");
-  memoPackageInfo->setPlainText(QString::fromStdString(Info));
+  memoPackageInfo->setPlainText(QString::fromStdString(FPackages[static_cast<size_t>(Row)].Info));
 }
 
 void TfrmPackages::actInstallUpdate() { actInstall->setEnabled(lbxPackages->currentRow() >= 0); }
@@ -189,8 +157,8 @@ bool TfrmPackages::ImportPackageFile(const std::string& FileName) {
 
 void TfrmPackages::actInstallExecute() {
   const int Row = lbxPackages->currentRow();
-  if (Row < 0 || !FPackages || Row >= FPackages->Count()) return;
-  const std::string Name = PackageString(FPackages->GetItem(Row), u"name");
+  if (Row < 0 || static_cast<size_t>(Row) >= FPackages.size()) return;
+  const std::string Name = FPackages[static_cast<size_t>(Row)].Name;
 
   const std::string Folder = CreatePackageFolder(Name);
   struct TRemove {

@@ -26,8 +26,6 @@ class QStatusBar;
 class QToolBar;
 class TfrmMain;
 class THttpClient;
-class TUDOArray;
-class TUDOData;
 
 class TfrmPackages : public QDialog {
   Q_OBJECT
@@ -81,8 +79,8 @@ class TfrmPackages : public QDialog {
   TfrmMain* FOwner;
   TPackageServer FServer;
   std::unique_ptr<THttpClient> FHttpClient;
-  std::unique_ptr<TUDOData> FCatalogue;
-  TUDOArray* FPackages = nullptr;
+  // The packages of the last catalogue read.
+  std::vector<TPackageInfo> FPackages;
   TPackageStats FStats;
   int32_t FOverwriteMode = 0;
   bool FActivated = false;

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "hvnMainForm.h"
+#include "vekApplication.h"
 #include "vekConfig.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
+  LoadQtTranslations();
   std::vector<std::string> Params(argv + 1, argv + argc);
   TfrmMain Form(ConfigFilePath(), Params);
   if (!Form.FormCreate()) return 1;

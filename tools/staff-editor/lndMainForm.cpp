@@ -20,6 +20,8 @@
 #include "IniFiles.h"
 #include "keDialogs.h"
 #include "keFileUtils.h"
+#include "keHDocReaderDocument.h"
+#include "keHDocWriter.h"
 #include "keSysInfoSystem.h"
 #include "lndMainFormParts.h"
 #include "vekAbout.h"
@@ -76,6 +78,18 @@ TVekStaffDocPerson DocPerson(const TLndStaffItem& Item) {
   Item.GetData(P.WeaponType, P.WeaponModel, P.Post, P.Rank, P.FirstName, P.MiddleName, P.LastName);
   P.Disabled = Item.Disabled;
   return P;
+}
+
+// The label of the first field of a person whose text holds a zero
+// character, or "".
+std::string NulPersonField(const TLndStaffItem& P) {
+  const std::pair<const std::string*, const char*> Fields[] = {
+      {&P.Post, "Посада"},        {&P.Rank, "Звання"},     {&P.WeaponModel, "Модель зброї"},
+      {&P.LastName, "Прізвище"}, {&P.FirstName, "Ім’я"}, {&P.MiddleName, "По батькові"},
+  };
+  for (const auto& [Text, Label] : Fields)
+    if (!IsDocumentText(*Text)) return Label;
+  return std::string();
 }
 
 }  // namespace
@@ -316,6 +330,24 @@ bool TfrmMain::ValidateDocument() {
       T.Focus->setFocus();
       return false;
     }
+  // No text may hold a zero character: the document would end there.
+  for (const auto& [Label, Edit] : {std::pair(lblUnit, edtUnit), std::pair(lblSubUnit, edtSubUnit)})
+    if (!IsDocumentText(S(Edit->text()))) {
+      ShowNulTextError(S(Label->text()));
+      Edit->setFocus();
+      return false;
+    }
+  for (TLndStaffGrid* Grid : {sgrdCommander, sgrdStaff}) {
+    const TLndStaffList& List = Grid == sgrdStaff ? Soldiers : Commanders;
+    for (int32_t I = 0; I < List.Count(); ++I) {
+      const std::string Field = NulPersonField(*List.GetItem(I));
+      if (Field.empty()) continue;
+      ShowNulTextError(Field);
+      Grid->SetSelection(I + 1, I + 1);
+      Grid->setFocus();
+      return false;
+    }
+  }
   return true;
 }
 
@@ -344,12 +376,17 @@ void TfrmMain::ClearDocument() {
 }
 
 bool TfrmMain::LoadStaffFile(const std::string& AFileName) {
+  THDocument Document;
   TVekStaffDoc Doc;
   std::string Version;
-  const TVekStaffDocResult Result = ReadStaffDocFile(AFileName, Doc, Version);
+  const TVekStaffDocResult Result =
+      Document.LoadFromFile(AFileName, "UTF-8") ? ReadStaffDoc(Document, Doc, Version) : sdlLoadFailed;
+  // A file cut short reads as far as it goes; a save would then put that
+  // part in place of the whole file, so the user decides first.
+  if (Result == sdlOk && Document.OpenAtEnd() > 0 && !ConfirmCutShortDocument(AFileName)) return false;
   if (Result != sdlLoadFailed) ClearDocument();
   if (Result != sdlOk) {
-    ShowError(StaffDocMessage(Result, Version, sdrdStaffEditor), StaffDocErrorCaption);
+    ShowFileError(StaffDocMessage(Result, Version, sdrdStaffEditor), AFileName, StaffDocErrorCaption);
     return false;
   }
   SelectSubUnitType(SubUnitTypeBySpec(Doc.Type));

@@ -122,7 +122,8 @@ class TfrmMain : public QMainWindow {
   // True when the window may drop the document: it is unchanged, or the
   // user saved it or chose not to.
   [[nodiscard]] bool CanCloseDocument();
-  // The first missing part of the document is reported and gets the focus.
+  // The first missing part of the document is reported and gets the focus;
+  // so is a text holding a zero character, which no document can carry.
   [[nodiscard]] bool ValidateDocument();
   // Validates, then saves to the document's file, or asks for one.
   bool SaveDocument();
@@ -130,9 +131,10 @@ class TfrmMain : public QMainWindow {
   bool SaveDocumentAs();
   // No type, no names, no persons; the document is clean. The branch stays.
   void ClearDocument();
-  // Reads a staff document into the window; False (reported) when the file
-  // cannot be loaded (the window stays as it was) or is no supported staff
-  // document (the window is then empty).
+  // Reads a staff document into the window; False (reported, naming the
+  // file) when the file cannot be loaded (the window stays as it was) or is
+  // no supported staff document (the window is then empty). A file cut
+  // short is read only when the user agrees (else the window stays).
   bool LoadStaffFile(const std::string& AFileName);
   // Writes the document to the file in one step (validation is the
   // caller's); file errors raise and leave the window unchanged.

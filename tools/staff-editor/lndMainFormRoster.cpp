@@ -23,6 +23,9 @@ namespace {
 // The splitter keeps each area at least this high.
 constexpr int AreaMinHeight = 52;
 
+// The status bar panel's own width.
+const char* const PanelWidthProperty = "PanelWidth";
+
 const char* const MoveFirstHint = "Перемістити в першу позицію в списку";
 const char* const MoveUpHint = "Перемістити вище в списку";
 const char* const MoveDownHint = "Перемістити нижче в списку";
@@ -165,6 +168,9 @@ void TfrmMain::CreateRoster() {
 
   sbrStaff = statusBar();
   sbrStaff->setObjectName("sbrStaff");
+  // The window is never narrower than the panels (a status bar's own width
+  // counts for nothing by default).
+  sbrStaff->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   const struct {
     QLabel*& Panel;
     const char* Name;
@@ -173,6 +179,7 @@ void TfrmMain::CreateRoster() {
   for (const auto& P : Panels) {
     P.Panel = new QLabel(sbrStaff);
     P.Panel->setObjectName(P.Name);
+    P.Panel->setProperty(PanelWidthProperty, P.Width);
     P.Panel->setFixedWidth(P.Width);
     sbrStaff->addWidget(P.Panel);
   }
@@ -214,6 +221,9 @@ void TfrmMain::RefreshSoldiers() {
   sbpTotal->setText(QStr("Всього: " + std::to_string(Soldiers.Count())));
   sbpEnabled->setText(QStr("Включено до проведення стрільб: " + std::to_string(Soldiers.EnabledCount())));
   sbpWeapons->setText(QStr("Зброя: " + Weapons));
+  // A panel has its own width, or what its text needs when that is more.
+  for (QLabel* Panel : {sbpTotal, sbpEnabled, sbpWeapons})
+    Panel->setFixedWidth(std::max(Panel->property(PanelWidthProperty).toInt(), Panel->sizeHint().width()));
   SetModified(true);
   UpdateActions();
 }
@@ -462,11 +472,15 @@ int TfrmMain::ToolBarNeededWidth(QToolBar* ToolBar, int Limit) {
 void TfrmMain::LayOutCaption(QWidget* Panel, QLabel* Caption, QLabel* Name) {
   const QSize C = Caption->sizeHint();
   const QSize N = Name->sizeHint();
+  // A blank's width keeps the name off the caption's last word.
+  const int Gap = Caption->fontMetrics().horizontalAdvance(QLatin1Char(' '));
   const int NameWidth = QFontMetrics(Name->font()).horizontalAdvance(Name->text() + "+");
+  // Never narrower than the caption, or the name below it.
+  Panel->setMinimumWidth(std::max(C.width(), N.width()));
   Caption->setGeometry(0, 0, C.width(), C.height());
   int Height;
-  if (Panel->width() >= C.width() + NameWidth) {
-    Name->setGeometry(C.width(), 0, N.width(), N.height());
+  if (Panel->width() >= C.width() + Gap + NameWidth) {
+    Name->setGeometry(C.width() + Gap, 0, N.width(), N.height());
     Height = std::max(C.height(), N.height());
   } else {
     Name->setGeometry(0, C.height(), N.width(), N.height());

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "keConvEncoding.h"
+#include "keDialogs.h"
+#include "keHDocWriter.h"
 #include "lndMainForm.h"
 #include "vekApplication.h"
 #include "vekCaseFold.h"
@@ -139,7 +141,7 @@ TfrmSoldierEdit::TfrmSoldierEdit(QWidget* Owner) : QDialog(Owner) {
   Buttons->addWidget(btnCancel);
   Rows->addLayout(Buttons);
   Rows->setSizeConstraint(QLayout::SetFixedSize);
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnOK, &QPushButton::clicked, this, &TfrmSoldierEdit::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   FormCreate();
@@ -307,6 +309,23 @@ void TfrmSoldierEdit::edt_Change() {
   const bool ModelGiven = !cmbWeaponModel->currentText().isEmpty() || pnlWeaponModel->isHidden();
   const bool NameGiven = !edtFirstName->text().isEmpty() || !edtLastName->text().isEmpty();
   btnOK->setEnabled(!cmbJobTitle->currentText().isEmpty() && RankGiven && ModelGiven && NameGiven);
+}
+
+void TfrmSoldierEdit::btnOKClick() {
+  const std::pair<QLabel*, QWidget*> Fields[] = {
+      {lblJobTitle, cmbJobTitle},   {lblRank, cmbRank},           {lblWeaponModel, cmbWeaponModel},
+      {lblLastName, edtLastName},   {lblFirstName, edtFirstName}, {lblMiddleName, edtMiddleName},
+  };
+  for (const auto& [Label, Control] : Fields) {
+    const auto* Box = qobject_cast<QComboBox*>(Control);
+    const QString Text = Box != nullptr ? Box->currentText() : static_cast<QLineEdit*>(Control)->text();
+    if (Control->isVisibleTo(this) && !IsDocumentText(S(Text))) {
+      ShowNulTextError(S(Label->text()));
+      Control->setFocus();
+      return;
+    }
+  }
+  accept();
 }
 
 void TfrmSoldierEdit::cmbWeaponTypeChange() { FillWeaponModels(); }

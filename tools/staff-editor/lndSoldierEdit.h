@@ -89,6 +89,9 @@ class TfrmSoldierEdit : public QDialog {
   // it may be typed), the model too (unless the weapon rows are hidden) and
   // the first or the last name.
   void edt_Change();
+  // OK: closes the dialog, unless a field's text holds a zero character,
+  // which no document can carry (reported, and the field gets the focus).
+  void btnOKClick();
   void cmbWeaponTypeChange();
   // Leaving the model box: a text that names a listed model chooses it and
   // its weapon type.

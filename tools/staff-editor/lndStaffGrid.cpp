@@ -21,13 +21,6 @@ constexpr std::array<const char*, 6> SoldierTitles = {"Посада",   "Вій�
 
 QString Q(const std::string& S) { return QString::fromStdString(S); }
 
-// The number of characters (code points) of a UTF-8 text.
-size_t CharCount(const std::string& S) {
-  return static_cast<size_t>(std::count_if(S.begin(), S.end(), [](char C) {
-    return (static_cast<unsigned char>(C) & 0xC0) != 0x80;
-  }));
-}
-
 // Draws each cell from its roles alone: the model's fill stands for the
 // selection, so the style's own highlight is left out.
 class TRoleDelegate : public QStyledItemDelegate {
@@ -200,19 +193,14 @@ void TLndStaffGrid::Refresh() {
 }
 
 void TLndStaffGrid::FitColumns() {
+  // The widest text, not the one of most characters: a shorter text of wide
+  // letters would be cut otherwise ("молодший сержант" beside its title).
   const QFontMetrics Metrics(font());
   for (int C = 0; C < FModel.columnCount(); ++C) {
-    std::string Longest = FModel.ColumnTitle(C);
-    size_t Length = CharCount(Longest);
-    for (int R = 0; R < FModel.rowCount(); ++R) {
-      std::string Text = FModel.CellText(R, C);
-      const size_t N = CharCount(Text);
-      if (N > Length) {
-        Length = N;
-        Longest = std::move(Text);
-      }
-    }
-    setColumnWidth(C, Metrics.horizontalAdvance(Q(Longest + "++")));
+    int Widest = Metrics.horizontalAdvance(Q(FModel.ColumnTitle(C) + "++"));
+    for (int R = 0; R < FModel.rowCount(); ++R)
+      Widest = std::max(Widest, Metrics.horizontalAdvance(Q(FModel.CellText(R, C) + "++")));
+    setColumnWidth(C, Widest);
   }
 }
 

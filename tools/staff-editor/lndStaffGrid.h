@@ -77,9 +77,8 @@ class TLndStaffGrid : public QTableView {
   // Reads the list again, keeps the selection inside the rows (the first
   // row when there was none) and fits the columns.
   void Refresh();
-  // Sets each column's width to the text width, in the grid's font, of its
-  // longest text (title or cell, by number of characters, the first longest
-  // winning) followed by "++".
+  // Sets each column's width to the width, in the grid's font, of its
+  // widest text (title or cell) followed by "++".
   void FitColumns();
 
   // The command that a key runs in this grid, if any: Insert or keypad "+"

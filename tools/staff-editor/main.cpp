@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "lndMainForm.h"
+#include "vekApplication.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
+  LoadQtTranslations();
   // Qt has taken its own options out of the arguments.
   const std::vector<std::string> Params(argv + 1, argv + argc);
   TfrmMain Form(Params);

@@ -147,13 +147,22 @@ TEST(NamedValues, TypedValuesAndTheirWidths) {
   EXPECT_EQ(-0.25, D);
 
   // A stored value shorter than the kind fills its low bytes only; an
-  // absent one leaves the value alone.
+  // absent one zeroes the value, as a raw read zeroes its buffer.
   uint32_t U = 0x11223344;
   EXPECT_EQ(1, R.Read("u8", U));
   EXPECT_EQ(0x112233C8u, U);
   int64_t I = 42;
   EXPECT_EQ(-1, R.Read("none", I));
-  EXPECT_EQ(42, I);
+  EXPECT_EQ(0, I);
+  double Dn = 2.5;
+  bool Bn = true;
+  char16_t Wn = u'Ж';
+  EXPECT_EQ(-1, R.Read("none", Dn));
+  EXPECT_EQ(-1, R.Read("none", Bn));
+  EXPECT_EQ(-1, R.Read("none", Wn));
+  EXPECT_EQ(0.0, Dn);
+  EXPECT_FALSE(Bn);
+  EXPECT_EQ(0, Wn);
 
   std::string A = "x";
   std::u16string W = u"x";

@@ -153,4 +153,34 @@ TEST_F(DBConnectionTest, DatasetsCloseWithTheSessionAndOutliveTheConnection) {
   EXPECT_FALSE(Failing.Connected());
 }
 
+// A session the server has ended (as when it went away or restarted) is
+// opened again with the same settings; a standing one is kept. Datasets
+// keep the rows they read.
+TEST_F(DBConnectionTest, ReconnectReplacesALostSession) {
+  TDBConnection C;
+  Configure(C);
+  int Connects = 0;
+  C.AfterConnect = [&Connects] { ++Connects; };
+  C.Reconnect();  // a closed connection connects
+  EXPECT_EQ(1, Connects);
+  const std::string First = Value(C, "select connection_id()");
+  C.Reconnect();
+  EXPECT_EQ(First, Value(C, "select connection_id()"));
+  EXPECT_EQ(1, Connects);
+
+  TDBQuery Rows(&C);
+  Rows.SQL.SetText("select 'kept' as Word");
+  Rows.Open();
+  TDBConnection Admin;
+  Configure(Admin);
+  Admin.Connect();
+  Admin.ExecuteDirect("kill connection " + First);
+  EXPECT_THROW(C.ExecuteDirect("select 1"), EDatabaseError);
+  C.Reconnect();
+  EXPECT_EQ(2, Connects);
+  EXPECT_NE(First, Value(C, "select connection_id()"));
+  ASSERT_TRUE(Rows.Active());
+  EXPECT_EQ("kept", Rows.Field(0).AsString());
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include "DBQuery.h"
 
 #include <gtest/gtest.h>
+#include <mysql.h>
 
 #include <string>
 #include <vector>
@@ -268,6 +269,84 @@ TEST_F(DBQueryTest, NavigationAndRecordNumbers) {
   EXPECT_EQ(0, Q.RecNo());
   EXPECT_TRUE(Q.Field(0).IsNull());
   EXPECT_EQ("", Q.Field(0).AsString());
+}
+
+TEST_F(DBQueryTest, ForwardOnlyDatasetsReadRowByRow) {
+  C.ExecuteDirect("insert into T (name, n, note) values ('a', 1, null), ('b', 2, 'два'), ('c', null, '')");
+  TDBQuery Q(&C);
+  Q.Unidirectional = true;
+  Q.SQL.SetText("select name, n, note from T order by id");
+  Q.CreateFieldsFromDefs();
+  Q.Open();
+  EXPECT_FALSE(Q.IsEmpty());
+  Q.First();  // still on the first record
+  std::vector<std::string> Seen;
+  for (; !Q.Eof(); Q.Next())
+    Seen.push_back(std::to_string(Q.RecNo()) + ":" + Q.FieldByName("name").AsString() + "," +
+                   (Q.Field(1).IsNull() ? "<null>" : Q.Field(1).AsString()) + "," +
+                   (Q.Field(2).IsNull() ? "<null>" : Q.Field(2).AsString()));
+  EXPECT_EQ((std::vector<std::string>{"1:a,1,<null>", "2:b,2,два", "3:c,<null>,"}), Seen);
+  // At the end there is no record, and it moves only forward.
+  EXPECT_TRUE(Q.Field(0).IsNull());
+  EXPECT_EQ(0, Q.RecNo());
+  const std::string Forward = "A forward-only dataset moves only forward";
+  EXPECT_EQ(Forward, MessageOf<EDatabaseError>([&] { Q.First(); }));
+  EXPECT_EQ(Forward, MessageOf<EDatabaseError>([&] { Q.Prior(); }));
+  EXPECT_EQ(Forward, MessageOf<EDatabaseError>([&] { (void)Q.RecordCount(); }));
+  // Read to its end, it leaves the connection free.
+  EXPECT_EQ(1, C.ExecuteDirect("update T set n = 9 where name = 'a'"));
+  Q.Close();
+
+  // Closed early, the rest of the rows is dropped and the connection is free again.
+  Q.Open();
+  EXPECT_EQ("a", Q.Field(0).AsString());
+  EXPECT_NE("", MessageOf<EDatabaseError>([&] { C.ExecuteDirect("select 1"); }));  // busy meanwhile
+  Q.Close();
+  EXPECT_EQ(1, C.ExecuteDirect("select 1"));
+
+  TDBQuery E(&C);
+  E.Unidirectional = true;
+  E.SQL.SetText("select name from T where id > 10");
+  E.Open();
+  EXPECT_TRUE(E.IsEmpty());
+  EXPECT_TRUE(E.Eof());
+  E.Close();
+  E.SQL.SetText("select name from T where id = :ID");
+  EXPECT_EQ("A forward-only dataset cannot take parameters", MessageOf<EDatabaseError>([&] { E.Open(); }));
+  E.SQL.SetText("update T set n = 1");
+  EXPECT_EQ("The statement returns no result set", MessageOf<EDatabaseError>([&] { E.Open(); }));
+  EXPECT_FALSE(E.Active());
+  EXPECT_EQ(1, C.ExecuteDirect("select 1"));
+}
+
+TEST_F(DBQueryTest, AConnectionKilledWhileRowsStreamRaisesConnectionLost) {
+  std::string Values;
+  for (int I = 0; I < 20000; ++I) Values += std::string(I ? "," : "") + "('" + std::to_string(I) + "')";
+  C.ExecuteDirect("insert into T (name) values " + Values);
+  TDBQuery Q(&C);
+  Q.Unidirectional = true;
+  Q.SQL.SetText("select a.name, b.name from T a, T b");  // far more rows than the network buffers hold
+  Q.Open();
+  TDBConnection Other;
+  Configure(Other);
+  Other.Connect();
+  Other.ExecuteDirect("kill connection " + std::to_string(mysql_thread_id(C.Handle())));
+  try {
+    while (!Q.Eof()) Q.Next();
+    FAIL() << "every row came";
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.ConnectionLost()) << E.ErrorCode << " " << E.Message();
+  }
+  // A statement the server refuses is no lost connection.
+  TDBConnection Fresh;
+  Configure(Fresh);
+  Fresh.Connect();
+  try {
+    Fresh.ExecuteDirect("select * from NoSuchTable");
+    FAIL() << "no error";
+  } catch (const EDatabaseError& E) {
+    EXPECT_FALSE(E.ConnectionLost());
+  }
 }
 
 TEST_F(DBQueryTest, KeptFieldsSurviveReopeningAndMustFindTheirColumns) {

@@ -98,6 +98,40 @@ TEST(MarkupDocument, ItemsWithLevelsParentsAndAddedCloseTags) {
   EXPECT_EQ("0 <A> ^-\n1 !c ^A\n0 </A> ^A\n", Dump(T));
 }
 
+// A document cut short, or ended early by a zero character, leaves tags
+// open for the load to close: so it is told from a whole one, whether read
+// as text, as bytes in place or decoded from UTF-16.
+TEST(MarkupDocument, ADocumentCutShortIsToldFromAWholeOne) {
+  using namespace std::string_literals;
+  const struct {
+    std::string Markup;
+    int32_t OpenAtEnd;
+  } Cases[] = {
+      {"<?xml version=\"1.0\"?>\n<a>\n  <b>x</b>\n</a>\n", 0},
+      {"<a></b></a>", 0},  // not well formed, but closed
+      {"<a><b>x</b></a", 0},  // cut in its last close tag: no content is lost
+      {"<a><b>x</b>", 1},
+      {"<a><b>x", 2},
+      {"<a><b>x\0y</b></a>"s, 2},
+      {"<a><b>x</b></a>\0<c>"s, 0},  // the zero comes after the whole document
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(Hex(C.Markup));
+    THDocument D;
+    std::u16string Text = U16(C.Markup);
+    D.LoadFromText(Text);
+    EXPECT_EQ(C.OpenAtEnd, D.OpenAtEnd());
+    D.LoadFromString("\xEF\xBB\xBF" + C.Markup, "UTF-8");
+    EXPECT_EQ(C.OpenAtEnd, D.OpenAtEnd());
+    std::string Utf16 = "\xFF\xFE";
+    for (char16_t U : Text) Utf16 += {static_cast<char>(U & 0xFF), static_cast<char>(U >> 8)};
+    D.LoadFromString(Utf16, "UTF-8");
+    EXPECT_EQ(C.OpenAtEnd, D.OpenAtEnd());
+    D.Clear();
+    EXPECT_EQ(0, D.OpenAtEnd());
+  }
+}
+
 TEST(MarkupDocument, NavigationAndSearches) {
   THDocument D;
   D.LoadFromText(u"<?xml?><exercise><name>N</name><!--x--><options a=1/><car><target/></car></exercise>");

@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "TestEnv.h"
 
 using testenv::MessageOf;
+using testenv::FilesIn;
 using testenv::ReadFileBytes;
 using testenv::TempDir;
 using testenv::WriteFileBytes;
@@ -22,16 +22,6 @@ namespace {
 std::vector<std::string> Items(const TStringList& L) {
   std::vector<std::string> R;
   for (int32_t I = 0; I < L.Count(); ++I) R.push_back(L[I]);
-  return R;
-}
-
-std::vector<std::string> FilesIn(const std::string& Dir) {
-  std::vector<std::string> R;
-  if (DIR* D = ::opendir(Dir.c_str())) {
-    while (dirent* E = ::readdir(D))
-      if (std::string(E->d_name) != "." && std::string(E->d_name) != "..") R.push_back(E->d_name);
-    ::closedir(D);
-  }
   return R;
 }
 

@@ -1,7 +1,8 @@
 // The exercise run of the main window offscreen, on the private server and
 // the simulated radio module: a whole session of two relays with hits shot
 // at the simulated targets, down to the stored Result rows, the marks and
-// the session's completion; an operator's stop; the countdown texts.
+// the session's completion; a server lost at a relay's end; an operator's
+// stop; the countdown texts.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "MainWindowTest.h"
+#include "PrivateServer.h"
 #include "vekDBUtils.h"
 #include "vekExercise.h"
 
@@ -50,7 +52,35 @@ class MainWindowRun : public TMainWindowTest {
   std::string Completed() {
     return Value("select Completed from `Session` where idSession=" + std::to_string(SessionParams.SessionID));
   }
+  // The data module moves to a server of the test's own, which the test may
+  // take away (never the run's shared server), and the sub-unit with it.
+  void UsePrivateServer() {
+    Server = std::make_unique<testenv::TPrivateServer>();
+    ASSERT_TRUE(Server->Started()) << Server->Error();
+    const testenv::DbSettings& S = Server->Settings();
+    TDBConnection& C = Data.DBConnection;
+    C.Disconnect();
+    C.HostName = S.Host;
+    C.Port = S.Port;
+    C.User = S.User;
+    C.SetPassword(S.Password);
+    C.Database = S.Name;
+    C.Connect();
+    SeedUnits();
+  }
+
+  std::unique_ptr<testenv::TPrivateServer> Server;
 };
+
+const std::string SResultsNotStored =
+    "Не вдалося записати результати зміни в базу даних.\n"
+    "Результати не втрачено: програма зберігає їх і запише в базу даних перед початком наступної "
+    "зміни, коли з’єднання з сервером бази даних відновиться.\n\n";
+const std::string SRunNotStarted =
+    "Результати попередньої зміни досі не записано в базу даних: з’єднання з сервером бази даних "
+    "не відновилося.\n"
+    "Вправу не розпочато. Відновіть роботу сервера бази даних і почніть вправу знову; до того "
+    "результати зберігає програма.\n\n";
 
 TEST_F(MainWindowRun, WholeSessionOfTwoRelays) {
   StartRange();
@@ -111,7 +141,84 @@ TEST_F(MainWindowRun, WholeSessionOfTwoRelays) {
   EXPECT_EQ("1", Completed());
   EXPECT_EQ("3|2|1|снайпер|солдат|Ткач|Ярема||АКМ|0|" + F.StaffList().GetItem(2)->GetMarkText() + "|",
             RowText(F.gridResults, 3));
+
+  // The readiness rules know no relays: after the last one the range may be
+  // prepared and run again, and such a run stores and changes nothing.
+  ASSERT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 0 && Module->Device(1).Posture == 0; }));
+  PrepareAndStart();
+  Shoot(0, 1);
+  ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 3; }));
+  EXPECT_EQ(All, Results());
+  EXPECT_EQ("1", Completed());
+  EXPECT_EQ("3|2|1|снайпер|солдат|Ткач|Ярема||АКМ|0|" + F.StaffList().GetItem(2)->GetMarkText() + "|",
+            RowText(F.gridResults, 3));
+  EXPECT_EQ("1", F.Ground().GetDirectionName(0));
   EXPECT_TRUE(Prompter.Prompts.empty()) << Prompter.Prompts.front().Text;
+}
+
+// The server goes away while relay 1 runs: at its end the marks are in the
+// window and the operator is told that the results are kept; the window
+// goes on. The next start, with the server still away, stores nothing and
+// starts nothing; once the server is back it stores relay 1 before relay 2
+// runs, and every row is there.
+TEST_F(MainWindowRun, AServerLostDuringARelayLosesNoResult) {
+  UsePrivateServer();
+  if (HasFatalFailure()) return;
+  StartRange();
+  TfrmMain& F = *Form;
+  PrepareAndStart();
+  Shoot(0, 3);
+  Shoot(1, 1);
+  ASSERT_TRUE(Server->Halt());
+
+  ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 1; }));
+  ASSERT_EQ(1u, Prompter.Prompts.size());
+  const std::string& Text = Prompter.Prompts[0].Text;
+  EXPECT_EQ(SResultsNotStored, Text.substr(0, SResultsNotStored.size()));
+  EXPECT_GT(Text.size(), SResultsNotStored.size());  // the server's message
+  EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[0].Caption);
+  ASSERT_EQ(2u, F.UnsavedResults().size());
+  EXPECT_EQ("1|1|1|стрілець|солдат|Коваль|Олег||АК-74|3|" + F.StaffList().GetItem(0)->GetMarkText() + "|1(3)",
+            RowText(F.gridResults, 1));
+  EXPECT_TRUE(F.IsActivePage("tshtResults"));
+  EXPECT_FALSE(F.Ground().ReadOnly);
+  EXPECT_EQ("Ткач Я.", F.Ground().GetDirectionName(0));
+
+  // Still away: the start is refused, and nothing is lost.
+  ASSERT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 0 && Module->Device(1).Posture == 0; }));
+  ASSERT_TRUE(EnabledAfterIdle(F.actExercisePrepare));
+  F.actExercisePrepare->trigger();
+  ASSERT_TRUE(StepUntil([&] { return EnabledAfterIdle(F.actExerciseStart); }));
+  F.actExerciseStart->trigger();
+  ASSERT_EQ(2u, Prompter.Prompts.size());
+  EXPECT_EQ(SRunNotStarted, Prompter.Prompts[1].Text.substr(0, SRunNotStarted.size()));
+  EXPECT_FALSE(SessionParams.Exercise.Active());
+  EXPECT_FALSE(F.Ground().ReadOnly);
+  EXPECT_EQ(2u, F.UnsavedResults().size());
+  // Nor does the window go without them unless the operator says so.
+  Prompter.Answer(mrNo);
+  EXPECT_FALSE(F.close());
+  ASSERT_EQ(3u, Prompter.Prompts.size());
+  const std::string Losing = Prompter.Prompts[2].Text;
+  EXPECT_EQ("Результати стрільб досі не записано в базу даних", Losing.substr(0, Losing.find(':')));
+  EXPECT_EQ("\n\nВи бажаєте продовжити без цих результатів?", Losing.substr(Losing.rfind('\n') - 1));
+  EXPECT_EQ("УВАГА", Prompter.Prompts[2].Caption);
+  EXPECT_TRUE(F.isVisible());
+
+  // Back: relay 1 is stored as the start of relay 2 goes on.
+  ASSERT_TRUE(Server->Restart());
+  F.actExerciseStart->trigger();
+  EXPECT_TRUE(F.UnsavedResults().empty());
+  EXPECT_EQ((std::vector<std::string>{"0|Олег|Коваль|1|A|АК-74|стрілець|\"1:3,10\"|3|0|",
+                                      "1|Марко|Шевчук|1|P|ПМ|стрілець|\"2:1,10\"|1|0|"}),
+            Results());
+  ASSERT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 1 && Module->Device(1).Posture == 1; }));
+  ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 2; }));
+  const std::vector<std::string> All = Results();
+  ASSERT_EQ(3u, All.size());
+  EXPECT_EQ("2|Ярема|Ткач|1|A|АКМ|снайпер||0|0|", All[2]);
+  EXPECT_EQ("1", Completed());
+  EXPECT_EQ(3u, Prompter.Prompts.size());
 }
 
 // The run ends 20 s + 5 s of travel time after its start, at 24.5 s (the

@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,6 +196,43 @@ TEST_F(ReportTest, ProgressMovesEveryThirtyShooters) {
   EXPECT_FALSE(Form.isVisible());
   EXPECT_FALSE(Form.Producer);
   ExpectReportOpened();
+}
+
+// A close that reaches the window while it shows (events are served then)
+// is refused: the window stays for the report to end. Afterwards a close
+// frees it.
+TEST_F(ReportTest, TheWindowStaysWhileTheReportIsProduced) {
+  AddTemplate("*", "*", "<![WHILE r]>x<![ENDWHILE]>");
+  TVekStaffList L;
+  AddShooter(L, wtAutomat, "", "", "", "Іван", "", "Франко", rmHigh);
+  QWidget Owner;
+  QPointer<TfrmReport> Form = new TfrmReport(&Owner);
+  std::vector<bool> Closed;
+  QTimer::singleShot(0, Form, [&] { Closed.push_back(Form->close()); });
+  Form->ProduceReport(L);
+  ASSERT_TRUE(Form);
+  EXPECT_EQ(std::vector<bool>{false}, Closed);
+  EXPECT_EQ("\xEF\xBB\xBFx", ReportBytes());
+  ExpectReportOpened();
+  EXPECT_TRUE(Form->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(Form);
+}
+
+// The demonstration's template (demo/report.html) writes the head of
+// shooting as the name is written: the period of his initials ends it.
+TEST_F(ReportTest, TheDemonstrationTemplateWritesNamesAsTheyAre) {
+  AddTemplate("*", "*", testenv::ReadFileBytes(std::string(KROVEL_SOURCE_DIR) + "/demo/report.html"));
+  SessionParams.HeadShootingName = "майор Ковальчук О.П.";
+  SessionParams.CommanderRankName = "капітан";
+  SessionParams.CommanderLastName = "Мельник";
+  TVekStaffList L;
+  AddShooter(L, wtAutomat, "АК-74", "солдат", "стрілець", "Іван", "Петрович", "Франко", rmHigh);
+  Report(L);
+  const std::string Page = ReportBytes();
+  EXPECT_NE(std::string::npos, Page.find("<p>Керівник стрільб: майор Ковальчук О.П.</p>")) << Page;
+  EXPECT_NE(std::string::npos, Page.find("<td>Франко І.П.</td>")) << Page;
+  EXPECT_EQ(std::string::npos, Page.find("..")) << Page;
 }
 
 TEST_F(ReportTest, ErrorsReachTheCallerAndOpenNothing) {

@@ -94,7 +94,7 @@ TEST_F(StartupTest, NewSessionsAreSetUpInTheDialog) {
       EXPECT_TRUE(F.bbtnOK->isEnabled());
       F.bbtnOK->click();
     });
-    ASSERT_TRUE(StartSession(ConfigFile));
+    ASSERT_EQ(TStartResult::Ready, StartSession(ConfigFile));
     EXPECT_TRUE(Prompter.Prompts.empty());
     EXPECT_EQ("Мехвзвод", SessionParams.Exercise.Name);
     EXPECT_EQ(4, SessionParams.DirectionsCount);
@@ -113,7 +113,7 @@ TEST_F(StartupTest, AnUnfinishedSessionIsContinuedUnderItsRow) {
   Prompter.Answer(mrYes);
   {
     const testenv::TNoModal NoDialog;
-    ASSERT_TRUE(StartSession(ConfigFile));
+    ASSERT_EQ(TStartResult::Ready, StartSession(ConfigFile));
   }
   ASSERT_EQ(1u, Prompter.Prompts.size());
   EXPECT_EQ(SUnfinishedQuestion, Prompter.Prompts[0].Text);
@@ -146,7 +146,7 @@ TEST_F(StartupTest, AContinuedSessionThatNoLongerFitsIsSetUpAgain) {
       F.sedtDirections->setValue(6);
       F.bbtnOK->click();
     });
-    EXPECT_EQ(Ok, StartSession(ConfigFile));
+    EXPECT_EQ(Ok ? TStartResult::Ready : TStartResult::Declined, StartSession(ConfigFile));
     ASSERT_EQ(2u, Prompter.Prompts.size());
     EXPECT_EQ("Попередній сеанс", Prompter.Prompts[0].Caption);
     EXPECT_EQ("Не вдалось завантажити попередній сеанс", Prompter.Prompts[1].Text);
@@ -170,7 +170,7 @@ TEST_F(StartupTest, ADeclinedSessionIsDeletedBeforeTheDialog) {
     ResultsInDialog = ResultSessions();
     F.reject();
   });
-  EXPECT_FALSE(StartSession(ConfigFile));
+  EXPECT_EQ(TStartResult::Declined, StartSession(ConfigFile));
   ASSERT_EQ(1u, Prompter.Prompts.size());
   EXPECT_EQ(SUnfinishedQuestion, Prompter.Prompts[0].Text);
   // The older, completed session stays.
@@ -186,7 +186,7 @@ TEST_F(StartupTest, AFailedConnectionEndsTheStartWithoutTheDialog) {
   WriteConfig("not" + Settings().Password);
   {
     const testenv::TNoModal NoDialog;
-    EXPECT_FALSE(StartSession(ConfigFile));
+    EXPECT_EQ(TStartResult::Failed, StartSession(ConfigFile));
   }
   ASSERT_EQ(1u, Prompter.Prompts.size());
   const std::string Head = "Не вдалося з’єднатися з сервером бази даних\n";

@@ -103,7 +103,7 @@ const std::string SHanging =
     "Попередній екземпляр Krovel не завершився. Схоже процес завис. Перевірте і завершіть процес вручну";
 
 TEST_F(StartupInstanceTest, TheOnlyCopyGoesOnWithoutAsking) {
-  EXPECT_TRUE(CheckInstance());
+  EXPECT_EQ(TStartResult::Ready, CheckInstance());
   EXPECT_EQ(1, CurrentInstanceCount());
   EXPECT_TRUE(Prompter.Prompts.empty());
 
@@ -115,7 +115,7 @@ TEST_F(StartupInstanceTest, TheOnlyCopyGoesOnWithoutAsking) {
       {
         ReleaseInstanceCounter();
         SetInstanceCounterKeyPath(Missing);
-        _exit(CheckInstance() && InstanceCount() == 0 ? 0 : 1);
+        _exit(CheckInstance() == TStartResult::Ready && InstanceCount() == 0 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "the instance counter is not available");
 }
@@ -127,7 +127,7 @@ TEST_F(StartupInstanceTest, ASecondCopyAsks) {
     SCOPED_TRACE(Yes);
     Prompter.Prompts.clear();
     Prompter.Answer(Yes ? mrYes : mrNo);
-    EXPECT_EQ(Yes, CheckInstance());
+    EXPECT_EQ(Yes ? TStartResult::Ready : TStartResult::Declined, CheckInstance());
     ASSERT_EQ(1u, Prompter.Prompts.size());
     EXPECT_EQ(SAlreadyRunning, Prompter.Prompts[0].Text);
     EXPECT_EQ("Query", Prompter.Prompts[0].Caption);
@@ -139,7 +139,7 @@ TEST_F(StartupInstanceTest, ASecondCopyAsks) {
   ReleaseInstanceCounter();
   Prompter.Answer(mrNo);
   std::unique_ptr<TdmoMain> DataModule;
-  EXPECT_FALSE(RunStartup(DataModule, Tmp / "Krovel.config"));
+  EXPECT_EQ(TStartResult::Declined, RunStartup(DataModule, Tmp / "Krovel.config"));
   EXPECT_FALSE(DataModule);
 }
 
@@ -149,7 +149,7 @@ TEST_F(StartupInstanceTest, AReloadWaitsForTheEarlierCopy) {
     // The earlier copy hangs: the wait runs out.
     TOtherCopy Other(Key);
     ASSERT_TRUE(Other.Running());
-    EXPECT_FALSE(CheckInstance(100));
+    EXPECT_EQ(TStartResult::Failed, CheckInstance(100));
     ASSERT_EQ(1u, Prompter.Prompts.size());
     EXPECT_EQ(SHanging, Prompter.Prompts[0].Text);
     EXPECT_EQ("ERROR", Prompter.Prompts[0].Caption);
@@ -165,7 +165,7 @@ TEST_F(StartupInstanceTest, AReloadWaitsForTheEarlierCopy) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Other.End();
   });
-  const bool WentOn = CheckInstance(60000);
+  const bool WentOn = CheckInstance(60000) == TStartResult::Ready;
   Ending.join();
   EXPECT_TRUE(WentOn);
   EXPECT_EQ(1, CurrentInstanceCount());
@@ -175,7 +175,7 @@ TEST_F(StartupInstanceTest, AReloadWaitsForTheEarlierCopy) {
 TEST_F(StartupInstanceTest, StartWithoutAConfigurationFile) {
   std::unique_ptr<TdmoMain> DataModule;
   const std::string Config = Tmp / "Krovel.config";
-  EXPECT_FALSE(RunStartup(DataModule, Config));
+  EXPECT_EQ(TStartResult::Failed, RunStartup(DataModule, Config));
   ASSERT_TRUE(DataModule);
   EXPECT_EQ(DataModule.get(), dmoMain);
   EXPECT_FALSE(DataModule->DBConnection.Connected());

@@ -325,6 +325,51 @@ TEST_F(SubUnitsEditTest, ImportStaffFileWithoutTheEditor) {
   EXPECT_EQ(Files.Path(), TMemIniFile(UserConfigFile).ReadString("LastSession", "ImportDir", ""));
 }
 
+// The import action as the operator uses it in the open editor: the
+// imported sub-unit becomes the current row, and the editor reports a
+// change when it is closed.
+TEST_F(SubUnitsEditTest, TheImportActionSelectsTheImportedSubUnit) {
+  ExportStaff(Files / "p.staff", 3);
+  DeleteSubUnit(3);
+  Dialogs.Answer(Files / "p.staff");
+  std::string Current;
+  testenv::OnModal<TfrmSubUnitsEdit>([&](TfrmSubUnitsEdit& E) {
+    E.LocateSubUnit(1);
+    E.actImport->trigger();
+    Current = CurrentName(E);
+    E.reject();
+  });
+  int32_t U = 0, S = 0;
+  EXPECT_EQ(suerChanged, SelectSubUnit(nullptr, U, S));
+  EXPECT_EQ("Патруль", Current);
+  EXPECT_EQ("1", Value("select count(*) from SubUnit where Name='Патруль'"));
+  EXPECT_TRUE(Prompter.Prompts.empty());
+}
+
+// An import that the database breaks off shows the error and leaves the
+// database and the editor as they were.
+TEST_F(SubUnitsEditTest, AnImportTheDatabaseBreaksOffWritesNothing) {
+  ExportStaff(Files / "platoon.staff", 1);
+  DeleteSubUnit(1);
+  Exec("drop table Soldier");
+  const std::vector<std::string> Before = Rows("select * from SubUnit order by idSubUnit");
+  Dialogs.Answer(Files / "platoon.staff");
+  std::string Current;
+  testenv::OnModal<TfrmSubUnitsEdit>([&](TfrmSubUnitsEdit& E) {
+    E.LocateSubUnit(2);
+    E.actImport->trigger();
+    Current = CurrentName(E);
+    E.reject();
+  });
+  int32_t U = 0, S = 0;
+  EXPECT_EQ(suerCancel, SelectSubUnit(nullptr, U, S));
+  EXPECT_EQ("2 взвод", Current);
+  EXPECT_EQ(Before, Rows("select * from SubUnit order by idSubUnit"));
+  ASSERT_EQ(1u, Prompter.Prompts.size());
+  EXPECT_EQ("Table '" + DbName() + ".Soldier' doesn't exist", Prompter.Prompts[0].Text);
+  EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[0].Caption);
+}
+
 TEST_F(SubUnitsEditTest, SelectSubUnitResults) {
   int32_t U = 0, S = 0;
   testenv::OnModal<TfrmSubUnitsEdit>([](TfrmSubUnitsEdit& E) {

@@ -84,6 +84,39 @@ TEST(ConfigTest, TimeOutBecomesAPropertyOnlyAboveZero) {
   }
 }
 
+TEST(ConfigTest, ADamagedFileIsRefusedWithItsFirstDamagedLine) {
+  TempDir Tmp;
+  const std::string File = Tmp / "Krovel.config";
+  const struct {
+    const char* What;
+    std::string Content;
+    int32_t Line;  // 0: sound
+  } Cases[] = {
+      {"sound", "\xEF\xBB\xBF; range\r\n\r\n[DB]\r\nHost=db\r\n# port: the default\r\n[Packages]\r\nURL=\r\n", 0},
+      {"header cut short", "[DB\nHost=dbserver\n", 1},
+      {"key without its sign", "[DB]\nHost dbserver\nUser=op\n", 2},
+      {"zeros of a lost write", "[DB]\nHost=db\n" + std::string(64, '\0'), 3},
+      {"zero byte in a value", std::string("[DB]\nHost=d\0b\n", 13), 2},
+      {"UTF-16 text", std::string("\xFF\xFE[\0D\0B\0]\0\n\0", 12), 1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    WriteFileBytes(File, C.Content);
+    TDBConnection Connection;
+    Connection.HostName = "as before";
+    try {
+      ReadDBConfig(File, Connection);
+      EXPECT_EQ(0, C.Line);
+      EXPECT_EQ("db", Connection.HostName);
+    } catch (const EConfigDamaged& E) {
+      EXPECT_EQ(C.Line, E.Line);
+      EXPECT_EQ(File, E.FileName);
+      EXPECT_EQ("Файл конфігурації пошкоджено:\n" + File + "\nрядок " + std::to_string(C.Line), E.Message());
+      EXPECT_EQ("as before", Connection.HostName);
+    }
+  }
+}
+
 TEST(ConfigTest, PasswordFileReadableByOthersIsReportedWithoutThePassword) {
   TempDir Tmp;
   const std::string File = Tmp / "Krovel.config";

@@ -32,8 +32,8 @@ TEST(VekExerciseHeader, TakesNameAndOptionTextsOfAWrittenDocument) {
   EXPECT_EQ("G:MT,B", H.UnitType.value_or("absent"));
   EXPECT_EQ("AM", H.Weapons);
   EXPECT_EQ("N", H.TimesOfDay);
-  EXPECT_EQ("G:MT,B", H.SubUnitTypesAsWritten());
-  EXPECT_EQ("G:MT,B", H.SubUnitTypesAsSpec());
+  EXPECT_EQ("G:MT,B", H.StoredSubUnitTypes());
+  EXPECT_EQ("N", H.StoredTimesOfDay());
 }
 
 TEST(VekExerciseHeader, Forms) {
@@ -42,34 +42,35 @@ TEST(VekExerciseHeader, Forms) {
     bool HasName;
     const char* Name;
     bool HasOptions;
-    const char* Written;  // SubUnitTypesAsWritten
-    const char* Spec;     // SubUnitTypesAsSpec
+    const char* SubUnitTypes;  // StoredSubUnitTypes
     const char* Weapons;
     const char* TimesOfDay;
+    const char* StoredTimesOfDay;
   } const Cases[] = {
       // An empty name is written as a single tag: not a name.
       {"<exercise><name/><options unittype=\"*\" weapons=\"\" timesofday=\"*\"/></exercise>", false, "", true,
-       "*", "*", "", "*"},
-      // The legacy type: stored unchanged, or as the National Guard spec.
-      {"<exercise><name>A</name><options type=\"IS\" weapons=\"P\"/></exercise>", true, "A", true, "IS",
-       "I:IS", "P", ""},
-      {"<exercise><name>A</name><options type=\"\"/></exercise>", true, "A", true, "", "", "", ""},
-      // unittype present but empty wins over type.
-      {"<exercise><options unittype=\"\" type=\"S\"/><name>A</name></exercise>", true, "A", true, "", "", "",
-       ""},
+       "*", "", "*", "*"},
+      // The legacy type: the National Guard spec, or any.
+      {"<exercise><name>A</name><options type=\"IS\" weapons=\"P\" timesofday=\"N\"/></exercise>", true, "A",
+       true, "I:IS", "P", "N", "N"},
+      {"<exercise><name>A</name><options type=\"*\"/></exercise>", true, "A", true, "*", "", "", "*"},
+      {"<exercise><name>A</name><options type=\"\"/></exercise>", true, "A", true, "*", "", "", "*"},
+      // unittype present but empty wins over type: any sub-unit type.
+      {"<exercise><options unittype=\"\" type=\"S\"/><name>A</name></exercise>", true, "A", true, "*", "", "",
+       "*"},
       // Options without attributes count as seen; as an open tag they do not.
-      {"<exercise><name>A</name><options/></exercise>", true, "A", true, "", "", "", ""},
-      {"<exercise><name>A</name><options weapons=\"A\"></options></exercise>", true, "A", false, "", "", "",
-       ""},
+      {"<exercise><name>A</name><options/></exercise>", true, "A", true, "*", "", "", "*"},
+      {"<exercise><name>A</name><options weapons=\"A\"></options></exercise>", true, "A", false, "*", "", "",
+       "*"},
       // Elements before the root are passed over; names compare upper-cased;
       // white space is normalised (a run at the end stays one blank).
       {"<name>X</name><options weapons=\"M\"/><EXERCISE><NAME> B  c </NAME><Options Weapons=\"r\"/></EXERCISE>",
-       true, "B c ", true, "", "", "r", ""},
+       true, "B c ", true, "*", "r", "", "*"},
       // An empty name element does not take the text of a later one.
-      {"<exercise><name></name><options weapons=\"A\"/><x>later</x></exercise>", true, "", true, "", "", "A",
-       ""},
+      {"<exercise><name></name><options weapons=\"A\"/><x>later</x></exercise>", true, "", true, "*", "A", "",
+       "*"},
       // Tags left open are closed at the end.
-      {"<exercise><name>A</name><options weapons=\"A\"/>", true, "A", true, "", "", "A", ""},
+      {"<exercise><name>A</name><options unittype=\"G\" weapons=\"A\"/>", true, "A", true, "G", "A", "", "*"},
   };
   for (const auto& C : Cases) {
     TVekExerciseHeader H;
@@ -77,10 +78,10 @@ TEST(VekExerciseHeader, Forms) {
     EXPECT_EQ(C.HasName, H.HasName) << C.Body;
     EXPECT_EQ(C.Name, H.Name) << C.Body;
     EXPECT_EQ(C.HasOptions, H.HasOptions) << C.Body;
-    EXPECT_EQ(C.Written, H.SubUnitTypesAsWritten()) << C.Body;
-    EXPECT_EQ(C.Spec, H.SubUnitTypesAsSpec()) << C.Body;
+    EXPECT_EQ(C.SubUnitTypes, H.StoredSubUnitTypes()) << C.Body;
     EXPECT_EQ(C.Weapons, H.Weapons) << C.Body;
     EXPECT_EQ(C.TimesOfDay, H.TimesOfDay) << C.Body;
+    EXPECT_EQ(C.StoredTimesOfDay, H.StoredTimesOfDay()) << C.Body;
   }
 }
 

@@ -427,7 +427,9 @@ TEST_F(GroundModel, ResizeKeepsEveryTargetOnItsLineAndDirection) {
       for (int32_t I = 0; I < Count; ++I) {
         const TVekTarget& T = *Ground.GetTarget(I);
         ExpectInPlace(Ground, T, First[I].Direction, First[I].Line);
-        if (Apart) EXPECT_EQ(nullptr, Ground.TargetIntersecting(T.BoundsRect(), &T)) << int(T.Address());
+        if (Apart) {
+          EXPECT_EQ(nullptr, Ground.TargetIntersecting(T.BoundsRect(), &T)) << int(T.Address());
+        }
       }
     };
     const TSize Min = Ground.MinSize(), Start{Ground.Width(), Ground.Height()};

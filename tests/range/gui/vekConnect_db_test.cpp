@@ -46,6 +46,8 @@ TEST_F(ConnectTest, ConnectsWithTheSettingsOfTheFile) {
 }
 
 TEST_F(ConnectTest, MissingFileAndFailedLoginAreShown) {
+  // Standard error gets the messages too, for a start that nobody watched.
+  testing::internal::CaptureStderr();
   TDBConnection C;
   const std::string Missing = Tmp / "Krovel.config";
   EXPECT_FALSE(ConnectFromConfig(C, Missing));
@@ -65,6 +67,40 @@ TEST_F(ConnectTest, MissingFileAndFailedLoginAreShown) {
   EXPECT_NE(std::string::npos, Text.find("Access denied")) << Text;
   EXPECT_EQ(std::string::npos, Text.find(Wrong));
   EXPECT_EQ("Помилка реєстрації", Prompter.Prompts[1].Caption);
+  const std::string Printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, Printed.find(": ПОМИЛКА: Файл конфігурації не знайдено:\n" + Missing +
+                                            "\n\nЗапуск неможливий.\n"))
+      << Printed;
+  EXPECT_NE(std::string::npos, Printed.find(": Помилка реєстрації: " + Head)) << Printed;
+  EXPECT_EQ(std::string::npos, Printed.find(Wrong));
+}
+
+// A database without the range's tables says what to do; the server's text
+// follows. Other errors keep their own text.
+TEST_F(ConnectTest, AnEmptyDatabaseIsExplained) {
+  TDBConnection C;
+  Configure(C);
+  C.Connect();
+  TDBQuery Q(&C);
+  const auto ErrorOf = [&Q](const char* SQL) {
+    Q.SQL.SetText(SQL);
+    try {
+      Q.Open();
+    } catch (const EDatabaseError& E) {
+      return std::make_pair(StartErrorText(E), E.Message());
+    }
+    ADD_FAILURE() << SQL << " raised nothing";
+    return std::make_pair(std::string(), std::string());
+  };
+  const auto [Text, Server] = ErrorOf("select * from `Session` order by idSession desc limit 1");
+  EXPECT_EQ("Table '" + DbName() + ".Session' doesn't exist", Server);
+  EXPECT_EQ("У базі даних бракує таблиць Krovel: схему бази даних не завантажено.\n"
+            "Завантажте в базу даних схему з файлу db/schema.sql і запустіть програму знову.\n\n" +
+                Server,
+            Text);
+  const auto [Other, OtherServer] = ErrorOf("select nosuchcolumn from dual");
+  EXPECT_EQ(OtherServer, Other);
+  EXPECT_EQ("Запуск неможливий", StartErrorText(EInOutError("Запуск неможливий")));
 }
 
 }  // namespace

@@ -11,14 +11,7 @@ namespace {
 
 class TMaskelExercises : public TMaskelTest {
  protected:
-  // The names of the files in Dir, sorted.
-  static std::vector<std::string> FilesIn(const std::string& Dir) {
-    std::vector<std::string> Names;
-    for (const auto& E : std::filesystem::directory_iterator(Dir))
-      Names.push_back(E.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-  }
+  static std::vector<std::string> FilesIn(const std::string& Dir) { return testenv::FilesIn(Dir); }
   std::string Mkdir(const std::string& Name) {
     const std::string P = Tmp / Name;
     std::filesystem::create_directories(P);
@@ -58,7 +51,7 @@ TEST_F(TMaskelExercises, ExportRefusesALinkInPlaceOfAFile) {
   ASSERT_EQ(0, symlink((Tmp / "outside.txt").c_str(), (Out + "/001_x_x_.xml").c_str()));
   const TMaskelRun R = Run({"export_template", Out});
   EXPECT_EQ(1, R.ExitCode);
-  EXPECT_EQ("ERROR: EFCreateError Unable to create file \"" + Out +
+  EXPECT_EQ("ERROR: EInOutError Unable to write file \"" + Out +
                 "/001_x_x_.xml\": Too many levels of symbolic links\n",
             R.Output);
   EXPECT_EQ("keep", testenv::ReadFileBytes(Tmp / "outside.txt"));
@@ -127,8 +120,10 @@ TEST_F(TMaskelExercises, ExerciseImportReadsNameAndOptions) {
   const TMaskelRun R = Run({"import_exercise", "-c", In});
   EXPECT_EQ(0, R.ExitCode);
   EXPECT_EQ("ERROR in source file \"notes.txt\" - root tag <exercise> not found\n", R.Output);
-  // White space in the name is normalised as every reader of the document does it.
-  EXPECT_EQ((std::vector<std::string>{"||||", "Вправа 1 |G:MT|AM|N|", "Стара|I:S||*|"}),
+  // White space in the name is normalised as every reader of the document
+  // does it; a document that names no sub-unit types and no time of day is
+  // stored for any.
+  EXPECT_EQ((std::vector<std::string>{"|*||*|", "Вправа 1 |G:MT|AM|N|", "Стара|I:S||*|"}),
             Rows("select Caption, SubUnitTypes, WeaponTypes, TimesOfDay, '' from Exercise "
                  "order by Caption"));
   // The document is stored whole, without its byte-order mark.

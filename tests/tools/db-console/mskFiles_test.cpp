@@ -1,10 +1,6 @@
-// Export file names and the file writer.
+// Export file names.
 #include "mskFiles.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "SysUtils.h"
 #include "TestEnv.h"
 
 namespace {
@@ -35,25 +31,6 @@ TEST(TExportFileName, LongNamesAreCutAtACharacterBoundary) {
   std::string Expected = "005_x_x_x_";
   for (int I = 0; I < 120; ++I) Expected += "Ж";
   EXPECT_EQ(Expected + ".xml", Name);
-}
-
-TEST(TFileWriter, RefusesALinkWhenAskedAndReportsFailures) {
-  testenv::TempDir Tmp;
-  testenv::WriteFileBytes(Tmp / "target", "keep");
-  ASSERT_EQ(0, symlink((Tmp / "target").c_str(), (Tmp / "link").c_str()));
-  EXPECT_THROW(TFileWriter(Tmp / "link", true), EFCreateError);
-  EXPECT_EQ("keep", testenv::ReadFileBytes(Tmp / "target"));
-  {
-    TFileWriter W(Tmp / "link", false);
-    W.Write("new");
-    W.Close();
-  }
-  EXPECT_EQ("new", testenv::ReadFileBytes(Tmp / "target"));
-  if (access("/dev/full", W_OK) == 0) {
-    TFileWriter Full("/dev/full", false);
-    Full.Write("x");
-    EXPECT_THROW(Full.Close(), EInOutError);
-  }
 }
 
 }  // namespace

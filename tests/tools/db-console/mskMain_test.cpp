@@ -149,7 +149,7 @@ TEST_F(TMaskelCommandLine, PasswordArgumentIsOverwrittenBeforeConnecting) {
 TEST_F(TMaskelCommandLine, CommandThatBreaksOffEndsWithOne) {
   const TMaskelRun R = Run({"export_result", Tmp / "no/such/folder.tsv"});
   EXPECT_EQ(1, R.ExitCode);
-  EXPECT_EQ("ERROR: EFCreateError Unable to create file \"" + (Tmp / "no/such/folder.tsv") +
+  EXPECT_EQ("ERROR: EInOutError Unable to write file \"" + (Tmp / "no/such/folder.tsv") +
                 "\": No such file or directory\n",
             R.Output);
 }

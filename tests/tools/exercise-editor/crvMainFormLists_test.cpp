@@ -61,15 +61,17 @@ TEST(CrvListsEmptyTest, ANewExerciseShowsTitlesOnlyAndOnlyTheNewActions) {
   EXPECT_EQ(0, Form->gridRatings->model()->rowCount());
   const char* TargetTitles[] = {"Рубіж",    "Рейтинг",  "Швидкість", "Імітація",     "Тривалість",
                                 "Затримка", "Інтервал", "Кількість", "При влучанні", "Коефіцієнт\nнагрівача"};
+  // At least these widths; wider where a title needs more (the layout test
+  // shows every title and cell whole).
   const int Widths[] = {56, 71, 92, 204, 92, 92, 92, 92, 112, 131};
   ASSERT_EQ(10, Form->gridTargets->model()->columnCount());
   for (int C = 0; C < 10; ++C) {
     EXPECT_EQ(TargetTitles[C], Form->gridTargets->model()->headerData(C, Qt::Horizontal).toString().toStdString());
-    EXPECT_EQ(Widths[C], Form->gridTargets->columnWidth(C));
+    EXPECT_GE(Form->gridTargets->columnWidth(C), Widths[C]);
   }
   EXPECT_EQ("Сума балів", Form->gridRatings->model()->headerData(0, Qt::Horizontal).toString().toStdString());
   EXPECT_EQ("Оцінка", Form->gridRatings->model()->headerData(1, Qt::Horizontal).toString().toStdString());
-  EXPECT_EQ(180, Form->gridRatings->columnWidth(1));
+  EXPECT_GE(Form->gridRatings->columnWidth(1), 180);
   EXPECT_EQ(37, Form->gridTargets->verticalHeader()->defaultSectionSize());
   EXPECT_TRUE(Form->actTargetNew->isEnabled());
   EXPECT_TRUE(Form->actRatingNew->isEnabled());

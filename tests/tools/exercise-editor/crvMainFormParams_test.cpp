@@ -1,19 +1,26 @@
 // The parameters page: captions and check-group contents, the exclusive
 // any-type box, the sub-unit groups that follow their branch, the duration
-// label, and that every change marks the exercise modified.
+// label, that every change marks the exercise modified, and the layout of
+// the window and its dialogs at their smallest sizes.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 
 #include <functional>
+#include <vector>
 
 #include "CorvinTestSupport.h"
+#include "LabelLayout.h"
 #include "crvCheckGroup.h"
+#include "crvRatingEdit.h"
+#include "crvTargetEdit.h"
 
 namespace {
 
@@ -120,6 +127,45 @@ TEST(CrvParamsTest, TheAnyTypeBoxExcludesEveryBranch) {
   EXPECT_TRUE(Form->ckgrpTypeSecurityService->isHidden());
 }
 
+// Each branch box with a group shows its own group only, and unchecking it
+// hides the group and clears its items; the choice is written with the
+// branch's letter (the naval forces' box had no test of its own).
+TEST(CrvParamsTest, EachBranchBoxOpensItsOwnGroup) {
+  TCorvinEnv Env;
+  auto Form = Env.Start();
+  const struct {
+    QCheckBox* Box;
+    TCheckGroup* Group;
+    const char* Spec;  // the first item alone
+  } Branches[] = {
+      {Form->cbxTypeGroungForces, Form->ckgrpTypeGroundForces, "G:M"},
+      {Form->cbxTypeAirForces, Form->ckgrpTypeAirForces, "A:B"},
+      {Form->cbxTypeNavalForces, Form->ckgrpTypeNavalForces, "N:N"},
+      {Form->cbxTypeNationalGuard, Form->ckgrpTypeNationalGuard, "I:I"},
+      {Form->cbxTypeNationalPolice, Form->ckgrpTypeNationalPolice, "P:K"},
+      {Form->cbxTypeSecurityService, Form->ckgrpTypeSecurityService, "S:U"},
+  };
+  const std::vector<TCheckGroup*> Groups = {Form->ckgrpTypeGroundForces, Form->ckgrpTypeAirForces,
+                                            Form->ckgrpTypeNavalForces,  Form->ckgrpTypeNationalGuard,
+                                            Form->ckgrpTypeNationalPolice, Form->ckgrpTypeSecurityService};
+  for (const auto& B : Branches) {
+    SCOPED_TRACE(B.Box->objectName().toStdString());
+    Form->cbxTypeAny->setChecked(true);
+    Form->SetModified(false);
+    B.Box->setChecked(true);
+    EXPECT_FALSE(Form->cbxTypeAny->isChecked());
+    EXPECT_TRUE(Form->Modified());
+    for (TCheckGroup* G : Groups) EXPECT_EQ(G == B.Group, !G->isHidden()) << G->objectName().toStdString();
+    B.Group->SetChecked(0, true);
+    TVekExerciseDoc Doc;
+    ASSERT_EQ(edrOk, ReadExerciseDocString(Form->ExerciseText(), Doc));
+    EXPECT_EQ(std::string(B.Spec), Doc.Options.UnitType);
+    B.Box->setChecked(false);
+    EXPECT_TRUE(B.Group->isHidden());
+    EXPECT_FALSE(B.Group->Checked(0));
+  }
+}
+
 TEST(CrvParamsTest, EveryChangeMarksTheExerciseModifiedAndTheDurationLabelFollows) {
   TCorvinEnv Env;
   const std::string File = Env.Write("p.exercise", corvintest::SampleDocument);
@@ -157,14 +203,68 @@ TEST(CrvParamsTest, ResizingSpreadsTheStopConditionsAndTheTypeColumns) {
   Form->show();
   Form->resize(1400, 800);
   QApplication::processEvents();
+  // The window fits its content within the screen's work area.
+  EXPECT_LE(Form->width(), Form->maximumWidth());
+  // Given the room, the later stop conditions and the type columns spread.
+  Form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  Form->resize(1400, 800);
+  testenv::SettleLayouts(Form.get());
   const auto Gap = [](QWidget* Left, QWidget* Right) { return Right->x() - (Left->x() + Left->width()); };
   EXPECT_GE(Gap(Form->cbxStopOnDownAll, Form->cbxStopOnHitAll), 24);
   EXPECT_GE(Gap(Form->cbxStopOnHitAll, Form->cbxStopOnCarStop), 24);
   EXPECT_GE(Gap(Form->pnlType1, Form->pnlType2), 16);
   EXPECT_GE(Gap(Form->pnlType2, Form->pnlType3), 16);
-  // The window fits its content within the screen's work area.
-  EXPECT_LE(Form->width(), Form->maximumWidth());
   Form->hide();
+}
+
+// At its smallest size, and at the usual font sizes, every text of the
+// window and its dialogs reads whole: no label cut, none left to be
+// scrolled to sideways, none run into another; the grids' titles and cells
+// fit their columns. A screen narrower than the window's smallest size makes
+// the parameters page scroll sideways instead.
+TEST(CrvLayoutTest, EveryTextReadsWholeAtTheSmallestSize) {
+  for (const int Points : testenv::LayoutPointSizes) {
+    SCOPED_TRACE(Points);
+    const testenv::TScopedAppFont Font(Points);
+    TCorvinEnv Env;
+    auto Form = Env.Start({Env.Write("s.exercise", corvintest::SampleDocument)});
+    Form->Targets().GetItem(0)->Imitation = 127;  // the longest imitation text
+    Form->RefreshTargets();
+    testenv::ShowAtSmallestSize(Form.get());
+    for (int Branches = 0; Branches < 2; ++Branches) {
+      if (Branches == 1)  // every sub-unit list open
+        for (QCheckBox* B : {Form->cbxTypeGroungForces, Form->cbxTypeAirForces, Form->cbxTypeNavalForces,
+                             Form->cbxTypeNationalGuard, Form->cbxTypeNationalPolice, Form->cbxTypeSecurityService})
+          B->setChecked(true);
+      for (int Page = 0; Page < Form->pgctlMain->count(); ++Page) {
+        Form->pgctlMain->setCurrentIndex(Page);
+        testenv::ShowAtSmallestSize(Form.get());
+        SCOPED_TRACE(Form->pgctlMain->currentWidget()->objectName().toStdString());
+        EXPECT_EQ("", testenv::CutTexts(Form.get()));
+      }
+    }
+
+    TCrvTargetList& List = Form->Targets();
+    for (int I = 0; I < List.Count(); ++I) {  // a free target, a car, mounted targets, a platform
+      TfrmTargetEdit Dialog(Form->gridTargets);
+      Dialog.SetEntry(List.GetItem(I));
+      Dialog.LoadEntry();
+      testenv::ShowAtSmallestSize(&Dialog);
+      SCOPED_TRACE(I);
+      EXPECT_EQ("", testenv::CutTexts(&Dialog));
+    }
+    TfrmRatingEdit Rating(Form.get());
+    testenv::ShowAtSmallestSize(&Rating);
+    EXPECT_EQ("", testenv::CutTexts(&Rating));
+
+    Form->setMaximumSize(800, 600);  // the offscreen screen
+    Form->pgctlMain->setCurrentWidget(Form->tshtMainParams);
+    QEvent Activate(QEvent::WindowActivate);
+    QApplication::sendEvent(Form.get(), &Activate);
+    testenv::SettleLayouts(Form.get());
+    EXPECT_LE(Form->width(), 800);
+    EXPECT_TRUE(Form->scbxParams->horizontalScrollBar()->isVisible());
+  }
 }
 
 }  // namespace

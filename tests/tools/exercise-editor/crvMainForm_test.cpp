@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -221,6 +222,7 @@ TEST(CrvMainFormTest, OpenReplacesTheExerciseAndFailedLoadsLeaveTheWindowAlone) 
   EXPECT_EQ("Вправа & 1", Form->edtExerciseName->text().toStdString());
   EXPECT_EQ(5, Form->Targets().Count());
 
+  // The boxes name the file.
   const struct {
     std::string File;
     const char* Message;
@@ -231,7 +233,7 @@ TEST(CrvMainFormTest, OpenReplacesTheExerciseAndFailedLoadsLeaveTheWindowAlone) 
     Env.Dialogs.Answer(F.File);
     Form->actFileOpen->trigger();
     ASSERT_EQ(1u, Env.Prompter.Prompts.size());
-    EXPECT_EQ(F.Message, Env.Prompter.Prompts[0].Text);
+    EXPECT_EQ(F.Message + std::string("\rФайл: ") + F.File, Env.Prompter.Prompts[0].Text);
     EXPECT_EQ("ПОМИЛКА", Env.Prompter.Prompts[0].Caption);
     EXPECT_EQ(Good, Form->FileName());
     EXPECT_EQ("Вправа & 1", Form->edtExerciseName->text().toStdString());
@@ -245,7 +247,7 @@ TEST(CrvMainFormTest, EmbeddedFileThatIsNoExerciseStaysTheFileToSaveTo) {
   const std::string File = Env.Write("t.exercise", "not a document");
   auto Form = Env.Start({"-emode", File});
   ASSERT_EQ(1u, Env.Prompter.Prompts.size());
-  EXPECT_EQ("Некоректний XML-документ", Env.Prompter.Prompts[0].Text);
+  EXPECT_EQ("Некоректний XML-документ\rФайл: " + File, Env.Prompter.Prompts[0].Text);
   EXPECT_EQ(File, Form->FileName());
   Form->edtExerciseName->setText("Врятовано");
   Form->actFileSave->trigger();
@@ -253,6 +255,93 @@ TEST(CrvMainFormTest, EmbeddedFileThatIsNoExerciseStaysTheFileToSaveTo) {
   TVekExerciseDoc Doc;
   ASSERT_EQ(edrOk, ReadExerciseDocFile(File, Doc));
   EXPECT_EQ("Врятовано", Doc.Name);
+}
+
+// A file cut short (or ended early by a zero byte) reads as far as it goes:
+// it is opened only when the operator agrees, knowing that a save puts that
+// part in place of the whole file.
+TEST(CrvMainFormTest, AFileCutShortIsOpenedOnlyWhenTheOperatorAgrees) {
+  using namespace std::string_literals;
+  TCorvinEnv Env;
+  const std::string Good = Env.Write("good.exercise", SampleDocument);
+  const std::string Whole = SampleDocument;
+  const std::string Cut = Env.Write("cut.exercise", Whole.substr(0, Whole.find("  <ratings>")));
+  std::string Zero = Whole;
+  Zero.insert(Zero.find(" &amp; 1"), "\0"s);
+  const std::string Ended = Env.Write("zero.exercise", Zero);
+  auto Form = Env.Start({Good});
+  ASSERT_EQ(5, Form->Targets().Count());
+  for (const std::string& File : {Cut, Ended}) {
+    SCOPED_TRACE(File);
+    Env.Prompter.Prompts.clear();
+    Env.Prompter.Answer(mrNo);
+    Env.Dialogs.Answer(File);
+    Form->actFileOpen->trigger();
+    ASSERT_EQ(1u, Env.Prompter.Prompts.size());
+    EXPECT_EQ(TPromptKind::Confirmation, Env.Prompter.Prompts[0].Kind);
+    EXPECT_NE(std::string::npos, Env.Prompter.Prompts[0].Text.find("\rФайл: " + File + "\r"));
+    EXPECT_EQ(Good, Form->FileName());  // No: nothing changed
+    EXPECT_EQ(5, Form->Targets().Count());
+    EXPECT_EQ("Вправа & 1", Form->edtExerciseName->text().toStdString());
+  }
+  Env.Prompter.Answer(mrYes);
+  Env.Dialogs.Answer(Cut);
+  Form->actFileOpen->trigger();
+  EXPECT_EQ(Cut, Form->FileName());
+  EXPECT_EQ(5, Form->Targets().Count());
+  EXPECT_EQ(0, Form->Ratings().Count());
+  EXPECT_TRUE(Env.Prompter.Answers.empty());
+}
+
+// A name with a zero character cannot be written so that it reads back: it
+// is refused with a message before any document is written, and a text with
+// one is not taken back from the XML page. A character reference to zero in
+// a document reads as U+FFFD and is saved so that it reads back.
+TEST(CrvMainFormTest, AZeroCharacterNeverReachesADocument) {
+  TCorvinEnv Env;
+  const std::string File = Env.Write("n.exercise", corvintest::DocumentWith("A&#0;B", ""));
+  auto Form = Env.Start({File});
+  EXPECT_TRUE(Env.Prompter.Prompts.empty());
+  EXPECT_EQ("A\xEF\xBF\xBD" "B", Form->edtExerciseName->text().toStdString());
+  Form->SetModified(true);
+  Form->actFileSave->trigger();
+  TVekExerciseDoc Doc;
+  ASSERT_EQ(edrOk, ReadExerciseDocFile(File, Doc));
+  EXPECT_EQ("A\xEF\xBF\xBD" "B", Doc.Name);
+
+  const std::string Before = ReadFileBytes(File);
+  Form->pgctlMain->setCurrentWidget(Form->tshtTargets);
+  Form->edtExerciseName->setText(QString("A") + QChar(0) + "B");  // pasted
+  for (QAction* Save : {Form->actFileSave, Form->actFileSaveAs}) {
+    SCOPED_TRACE(Save->objectName().toStdString());
+    Env.Prompter.Prompts.clear();
+    Save->trigger();
+    ASSERT_EQ(1u, Env.Prompter.Prompts.size());
+    EXPECT_EQ("Поле \"Назва вправи\" містить символ з кодом 0, якого не може бути в документі",
+              Env.Prompter.Prompts[0].Text);
+    EXPECT_EQ("ПОМИЛКА", Env.Prompter.Prompts[0].Caption);
+    EXPECT_EQ(Form->tshtMainParams, Form->pgctlMain->currentWidget());
+    EXPECT_EQ(Before, ReadFileBytes(File));
+    EXPECT_TRUE(Env.Dialogs.Asked.empty());
+    EXPECT_TRUE(Form->Modified());
+  }
+
+  // On the XML page the text is whole, the zero character with it; changed,
+  // it is not taken back.
+  Form->pgctlMain->setCurrentWidget(Form->tshtXML);
+  EXPECT_EQ(static_cast<int>(Form->ExerciseText().size()), Form->synEditXML->length());
+  Form->actXMLEdit->setChecked(true);
+  QApplication::clipboard()->setText("<!-- x -->");
+  Form->actXMLPaste->trigger();
+  Env.Prompter.Prompts.clear();
+  Form->pgctlMain->setCurrentWidget(Form->tshtTargets);
+  ASSERT_EQ(1u, Env.Prompter.Prompts.size());
+  EXPECT_EQ("Поле \"XML\" містить символ з кодом 0, якого не може бути в документі", Env.Prompter.Prompts[0].Text);
+  EXPECT_EQ(Form->tshtXML, Form->pgctlMain->currentWidget());
+  EXPECT_EQ(QString("A") + QChar(0) + "B", Form->edtExerciseName->text());  // the window as it was
+  Form->actXMLUndo->trigger();
+  Form->pgctlMain->setCurrentWidget(Form->tshtTargets);
+  EXPECT_EQ(Form->tshtTargets, Form->pgctlMain->currentWidget());
 }
 
 TEST(CrvMainFormTest, CloseAndNewAskAboutUnsavedChanges) {
@@ -332,6 +421,10 @@ class CrvXMLPageTest : public ::testing::Test {
 
 TEST_F(CrvXMLPageTest, EnteringShowsTheWrittenDocumentReadOnly) {
   EXPECT_EQ(SampleDocument, Text());
+  int Line = -1, Index = -1;
+  Editor().getCursorPosition(&Line, &Index);
+  EXPECT_EQ(0, Line);  // at its start
+  EXPECT_EQ(0, Index);
   // Without a lexer the levels come from the text: the root's line is a fold header.
   EXPECT_NE(0, Editor().SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, 1ul) & XMLFoldLevelHeader);
   EXPECT_TRUE(Editor().isReadOnly());
@@ -346,6 +439,52 @@ TEST_F(CrvXMLPageTest, EnteringShowsTheWrittenDocumentReadOnly) {
   EXPECT_FALSE(Editor().isReadOnly());
   EXPECT_TRUE(Form->actXMLCut->isEnabled());
   EXPECT_TRUE(Form->actXMLDelete->isEnabled());
+}
+
+// Copy, cut, undo, redo, paste and delete do to the text and the clipboard
+// what they say, and the edited text is what is taken back.
+TEST_F(CrvXMLPageTest, TheEditActionsChangeTheTextAndTheClipboard) {
+  QClipboard& Clipboard = *QApplication::clipboard();
+  const QString Name = QString::fromUtf8("Вправа &amp; 1");
+  const auto Select = [this](const QString& What) { ASSERT_TRUE(Editor().findFirst(What, false, true, false, true)); };
+  Select(Name);
+  Form->actXMLCopy->trigger();  // read-only: copying only
+  EXPECT_EQ(Name, Clipboard.text());
+  EXPECT_EQ(SampleDocument, Text());
+
+  Form->actXMLEdit->setChecked(true);
+  Select(Name);
+  Clipboard.clear();
+  Form->actXMLCut->trigger();
+  EXPECT_EQ(Name, Clipboard.text());
+  std::string Cut = SampleDocument;
+  Cut.erase(Cut.find(Name.toStdString()), Name.toStdString().size());
+  EXPECT_EQ(Cut, Text());
+  EXPECT_FALSE(Form->actXMLRedo->isEnabled());
+  Form->actXMLUndo->trigger();
+  EXPECT_EQ(SampleDocument, Text());
+  ASSERT_TRUE(Form->actXMLRedo->isEnabled());
+  Form->actXMLRedo->trigger();
+  EXPECT_EQ(Cut, Text());
+
+  Clipboard.setText(QString::fromUtf8("Нова"));
+  Select("</name>");
+  int Line, Index, ToLine, ToIndex;
+  Editor().getSelection(&Line, &Index, &ToLine, &ToIndex);
+  Editor().setCursorPosition(Line, Index);
+  Form->actXMLPaste->trigger();
+  Select("    <rating mark=\"high\" value=\"10\"/>\n");
+  Form->actXMLDelete->trigger();
+  EXPECT_EQ("Нова", Clipboard.text().toStdString());  // deleting leaves the clipboard alone
+  std::string Edited = Cut;
+  Edited.insert(Edited.find("</name>"), "Нова");
+  Edited.erase(Edited.find("    <rating mark=\"high\""), std::string("    <rating mark=\"high\" value=\"10\"/>\n").size());
+  EXPECT_EQ(Edited, Text());
+
+  Form->pgctlMain->setCurrentWidget(Form->tshtRatings);
+  EXPECT_EQ(Form->tshtRatings, Form->pgctlMain->currentWidget());
+  EXPECT_EQ("Нова", Form->edtExerciseName->text().toStdString());
+  EXPECT_EQ(1, Form->Ratings().Count());
 }
 
 TEST_F(CrvXMLPageTest, TakingBackAnEditedTextFillsTheWindowAndMarksItModified) {

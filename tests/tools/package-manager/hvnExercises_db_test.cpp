@@ -120,9 +120,11 @@ TEST_F(ImportTest, StoresTheHeaderValuesAndTheTextWithoutMark) {
     const char* TimesOfDay;
   } Cases[] = {
       {"unittype=\"G:MT,B\" weapons=\"AM\" timesofday=\"N\" stopon=\"T\"", "G:MT,B", "AM", "N"},
-      {"type=\"IS\" weapons=\"r\"", "IS", "r", ""},
-      {"unittype=\"\" type=\"IS\"", "", "", ""},
-      {"", "", "", ""},
+      // What the document leaves out is any sub-unit type and any time of
+      // day; the legacy type names National Guard types.
+      {"type=\"IS\" weapons=\"r\"", "I:IS", "r", "*"},
+      {"unittype=\"\" type=\"IS\"", "*", "", "*"},
+      {"", "*", "", "*"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Options);

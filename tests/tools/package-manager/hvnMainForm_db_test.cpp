@@ -1,14 +1,24 @@
 // The package manager's main window on the private test server, offscreen:
-// start-up, the list and the selected row, delete, export, the clipboard.
+// start-up, the list and the selected row, delete, export, the clipboard,
+// the about box.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
 
+#include <algorithm>
+
+#include "FileSizeLimit.h"
+#include "ModalDriver.h"
 #include "hvnTestDb.h"
+#include "vekAbout.h"
 #include "vekVersionInfo.h"
 
 namespace {
@@ -82,6 +92,51 @@ TEST_F(MainFormTest, NoConfigurationFileEndsTheStart) {
   EXPECT_EQ("Файл конфігурації не знайдено:\n" + ConfigFile + "\n\nЗапуск неможливий.", Prompter.Prompts[0].Text);
 }
 
+TEST_F(MainFormTest, ADamagedOrUnreadableConfigurationEndsTheStart) {
+  // The host line lost its sign: the default socket must not be taken silently.
+  testenv::WriteFileBytes(ConfigFile, "[DB]\nHost 10.0.0.5\nUser=op\n");
+  EXPECT_FALSE(StartForm());
+  ASSERT_EQ(1u, Prompter.Prompts.size());
+  EXPECT_EQ("Файл конфігурації пошкоджено:\n" + ConfigFile + "\nрядок 2\n\nЗапуск неможливий.",
+            Prompter.Prompts[0].Text);
+  EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[0].Caption);
+  EXPECT_FALSE(Form->DBConnection.Connected());
+
+  // A file that cannot be read (as root too).
+  ConfigFile = "/proc/self/mem";
+  EXPECT_FALSE(StartForm());
+  ASSERT_EQ(2u, Prompter.Prompts.size());
+  EXPECT_EQ("Не вдалося прочитати файл конфігурації:\nUnable to read file \"/proc/self/mem\": " +
+                SysErrorMessage(EIO) + "\n\nЗапуск неможливий.",
+            Prompter.Prompts[1].Text);
+}
+
+TEST_F(MainFormTest, AboutBoxShowsTheProgramOverTheMainWindow) {
+  ASSERT_TRUE(StartForm());
+  Form->show();
+  // The logo is the application's icon.
+  const QIcon Before = QApplication::windowIcon();
+  QPixmap Red(64, 64);
+  Red.fill(Qt::red);
+  QApplication::setWindowIcon(QIcon(Red));
+  bool Shown = false;
+  testenv::OnModal<TfrmAbout>([&](TfrmAbout& About) {
+    Shown = true;
+    EXPECT_EQ(Form.get(), About.parentWidget());
+    EXPECT_EQ("Про програму Krovel Halvern", About.windowTitle().toStdString());
+    EXPECT_EQ("Krovel Halvern", About.lblProgramName->text().toStdString());
+    EXPECT_EQ(0, About.pctlAbout->currentIndex());
+    EXPECT_EQ(QColor(Qt::red), About.imgLogo->pixmap(Qt::ReturnByValue).toImage().pixelColor(32, 32));
+    // Escape closes it, as on every page.
+    About.pctlAbout->setCurrentIndex(3);
+    QTest::keyClick(About.memoLicense, Qt::Key_Escape);
+  });
+  Form->actAbout->trigger();
+  QApplication::setWindowIcon(Before);
+  EXPECT_TRUE(Shown);
+  EXPECT_TRUE(Prompter.Prompts.empty());
+}
+
 TEST_F(MainFormTest, DeleteAsksAndRemovesTheSelectedRow) {
   ASSERT_TRUE(StartForm({"9"}));
   Prompter.Answer(mrNo);
@@ -130,6 +185,32 @@ TEST_F(MainFormTest, ExportWritesTheStoredTextAfterTheMark) {
   Form->actExportFile->trigger();
   ASSERT_EQ(2u, Prompter.Prompts.size());
   EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[1].Caption);
+}
+
+TEST_F(MainFormTest, ExportToAFullDiskKeepsTheOldFileWhole) {
+  const std::string Big = DocText(std::string(100 * 1024, 'b').c_str());
+  TDBQuery Q(&Db);
+  Q.SQL.SetText("update Exercise set XML = :XML where idExercise = 17");
+  Q.ParamByName("XML").Value = Big;
+  Q.ExecSQL();
+  ASSERT_TRUE(StartForm({"17"}));
+  const std::string File = Tmp / "out.exercise";
+  testenv::WriteFileBytes(File, "old document");
+  Dialogs.Answer(File);
+  {
+    testenv::TFileSizeLimit Full(64 * 1024);
+    ASSERT_TRUE(Full.Set());
+    Form->actExportFile->trigger();
+  }
+  ASSERT_EQ(1u, Prompter.Prompts.size());
+  EXPECT_EQ("Unable to write file \"" + File + "\": " + SysErrorMessage(EFBIG), Prompter.Prompts[0].Text);
+  EXPECT_EQ("old document", testenv::ReadFileBytes(File));
+  const std::vector<std::string> Left = testenv::FilesIn(Tmp.Path());
+  EXPECT_EQ(0, std::count_if(Left.begin(), Left.end(), [](const std::string& N) { return N[0] == '.'; }));
+  // With room it is written.
+  Dialogs.Answer(File);
+  Form->actExportFile->trigger();
+  EXPECT_EQ("\xEF\xBB\xBF" + Big, testenv::ReadFileBytes(File));
 }
 
 TEST_F(MainFormTest, ClipboardGetsTheSelectedDocument) {

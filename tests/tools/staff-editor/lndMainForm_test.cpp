@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include <filesystem>
+#include <functional>
 
 #include "IniFiles.h"
 #include "LindorTest.h"
@@ -217,7 +218,7 @@ TEST_F(MainFormTest, EmbeddedFileThatDoesNotReadIsStillTheOnlyTarget) {
   WriteFileBytes(Doc, "not a roster");
   auto F = NewForm({"-emode", Doc});
   ASSERT_EQ(1u, Prompter.Prompts.size());
-  EXPECT_EQ("Некоректний XML-документ", Prompter.Prompts[0].Text);
+  EXPECT_EQ("Некоректний XML-документ\rФайл: " + Doc, Prompter.Prompts[0].Text);
   EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[0].Caption);
   EXPECT_EQ(Doc, F->FileName);
   F->SelectSubUnitType(20);  // special operations: one type of its own
@@ -283,10 +284,10 @@ TEST_F(MainFormTest, LoadingFillsTheWindowAndRejectsBadDocuments) {
   ASSERT_EQ(1, F->Commanders.Count());
   EXPECT_EQ(Second, F->FileName);
 
-  // A file that does not load leaves the window as it was.
+  // A file that does not load leaves the window as it was; the boxes name the file.
   EXPECT_FALSE(F->LoadStaffFile(Tmp / "missing.staff"));
   ASSERT_EQ(1u, Prompter.Prompts.size());
-  EXPECT_EQ("Не вдалося завантажити XML-документ", Prompter.Prompts[0].Text);
+  EXPECT_EQ("Не вдалося завантажити XML-документ\rФайл: " + Tmp / "missing.staff", Prompter.Prompts[0].Text);
   EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[0].Caption);
   EXPECT_EQ(2, F->Soldiers.Count());
   EXPECT_EQ(Second, F->FileName);
@@ -296,7 +297,8 @@ TEST_F(MainFormTest, LoadingFillsTheWindowAndRejectsBadDocuments) {
   EXPECT_FALSE(F->LoadStaffFile(Tmp / "v2.staff"));
   ASSERT_EQ(2u, Prompter.Prompts.size());
   EXPECT_EQ(
-      "Документ має версію, що не підтримується даною програмою.\r  Очікується версія 1.0\r  Версія документа 2.0",
+      "Документ має версію, що не підтримується даною програмою.\r  Очікується версія 1.0\r  Версія документа 2.0"
+      "\rФайл: " + Tmp / "v2.staff",
       Prompter.Prompts[1].Text);
   EXPECT_EQ(0, F->Soldiers.Count());
   EXPECT_EQ(0, F->Commanders.Count());
@@ -305,6 +307,88 @@ TEST_F(MainFormTest, LoadingFillsTheWindowAndRejectsBadDocuments) {
   EXPECT_EQ(Second, F->FileName);
   EXPECT_EQ(F->Title + " - " + Second, Caption(*F));
   EXPECT_EQ(Second, Setting("Document"));
+}
+
+// A file cut short (or ended early by a zero byte) reads as far as it goes:
+// it is read only when the user agrees, knowing that a save puts that part
+// in place of the whole file; else the window stays as it was.
+TEST_F(MainFormTest, AFileCutShortIsReadOnlyWhenTheUserAgrees) {
+  using namespace std::string_literals;
+  auto F = NewForm();
+  const std::string Good = CopyFixture("editor.staff", "good.staff");
+  ASSERT_TRUE(F->LoadStaffFile(Good));
+  const std::string Whole = ReadFileBytes(Good);
+  const std::string Cut = Tmp / "cut.staff";
+  WriteFileBytes(Cut, Whole.substr(0, Whole.find("    <Soldier Disabled")));
+  std::string Zero = Whole;
+  Zero.insert(Zero.find("Бондар"), "\0"s);
+  const std::string Ended = Tmp / "zero.staff";
+  WriteFileBytes(Ended, Zero);
+  for (const std::string& File : {Cut, Ended}) {
+    SCOPED_TRACE(File);
+    Prompter.Prompts.clear();
+    Prompter.Answer(mrNo);
+    EXPECT_FALSE(F->LoadStaffFile(File));
+    ASSERT_EQ(1u, Prompter.Prompts.size());
+    EXPECT_EQ(TPromptKind::Confirmation, Prompter.Prompts[0].Kind);
+    EXPECT_NE(std::string::npos, Prompter.Prompts[0].Text.find("\rФайл: " + File + "\r"));
+    EXPECT_EQ(Good, F->FileName);
+    EXPECT_EQ(2, F->Soldiers.Count());
+    EXPECT_FALSE(F->Modified);
+  }
+  Prompter.Answer(mrYes);
+  EXPECT_TRUE(F->LoadStaffFile(Cut));
+  EXPECT_EQ(Cut, F->FileName);
+  EXPECT_EQ(1, F->Soldiers.Count());
+  EXPECT_TRUE(Prompter.Answers.empty());
+}
+
+// A text with a zero character cannot be written so that it reads back: the
+// save refuses it with a message naming the field, and the file stays. A
+// character reference to zero in a document reads as U+FFFD, and is saved
+// so that it reads back.
+TEST_F(MainFormTest, AZeroCharacterNeverReachesADocument) {
+  std::string Text = ReadFileBytes(StaffFixture("editor.staff"));
+  Text.replace(Text.find("А0000"), std::string("А0000").size(), "А&#0;0");
+  const std::string File = Tmp / "z.staff";
+  WriteFileBytes(File, Text);
+  auto F = NewForm();
+  ASSERT_TRUE(F->LoadStaffFile(File));
+  EXPECT_TRUE(Prompter.Prompts.empty());
+  EXPECT_EQ("Військова частина А\xEF\xBF\xBD" "0", lindortest::Text(F->edtUnit));
+  F->edt_Change();
+  F->actSave->trigger();
+  EXPECT_EQ("Військова частина А\xEF\xBF\xBD" "0", ReadBack(File).Unit);
+
+  const std::string Before = ReadFileBytes(File);
+  const QString Zero = QString("1") + QChar(0) + "2";
+  const auto Refused = [&](const std::function<void()>& Change, const std::string& Field, QWidget* Focus) {
+    SCOPED_TRACE(Field);
+    Change();
+    F->cmbBranch->setFocus();
+    Prompter.Prompts.clear();
+    F->actSave->trigger();
+    ASSERT_EQ(1u, Prompter.Prompts.size());
+    EXPECT_EQ("Поле \"" + Field + "\" містить символ з кодом 0, якого не може бути в документі",
+              Prompter.Prompts[0].Text);
+    EXPECT_EQ(Before, ReadFileBytes(File));
+    EXPECT_TRUE(F->Modified);
+    EXPECT_EQ(Focus, QApplication::focusWidget());
+  };
+  F->show();
+  QApplication::setActiveWindow(F.get());
+  Refused([&] { F->edtSubUnit->setText(Zero); }, "Назва підрозділу", F->edtSubUnit);
+  F->edtSubUnit->setText("1 рота");
+  Refused(
+      [&] {
+        F->Soldiers.GetItem(1)->MiddleName = Zero.toStdString();
+        F->RefreshSoldiers();
+      },
+      "По батькові", F->sgrdStaff);
+  int Top, Bottom;
+  F->sgrdStaff->GetSelection(Top, Bottom);
+  EXPECT_EQ(2, Top);
+  EXPECT_EQ(2, Bottom);
 }
 
 TEST_F(MainFormTest, SavingWritesTheEditorsFormAndTheSettings) {

@@ -1,12 +1,13 @@
 // The roster grids and their commands: texts, colours, alignment and column
 // widths, moves and the selection after them, the enabling rules, keys,
 // the right click, deleting, excluding, the status bar, the layout of the
-// toolbars and caption labels, and a roster made in the window, saved and
-// read back by the shared staff reader.
+// toolbars and caption labels, every text whole at the smallest size, and a
+// roster made in the window, saved and read back by the shared staff reader.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <filesystem>
+
+#include "LabelLayout.h"
 #include "LindorTest.h"
 #include "vekStaffDoc.h"
 
@@ -116,20 +120,20 @@ TEST_F(RosterTest, GridsShowTheirEntriesWithColoursAlignmentAndWidths) {
   EXPECT_EQ(52, F->pnlStaff->minimumHeight());
   EXPECT_FALSE(F->splMain->childrenCollapsible());
 
-  // Each column is as wide as its longest text (title or cell, the first of
-  // equal length) with "++".
+  // Each column is as wide as its widest text (title or cell) with "++": a
+  // text of as many characters as the title but of wider letters sets it.
   const QFontMetrics M(S->font());
   const struct {
     TLndStaffGrid* Grid;
     int Column;
-    const char* Longest;
+    const char* Widest;
   } Widths[] = {
       {S, 0, "Стрілець"},          {S, 1, "Військове звання"},         {S, 2, "Автомат АК-74"},
       {S, 3, "Прізвище"},          {S, 5, "По батькові"},              {C, 0, "Заступник командира роти"},
-      {C, 1, "старший лейтенант"}, {C, 4, "По батькові"} /* before "Миколайович" */,
+      {C, 1, "старший лейтенант"}, {C, 4, "Миколайович"},
   };
   for (const auto& W : Widths)
-    EXPECT_EQ(M.horizontalAdvance(QString::fromUtf8(W.Longest) + "++"), W.Grid->columnWidth(W.Column)) << W.Longest;
+    EXPECT_EQ(M.horizontalAdvance(QString::fromUtf8(W.Widest) + "++"), W.Grid->columnWidth(W.Column)) << W.Widest;
 
   // The commander label and the status bar.
   EXPECT_EQ("капітан Петренко І.М.", F->lblCommanderName->text().toStdString());
@@ -137,9 +141,14 @@ TEST_F(RosterTest, GridsShowTheirEntriesWithColoursAlignmentAndWidths) {
   EXPECT_EQ("Всього: 2", F->sbpTotal->text().toStdString());
   EXPECT_EQ("Включено до проведення стрільб: 1", F->sbpEnabled->text().toStdString());
   EXPECT_EQ("Зброя: Автомат", F->sbpWeapons->text().toStdString());
+  // A panel has its own width, or what its text needs when that is more.
   EXPECT_EQ(102, F->sbpTotal->width());
-  EXPECT_EQ(306, F->sbpEnabled->width());
+  EXPECT_EQ(std::max(306, F->sbpEnabled->sizeHint().width()), F->sbpEnabled->width());
   EXPECT_EQ(409, F->sbpWeapons->width());
+  // 16 characters, as many as the title "Військове звання", but wider.
+  F->Soldiers.GetItem(1)->Rank = "молодший сержант";
+  F->RefreshSoldiers();
+  EXPECT_EQ(M.horizontalAdvance(QString::fromUtf8("молодший сержант++")), S->columnWidth(1));
   F->ClearDocument();
   EXPECT_EQ("---", F->lblCommanderName->text().toStdString());
   EXPECT_EQ("Всього: 0", F->sbpTotal->text().toStdString());
@@ -313,6 +322,47 @@ TEST_F(RosterTest, ExcludedSoldiersStayGreyAndLeaveTheCounts) {
   EXPECT_EQ("Зброя: Автомат", F->sbpWeapons->text().toStdString());
 }
 
+// Editing a commander: the dialog in commander mode shows the entry of the
+// selected row, OK writes it back (the label follows the first commander),
+// Cancel changes nothing.
+TEST_F(RosterTest, EditingACommanderChangesThatEntryOnly) {
+  FiveSoldiers();  // commanders X, Y, Z
+  F->SetModified(false);
+  F->sgrdCommander->SetSelection(2, 2);
+  F->UpdateActions();
+  ASSERT_TRUE(F->actCommanderEdit->isEnabled());
+  OnPersonDialog([](TfrmSoldierEdit* D) {
+    EXPECT_TRUE(D->pnlWeaponType->isHidden());
+    EXPECT_EQ("Y", D->edtLastName->text().toStdString());
+    EXPECT_EQ("капітан", D->GetRankText());
+    D->SetRankText("майор");
+    D->btnOK->click();
+  });
+  F->actCommanderEdit->trigger();
+  EXPECT_EQ("майор", F->Commanders.GetItem(1)->Rank);
+  EXPECT_EQ("капітан", F->Commanders.GetItem(0)->Rank);
+  EXPECT_EQ("майор", Cell(F->sgrdCommander, 1, 1));
+  EXPECT_EQ("капітан X П.", F->lblCommanderName->text().toStdString());
+  EXPECT_TRUE(F->Modified);
+
+  F->sgrdCommander->SetSelection(1, 1);
+  OnPersonDialog([](TfrmSoldierEdit* D) {
+    D->edtLastName->setText("Ющенко");
+    D->btnOK->click();
+  });
+  F->actCommanderEdit->trigger();
+  EXPECT_EQ("капітан Ющенко П.", F->lblCommanderName->text().toStdString());
+
+  F->SetModified(false);
+  OnPersonDialog([](TfrmSoldierEdit* D) {
+    D->edtLastName->setText("Інший");
+    D->btnCancel->click();
+  });
+  F->actCommanderEdit->trigger();
+  EXPECT_EQ("Ющенко", F->Commanders.GetItem(0)->LastName);
+  EXPECT_FALSE(F->Modified);
+}
+
 TEST_F(RosterTest, MouseAndMenusOfTheGrids) {
   FiveSoldiers();
   ShowActive();
@@ -341,6 +391,23 @@ TEST_F(RosterTest, MouseAndMenusOfTheGrids) {
   EXPECT_EQ("B", Shown);
   EXPECT_EQ("2..2", Selection(G));
 
+  // The context menu opens where it was asked for, over its own grid, and
+  // acts on the row the right click chose.
+  for (TLndStaffGrid* Grid : {G, F->sgrdCommander}) {
+    QMenu* Menu = Grid == G ? F->pmnuStaff : F->pmnuCommander;
+    const QPoint At = Grid->visualRect(Grid->model()->index(2, 1)).center();
+    QTest::mousePress(Grid->viewport(), Qt::RightButton, {}, At);
+    QContextMenuEvent Event(QContextMenuEvent::Mouse, At, Grid->viewport()->mapToGlobal(At));
+    QApplication::sendEvent(Grid->viewport(), &Event);
+    EXPECT_TRUE(Menu->isVisible());
+    EXPECT_FALSE((Grid == G ? F->pmnuCommander : F->pmnuStaff)->isVisible());
+    EXPECT_EQ("3..3", Selection(Grid));
+    Menu->hide();
+  }
+  ASSERT_TRUE(F->actStaffExclude->isEnabled());
+  F->actStaffExclude->trigger();
+  EXPECT_TRUE(F->Soldiers.GetItem(2)->Disabled);
+  EXPECT_EQ(4, F->Soldiers.EnabledCount());  // that row's soldier alone
   EXPECT_EQ(F->pmnuStaff, G->PopupMenu);
   EXPECT_EQ(F->pmnuCommander, F->sgrdCommander->PopupMenu);
   const auto Commands = [](QWidget* W) {
@@ -409,15 +476,51 @@ TEST_F(RosterTest, ToolbarCaptionsGiveWayWhenSpaceRunsShort) {
   TC->resize(Need - 1 + TC->width() - TC->contentsRect().width(), TC->height());
   EXPECT_EQ(Qt::ToolButtonIconOnly, TC->toolButtonStyle());
 
-  // The italic name stands beside its caption while the panel has room for it.
+  // The italic name stands beside its caption, a blank's width apart, while
+  // the panel has room for it.
   QWidget* P = F->pnlStaffCaption;
-  const int Room = F->lblStaff->sizeHint().width() +
+  const int Gap = F->lblStaff->fontMetrics().horizontalAdvance(' ');
+  const int Room = F->lblStaff->sizeHint().width() + Gap +
                    QFontMetrics(F->lblStaffNote->font()).horizontalAdvance(F->lblStaffNote->text() + "+");
   P->resize(Room, P->height());
-  EXPECT_EQ(QPoint(F->lblStaff->width(), 0), F->lblStaffNote->pos());
+  EXPECT_EQ(QPoint(F->lblStaff->width() + Gap, 0), F->lblStaffNote->pos());
   P->resize(Room - 1, P->height());
   EXPECT_EQ(QPoint(0, F->lblStaff->height()), F->lblStaffNote->pos());
   EXPECT_EQ(F->lblStaff->height() + F->lblStaffNote->height(), P->height());
+}
+
+// At its smallest size and its own size, and at the usual font sizes,
+// every text of the window and the person dialog reads whole: the grids'
+// columns hold their widest cells (a rank as long as its column's title
+// but wider), the italic names keep off their captions, the status bar
+// panels hold their texts.
+TEST_F(RosterTest, EveryTextReadsWholeAtTheSmallestSize) {
+  F.reset();
+  for (const int Points : testenv::LayoutPointSizes) {
+    SCOPED_TRACE(Points);
+    const testenv::TScopedAppFont Font(Points);
+    std::filesystem::remove(ConfigFile());  // no question about the last session
+    auto Form = NewForm();
+    ASSERT_TRUE(Form->LoadStaffFile(StaffFixture("editor.staff")));
+    Form->Commanders.GetItem(0)->Rank = "молодший сержант";
+    Form->RefreshCommanders();
+    Form->Soldiers.AddSoldier('M', "ПКМ", "Кулеметник", "молодший сержант", "Іван", "", "Шевчук");
+    Form->RefreshSoldiers();
+    testenv::ShowAtSmallestSize(Form.get());
+    EXPECT_EQ("", testenv::CutTexts(Form.get()));
+    Form->resize(1129, 670);
+    testenv::SettleLayouts(Form.get());
+    EXPECT_EQ("", testenv::CutTexts(Form.get()));
+
+    for (const bool Commander : {false, true}) {
+      TfrmSoldierEdit Dialog(Form.get());
+      if (Commander) Dialog.SetCommanderMode();
+      Dialog.SetRankText("молодший сержант");
+      testenv::ShowAtSmallestSize(&Dialog);
+      EXPECT_EQ("", testenv::CutTexts(&Dialog)) << Commander;
+    }
+    Form->Modified = false;  // closes without the question
+  }
 }
 
 TEST_F(RosterTest, ARosterMadeInTheWindowIsSavedForTheSharedReader) {

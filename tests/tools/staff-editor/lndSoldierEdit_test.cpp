@@ -278,4 +278,32 @@ TEST_F(SoldierEditTest, CommandersHaveNoWeaponAndNewEntriesStartEmpty) {
   EXPECT_EQ("снайпер", Post);
 }
 
+// A field whose text holds a zero character (pasted) cannot go into a
+// document: OK says so, gives the field the focus and keeps the dialog open.
+TEST_F(SoldierEditTest, OkRefusesATextWithAZeroCharacter) {
+  auto Main = NewForm();
+  TLndStaffItem S;
+  S.SetData('A', "АК-74", "стрілець", "солдат", "Іван", "", "Коваль");
+  OnPersonDialog([this](TfrmSoldierEdit* D) {
+    D->show();
+    const QString Zero = QString("Ко") + QChar(0) + "валь";
+    D->edtLastName->setText(Zero);
+    D->btnOK->click();
+    ASSERT_EQ(1u, Prompter.Prompts.size());
+    EXPECT_EQ("Поле \"Прізвище\" містить символ з кодом 0, якого не може бути в документі", Prompter.Prompts[0].Text);
+    EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[0].Caption);
+    EXPECT_TRUE(D->isVisible());
+    EXPECT_TRUE(D->edtLastName->hasFocus());
+    D->edtLastName->setText("Коваль");
+    D->cmbWeaponModel->setEditText(Zero);
+    D->btnOK->click();
+    ASSERT_EQ(2u, Prompter.Prompts.size());
+    EXPECT_NE(std::string::npos, Prompter.Prompts[1].Text.find("\"Модель зброї\""));
+    D->cmbWeaponModel->setEditText("АК-74");
+    D->btnOK->click();
+  });
+  ASSERT_TRUE(EditSoldierItem(&S));
+  EXPECT_EQ("Коваль", S.LastName);
+}
+
 }  // namespace

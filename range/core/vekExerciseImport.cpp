@@ -1,0 +1,34 @@
+#include "vekExerciseImport.h"
+
+#include <memory>
+
+#include "Classes.h"
+#include "keConvEncodingConvert.h"
+#include "keHDocReaderParser.h"
+#include "keStringsTextFiles.h"
+
+int32_t LoadExerciseFileText(const std::string& FileName, std::u16string& Text, int32_t UndeclaredCodePage) {
+  Text.clear();
+  std::string Bytes;
+  try {
+    TFileStream File(FileName, fmOpenRead | fmShareDenyNone | fmRegularFile);
+    Bytes = THTextParser::ReadStream(File);
+  } catch (const std::exception&) {
+    return -1;
+  }
+  std::string Charset, Utf8;
+  if (THTextParser::FindDeclaredCharset(Bytes, Charset) && TryCharsetToUtf8(Utf8, Bytes, Charset)) {
+    DecodeUtf8(Text, Utf8);
+    return static_cast<int32_t>(Text.size());
+  }
+  TStringStream Stream(Bytes);
+  return LoadTextFromStream(Stream, Text, UndeclaredCodePage);
+}
+
+TDBParamValues ExerciseRowParams(const TVekExerciseHeader& Header, const std::string& XML) {
+  return {{"Caption", Header.Name},
+          {"SubUnitTypes", Header.StoredSubUnitTypes()},
+          {"WeaponTypes", Header.Weapons},
+          {"TimesOfDay", Header.StoredTimesOfDay()},
+          {"XML", XML}};
+}

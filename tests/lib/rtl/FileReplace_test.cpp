@@ -1,0 +1,235 @@
+// Files written in one step: the new file beside the target, the rename, and
+// what stays when anything fails on the way.
+#include "FileReplace.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "FileSizeLimit.h"
+#include "SysUtils.h"
+#include "TestEnv.h"
+
+using testenv::FilesIn;
+using testenv::ReadFileBytes;
+using testenv::TempDir;
+using testenv::WriteFileBytes;
+
+namespace {
+
+// Whether another open file could lock Name now.
+bool Lockable(const std::string& Name) {
+  const int Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return false;
+  const bool Free = ::flock(Fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(Fd);
+  return Free;
+}
+
+// The error code of the EInOutError that F raises; 0 when it raises none.
+template <class F>
+int IOErrorOf(F&& Fn) {
+  try {
+    Fn();
+  } catch (const EInOutError& E) {
+    return E.ErrorCode;
+  }
+  return 0;
+}
+
+mode_t ModeOf(const std::string& File) {
+  struct stat St {};
+  ::stat(File.c_str(), &St);
+  return St.st_mode;
+}
+
+TEST(FileReplacer, TheOldFileStaysUntilTheNewOneIsWhole) {
+  TempDir Dir;
+  const std::string File = Dir / "out.tsv";
+  WriteFileBytes(File, "old");
+  ASSERT_EQ(0, ::chmod(File.c_str(), 0640));
+  {
+    TFileReplacer Out(File);
+    std::string Big(200 * 1024, 'x');  // more than the buffer holds
+    Out.Write("head\n");
+    Out.Write(Big);
+    EXPECT_EQ("old", ReadFileBytes(File));
+    EXPECT_EQ(2u, FilesIn(Dir.Path()).size());  // the new file beside it
+    Out.Write("tail");
+    Out.Commit();
+    EXPECT_EQ("head\n" + Big + "tail", ReadFileBytes(File));
+  }
+  EXPECT_EQ(0640u, ModeOf(File) & 07777);
+  EXPECT_EQ(std::vector<std::string>{"out.tsv"}, FilesIn(Dir.Path()));
+
+  // Given up before the Commit: nothing changes, nothing is left.
+  {
+    TFileReplacer Out(File);
+    Out.Write(std::string(100 * 1024, 'y'));
+  }
+  EXPECT_EQ('x', ReadFileBytes(File)[5]);
+  EXPECT_EQ(std::vector<std::string>{"out.tsv"}, FilesIn(Dir.Path()));
+
+  // A new file.
+  {
+    TFileReplacer Out(Dir / "new.txt");
+    Out.Commit();
+  }
+  EXPECT_EQ("", ReadFileBytes(Dir / "new.txt"));
+  EXPECT_TRUE(S_ISREG(ModeOf(Dir / "new.txt")));
+}
+
+TEST(FileReplacer, AFullDiskKeepsTheOldFileWhole) {
+  TempDir Dir;
+  const std::string File = Dir / "results.tsv";
+  const std::string Old(8192, 'o');
+  WriteFileBytes(File, Old);
+  int Code = 0;
+  {
+    testenv::TFileSizeLimit Full(4096);
+    ASSERT_TRUE(Full.Set());
+    Code = IOErrorOf([&] {
+      TFileReplacer Out(File);
+      for (int I = 0; I < 100; ++I) Out.Write(std::string(1000, 'n'));
+      Out.Commit();
+    });
+  }
+  EXPECT_EQ(EFBIG, Code);
+  EXPECT_EQ(Old, ReadFileBytes(File));
+  EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Dir.Path()));
+}
+
+TEST(FileReplacer, LinksFoldersAndDevices) {
+  TempDir Dir;
+  WriteFileBytes(Dir / "target", "keep");
+  ASSERT_EQ(0, ::symlink("target", (Dir / "link").c_str()));
+  // Refused when asked: the link and its target stay.
+  EXPECT_EQ(ELOOP, IOErrorOf([&] { TFileReplacer Out(Dir / "link", true); }));
+  EXPECT_EQ("keep", ReadFileBytes(Dir / "target"));
+  // Otherwise the link stays and its target is replaced.
+  {
+    TFileReplacer Out(Dir / "link");
+    Out.Write("new");
+    Out.Commit();
+  }
+  struct stat St {};
+  ASSERT_EQ(0, ::lstat((Dir / "link").c_str(), &St));
+  EXPECT_TRUE(S_ISLNK(St.st_mode));
+  EXPECT_EQ("new", ReadFileBytes(Dir / "target"));
+
+  // A folder in the file's place, and a folder that is not there.
+  ASSERT_EQ(0, ::mkdir((Dir / "folder").c_str(), 0700));
+  WriteFileBytes(Dir / "folder/inside", "x");
+  EXPECT_EQ(EISDIR, IOErrorOf([&] { TFileReplacer Out(Dir / "folder"); }));
+  EXPECT_EQ("x", ReadFileBytes(Dir / "folder/inside"));
+  const std::string Missing = Dir / "no/such.txt";
+  try {
+    TFileReplacer Out(Missing);
+    FAIL() << "no error";
+  } catch (const EInOutError& E) {
+    EXPECT_EQ("Unable to write file \"" + Missing + "\": " + SysErrorMessage(ENOENT), E.Message());
+  }
+  EXPECT_EQ(3u, FilesIn(Dir.Path()).size());
+
+  // A device is written in place, never replaced (also when root may).
+  if (::access("/dev/full", W_OK) == 0) {
+    EXPECT_EQ(ENOSPC, IOErrorOf([] {
+                TFileReplacer Out("/dev/full");
+                Out.Write("x");
+                Out.Commit();
+              }));
+    EXPECT_TRUE(S_ISCHR(ModeOf("/dev/full")));
+  }
+}
+
+// A save holds its new file locked; one that was killed half-way leaves it
+// unlocked, and the next save of the same file removes it - only then.
+TEST(FileReplace, TheNewFileOfAKilledSaveGoesWithTheNextSave) {
+  TempDir Dir;
+  const std::string Doc = Dir / "a.exercise";
+  WriteFileBytes(Doc, "old");
+
+  int Ready[2];
+  ASSERT_EQ(0, ::pipe(Ready));
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {  // a save that gets as far as half its bytes
+    try {
+      std::string Temp;
+      const int Fd = CreateReplacementFile(Doc, Temp);
+      if (::write(Fd, "half", 4) == 4 && ::write(Ready[1], "x", 1) == 1) ::pause();
+    } catch (...) {
+    }
+    ::_exit(1);
+  }
+  ::close(Ready[1]);
+  char Byte = 0;
+  ASSERT_EQ(1, ::read(Ready[0], &Byte, 1));
+  ::close(Ready[0]);
+  std::vector<std::string> Names = FilesIn(Dir.Path());
+  ASSERT_EQ(2u, Names.size());
+  const std::string Temp = Names[0];
+  EXPECT_TRUE(std::regex_match(Temp, std::regex(R"(\.a\.exercise\.[A-Za-z0-9]{6}\.saving)"))) << Temp;
+  struct stat St;
+  ASSERT_EQ(0, ::stat((Dir / Temp).c_str(), &St));
+  EXPECT_EQ(0600u, St.st_mode & 07777);
+
+  // While its save runs, the new file stays, locked, whatever else is saved.
+  EXPECT_FALSE(Lockable(Dir / Temp));
+  ReplaceFile(Doc, "second");
+  EXPECT_EQ("second", ReadFileBytes(Doc));
+  EXPECT_EQ(Names, FilesIn(Dir.Path()));
+
+  // Killed: the leftover is removed by the next save, and that save is whole.
+  ASSERT_EQ(0, ::kill(Child, SIGKILL));
+  int Status = 0;
+  ASSERT_EQ(Child, ::waitpid(Child, &Status, 0));
+  EXPECT_EQ("half", ReadFileBytes(Dir / Temp));
+  ReplaceFile(Doc, "third");
+  EXPECT_EQ("third", ReadFileBytes(Doc));
+  EXPECT_EQ((std::vector<std::string>{"a.exercise"}), FilesIn(Dir.Path()));
+}
+
+// Only the leftovers of the same file go: regular files of exactly that
+// name's form. Other names, folders and links (and what they lead to) stay.
+TEST(FileReplace, OnlyLeftoversOfTheSameFileAreRemoved) {
+  TempDir Dir;
+  const std::string Doc = Dir / "a.staff";
+  WriteFileBytes(Doc, "old");
+  WriteFileBytes(Dir / "victim", "keep");
+  const std::vector<std::string> Kept = {
+      ".a.staff.AbC123",          // the form of an older version: it may be anybody's file
+      ".a.staff.AbC12.saving",    // five random characters
+      ".a.staff.AbC1234.saving",  // seven
+      ".a.staff.Ab-123.saving",   // not a letter or digit
+      ".b.staff.AbC123.saving",   // another file's
+      "a.staff.AbC123.saving",    // not hidden
+      ".a.staff.AbC123.saving~",
+  };
+  for (const std::string& N : Kept) WriteFileBytes(Dir / N, "x");
+  ASSERT_EQ(0, ::mkdir((Dir / ".a.staff.Folder.saving").c_str(), 0700));
+  ASSERT_EQ(0, ::symlink("victim", (Dir / ".a.staff.Link12.saving").c_str()));
+  WriteFileBytes(Dir / ".a.staff.Left01.saving", "left");
+  WriteFileBytes(Dir / ".a.staff.left02.saving", "left");
+
+  EXPECT_EQ(2, RemoveReplacementLeftovers(Doc));
+  for (const std::string& N : Kept) EXPECT_EQ("x", ReadFileBytes(Dir / N)) << N;
+  struct stat St;
+  EXPECT_EQ(0, ::lstat((Dir / ".a.staff.Folder.saving").c_str(), &St));
+  EXPECT_EQ(0, ::lstat((Dir / ".a.staff.Link12.saving").c_str(), &St));
+  EXPECT_EQ("keep", ReadFileBytes(Dir / "victim"));
+  EXPECT_EQ(Kept.size() + 4, FilesIn(Dir.Path()).size());
+  EXPECT_EQ(0, RemoveReplacementLeftovers(Dir / "missing/a.staff"));  // no such folder
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "PrivateServer.h"
+
+#include <vector>
+
+namespace testenv {
+
+namespace {
+
+std::string ScriptPath() { return std::string(KROVEL_SOURCE_DIR) + "/tests/support/testdb.sh"; }
+
+}  // namespace
+
+bool TPrivateServer::Script(const std::string& Command, const std::string& Dir, std::string& Output) {
+  const std::string Out = FTmp / "script.out";
+  std::vector<std::string> Argv{"bash", ScriptPath(), Command};
+  if (!Dir.empty()) Argv.push_back(Dir);
+  const int Status = RunCommand(Argv, "", Out);
+  Output = ReadFileBytes(Out);
+  return Status == 0;
+}
+
+TPrivateServer::TPrivateServer() {
+  std::string Out;
+  if (!Script("start", "", Out)) {
+    FError = "testdb.sh start failed";
+    return;
+  }
+  FDir = Out.substr(0, Out.find('\n'));
+  if (!LoadDbSettingsOf(FDir, FSettings)) {
+    FError = "no settings in " + FDir;
+    return;
+  }
+  // The client reads the password from a file of its own, not its arguments.
+  WriteFileBytes(FTmp / "my.cnf", "[client]\nsocket=" + FSettings.Socket + "\nuser=" + FSettings.User +
+                                      "\npassword=" + FSettings.Password + "\n");
+  const std::string Schema = std::string(KROVEL_SOURCE_DIR) + "/db/schema.sql";
+  const std::vector<std::string> Client{"mariadb", "--defaults-file=" + (FTmp / "my.cnf"), FSettings.Name};
+  if (RunCommand(Client, Schema, FTmp / "schema.out", true) != 0)
+    FError = "db/schema.sql did not load: " + ReadFileBytes(FTmp / "schema.out");
+}
+
+TPrivateServer::~TPrivateServer() {
+  std::string Out;
+  if (!FDir.empty()) Script("stop", FDir, Out);
+}
+
+bool TPrivateServer::Halt() {
+  std::string Out;
+  return Script("halt", FDir, Out);
+}
+
+bool TPrivateServer::Restart() {
+  std::string Out;
+  return Script("restart", FDir, Out);
+}
+
+}  // namespace testenv

@@ -1,0 +1,111 @@
+// A lost connection breaks an import off at once (exit code 1, the rows
+// stored so far named), where a row the server refuses is reported and the
+// import goes on. The test kills a server of its own while the import waits
+// inside it: a trigger makes the insert of one chosen row wait for a lock
+// that the test holds, so the kill falls into the import at a known row.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "MaskelTestSupport.h"
+#include "PrivateDbServer.h"
+
+namespace {
+
+class TMaskelLostServer : public TMaskelTest {
+ protected:
+  bool ServerSettings(testenv::DbSettings& S) override {
+    Server = std::make_unique<testenv::TPrivateDbServer>();
+    if (!Server->Started()) {
+      ADD_FAILURE() << Server->StartOutput();
+      return false;
+    }
+    S = Server->Settings();
+    return true;
+  }
+  // The server goes with its databases.
+  void TearDown() override {}
+
+  // Inserts into Table wait, inside the server, at the row whose Column is
+  // "Hold", until the lock this test holds is free.
+  void HoldAt(const std::string& Table, const std::string& Column) {
+    Exec("create trigger HoldImport before insert on `" + Table + "` for each row set @held = if(new.`" +
+         Column + "` = 'Hold', get_lock('maskel_hold', 3600), 0)");
+    Configure(Holder);
+    Holder.Connect();
+    ASSERT_EQ("1", ValueOn(Holder, "select get_lock('maskel_hold', 0)"));
+  }
+  // Waits until an insert waits on the lock (at most 60 s).
+  bool ImportIsHeld() {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < Deadline) {
+      if (ValueOn(Holder, "select count(*) from information_schema.processlist where state = 'User lock'") != "0")
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  static std::string ValueOn(TDBConnection& C, const std::string& SQL) {
+    TDBQuery Q(&C);
+    Q.SQL.SetText(SQL);
+    Q.Open();
+    return Q.Field(0).AsString();
+  }
+  // Starts the command with the connection arguments of the test's server.
+  std::unique_ptr<TMaskelProcess> Start(std::vector<std::string> Args) {
+    for (const std::string& A : ConnectionArgs()) Args.push_back(A);
+    return std::make_unique<TMaskelProcess>(Args, BaseEnv(), "");
+  }
+  // Kills the server while the import is held, and waits for the program.
+  TMaskelRun KillServerDuring(TMaskelProcess& P, const std::string& Table, std::string& Stored) {
+    EXPECT_TRUE(ImportIsHeld());
+    Stored = ValueOn(Holder, "select count(*) from `" + Table + "`");
+    EXPECT_TRUE(Server->Kill());
+    return P.Wait();
+  }
+
+  std::unique_ptr<testenv::TPrivateDbServer> Server;
+  TDBConnection Holder;
+};
+
+TEST_F(TMaskelLostServer, AResultImportStopsAtOnceAndSaysWhatItStored) {
+  HoldAt("Result", "LastName");
+  std::string File = "idSession\tLastName\tMark\n";
+  for (int I = 0; I < 20000; ++I) File += std::to_string(I) + "\t" + (I == 10050 ? "Hold" : "Коваль") + "\t3\n";
+  testenv::WriteFileBytes(Tmp / "results.tsv", File);
+  auto P = Start({"import_result", Tmp / "results.tsv"});
+  std::string Stored;
+  const TMaskelRun R = KillServerDuring(*P, "Result", Stored);
+  EXPECT_EQ(1, R.ExitCode);
+  // The rows go in groups of 100: the group of row 10050 was not stored.
+  EXPECT_EQ("10000", Stored);
+  const std::string Last = "The command broke off after storing " + Stored + " rows\n";
+  ASSERT_GE(R.Output.size(), Last.size());
+  EXPECT_EQ(Last, R.Output.substr(R.Output.size() - Last.size())) << R.Output;
+  // One line says why; no row is reported on its own.
+  EXPECT_EQ(0u, R.Output.find("ERROR: EDatabaseError ")) << R.Output;
+  EXPECT_EQ(2, std::count(R.Output.begin(), R.Output.end(), '\n')) << R.Output;
+}
+
+TEST_F(TMaskelLostServer, AFolderImportStopsAtOnceAndSaysWhatItStored) {
+  HoldAt("Exercise", "Caption");
+  const std::string Dir = Tmp / "exercises";
+  std::filesystem::create_directories(Dir);
+  for (int I = 0; I < 40; ++I) {
+    const std::string Name = I == 20 ? "Hold" : "Вправа " + std::to_string(I);
+    testenv::WriteFileBytes(Dir + "/" + std::to_string(I) + ".xml",
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<exercise><name>" + Name +
+                                "</name><options unittype=\"*\" weapons=\"A\" timesofday=\"*\"/></exercise>\n");
+  }
+  auto P = Start({"import_exercise", Dir});
+  std::string Stored;
+  const TMaskelRun R = KillServerDuring(*P, "Exercise", Stored);
+  EXPECT_EQ(1, R.ExitCode);
+  EXPECT_EQ(0u, R.Output.find("ERROR: EDatabaseError ")) << R.Output;
+  EXPECT_EQ("The command broke off after storing " + Stored + " rows\n",
+            R.Output.substr(R.Output.find('\n') + 1));
+}
+
+}  // namespace
