@@ -293,7 +293,8 @@ TEST_F(SoldierEditTest, OkRefusesATextWithAZeroCharacter) {
     EXPECT_EQ("Поле \"Прізвище\" містить символ з кодом 0, якого не може бути в документі", Prompter.Prompts[0].Text);
     EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[0].Caption);
     EXPECT_TRUE(D->isVisible());
-    EXPECT_TRUE(D->edtLastName->hasFocus());
+    // The dialog's own focus: the window need not be the active one.
+    EXPECT_EQ(D->edtLastName, D->focusWidget());
     D->edtLastName->setText("Коваль");
     D->cmbWeaponModel->setEditText(Zero);
     D->btnOK->click();
