@@ -1,9 +1,12 @@
 // Speed of the console tool's result import: a result file of 100 000 rows
 // read into the Result table of the private test server, beside the server's
-// own bulk load of the same file (LOAD DATA LOCAL INFILE) in the same run.
-// And the memory of its result export: the heap it holds at most while it
-// writes 1 000 000 rows to a file (peak_heap_MB), beside what reading the
-// same rows into a dataset whole would hold.
+// own bulk load of the same file into the same table (LOAD DATA LOCAL
+// INFILE) in the same run; both must give the same rows (count and table
+// checksum) before anything is timed, and the end of the run prints both
+// rates and their ratio (fastest repetition of each; the repetitions of the
+// two take turns). And the memory of its result export: the heap it holds at
+// most while it writes 1 000 000 rows to a file (peak_heap_MB), beside what
+// reading the same rows into a dataset whole would hold.
 //
 // Needs the private server: D=$(bash tests/support/testdb.sh start);
 // set -a; . $D/env; set +a; then build/bench/bench/maskel_bench. The
@@ -22,6 +25,7 @@
 #include <string>
 
 #include "BenchHeap.h"
+#include "BenchPeers.h"
 #include "mskDB.h"
 #include "mskResults.h"
 
@@ -101,7 +105,10 @@ struct TBenchSetup {
     return Text.substr(Start, End - Start);
   }
 
-  // Rows as the export writes them: Cyrillic names, quoted texts, hit lists.
+  // Rows like those the export writes: Cyrillic names, quoted texts, hit
+  // lists. The hit list stands quoted once more (as the export writes a
+  // list whose text would not read back as itself), so that the bulk load,
+  // which takes the outer quotes off every field, stores the same text.
   void WriteResultFile() const {
     std::ofstream F(File, std::ios::binary);
     F << "idResult\tidSession\tidRank\tJobTitle\tidWeaponType\tWeaponModel\tSeq\tStartTime\t"
@@ -109,7 +116,7 @@ struct TBenchSetup {
     for (int I = 1; I <= RowCount; ++I)
       F << I << '\t' << I / 20 + 1 << '\t' << I % 30 + 1 << "\tстрілець\tM\tАКМ-74\t" << I % 20 + 1
         << "\t\"2024-05-05 14:03:09\"\t\"Іван\"\t\"Петрович\"\t\"Коваленко " << I
-        << "\"\t\"3:2,10\";\"7:1,10\"\t" << I % 4 << "\t30\t\"\"\n";
+        << "\"\t\"\"\"3:2,10\"\";\"\"7:1,10\"\"\"\t" << I % 4 << "\t30\t\"\"\n";
   }
 
   int64_t Rows() {
@@ -118,12 +125,58 @@ struct TBenchSetup {
     Q.Open();
     return Q.Field(0).AsLargeInt();
   }
+
+  // The row count and the server's checksum of the Result table.
+  std::string Contents() {
+    TDBQuery Q(&Connection);
+    Q.SQL.SetText("checksum table `Result`");
+    Q.Open();
+    return std::to_string(Rows()) + " rows, checksum " + Q.Field(1).AsString();
+  }
+
+  void Truncate() { Connection.ExecuteDirect("truncate table `Result`"); }
 };
 
 TBenchSetup& Setup() {
   static TBenchSetup S;
   return S;
 }
+
+// A connection of its own that loads the result file with LOAD DATA LOCAL
+// INFILE (allowed on this connection only).
+class TBulkLoader {
+ public:
+  explicit TBulkLoader(const TBenchSetup& S) : FHandle(mysql_init(nullptr)) {
+    const unsigned int Allow = 1;
+    mysql_options(FHandle, MYSQL_OPT_LOCAL_INFILE, &Allow);
+    mysql_options(FHandle, MYSQL_SET_CHARSET_NAME, "utf8");
+    if (!mysql_real_connect(FHandle, S.Host.c_str(), S.User.c_str(), S.Password.c_str(),
+                            S.Database.c_str(), S.Port, nullptr, 0))
+      FError = mysql_error(FHandle);
+    FLoad = "LOAD DATA LOCAL INFILE '" + S.File +
+            "' INTO TABLE `Result` CHARACTER SET utf8 FIELDS TERMINATED BY '\\t' "
+            "OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY '\\n' IGNORE 1 LINES "
+            "(idResult, idSession, idRank, JobTitle, idWeaponType, WeaponModel, Seq, StartTime, "
+            "FirstName, MiddleName, LastName, HitTagets, Mark, AmmoCount, Comment)";
+  }
+  ~TBulkLoader() { mysql_close(FHandle); }
+  TBulkLoader(const TBulkLoader&) = delete;
+  TBulkLoader& operator=(const TBulkLoader&) = delete;
+
+  // Loads the file; false (Error says why) when the server refused it.
+  bool Load() {
+    if (!FError.empty()) return false;
+    if (mysql_real_query(FHandle, FLoad.data(), FLoad.size()) == 0) return true;
+    FError = mysql_error(FHandle);
+    return false;
+  }
+  [[nodiscard]] const std::string& Error() const { return FError; }
+
+ private:
+  MYSQL* FHandle;
+  std::string FLoad;
+  std::string FError;
+};
 
 void SetRate(benchmark::State& State) {
   State.counters["rows_per_second"] =
@@ -135,7 +188,7 @@ void BM_MaskelImportResults(benchmark::State& State) {
   if (!S.Error.empty()) return State.SkipWithError(S.Error.c_str());
   for (auto _ : State) {
     State.PauseTiming();
-    S.Connection.ExecuteDirect("truncate table `Result`");
+    S.Truncate();
     State.ResumeTiming();
     ImportResults(S.File, false);
   }
@@ -146,34 +199,37 @@ void BM_MaskelImportResults(benchmark::State& State) {
 void BM_ServerLoadDataLocalInfile(benchmark::State& State) {
   TBenchSetup& S = Setup();
   if (!S.Error.empty()) return State.SkipWithError(S.Error.c_str());
-  MYSQL* M = mysql_init(nullptr);
-  const unsigned int Allow = 1;
-  mysql_options(M, MYSQL_OPT_LOCAL_INFILE, &Allow);
-  mysql_options(M, MYSQL_SET_CHARSET_NAME, "utf8");
-  if (!mysql_real_connect(M, S.Host.c_str(), S.User.c_str(), S.Password.c_str(), S.Database.c_str(),
-                          S.Port, nullptr, 0)) {
-    State.SkipWithError(mysql_error(M));
-    mysql_close(M);
-    return;
-  }
-  const std::string Load =
-      "LOAD DATA LOCAL INFILE '" + S.File +
-      "' INTO TABLE `Result` CHARACTER SET utf8 FIELDS TERMINATED BY '\\t' "
-      "OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY '\\n' IGNORE 1 LINES "
-      "(idResult, idSession, idRank, JobTitle, idWeaponType, WeaponModel, Seq, StartTime, "
-      "FirstName, MiddleName, LastName, HitTagets, Mark, AmmoCount, Comment)";
+  TBulkLoader Loader(S);
   for (auto _ : State) {
     State.PauseTiming();
-    S.Connection.ExecuteDirect("truncate table `Result`");
+    S.Truncate();
     State.ResumeTiming();
-    if (mysql_real_query(M, Load.data(), Load.size()) != 0) {
-      State.SkipWithError(mysql_error(M));
-      break;
-    }
+    if (!Loader.Load()) break;
   }
-  mysql_close(M);
+  if (!Loader.Error().empty()) return State.SkipWithError(Loader.Error().c_str());
   if (S.Rows() != RowCount) State.SkipWithError("the bulk load did not load every row");
   SetRate(State);
+}
+
+// The import and the bulk load give the same table (rows and checksum).
+bool SameRowsAsTheBulkLoad(TBenchSetup& S) {
+  S.Truncate();
+  ImportResults(S.File, false);
+  const std::string Ours = S.Contents();
+  S.Truncate();
+  TBulkLoader Loader(S);
+  if (!Loader.Load()) {
+    std::fprintf(stderr, "the bulk load failed: %s\n", Loader.Error().c_str());
+    return false;
+  }
+  const std::string Theirs = S.Contents();
+  if (Ours == Theirs && Ours.rfind(std::to_string(RowCount) + " rows", 0) == 0) {
+    std::printf("the import and the bulk load give the same table: %s\n", Ours.c_str());
+    return true;
+  }
+  std::fprintf(stderr, "the import and the bulk load differ:\n  import:    %s\n  bulk load: %s\n",
+               Ours.c_str(), Theirs.c_str());
+  return false;
 }
 
 }  // namespace
@@ -181,7 +237,7 @@ void BM_ServerLoadDataLocalInfile(benchmark::State& State) {
 // The Result table filled with ExportRowCount rows like those of the file
 // (by the server's sequence engine).
 bool FillForExport(TBenchSetup& S) {
-  S.Connection.ExecuteDirect("truncate table `Result`");
+  S.Truncate();
   S.Connection.ExecuteDirect(
       "insert into `Result` (idSession, idRank, JobTitle, idWeaponType, WeaponModel, Seq, StartTime, "
       "FirstName, MiddleName, LastName, HitTagets, Mark, AmmoCount, Comment) "
@@ -228,7 +284,30 @@ void BM_DatasetHoldingEveryResult(benchmark::State& State) {
   SetPeak(State, Peak);
 }
 
-BENCHMARK(BM_MaskelImportResults)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ServerLoadDataLocalInfile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr int Repetitions = 10;
+BENCHMARK(BM_MaskelImportResults)->Iterations(1)->Repetitions(Repetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerLoadDataLocalInfile)->Iterations(1)->Repetitions(Repetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MaskelExportResults)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DatasetHoldingEveryResult)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  if (Setup().Error.empty() && !SameRowsAsTheBulkLoad(Setup())) return 1;
+  // The repetitions of the import and of the bulk load take turns, so that
+  // both meet the same load of the machine (the command line may say otherwise).
+  std::vector<char*> Args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+  Args.insert(Args.end(), argv + 1, argv + argc);
+  int Count = static_cast<int>(Args.size());
+  TBestTimes Reporter;
+  RunBenchmarks(Count, Args.data(), Reporter);
+  const std::string Suffix = "/iterations:1/repeats:" + std::to_string(Repetitions) + "/real_time";
+  const std::string Import = "BM_MaskelImportResults" + Suffix, Load = "BM_ServerLoadDataLocalInfile" + Suffix;
+  if (const double R = Reporter.Ratio(Load, Import); R > 0) {
+    const auto Rate = [&](const std::string& Name) { return RowCount / Reporter.Best.at(Name) * 1e3; };
+    std::printf("\nresult import vs LOAD DATA LOCAL INFILE, %d rows (fastest of %d repetitions each)\n",
+                RowCount, Repetitions);
+    std::printf("  import:    %.1f k rows/s\n", Rate(Import) / 1e3);
+    std::printf("  bulk load: %.1f k rows/s\n", Rate(Load) / 1e3);
+    std::printf("  ratio:     %.2f of the bulk load's rate (goal 0.90 or more)\n", R);
+  }
+  return 0;
+}

@@ -166,7 +166,7 @@ std::u16string THTextParser::DecodeString(const std::string& Data, const std::st
     CheckSize(static_cast<int64_t>(Size - 4) / 2);
     const size_t N = (Size - 4) / 4;
     std::vector<uint32_t> Units(N);
-    std::memcpy(Units.data(), Data.data() + 4, N * 4);
+    if (N > 0) std::memcpy(Units.data(), Data.data() + 4, N * 4);  // no block to copy into after a bare mark
     if (IsUTF32BEBOM(Mark))
       for (uint32_t& U : Units) U = (U >> 24) | ((U >> 8) & 0xFF00) | ((U << 8) & 0xFF0000) | (U << 24);
     UCS4ToWide(W, Units.data(), static_cast<int32_t>(N));

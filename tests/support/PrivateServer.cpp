@@ -10,11 +10,13 @@ std::string ScriptPath() { return std::string(KROVEL_SOURCE_DIR) + "/tests/suppo
 
 }  // namespace
 
-bool TPrivateServer::Script(const std::string& Command, const std::string& Dir, std::string& Output) {
+bool TPrivateServer::Script(const std::string& Command, const std::string& Dir, std::string& Output, bool Errors) {
   const std::string Out = FTmp / "script.out";
-  std::vector<std::string> Argv{"bash", ScriptPath(), Command};
+  // A server of its own: not the port or folder that the run's shared
+  // server may have been given through the environment.
+  std::vector<std::string> Argv{"env", "-u", "TESTDB_PORT", "-u", "TESTDB_DIR", "bash", ScriptPath(), Command};
   if (!Dir.empty()) Argv.push_back(Dir);
-  const int Status = RunCommand(Argv, "", Out);
+  const int Status = RunCommand(Argv, "", Out, Errors);
   Output = ReadFileBytes(Out);
   return Status == 0;
 }
@@ -46,12 +48,16 @@ TPrivateServer::~TPrivateServer() {
 
 bool TPrivateServer::Halt() {
   std::string Out;
-  return Script("halt", FDir, Out);
+  if (Script("halt", FDir, Out, true)) return true;
+  FError = "testdb.sh halt failed: " + Out;
+  return false;
 }
 
 bool TPrivateServer::Restart() {
   std::string Out;
-  return Script("restart", FDir, Out);
+  if (Script("restart", FDir, Out, true)) return true;
+  FError = "testdb.sh restart failed: " + Out;
+  return false;
 }
 
 }  // namespace testenv

@@ -24,15 +24,17 @@ class TPrivateServer {
   // Host, port, socket, database, user and password of the server.
   [[nodiscard]] const DbSettings& Settings() const { return FSettings; }
 
-  // Stops the server (its sessions are gone), keeping its data.
+  // Stops the server (its sessions are gone), keeping its data. On failure
+  // Error() holds what the script said.
   [[nodiscard]] bool Halt();
-  // Starts it again on the same data, socket, port and password.
+  // Starts it again on the same data, socket, port and password (Error() as
+  // for Halt).
   [[nodiscard]] bool Restart();
 
  private:
   // Runs testdb.sh with the command and the server's folder; its standard
-  // output goes to Output.
-  bool Script(const std::string& Command, const std::string& Dir, std::string& Output);
+  // output (and with Errors its standard error) goes to Output.
+  bool Script(const std::string& Command, const std::string& Dir, std::string& Output, bool Errors = false);
 
   TempDir FTmp;
   std::string FDir, FError;

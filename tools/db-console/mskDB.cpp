@@ -1,11 +1,9 @@
 #include "mskDB.h"
 
 #include <cxxabi.h>
-#include <mysql.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <typeinfo>
 
 #include "vekDBUtils.h"
@@ -163,50 +161,38 @@ TDateTime FieldDate(const TDBQuery& DataSet, std::string_view Name) {
 // --- TTextStatement -----------------------------------------------------------
 
 TTextStatement::TTextStatement(std::string_view SQL) {
-  TDBConnection& C = Connection();
-  C.CheckConnected();
-  FStmt = mysql_stmt_init(C.Handle());
-  if (!FStmt) C.RaiseLastError();
-  if (mysql_stmt_prepare(FStmt, SQL.data(), SQL.size()) != 0) {
-    EDatabaseError E(mysql_stmt_error(FStmt), mysql_stmt_errno(FStmt), mysql_stmt_sqlstate(FStmt));
-    mysql_stmt_close(FStmt);
-    FStmt = nullptr;
+  try {
+    FBatch = std::make_unique<TDBBatch>(Connection(), SQL);
+  } catch (const EDatabaseError& E) {
     NoteError(E);
-    throw E;
+    throw;
   }
-  FLengths.resize(mysql_stmt_param_count(FStmt));
 }
 
-TTextStatement::~TTextStatement() {
-  if (FStmt) mysql_stmt_close(FStmt);
-}
+TTextStatement::~TTextStatement() = default;
+
+int32_t TTextStatement::ParamCount() const { return static_cast<int32_t>(FBatch->ParamCount()); }
 
 int64_t TTextStatement::Execute(const std::vector<std::string_view>& Values) {
-  if (Values.size() != FLengths.size()) {
+  if (Values.size() != FBatch->ParamCount()) {
     NoteError(EDatabaseError(Format("The statement has %d parameters, %d values were given",
-                                    int(FLengths.size()), int(Values.size()))));
+                                    ParamCount(), int(Values.size()))));
     return -1;
   }
-  std::vector<MYSQL_BIND> Binds(Values.size());
-  for (std::size_t I = 0; I < Values.size(); ++I) {
-    MYSQL_BIND& B = Binds[I];
-    std::memset(&B, 0, sizeof B);
-    B.buffer_type = MYSQL_TYPE_STRING;
-    B.buffer = const_cast<char*>(Values[I].data());
-    FLengths[I] = Values[I].size();
-    B.buffer_length = FLengths[I];
-    B.length = &FLengths[I];
-  }
-  if ((!Binds.empty() && mysql_stmt_bind_param(FStmt, Binds.data()) != 0) ||
-      mysql_stmt_execute(FStmt) != 0) {
-    const char* Msg = mysql_stmt_error(FStmt);
-    FLastError = Msg && *Msg ? Msg : "Unknown database error";
-    if (IsConnectionLostError(mysql_stmt_errno(FStmt)))
-      throw EDatabaseError(FLastError, mysql_stmt_errno(FStmt), mysql_stmt_sqlstate(FStmt));
+  std::size_t Stored = 0;
+  return Execute(Values.data(), 1, Stored);
+}
+
+int64_t TTextStatement::Execute(const std::string_view* Values, std::size_t Rows,
+                                std::size_t& Stored) {
+  try {
+    const int64_t Changed = FBatch->Execute(Values, Rows, Stored);
+    FLastError.clear();
+    NoteStored(Changed);
+    return Changed;
+  } catch (const EDatabaseError& E) {
+    NoteStored(static_cast<int64_t>(Stored));
+    NoteHandled(E);
     return -1;
   }
-  FLastError.clear();
-  const auto Rows = static_cast<int64_t>(mysql_stmt_affected_rows(FStmt));
-  NoteStored(Rows);
-  return Rows;
 }

@@ -19,11 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "DBBatch.h"
 #include "DBConnection.h"
 #include "DBQuery.h"
 #include "DateUtils.h"
-
-struct st_mysql_stmt;
 
 // Writes Text and a line end to standard output.
 void WriteMessage(std::string_view Text);
@@ -73,7 +72,8 @@ void CreateFieldsFromDefs(TDBQuery& DataSet);
 [[nodiscard]] TDateTime FieldDate(const TDBQuery& DataSet, std::string_view Name);
 
 // A statement whose parameters ("?") are all texts, prepared once on the
-// connection and run again and again with new values.
+// connection and run again and again with new values, for one row or for a
+// set of rows in one round trip (DBBatch.h).
 class TTextStatement {
  public:
   // Prepares SQL; raises EDatabaseError with the server's text when it cannot.
@@ -82,13 +82,18 @@ class TTextStatement {
   TTextStatement(const TTextStatement&) = delete;
   TTextStatement& operator=(const TTextStatement&) = delete;
 
-  [[nodiscard]] int32_t ParamCount() const { return static_cast<int32_t>(FLengths.size()); }
+  [[nodiscard]] int32_t ParamCount() const;
   // Runs the statement with Values (one per parameter, UTF-8) and returns the
   // rows it changed; -1 (the error kept for LastDBError) when it failed. A
   // lost connection raises.
   int64_t Execute(const std::vector<std::string_view>& Values);
+  // Runs the statement for Rows rows of Values (ParamCount() per row, row
+  // after row) and returns the rows it changed; -1 (the error kept for
+  // LastDBError) when the server refused the set, with Stored := the rows of
+  // it, from the first on, that stay stored all the same. A lost connection
+  // raises.
+  int64_t Execute(const std::string_view* Values, std::size_t Rows, std::size_t& Stored);
 
  private:
-  st_mysql_stmt* FStmt = nullptr;
-  std::vector<unsigned long> FLengths;
+  std::unique_ptr<TDBBatch> FBatch;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "SysUtils.h"
 
@@ -66,6 +67,7 @@ TLineReader::~TLineReader() {
 
 bool TLineReader::Fill() {
   if (FEof) return false;
+  FNextLf = std::string::npos;
   if (FPos > 0) {
     FBuffer.erase(0, FPos);
     FPos = 0;
@@ -89,8 +91,15 @@ bool TLineReader::Fill() {
 bool TLineReader::ReadLine(std::string& Line, std::string& Terminator) {
   std::size_t Scan = FPos;
   for (;;) {
-    const std::size_t End = FBuffer.find_first_of("\r\n", Scan);
-    if (End != std::string::npos) {
+    // The first LF from Scan on (kept for the lines before it: in a file of
+    // lone CRs it is looked for once per buffer), then a CR before it.
+    if (FNextLf == std::string::npos || FNextLf < Scan) {
+      const void* Lf = std::memchr(FBuffer.data() + Scan, '\n', FBuffer.size() - Scan);
+      FNextLf = Lf ? static_cast<const char*>(Lf) - FBuffer.data() : FBuffer.size();
+    }
+    const void* Cr = std::memchr(FBuffer.data() + Scan, '\r', FNextLf - Scan);
+    const std::size_t End = Cr ? static_cast<const char*>(Cr) - FBuffer.data() : FNextLf;
+    if (End < FBuffer.size()) {
       // A CR at the end of the buffer may be the first half of CR LF.
       if (FBuffer[End] == '\r' && End + 1 == FBuffer.size() && !FEof) {
         const std::size_t Offset = End - FPos;
@@ -100,7 +109,7 @@ bool TLineReader::ReadLine(std::string& Line, std::string& Terminator) {
       }
       const bool CrLf = FBuffer[End] == '\r' && End + 1 < FBuffer.size() && FBuffer[End + 1] == '\n';
       Line.assign(FBuffer, FPos, End - FPos);
-      Terminator = CrLf ? "\r\n" : std::string(1, FBuffer[End]);
+      Terminator.assign(FBuffer, End, CrLf ? 2 : 1);
       FPos = End + Terminator.size();
       return true;
     }

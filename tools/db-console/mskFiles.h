@@ -29,6 +29,9 @@ class TLineReader {
   int FHandle = -1;
   std::string FBuffer;
   std::size_t FPos = 0;
+  // Where the next LF from FPos on stands in FBuffer (FBuffer.size(): none
+  // in it); npos when not looked for since the last Fill.
+  std::size_t FNextLf = std::string::npos;
   bool FEof = false;
 };
 

@@ -1,5 +1,7 @@
 #include "mskResultFile.h"
 
+#include <algorithm>
+
 #include "keConvEncodingConvert.h"
 #include "keStrUtilsQuote.h"
 
@@ -9,19 +11,20 @@ namespace {
 constexpr std::size_t MaxRecordBytes = 1024 * 1024;
 constexpr std::size_t MaxRecordLines = 1024;
 
-// Inner := the text of Raw when Raw is exactly one quoted token ("..." with
-// every inner quote doubled), with the doubled quotes made single.
-bool DequoteToken(std::string_view Raw, std::string& Inner) {
+// Appends the text of Raw to Out when Raw is exactly one quoted token
+// ("..." with every inner quote doubled), with the doubled quotes made
+// single; false (Out changed) when Raw is no such token.
+bool AppendDequoted(std::string_view Raw, std::string& Out) {
   if (Raw.size() < 2 || Raw.front() != '"' || Raw.back() != '"') return false;
-  Inner.clear();
-  const std::size_t Last = Raw.size() - 1;
-  for (std::size_t I = 1; I < Last; ++I) {
-    if (Raw[I] == '"') {
-      if (I + 1 >= Last || Raw[I + 1] != '"') return false;
-      ++I;
-    }
-    Inner += Raw[I];
+  std::string_view Inner = Raw.substr(1, Raw.size() - 2);
+  for (;;) {
+    const std::size_t Quote = Inner.find('"');
+    if (Quote == std::string_view::npos) break;
+    if (Quote + 1 >= Inner.size() || Inner[Quote + 1] != '"') return false;
+    Out.append(Inner.data(), Quote + 1);
+    Inner.remove_prefix(Quote + 2);
   }
+  Out.append(Inner);
   return true;
 }
 
@@ -55,11 +58,19 @@ void MakeUtf8(std::string& S) {
 
 }  // namespace
 
+void AppendResultFieldValue(std::string& Out, std::string_view Raw, bool HitList) {
+  const std::size_t Start = Out.size();
+  if (!Raw.empty() && Raw.front() == '"' && AppendDequoted(Raw, Out) &&
+      (!HitList || std::string_view(Out).substr(Start).find_first_of("\"\t\r\n") != std::string_view::npos))
+    return;
+  Out.resize(Start);
+  Out.append(Raw);
+}
+
 std::string ResultFieldValue(std::string_view Raw, bool HitList) {
-  std::string Inner;
-  if (!DequoteToken(Raw, Inner)) return std::string(Raw);
-  if (HitList && Inner.find_first_of("\"\t\r\n") == std::string::npos) return std::string(Raw);
-  return Inner;
+  std::string Value;
+  AppendResultFieldValue(Value, Raw, HitList);
+  return Value;
 }
 
 std::string QuotedResultField(std::string_view Value) {
@@ -79,11 +90,13 @@ std::string ResultFieldText(std::string_view Value, bool HitList) {
 void SplitResultRecord(std::string_view Record, std::vector<std::string_view>& Fields) {
   Fields.clear();
   std::size_t Start = 0;
-  bool InQuote = false;
   for (std::size_t I = 0; I < Record.size(); ++I) {
     if (Record[I] == '"') {
-      InQuote = !InQuote;
-    } else if (Record[I] == '\t' && !InQuote) {
+      // A quoted section: on to its closing quote (a doubled quote closes
+      // the section and opens the next).
+      I = Record.find('"', I + 1);
+      if (I == std::string_view::npos) break;
+    } else if (Record[I] == '\t') {
       Fields.push_back(Record.substr(Start, I - Start));
       Start = I + 1;
     }
@@ -118,11 +131,12 @@ bool TResultFileReader::ReadHeader(std::vector<std::string>& Names) {
 }
 
 bool TResultFileReader::ReadRecord(std::string& Record) {
-  TLine First;
+  TLine& First = FLine;
   if (!NextLine(First)) return false;
-  TRecordScan Scan;
-  Scan.Feed(First.Text);
-  if (Scan.InQuote) {
+  // An odd number of quotes leaves a quoted section open at the line's end.
+  if (std::count(First.Text.begin(), First.Text.end(), '"') % 2 != 0) {
+    TRecordScan Scan;
+    Scan.Feed(First.Text);
     // Perhaps a value with line breaks: take the following lines while the
     // quoted section stays open, then keep them only if the record is whole.
     std::vector<TLine> Taken;
@@ -145,7 +159,8 @@ bool TResultFileReader::ReadRecord(std::string& Record) {
     }
     for (auto It = Taken.rbegin(); It != Taken.rend(); ++It) FPending.push_back(std::move(*It));
   }
-  Record = std::move(First.Text);
+  // Swapped, so that both texts keep their memory for the next records.
+  Record.swap(First.Text);
   MakeUtf8(Record);
   return true;
 }

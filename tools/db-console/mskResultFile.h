@@ -30,6 +30,8 @@ inline constexpr std::string_view ResultHitListColumn = "HitTagets";
 
 // The value of a field given as its raw text (quotes kept).
 [[nodiscard]] std::string ResultFieldValue(std::string_view Raw, bool HitList);
+// Appends that value to Out.
+void AppendResultFieldValue(std::string& Out, std::string_view Raw, bool HitList);
 // The text that ResultFieldValue reads back as Value: Value itself where it
 // stands for itself, else Value in double quotes with inner quotes doubled.
 [[nodiscard]] std::string ResultFieldText(std::string_view Value, bool HitList);
@@ -57,6 +59,7 @@ class TResultFileReader {
   bool NextLine(TLine& Line);
 
   TLineReader FLines;
+  TLine FLine;                // the line read last
   std::vector<TLine> FPending;  // lines read ahead, the next one last
   std::size_t FFieldCount = 0;
 };

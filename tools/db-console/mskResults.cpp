@@ -79,71 +79,67 @@ std::string QuotedIdentifier(const std::string& Name) {
   return R + "`";
 }
 
-// Inserts the rows of an import in groups: one statement for BatchRows rows
-// at a time, and row by row where a group fails (or for a last, smaller
-// group), so that every refused row is reported as if each row had been
-// inserted on its own.
+// Inserts the rows of an import in groups: up to BatchRows rows (and about
+// BatchBytes of values) in one round trip, and row by row where the server
+// refuses a group, so that every refused row is reported as if each row had
+// been inserted on its own.
 class TResultInserter {
  public:
-  // Prepares the one-row statement Insert + Row; raises EDatabaseError when
-  // the server refuses it.
-  TResultInserter(const std::string& Insert, const std::string& Row, std::size_t Columns)
-      : FInsert(Insert), FRow(Row), FColumns(Columns), FSingle(Insert + Row),
-        FBatchRows(std::max<std::size_t>(1, std::min<std::size_t>(MaxBatchRows, 65535 / Columns))),
-        FValues(FBatchRows * Columns), FViews(FBatchRows * Columns) {}
+  // Prepares Insert, the statement for one row with Columns parameters;
+  // raises EDatabaseError when the server refuses it.
+  TResultInserter(const std::string& Insert, std::size_t Columns)
+      : FStatement(Insert), FColumns(Columns) {}
 
-  // Room for the values of row Row (Columns of them); the group is written
-  // when it is full.
-  std::string* NextRow(int64_t Row) {
-    if (FRows.size() == FBatchRows) Flush();
+  // Adds row Row of the file: the values of its raw fields (Record's
+  // fields, one per column). The group held is written first when it is
+  // full.
+  void Add(int64_t Row, std::string_view Record, const std::vector<std::string_view>& Raw,
+           const std::vector<bool>& HitList) {
+    if (FRows.size() == BatchRows || (!FRows.empty() && FBytes.size() + Record.size() > BatchBytes))
+      Flush();
     FRows.push_back(Row);
-    return &FValues[(FRows.size() - 1) * FColumns];
+    for (std::size_t J = 0; J < FColumns; ++J) {
+      AppendResultFieldValue(FBytes, Raw[J], HitList[J]);
+      FEnds.push_back(FBytes.size());
+    }
   }
 
   // Writes the rows held.
   void Flush() {
     const std::size_t N = FRows.size();
     if (N == 0) return;
-    for (std::size_t I = 0; I < N * FColumns; ++I) FViews[I] = FValues[I];
-    bool Done = false;
-    if (N == FBatchRows && N > 1) {
-      if (!FBatch) {
-        std::string SQL = FInsert;
-        for (std::size_t I = 0; I < N; ++I) SQL += (I ? ", " : "") + FRow;
-        try {
-          FBatch = std::make_unique<TTextStatement>(SQL);
-        } catch (const EDatabaseError& E) {
-          if (E.ConnectionLost()) throw;
-          FBatchRows = 1;  // the server takes no groups: row by row from now on
-        }
-      }
-      if (FBatch) {
-        Done = FBatch->Execute(FViews) == static_cast<int64_t>(N);
-      }
+    FViews.resize(N * FColumns);
+    std::size_t Begin = 0;
+    for (std::size_t I = 0; I < FViews.size(); ++I) {
+      FViews[I] = std::string_view(FBytes).substr(Begin, FEnds[I] - Begin);
+      Begin = FEnds[I];
     }
-    if (!Done) {
-      std::vector<std::string_view> One(FColumns);
-      for (std::size_t R = 0; R < N; ++R) {
-        std::copy_n(FViews.begin() + R * FColumns, FColumns, One.begin());
-        if (FSingle.Execute(One) != 1)
-          WriteMessage("ERROR when inserting result: row " + IntToStr(FRows[R]) + " - " +
-                       LastDBError());
+    std::size_t Stored = 0;
+    if (FStatement.Execute(FViews.data(), N, Stored) < 0) {
+      // One row alone has been tried already; a group again row by row from
+      // the first row it did not store.
+      for (std::size_t R = Stored; R < N; ++R) {
+        std::size_t One = 0;
+        if (N > 1 && FStatement.Execute(FViews.data() + R * FColumns, 1, One) == 1) continue;
+        WriteMessage("ERROR when inserting result: row " + IntToStr(FRows[R]) + " - " +
+                     LastDBError());
       }
     }
     FRows.clear();
+    FBytes.clear();
+    FEnds.clear();
   }
 
  private:
-  static constexpr std::size_t MaxBatchRows = 100;
+  static constexpr std::size_t BatchRows = 1000;
+  static constexpr std::size_t BatchBytes = 512 * 1024;
 
-  std::string FInsert, FRow;
+  TTextStatement FStatement;
   std::size_t FColumns;
-  TTextStatement FSingle;
-  std::unique_ptr<TTextStatement> FBatch;
-  std::size_t FBatchRows;
-  std::vector<std::string> FValues;
+  std::vector<int64_t> FRows;         // the file's row number of each row held
+  std::string FBytes;                 // their values, one after the other
+  std::vector<std::size_t> FEnds;     // where each value ends in FBytes
   std::vector<std::string_view> FViews;
-  std::vector<int64_t> FRows;
 };
 
 }  // namespace
@@ -235,10 +231,10 @@ void ImportResults(const std::string& FileName, bool Clear) {
   }
   // Prepared before anything is emptied, so that a file whose columns the
   // table does not have changes nothing.
-  const std::string Insert = "insert into `Result` (" + Columns + ") values ";
+  const std::string Insert = "insert into `Result` (" + Columns + ") values (" + Marks + ")";
   std::unique_ptr<TResultInserter> Inserter;
   try {
-    Inserter = std::make_unique<TResultInserter>(Insert, "(" + Marks + ")", Names.size());
+    Inserter = std::make_unique<TResultInserter>(Insert, Names.size());
   } catch (const EDatabaseError&) {
     WriteMessage("ERROR in source file \"" + FileName + "\" - " + LastDBError());
     return;
@@ -254,8 +250,7 @@ void ImportResults(const std::string& FileName, bool Clear) {
       WriteMessage("ERROR: wrong fields count in row " + IntToStr(Row));
       continue;
     }
-    std::string* Values = Inserter->NextRow(Row);
-    for (std::size_t J = 0; J < Raw.size(); ++J) Values[J] = ResultFieldValue(Raw[J], HitList[J]);
+    Inserter->Add(Row, Record, Raw, HitList);
   }
   Inserter->Flush();
 }

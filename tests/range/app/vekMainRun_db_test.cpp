@@ -169,7 +169,7 @@ TEST_F(MainWindowRun, AServerLostDuringARelayLosesNoResult) {
   PrepareAndStart();
   Shoot(0, 3);
   Shoot(1, 1);
-  ASSERT_TRUE(Server->Halt());
+  ASSERT_TRUE(Server->Halt()) << Server->Error();
 
   ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 1; }));
   ASSERT_EQ(1u, Prompter.Prompts.size());
@@ -206,7 +206,7 @@ TEST_F(MainWindowRun, AServerLostDuringARelayLosesNoResult) {
   EXPECT_TRUE(F.isVisible());
 
   // Back: relay 1 is stored as the start of relay 2 goes on.
-  ASSERT_TRUE(Server->Restart());
+  ASSERT_TRUE(Server->Restart()) << Server->Error();
   F.actExerciseStart->trigger();
   EXPECT_TRUE(F.UnsavedResults().empty());
   EXPECT_EQ((std::vector<std::string>{"0|Олег|Коваль|1|A|АК-74|стрілець|\"1:3,10\"|3|0|",

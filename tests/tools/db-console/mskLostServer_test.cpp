@@ -79,7 +79,7 @@ TEST_F(TMaskelLostServer, AResultImportStopsAtOnceAndSaysWhatItStored) {
   std::string Stored;
   const TMaskelRun R = KillServerDuring(*P, "Result", Stored);
   EXPECT_EQ(1, R.ExitCode);
-  // The rows go in groups of 100: the group of row 10050 was not stored.
+  // The rows go in groups of 1000: the group of row 10050 was not stored.
   EXPECT_EQ("10000", Stored);
   const std::string Last = "The command broke off after storing " + Stored + " rows\n";
   ASSERT_GE(R.Output.size(), Last.size());

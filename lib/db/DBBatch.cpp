@@ -1,0 +1,101 @@
+#include "DBBatch.h"
+
+#include <mysql.h>
+
+#include <cstring>
+
+namespace {
+
+// The statement's last error as EDatabaseError.
+EDatabaseError StmtError(MYSQL_STMT* St) {
+  std::string Msg = mysql_stmt_error(St);
+  if (Msg.empty()) Msg = "Unknown database error";
+  return EDatabaseError(std::move(Msg), mysql_stmt_errno(St), mysql_stmt_sqlstate(St));
+}
+
+// True when the server of H runs a statement for a set of rows at once:
+// a MariaDB server (it clears CLIENT_MYSQL) that offers bulk operations.
+bool HasBulkExecution(MYSQL* H) {
+  unsigned long Caps = 0, Extended = 0;
+  if (mariadb_get_infov(H, MARIADB_CONNECTION_SERVER_CAPABILITIES, &Caps) != 0 ||
+      mariadb_get_infov(H, MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &Extended) != 0)
+    return false;
+  return (Caps & CLIENT_MYSQL) == 0 && (Extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32)) != 0;
+}
+
+}  // namespace
+
+TDBBatch::TDBBatch(TDBConnection& Connection, std::string_view SQL) {
+  Connection.CheckConnected();
+  MYSQL* H = Connection.Handle();
+  FStmt = mysql_stmt_init(H);
+  if (!FStmt) Connection.RaiseLastError();
+  if (mysql_stmt_prepare(FStmt, SQL.data(), SQL.size()) != 0) {
+    const EDatabaseError E = StmtError(FStmt);
+    mysql_stmt_close(FStmt);
+    FStmt = nullptr;
+    throw E;
+  }
+  FParams = mysql_stmt_param_count(FStmt);
+  FBulk = FParams > 0 && HasBulkExecution(H);
+  FBinds.resize(FParams);
+}
+
+TDBBatch::~TDBBatch() {
+  if (FStmt) mysql_stmt_close(FStmt);
+}
+
+void TDBBatch::Bind(const std::string_view* Values, std::size_t Rows) {
+  static const char Empty = 0;
+  if (Rows > FCapacity) {
+    FCapacity = Rows;
+    FData.resize(FParams * FCapacity);
+    FLengths.resize(FParams * FCapacity);
+  }
+  for (std::size_t P = 0; P < FParams; ++P) {
+    const char** Data = &FData[P * FCapacity];
+    unsigned long* Lengths = &FLengths[P * FCapacity];
+    for (std::size_t R = 0; R < Rows; ++R) {
+      const std::string_view V = Values[R * FParams + P];
+      // A view without data is the empty text (a null buffer would bind NULL).
+      Data[R] = V.data() ? V.data() : &Empty;
+      Lengths[R] = V.size();
+    }
+    MYSQL_BIND& B = FBinds[P];
+    std::memset(&B, 0, sizeof B);
+    B.buffer_type = MYSQL_TYPE_STRING;
+    B.length = Lengths;
+    if (Rows > 1) {
+      B.buffer = Data;  // one pointer per row
+    } else {
+      B.buffer = const_cast<char*>(Data[0]);
+      B.buffer_length = Lengths[0];
+    }
+  }
+  const unsigned int ArraySize = Rows > 1 ? static_cast<unsigned int>(Rows) : 0;
+  if (mysql_stmt_attr_set(FStmt, STMT_ATTR_ARRAY_SIZE, &ArraySize) != 0 ||
+      (FParams > 0 && mysql_stmt_bind_param(FStmt, FBinds.data()) != 0))
+    throw StmtError(FStmt);
+}
+
+int64_t TDBBatch::Run() {
+  if (mysql_stmt_execute(FStmt) != 0) throw StmtError(FStmt);
+  return static_cast<int64_t>(mysql_stmt_affected_rows(FStmt));
+}
+
+int64_t TDBBatch::Execute(const std::string_view* Values, std::size_t Rows, std::size_t& Stored) {
+  Stored = 0;
+  int64_t Changed = 0;
+  if (Rows == 1 || (FBulk && Rows > 0)) {
+    Bind(Values, Rows);
+    Changed = Run();
+    Stored = Rows;
+    return Changed;
+  }
+  for (std::size_t R = 0; R < Rows; ++R) {
+    Bind(Values + R * FParams, 1);
+    Changed += Run();
+    Stored = R + 1;
+  }
+  return Changed;
+}

@@ -1,0 +1,64 @@
+// DBBatch: one prepared statement with text parameters, run for many rows
+// of values in one round trip.
+//
+// The rows go to the server as one bulk execution (the client library's
+// array binding of parameters): a MariaDB server runs the statement once for
+// every row, as a single statement, so that on a transactional table a row
+// it refuses undoes the rows of the same call. A server without bulk
+// execution (MySQL, old MariaDB) gets the rows one statement at a time, and
+// there a refused row leaves the rows before it stored; Execute says how
+// many were.
+//
+// Every value is bound as a text (bytes as they are, never NULL); the
+// server converts it to the column's type as it would a quoted literal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "DBConnection.h"
+
+struct st_mysql_stmt;
+struct st_mysql_bind;
+
+class TDBBatch {
+ public:
+  // Prepares SQL on the open Connection; raises EDatabaseError with the
+  // server's text when the server refuses it.
+  TDBBatch(TDBConnection& Connection, std::string_view SQL);
+  ~TDBBatch();
+  TDBBatch(const TDBBatch&) = delete;
+  TDBBatch& operator=(const TDBBatch&) = delete;
+
+  // The number of parameters ("?") of the statement.
+  [[nodiscard]] std::size_t ParamCount() const { return FParams; }
+  // True when the server takes a row set in one round trip.
+  [[nodiscard]] bool Bulk() const { return FBulk; }
+
+  // Runs the statement for Rows rows of values: Values holds ParamCount()
+  // texts per row, row after row (views that must stay valid for the call).
+  // Returns the rows the statement changed. Stored := the rows of the call,
+  // from the first on, that are stored: all of them, or, when the server
+  // refuses the set (EDatabaseError; a lost connection among them:
+  // ConnectionLost), those that stay stored nonetheless. One row runs as an
+  // ordinary execution, with the server's usual message.
+  int64_t Execute(const std::string_view* Values, std::size_t Rows, std::size_t& Stored);
+
+ private:
+  // Binds Rows rows of Values (array binding when Rows > 1).
+  void Bind(const std::string_view* Values, std::size_t Rows);
+  // Runs the bound statement and returns the rows it changed; raises the
+  // statement's error.
+  int64_t Run();
+
+  st_mysql_stmt* FStmt = nullptr;
+  std::size_t FParams = 0;
+  bool FBulk = false;
+  // Per parameter, FCapacity entries each: data pointers and lengths.
+  std::vector<const char*> FData;
+  std::vector<unsigned long> FLengths;
+  std::size_t FCapacity = 0;
+  std::vector<st_mysql_bind> FBinds;
+};
