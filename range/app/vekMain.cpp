@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTabWidget>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -68,6 +70,33 @@ void HookInvokerToEventLoop() {
       QMetaObject::invokeMethod(App, [] { MainInvoker().ProcessPending(); }, Qt::QueuedConnection);
   });
 }
+
+// A one-line label that makes do with the room it gets: a text too long
+// for it is shown cut with "…", and the whole text comes up as its hint.
+class TElidingLabel : public QLabel {
+ public:
+  explicit TElidingLabel(const QString& Text, QWidget* Parent) : QLabel(Text, Parent) {}
+  [[nodiscard]] QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    style()->drawItemText(&P, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), Shown(),
+                          foregroundRole());
+  }
+  bool event(QEvent* Event) override {
+    if (Event->type() == QEvent::ToolTip && toolTip().isEmpty() && Shown() != text()) {
+      QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), text(), this);
+      return true;
+    }
+    return QLabel::event(Event);
+  }
+
+ private:
+  [[nodiscard]] QString Shown() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+  }
+};
 
 QAction* NewAction(QObject* Owner, const char* Name, const char* Caption, QStyle::StandardPixmap Icon = QStyle::SP_CustomBase) {
   auto* A = new QAction(QString::fromUtf8(Caption), Owner);
@@ -210,14 +239,18 @@ void TfrmMain::CreateFrame() {
   pnlInfo->setAutoFillBackground(true);
   auto* IL = new QHBoxLayout(pnlInfo);
   IL->setContentsMargins(4, 2, 4, 2);
-  lblInfo = new QLabel(QStringLiteral("?"), pnlInfo);
+  // The module's state takes the room the countdown leaves; either is
+  // shown cut, never covered, when the window is too narrow for its text.
+  lblInfo = new TElidingLabel(QStringLiteral("?"), pnlInfo);
   lblInfo->setObjectName("lblInfo");
+  lblInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   lblInfo->installEventFilter(this);
-  lblExerciseCountdown = new QLabel(pnlInfo);
+  lblExerciseCountdown = new TElidingLabel(QString(), pnlInfo);
   lblExerciseCountdown->setObjectName("lblExerciseCountdown");
+  lblExerciseCountdown->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   lblExerciseCountdown->hide();
   IL->addWidget(lblInfo, 1);
-  IL->addWidget(lblExerciseCountdown, 0, Qt::AlignRight);
+  IL->addWidget(lblExerciseCountdown);
   pmnuGear = new QMenu(pnlInfo);
   pmnuGear->setObjectName("pmnuGear");
   pmnuGear->addAction(actGearSettings);

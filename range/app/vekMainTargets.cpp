@@ -484,7 +484,7 @@ bool TVekTargetsPage::eventFilter(QObject* Watched, QEvent* Event) {
   } else if (Watched == M.gridTargets->viewport() && Type == QEvent::MouseButtonDblClick) {
     RunAction([this] { gridTargetsDblClick(); });
     return true;
-  } else if (Type == QEvent::MouseButtonRelease && Watched == M.lblImitation) {
+  } else if (Type == QEvent::MouseButtonRelease && Watched == M.lblImitation && M.lblImitation->isEnabled()) {
     lblImitationClick();
   } else if (Type == QEvent::MouseButtonRelease && Watched == M.lblHeaterLevelLabel) {
     lblHeaterLevelLabelClick();

@@ -9,8 +9,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QAbstractSpinBox>
@@ -26,9 +29,12 @@
 #include "AppDbTest.h"
 #include "HttpsTestServer.h"
 #include "IniFiles.h"
+#include "vekAbout.h"
+#include "vekDBGrid.h"
 #include "vekDBUtils.h"
 #include "vekInit.h"
 #include "vekLocality.h"
+#include "vekNameEdit.h"
 #include "vekProgramVersions.h"
 #include "vekSession.h"
 #include "vekSubUnitsEdit.h"
@@ -597,6 +603,101 @@ TEST_F(InitTest, ImportedAndEditedSubUnitsAreChosen) {
   EXPECT_EQ("", Text(F.cmbUnit));
   EXPECT_EQ("", Text(F.cmbSubUnit));
   EXPECT_EQ(-1, F.cmbSubUnit->findText("2 взвод"));
+}
+
+// A click on the logo opens the about box over the dialog, with the
+// product's logo rather than the application's icon; a click elsewhere in
+// the header opens nothing.
+TEST_F(InitTest, LogoClickShowsTheAboutBoxOverTheDialog) {
+  const TKrovelVersion Version;
+  const QIcon SavedIcon = QApplication::windowIcon();
+  QPixmap Red(64, 64);
+  Red.fill(Qt::red);
+  QApplication::setWindowIcon(QIcon(Red));
+  TfrmInit F;
+  F.show();
+  {
+    const testenv::TNoModal None;
+    QTest::mouseClick(F.lblProgramName, Qt::LeftButton);
+  }
+  QWidget* Owner = nullptr;
+  QColor Logo;
+  std::string Title;
+  testenv::OnModal<TfrmAbout>([&](TfrmAbout& A) {
+    Owner = A.parentWidget();
+    Logo = A.imgLogo->pixmap(Qt::ReturnByValue).toImage().pixelColor(32, 32);
+    Title = A.lblProgramName->text().toStdString();
+    A.reject();
+  });
+  QTest::mouseClick(F.imgLogo, Qt::LeftButton);
+  QApplication::setWindowIcon(SavedIcon);
+  EXPECT_EQ(&F, Owner);
+  EXPECT_TRUE(Logo.isValid());
+  EXPECT_NE(QColor(Qt::red), Logo);
+  EXPECT_EQ(Text(F.lblProgramName), Title);
+  EXPECT_TRUE(F.isVisible());
+}
+
+// The head-of-shooting and operator buttons open the name editor over the
+// dialog. A name added and picked there is chosen (the operators sorted);
+// a cancelled editor still leaves its changes in the list: another name
+// renamed, the chosen one kept; the chosen name deleted, none chosen and OK
+// disabled.
+TEST_F(InitTest, NameEditorsRefillTheirListsAndChooseThePickedName) {
+  const struct {
+    const char* Name;
+    QComboBox* TfrmInit::*List;
+    QToolButton* TfrmInit::*Button;
+    int32_t Other;  // the record of a name not chosen (CompleteForm)
+    std::vector<std::string> Added, Renamed;
+  } Cases[] = {{"head of shooting", &TfrmInit::cmbHeadShooting, &TfrmInit::sbtnHeadShootingEdit, 1,
+                {"Коваленко", "Бойко", "Андрієнко"}, {"Ярошенко", "Бойко", "Андрієнко"}},
+               {"operator", &TfrmInit::cmbOperator, &TfrmInit::sbtnOperatorEdit, 2,
+                {"Андрієнко", "Антонюк", "Мороз"}, {"Андрієнко", "Мороз", "Ярошенко"}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto F = CompleteForm();
+    QComboBox* List = (*F).*C.List;
+    QToolButton* Button = (*F).*C.Button;
+    const auto InEditor = [&](const std::function<void(TfrmNameEdit&)>& Step) {
+      testenv::OnModal<TfrmNameEdit>([&F, Step](TfrmNameEdit& E) {
+        EXPECT_EQ(F.get(), E.parentWidget());
+        Step(E);
+      });
+      Button->click();
+    };
+
+    Dialogs.Answer("Андрієнко");
+    InEditor([](TfrmNameEdit& E) {
+      E.actAdd->trigger();
+      E.dbgrid->SelectRecord(3);
+      E.actUse->trigger();
+    });
+    EXPECT_EQ(C.Added, Items(List));
+    EXPECT_EQ("Андрієнко", Text(List));
+    EXPECT_TRUE(F->bbtnOK->isEnabled());
+
+    Dialogs.Answer("Ярошенко");
+    InEditor([&C](TfrmNameEdit& E) {
+      E.dbgrid->SelectRecord(C.Other);
+      E.actEdit->trigger();
+      E.reject();
+    });
+    EXPECT_EQ(C.Renamed, Items(List));
+    EXPECT_EQ("Андрієнко", Text(List));
+    EXPECT_TRUE(F->bbtnOK->isEnabled());
+
+    Prompter.Answer(mrYes);
+    InEditor([](TfrmNameEdit& E) {
+      E.dbgrid->SelectRecord(3);
+      E.actDelete->trigger();
+      E.reject();
+    });
+    EXPECT_EQ(-1, List->findText("Андрієнко"));
+    EXPECT_EQ("", Text(List));
+    EXPECT_FALSE(F->bbtnOK->isEnabled());
+    EXPECT_TRUE(Dialogs.Answers.empty());
+  }
 }
 
 class InitLocalityTest : public InitTest {

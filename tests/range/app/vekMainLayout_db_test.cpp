@@ -1,10 +1,15 @@
 // The main window's layout offscreen, on the private server and the
 // simulated radio module, at the screen sizes the range is run on: the
 // targets keep their places on the range view whatever the window's size,
-// also while its page is hidden.
+// also while its page is hidden; the status bar's two texts never cover
+// each other.
 #include <gtest/gtest.h>
 
+#include <QFrame>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QTabWidget>
+#include <QToolTip>
 
 #include <string>
 #include <vector>
@@ -119,6 +124,45 @@ TEST_F(WindowLayoutRadio, TargetsKeepTheirPlacesAtEveryWindowSize) {
     Form.reset();
     Radio.reset();
     ResetSessionParams();
+  }
+}
+
+// While a run counts down, at the screens' sizes, at the width where the
+// countdown ran into the module's state and at the window's least width:
+// the two texts lie side by side in the status bar. The countdown is whole
+// wherever the bar has room for it; the module's state, cut short, shows
+// whole as the label's hint.
+TEST_F(WindowLayoutRadio, StatusBarTextsNeverCoverEachOther) {
+  StartRange(2);
+  TfrmMain& F = *Form;
+  ASSERT_TRUE(StepUntil([&] { return F.lblInfo->text().startsWith(QString::fromUtf8("Модуль")); }));
+  ASSERT_TRUE(EnabledAfterIdle(F.actExercisePrepare));
+  F.actExercisePrepare->trigger();
+  ASSERT_TRUE(StepUntil([&] { return EnabledAfterIdle(F.actExerciseStart); }));
+  F.actExerciseStart->trigger();
+  F.tmrExerciseCountdownTimer();
+  ASSERT_TRUE(F.lblExerciseCountdown->isVisible());
+  ASSERT_FALSE(F.lblExerciseCountdown->text().isEmpty());
+
+  for (const QSize& S : {ScreenSizes[0], ScreenSizes[1], ScreenSizes[2], QSize(983, 600), ScreenSizes[3],
+                         QSize(F.minimumWidth(), 600)}) {
+    SCOPED_TRACE(SizeText(S));
+    F.resize(S);
+    ASSERT_TRUE(WaitUntil([&] { return F.width() == S.width() && F.pnlInfo->width() == S.width(); }))
+        << SizeText(F.size());
+    const auto Place = [&](QWidget* W) { return QRect(W->mapTo(F.pnlInfo, QPoint(0, 0)), W->size()); };
+    const QRect Info = Place(F.lblInfo), Countdown = Place(F.lblExerciseCountdown);
+    EXPECT_LT(Info.right(), Countdown.left());
+    EXPECT_TRUE(F.pnlInfo->contentsRect().contains(Info.united(Countdown)));
+    if (S.width() < ScreenSizes[3].width()) continue;
+    EXPECT_GE(Countdown.width(), F.lblExerciseCountdown->fontMetrics().horizontalAdvance(F.lblExerciseCountdown->text()));
+    const bool Cut = Info.width() < F.lblInfo->fontMetrics().horizontalAdvance(F.lblInfo->text());
+    ASSERT_TRUE(Cut || S.width() > 983);
+    if (!Cut) continue;
+    QHelpEvent Hint(QEvent::ToolTip, QPoint(2, 2), F.lblInfo->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(F.lblInfo, &Hint);
+    EXPECT_EQ(F.lblInfo->text(), QToolTip::text());
+    QToolTip::hideText();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QDoubleSpinBox>
 #include <QFont>
 #include <QHeaderView>
@@ -22,7 +23,9 @@
 #include <vector>
 
 #include "RadioRangeTest.h"
+#include "ModalDriver.h"
 #include "TargetsPageTest.h"
+#include "vekSettings.h"
 
 namespace {
 
@@ -564,6 +567,86 @@ TEST_F(TargetsPageUnit, ExpertModeShowsSettingsAndLockPull) {
     EXPECT_EQ(Expert, Action("actTargetSettings")->isVisible());
     EXPECT_EQ(Expert, Action("actLockPull")->isVisible());
     EXPECT_EQ(!Expert, Page->findChild<QCheckBox*>("cbxLockPull")->isHidden());
+  }
+}
+
+// The settings action opens the device settings for the connected targets
+// of the selection alone; with none connected it is disabled and opens
+// nothing.
+TEST_F(TargetsPageUnit, SettingsOpenForTheConnectedSelectedTargets) {
+  Host.Expert = true;
+  MakePage();
+  Add(1)->InfoExtra = 26;
+  Add(2)->SetDisconnected();
+  Add(3)->InfoExtra = 12;
+  const struct {
+    uint8_t First, Last;
+    const char* Heading;
+    bool NumberRow;
+    int ChannelLimit;
+  } Cases[] = {{1, 3, "Для цілей №№1, 3", false, 12}, {2, 3, "Для цілі №3", true, 12}, {1, 1, "Для цілі №1", true, 26}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Heading);
+    SelectNumbers(C.First, C.Last);
+    int Opened = 0;
+    testenv::OnModal<TfrmSettings>([&](TfrmSettings& D) {
+      ++Opened;
+      EXPECT_EQ(C.Heading, D.lblTargets->text().toStdString());
+      EXPECT_EQ(C.NumberRow, D.pnlTargetID->isVisibleTo(&D));
+      EXPECT_EQ(C.ChannelLimit, D.udnChannel->maximum());
+      D.reject();
+    });
+    Run("actTargetSettings");
+    EXPECT_EQ(1, Opened);
+  }
+  SelectNumbers(2, 2);
+  const testenv::TNoModal None;
+  Run("actTargetSettings");
+  EXPECT_FALSE(Action("actTargetSettings")->isEnabled());
+  EXPECT_EQ(0, None.Seen());
+}
+
+// A click on the imitation label and on the heater level label pops up the
+// panel's menu at the pointer (the imitation's only while its panel is on);
+// its item does what it says.
+TEST_F(TargetsPageUnit, LabelClicksPopUpTheirMenusAtThePointer) {
+  Page->resize(1200, 600);
+  Page->show();
+  // Off while the parameters are not applied, as the panel's own menu is.
+  auto* Imitation = Page->findChild<QLabel*>("lblImitation");
+  ASSERT_FALSE(Imitation->isEnabled());
+  QTest::mouseClick(Imitation, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_FALSE(Page->findChild<QMenu*>("pmnuImitation")->isVisible());
+  Page->findChild<QCheckBox*>("cbxApplyTargetParams")->setChecked(true);
+  auto* Level = Page->findChild<QSlider*>("trbrHeaterLevel");
+  const struct {
+    const char* Label;
+    const char* Menu;
+    std::function<void()> Change;
+    std::function<bool()> Reset;
+  } Cases[] = {{"lblImitation", "pmnuImitation",
+                [&] { Page->findChild<QCheckBox*>("cbxImitationSound")->setChecked(true); },
+                [&] { return Page->GetImitationFlags() == 0; }},
+               {"lblHeaterLevelLabel", "pmnuHeaterLevel", [&] { Level->setValue(40); },
+                [&] { return Level->value() == 127 && SessionParams.HeaterLevel() == 127; }}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Label);
+    C.Change();
+    ASSERT_FALSE(C.Reset());
+    auto* Label = Page->findChild<QLabel*>(C.Label);
+    auto* Menu = Page->findChild<QMenu*>(C.Menu);
+    ASSERT_TRUE(Label && Menu);
+    const QPoint Pointer = Label->mapToGlobal(QPoint(3, 3));
+    QCursor::setPos(Pointer);
+    QTest::mouseClick(Label, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_TRUE(Menu->isVisible());
+    EXPECT_EQ(Pointer.y(), Menu->y());
+    EXPECT_TRUE(Menu->geometry().contains(Pointer)) << Menu->x() << " " << Pointer.x();
+    ASSERT_EQ(1, Menu->actions().size());
+    QAction* Item = Menu->actions()[0];
+    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+    EXPECT_FALSE(Menu->isVisible());
+    EXPECT_TRUE(C.Reset());
   }
 }
 

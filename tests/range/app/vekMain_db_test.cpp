@@ -12,12 +12,15 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MainWindowTest.h"
 #include "vekGroundWidget.h"
 #include "vekMainTargets.h"
+#include "vekSettings.h"
 #include "vekVersionInfo.h"
 
 namespace {
@@ -139,6 +142,78 @@ TEST_F(MainWindow, GearStatusFollowsTheRadioLink) {
   Radio->ReopenPort();
   ASSERT_TRUE(StepUntil([&] { return Str(F.lblInfo->text()).find("мережа: 13A20040A1B2C3, назва:") != std::string::npos; }))
       << Str(F.lblInfo->text());
+}
+
+// Whether another thread finds the range view's lock taken.
+bool LockedElsewhere(std::recursive_mutex& Lock) {
+  bool Got = false;
+  std::thread([&] {
+    Got = Lock.try_lock();
+    if (Got) Lock.unlock();
+  }).join();
+  return !Got;
+}
+
+// In expert mode with the control device found, a double click on the
+// module's state and the status bar's menu item open the control device's
+// settings, the range view locked while they are open and free again
+// afterwards. Without the device, or without expert mode, neither opens
+// anything.
+TEST_F(MainWindow, InfoDoubleClickAndGearMenuOpenTheControlDeviceSettings) {
+  for (const bool Expert : {false, true}) {
+    SCOPED_TRACE(Expert ? "expert" : "plain");
+    NewSession(2, Expert);
+    StartRadio(2);
+    OpenWindow();
+    TfrmMain& F = *Form;
+    F.show();
+    ASSERT_TRUE(StepUntil([&] { return Ready(1) && Ready(2) && Str(F.lblInfo->text()).rfind("Модуль", 0) == 0; }));
+    if (!Expert) {
+      const testenv::TNoModal None;
+      QTest::mouseDClick(F.lblInfo, Qt::LeftButton);
+      EXPECT_FALSE(F.actGearSettings->isEnabled());
+      EXPECT_EQ(0, None.Seen());
+      Form.reset();
+      Radio.reset();
+      ResetSessionParams();
+      continue;
+    }
+    int Opened = 0;
+    const auto Expect = [&] {
+      testenv::OnModal<TfrmSettings>([&](TfrmSettings& D) {
+        ++Opened;
+        EXPECT_EQ("Для Пристрою Керування", Str(D.lblTargets->text()));
+        EXPECT_FALSE(D.pnlTargetID->isVisibleTo(&D));
+        EXPECT_FALSE(D.pnlSensor->isVisibleTo(&D));
+        EXPECT_EQ(std::to_string(radiosim::TSimModule::ModuleID), Str(D.lblChannelOrig->text()));
+        EXPECT_TRUE(LockedElsewhere(F.Ground().Lock()));
+        D.reject();
+      });
+    };
+    Expect();
+    QTest::mouseDClick(F.lblInfo, Qt::LeftButton);
+    EXPECT_EQ(1, Opened);
+    EXPECT_TRUE(WaitUntil([&] { return !LockedElsewhere(F.Ground().Lock()); }));
+
+    ASSERT_TRUE(EnabledAfterIdle(F.actGearSettings));
+    emit F.pnlInfo->customContextMenuRequested(QPoint(4, 4));
+    ASSERT_TRUE(F.pmnuGear->isVisible());
+    ASSERT_EQ(1, F.pmnuGear->actions().size());
+    QAction* Item = F.pmnuGear->actions()[0];
+    EXPECT_EQ("Налаштування...", Str(Item->text()));
+    Expect();
+    QTest::mouseClick(F.pmnuGear, Qt::LeftButton, {}, F.pmnuGear->actionGeometry(Item).center());
+    EXPECT_EQ(2, Opened);
+    EXPECT_TRUE(WaitUntil([&] { return !LockedElsewhere(F.Ground().Lock()); }));
+
+    // The device lost: nothing opens.
+    ASSERT_TRUE(Radio->ClosePort());
+    ASSERT_TRUE(StepUntil([&] { return F.InfoColor() == 0x00FFFFu; }));
+    const testenv::TNoModal None;
+    QTest::mouseDClick(F.lblInfo, Qt::LeftButton);
+    EXPECT_EQ(0, None.Seen());
+    EXPECT_EQ(2, Opened);
+  }
 }
 
 // What closing asks and what it leaves of the session; a heater level

@@ -199,6 +199,57 @@ TEST_F(RangeViewWidget, MouseSelectsAndDragsAndOpensMenus) {
   EXPECT_EQ(W.ShownMenu(), nullptr);
 }
 
+// A double click on a target selects it alone and asks for its details,
+// once; a drag from its second press, before the button is let go, moves
+// nothing. On empty ground it asks for none.
+TEST_F(RangeViewWidget, DoubleClickAsksForTheTargetsDetails) {
+  TVekTarget* T1 = Add(1);
+  TVekTarget* T2 = Add(2);
+  std::vector<TVekTarget*> Details;
+  G.OnTargetDetails = [&](TVekTarget* T) { Details.push_back(T); };
+  const auto DoubleClick = [&](const QPoint& P) {
+    QTest::mouseClick(&W, Qt::LeftButton, {}, P);
+    QMouseEvent Second(QEvent::MouseButtonDblClick, P, W.mapToGlobal(P), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(&W, &Second);
+  };
+  T2->SetSelected(true);
+  const int32_t Left1 = T1->Left();
+  DoubleClick(At(T1));
+  EXPECT_EQ(std::vector<TVekTarget*>{T1}, Details);
+  EXPECT_TRUE(T1->Selected());
+  EXPECT_FALSE(T2->Selected());
+  Move(At(T1) + QPoint(20, 0), Qt::LeftButton);
+  QTest::mouseRelease(&W, Qt::LeftButton, {}, At(T1) + QPoint(20, 0));
+  EXPECT_EQ(Left1, T1->Left());
+
+  Details.clear();
+  const QPoint Empty(G.FieldRect().Left + 3, G.FieldRect().Bottom - 3);
+  DoubleClick(Empty);
+  QTest::mouseRelease(&W, Qt::LeftButton, {}, Empty);
+  EXPECT_TRUE(Details.empty());
+}
+
+// The pointer leaving the view is forgotten: the view's menu from the
+// keyboard then offers no direction of the last pointer's place.
+TEST_F(RangeViewWidget, LeavingForgetsThePointersPlace) {
+  Add(1);
+  const QPoint Ground(G.FieldRect().Left + 3, G.FieldRect().Bottom - 3);  // direction 1, below the lines
+  const auto KeyMenu = [&] {
+    QTest::keyClick(&W, Qt::Key_Menu);
+    EXPECT_NE(W.ShownMenu(), nullptr);
+    QStringList Texts;
+    if (W.ShownMenu())
+      for (QAction* A : W.ShownMenu()->actions()) Texts << (A->isSeparator() ? "-" : A->text());
+    return Texts.join("|").toStdString();
+  };
+  Move(Ground, Qt::NoButton);
+  EXPECT_NE(std::string::npos, KeyMenu().find("вибраного напрямку 1"));
+  QEvent Leave(QEvent::Leave);
+  QApplication::sendEvent(&W, &Leave);
+  EXPECT_EQ("Підняти всі мішені|Опустити всі мішені", KeyMenu());
+}
+
 TEST_F(RangeViewWidget, KeysReachTheView) {
   TVekTarget* T1 = Add(1);
   TVekTarget* T2 = Add(2);
