@@ -194,7 +194,7 @@ class TVekGround : public TVekTargetHost {
   // The list, locked until UnlockTargets.
   TVekTargetList& LockTargets();
   // Takes the lock only when it is free at once.
-  bool TryLockTargets(TVekTargetList*& List);
+  [[nodiscard]] bool TryLockTargets(TVekTargetList*& List);
   void UnlockTargets();
   // The list itself; the caller holds the lock.
   [[nodiscard]] TVekTargetList& Targets() const { return *FTargets; }
