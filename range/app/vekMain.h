@@ -28,6 +28,7 @@
 #include "vekMainStaff.h"
 #include "daxInvoker.h"
 #include "keListsBase.h"
+#include "vekGroundRelay.h"
 #include "vekPurpose.h"
 #include "vekStaff.h"
 #include "vekTypes.h"
@@ -57,22 +58,6 @@ class TVekTargetsPage;
 class TVekTargetList;
 class TVekGround;
 
-// What the readiness rules found on the range view (see ExerciseReadiness).
-struct TVekReadiness {
-  int32_t ReadyCount = 0;  // N: targets in place from the start target on, plus the car and its targets
-  bool CarsReady = true;   // every car is at the far line
-  bool PrepareEnabled = false;
-  bool StartEnabled = false;
-};
-
-// The readiness rules of a run over the range view's targets (the caller
-// holds its lock): Need = the exercise's entries times Directions; preparing
-// is allowed when N > 0 and N >= Need, starting when the
-// gear is connected, the cars are ready, exactly Need targets are placed,
-// all of them down and none hit; neither while the exercise runs.
-[[nodiscard]] TVekReadiness ExerciseReadiness(TVekGround& Ground, const TVekExercise& Exercise,
-                                              int32_t StartTargetID, int32_t Directions, bool GearConnected);
-
 // A Result row of a finished relay that the database has not taken yet:
 // the shooter's place in the firing order (Seq) and the shooter as he was
 // when his relay ended.
@@ -80,16 +65,6 @@ struct TVekUnsavedResult {
   int32_t Seq = 0;
   TVekStaffItem Shooter;
 };
-
-// The mark of Score under the exercise's ratings: that of the last rating
-// (by ascending ValueMin) whose ValueMin is not above the score, rmBad when
-// there is none.
-[[nodiscard]] TVekRatingMark RatingMarkOfScore(const TVekExercise& Exercise, int32_t Score);
-
-// The hit list of direction Direction (1-based): one record per placed
-// target of that direction with hits, in list order (the caller holds the
-// range view's lock).
-void CollectDirectionHits(TVekGround& Ground, int32_t Direction, TVekHitTargetDynArray& Hits);
 
 class TfrmMain : public QMainWindow, public IVekMainHost {
   Q_OBJECT

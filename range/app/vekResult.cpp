@@ -14,6 +14,7 @@
 #include "vekDBGrid.h"
 #include "vekDBUtils.h"
 #include "vekData.h"
+#include "vekNelp2Texts.h"
 #include "vekPageAction.h"
 #include "vekReport.h"
 #include "vekStaff.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/RangeDbTest.h"
+#include "RangeDbTest.h"
 #include "DateUtils.h"
 #include "ModalDriver.h"
 #include "RecordingDialogs.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/MemoryGear.h"
-#include "../core/RangeTestBytes.h"
+#include "MemoryGear.h"
+#include "RangeTestBytes.h"
 #include "RadioRange.h"
 #include "TestClock.h"
 #include "vekDispatcher.h"

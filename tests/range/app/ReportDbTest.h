@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../core/RangeDbTest.h"
+#include "RangeDbTest.h"
 #include "DateUtils.h"
 #include "RecordingDialogs.h"
 #include "RecordingPrompter.h"

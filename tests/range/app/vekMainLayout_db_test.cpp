@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/GroundUseFixture.h"
+#include "GroundUseFixture.h"
 #include "MainWindowTest.h"
 #include "vekGroundWidget.h"
 

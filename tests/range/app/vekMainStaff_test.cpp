@@ -1,7 +1,6 @@
 // The rules of the main window without a database: the staff page's moves
-// and their limits, the staff and results grids' texts, alignment and
-// shading, the marks of a score, and the readiness of a run over a range
-// view of targets.
+// and their limits, and the staff and results grids' texts, alignment and
+// shading.
 #include <gtest/gtest.h>
 
 #include <QBrush>
@@ -162,113 +161,6 @@ TEST_F(MainStaffGrids, ShadingAndAlignment) {
   for (int C : {3, 4, 6, 7, 8}) EXPECT_EQ(Qt::AlignLeft, H(Data(StaffGrid, 1, C, Qt::TextAlignmentRole))) << C;
   for (int C : {1, 2, 8, 9, 10, 11}) EXPECT_EQ(Qt::AlignHCenter, H(Data(Results, 1, C, Qt::TextAlignmentRole))) << C;
   for (int C : {3, 4, 5, 6, 7}) EXPECT_EQ(Qt::AlignLeft, H(Data(Results, 1, C, Qt::TextAlignmentRole))) << C;
-}
-
-// The mark is that of the last band whose minimum is not above the score.
-TEST(MainRules, MarkOfAScore) {
-  const auto Load = [](TVekExercise& E, const std::string& Ratings) {
-    ASSERT_TRUE(E.LoadFromText("<?xml version=\"1.0\"?><exercise><name>x</name><ratings>" + Ratings +
-                                   "</ratings></exercise>",
-                               0));
-  };
-  TVekExercise Bands;
-  Load(Bands,
-       "<rating mark=\"low\" valuemin=\"0\" valuemax=\"4\"/><rating mark=\"mid\" valuemin=\"5\" valuemax=\"7\"/>"
-       "<rating mark=\"high\" valuemin=\"8\" valuemax=\"10\"/>");
-  for (const auto& [Score, Mark] : std::vector<std::pair<int, TVekRatingMark>>{
-           {0, rmLow}, {4, rmLow}, {5, rmMiddle}, {7, rmMiddle}, {10, rmHigh}, {12, rmHigh}})
-    EXPECT_EQ(Mark, RatingMarkOfScore(Bands, Score)) << Score;
-  TVekExercise FromFive;
-  Load(FromFive, "<rating mark=\"high\" valuemin=\"5\" valuemax=\"9\"/>");
-  EXPECT_EQ(rmBad, RatingMarkOfScore(FromFive, 0));
-  EXPECT_EQ(rmHigh, RatingMarkOfScore(FromFive, 5));
-  TVekExercise None;
-  Load(None, "");
-  EXPECT_EQ(rmBad, RatingMarkOfScore(None, 3));
-}
-
-// A range view of two directions with one exercise target each.
-class MainReadiness : public ::testing::Test {
- protected:
-  MainReadiness() : FSavedStart(SessionParams.StartTargetID) {
-    SessionParams.StartTargetID = 1;
-    EXPECT_TRUE(Exercise.LoadFromText(
-        "<?xml version=\"1.0\"?><exercise><name>x</name><targets><target type=\"T\" milestone=\"100\" "
-        "rate=\"10\"/></targets></exercise>",
-        0));
-    Ground.Init(2, &Exercise);
-    Ground.Resize(800, 600);
-  }
-  ~MainReadiness() override { SessionParams.StartTargetID = FSavedStart; }
-  TVekTarget* Add(uint8_t Number) {
-    TVekTarget* T = Ground.CreateTarget(Number, 0x100u + Number, tpGround, ttTarget);
-    T->SetPosture(tpsDown);
-    return T;
-  }
-  TVekReadiness Check(bool Gear = true) {
-    TVekTargetsLock L(Ground.Lock());
-    return ExerciseReadiness(Ground, Exercise, 1, 2, Gear);
-  }
-
-  TVekExercise Exercise;
-  TVekGround Ground;
-
- private:
-  int32_t FSavedStart;
-};
-
-TEST_F(MainReadiness, PrepareAndStartFollowTheTargets) {
-  EXPECT_FALSE(Check().PrepareEnabled);
-  TVekTarget* T2 = Add(2);
-  // Counted from the start target: without target 1 nothing is ready.
-  EXPECT_EQ(0, Check().ReadyCount);
-  TVekTarget* T1 = Add(1);
-  TVekReadiness R = Check();
-  EXPECT_EQ(2, R.ReadyCount);
-  EXPECT_TRUE(R.PrepareEnabled);
-  EXPECT_TRUE(R.StartEnabled);
-  EXPECT_FALSE(Check(false).StartEnabled);  // no radio link
-  // A target beyond the directions is not placed and changes nothing.
-  Add(3);
-  EXPECT_TRUE(Check().StartEnabled);
-  // A hit, a raised target, or an error keep the run from starting.
-  T2->SetZoneHits1(1);
-  EXPECT_FALSE(Check().StartEnabled);
-  EXPECT_TRUE(Check().PrepareEnabled);
-  T2->SetZoneHits1(0);
-  T1->SetPosture(tpsUp);
-  EXPECT_FALSE(Check().StartEnabled);
-  T1->SetPosture(tpsDown);
-  T1->SetErrors(1);
-  EXPECT_EQ(0, Check().ReadyCount);
-  EXPECT_FALSE(Check().PrepareEnabled);
-  T1->SetErrors(0);
-  // Neither while the exercise runs.
-  Exercise.SetActive(true);
-  R = Check();
-  EXPECT_FALSE(R.PrepareEnabled);
-  EXPECT_FALSE(R.StartEnabled);
-  Exercise.SetActive(false);
-}
-
-TEST_F(MainReadiness, HitsOfADirection) {
-  TVekTarget* T1 = Add(1);
-  TVekTarget* T2 = Add(2);
-  T1->SetZoneHits1(2);
-  T1->SetZoneHits3(1);
-  T2->SetZoneHits2(1);
-  TVekHitTargetDynArray Hits;
-  {
-    TVekTargetsLock L(Ground.Lock());
-    CollectDirectionHits(Ground, 1, Hits);
-  }
-  EXPECT_EQ((TVekHitTargetDynArray{{1, 3, 10}}), Hits);
-  T1->ClearHits();
-  {
-    TVekTargetsLock L(Ground.Lock());
-    CollectDirectionHits(Ground, 1, Hits);
-  }
-  EXPECT_TRUE(Hits.empty());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <string>
 
-#include "../core/RangeDbTest.h"
+#include "RangeDbTest.h"
 #include "FakeMainHost.h"
 #include "vekMainTargets.h"
 #include "vekSession.h"

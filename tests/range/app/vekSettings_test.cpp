@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/MemoryGear.h"
-#include "../core/RangeTestBytes.h"
+#include "MemoryGear.h"
+#include "RangeTestBytes.h"
 #include "ModalDriver.h"
 #include "RadioRangeTest.h"
 #include "RangeFixtures.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/RangeDbTest.h"
+#include "RangeDbTest.h"
 #include "ModalDriver.h"
 #include "RecordingDialogs.h"
 #include "RecordingPrompter.h"

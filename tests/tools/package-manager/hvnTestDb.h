@@ -13,7 +13,7 @@
 #include "DBQuery.h"
 #include "RecordingDialogs.h"
 #include "RecordingPrompter.h"
-#include "../../range/core/RangeDbTest.h"
+#include "RangeDbTest.h"
 #include "hvnMainForm.h"
 #include "vekDBGrid.h"
 

@@ -1,21 +1,15 @@
-// vekNelp2: the target control protocol that every device on the range and
-// the range's control device speak: code letters and enumerations, the
-// request and answer records, the encoder and decoder of the messages, the
-// protocol level of the gear with one sender per command, and the texts that
-// the windows show for protocol values, with the heater-rate vocabulary.
-//
-// Multi-byte numbers are sent most significant byte first. Decoding is
-// bounds-checked: a short or malformed message decodes to a failure.
+// vekNelp2Types: the types of the target control protocol that every device
+// on the range and the range's control device speak - code letters and
+// enumerations, the request and answer records - and the conversions
+// between letters, kinds, types and weights. The messages' codec is
+// vekNelp2Codec, the gear's protocol level vekNelp2, the texts the windows
+// show for protocol values vekNelp2Texts.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "daxGear.h"
-#include "vekStream.h"
 
 // Commands; the code letter of each is the character at its ordinal in
 // NelpCommandLetters.
@@ -146,18 +140,6 @@ struct TNelpCommandAnswerRec {
   uint16_t LitMask = 0;
 };
 
-// The memory stream that holds one protocol message.
-class TNelpMemoryStream : public TVekMemoryStream {};
-
-// Appends the request message to Stream at its position; a command outside
-// the enumeration writes nothing.
-void EncodeRequest(TStream& Stream, const TNelpCommandRequestRec& Request);
-// Reads one answer from Stream's position into Answer. False, with Answer
-// zero-filled (Command nelpCmd_I), when the message is short, does not start
-// with a code letter, or carries a posture, location or disposition outside
-// its enumeration.
-bool DecodeAnswer(TStream& Stream, TNelpCommandAnswerRec& Answer);
-
 // The kind of a kind letter; tkUnknown for any other character.
 TNelpTargetKind CharToTargetKind(char Letter);
 void TargetKindToTypeWeight(TNelpTargetKind Kind, TNelpTargetType& Type, TNelpTargetWeight& Weight);
@@ -171,90 +153,3 @@ TNelpTargetType StrToTargetType(const std::string& Text, TNelpTargetType Default
 bool CharToCommand(char Letter, TNelpCommand& Command);
 // The commands whose letters occur among the ten; other characters are skipped.
 TNelpCommands LettersToCommands(const TNelpSupportedCommandsArray& Letters);
-
-// The protocol level of the gear: one sender per command (each True when its
-// message was queued), and the decoder of the control device's identity.
-class TNelpGear : public TDaxCustomGear {
- public:
-  // The channel limit the control device reported in its identity.
-  uint8_t ChannelLimit() const { return FChannelLimit.load(); }
-
-  // Encodes Request and queues it.
-  bool SendRequest(const TNelpCommandRequestRec& Request);
-  bool RequestIdentity();
-  bool SetGearChannel(uint64_t Value);
-  // A message without payload.
-  bool SendCommand(TNelpCommand Command, uint8_t Address);
-  bool RequestInfo(uint8_t Address);
-  bool PollAll();
-  bool PollTarget(uint8_t Address);
-  bool ResetTarget(uint8_t Address, uint8_t Mode);
-  bool PowerOffTarget(uint8_t Address);
-  bool SendT(uint8_t Address, uint32_t Value);
-  bool SetTargetNumber(uint8_t Address, uint8_t NewNumber, uint32_t Serial, bool KeepForever);
-  bool SetTargetChannel(uint8_t Address, uint64_t Value);
-  // Heater power: HeaterLevel times the rate's factor in single precision,
-  // rounded half to even.
-  bool RaiseTarget(uint8_t Address, uint16_t Duration, bool DownOnHit, uint8_t Imitation,
-                   uint8_t HeaterLevel, TNelpHeaterRate HeaterRate);
-  bool LowerTarget(uint8_t Address);
-  bool SetTargetSensor(uint8_t Address, uint8_t Sensitivity);
-  bool SendCarToLocation(uint8_t Address, TVekTargetLocation Location);
-  bool DriveCar(uint8_t Address, uint8_t Speed, bool DownOnHit, uint8_t Imitation,
-                uint8_t FirstTarget, uint8_t SecondTarget);
-  bool HaltCar(uint8_t Address);
-  bool SendW(uint8_t Address, uint16_t Value);
-  bool RaisePlatformTargets(uint8_t Address, uint16_t RaiseMask, uint16_t LightMask,
-                            uint16_t Duration);
-  bool LowerPlatformTargets(uint8_t Address, uint16_t LowerMask);
-  bool SetPlatformAttributes(uint8_t Address, uint8_t A1, uint8_t A2, uint8_t A3);
-  bool SetPlatformSideLights(uint8_t Address, bool LightsOn);
-
-  // Reads an identity answer from the byte after its code letter and sets
-  // the gear's name, version and channel limit ("Vek-Gear Unknown" 0.0, the
-  // channel limit unchanged, when the message is short or the name empty);
-  // then raises the change event on the calling thread.
-  void DecodeIdentity(TStream& Stream);
-  // Handler of the port's connect event: asks for the identity, then raises
-  // the change event.
-  void GearConnected();
-
- protected:
-  explicit TNelpGear(TDaxInvoker& Invoker = MainInvoker());
-
- private:
-  std::atomic<uint8_t> FChannelLimit{0};
-};
-
-// --- Texts of protocol values and heater rates (UTF-8) ---
-
-// Long descriptions of the device types.
-extern const std::array<std::string_view, 6> NelpTargetTypeTexts;
-// Names of the device kinds.
-extern const std::array<std::string_view, 12> NelpTargetKindTexts;
-// Heater rates: names in documents, display texts, power factors.
-extern const std::array<std::string_view, 5> NelpHeaterRateNames;
-extern const std::array<std::string_view, 5> NelpHeaterRateTexts;
-extern const std::array<float, 5> NelpHeaterRateFactors;
-// Texts of the error flag bits 0 to 7 of a status answer.
-extern const std::array<std::string_view, 8> NelpErrorTexts;
-// Long and short texts of the imitation flag bits 0 to 6.
-extern const std::array<std::string_view, 7> NelpImitationTexts;
-extern const std::array<std::string_view, 7> NelpImitationShortTexts;
-
-// The texts of the set error flags joined by ", "; 255 means the answer did
-// not arrive; no flag gives "немає помилки" when ShowNoError, else nothing.
-void ErrorsToText(std::string& Text, uint8_t Flags, bool ShowNoError);
-// The long texts of the set imitation flags joined by " + "; "вимкнено" for 0.
-void ImitationToText(std::string& Text, uint8_t Flags);
-// The short texts of the set imitation flags; "вимкнено" for 0.
-void ImitationToShortText(std::string& Text, uint8_t Flags);
-// The power factor of a heater rate.
-float HeaterRateFactor(TNelpHeaterRate Rate);
-// The name of a heater rate in documents.
-void HeaterRateToStr(std::string& Text, TNelpHeaterRate Rate);
-// The display text of a heater rate.
-void HeaterRateToText(std::string& Text, TNelpHeaterRate Rate);
-// The rate named "low", "normal", "high" or "highest" (ASCII letters in any
-// case); irhrLow for every other text.
-TNelpHeaterRate StrToHeaterRate(const std::string& Text);

@@ -222,7 +222,7 @@ bool TSerialPort::FillInput(int64_t DeadlineMs) {
 
 uint8_t TSerialPort::RecvByte(int32_t TimeoutMs) {
   uint8_t Byte = 0;
-  TryRecvByte(TimeoutMs, Byte);
+  static_cast<void>(TryRecvByte(TimeoutMs, Byte));  // none in time: 0
   return Byte;
 }
 

@@ -29,8 +29,8 @@
 #include "keListsNumbers.h"
 #include "vekExerciseDoc.h"
 #include "vekExerciseRating.h"
-#include "vekNelp2.h"
-#include "vekPurpose.h"
+#include "vekNelp2Types.h"
+#include "vekTargetPurpose.h"
 #include "vekTypes.h"
 
 class TVekExercise;

@@ -3,10 +3,13 @@
 #include <exception>
 #include <string>
 
+#include "daxInvoker.h"
 #include "vekExercise.h"
 #include "vekSession.h"
 
 TVekGround::TVekGround(TDaxInvoker& Invoker) : FInvoker(Invoker), FTargets(std::make_unique<TVekTargetList>()) {}
+
+bool TVekGround::IsMainThread() const { return FInvoker.IsMainThread(); }
 
 TVekGround::~TVekGround() {
   FUpdateCount += 65535;

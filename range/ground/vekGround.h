@@ -28,12 +28,15 @@
 
 #include "Graphics.h"
 #include "Types.h"
-#include "daxInvoker.h"
 #include "vekGroundLists.h"
 #include "vekGroundTarget.h"
 
+class TDaxInvoker;
 class TVekExercise;
 class TVekGround;
+
+// The main thread's invoker (daxInvoker.h), which a range view tells by default.
+TDaxInvoker& MainInvoker();
 
 // The gaps of the placement rules, in pixels: between targets of a row, and
 // between rows; the room kept above the farthest line.
@@ -191,7 +194,7 @@ class TVekGround : public TVekTargetHost {
   // The list, locked until UnlockTargets.
   TVekTargetList& LockTargets();
   // Takes the lock only when it is free at once.
-  bool TryLockTargets(TVekTargetList*& List);
+  [[nodiscard]] bool TryLockTargets(TVekTargetList*& List);
   void UnlockTargets();
   // The list itself; the caller holds the lock.
   [[nodiscard]] TVekTargetList& Targets() const { return *FTargets; }
@@ -443,7 +446,7 @@ class TVekGround : public TVekTargetHost {
   // Clears List and adds the placed targets other than Exclude that Match.
   template <class F>
   bool CollectIf(TVekCustomTargetList& List, const TVekTarget* Exclude, F&& Match) const;
-  bool IsMainThread() const { return FInvoker.IsMainThread(); }
+  bool IsMainThread() const;
   [[nodiscard]] bool HasMilestones() const;
   [[nodiscard]] int32_t Milestone(int32_t K) const;
   [[nodiscard]] int32_t MilestoneCount() const;

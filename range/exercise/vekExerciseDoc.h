@@ -47,7 +47,7 @@
 
 #include "keHDocReaderDocument.h"
 #include "keHDocWriter.h"
-#include "vekNelp2.h"
+#include "vekNelp2Types.h"
 #include "vekTypes.h"
 
 // --- The header scan -----------------------------------------------------------

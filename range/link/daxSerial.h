@@ -58,7 +58,7 @@ class TSerialPort {
   // Receives one byte into Byte, waiting up to TimeoutMs; false when none
   // arrived in time. The result is this call's own (LastError may already
   // hold another thread's outcome when reads and writes run side by side).
-  bool TryRecvByte(int32_t TimeoutMs, uint8_t& Byte);
+  [[nodiscard]] bool TryRecvByte(int32_t TimeoutMs, uint8_t& Byte);
   // Receives Count bytes within TimeoutMs and writes them to Stream at its
   // position; returns how many arrived (fewer than Count: LastError tells why).
   int32_t RecvStream(TStream& Stream, int32_t Count, int32_t TimeoutMs);

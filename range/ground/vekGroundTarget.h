@@ -26,8 +26,8 @@
 #include "vekCanvas.h"
 #include "vekGroundInput.h"
 #include "vekMenu.h"
-#include "vekNelp2.h"
-#include "vekPurpose.h"
+#include "vekNelp2Types.h"
+#include "vekTargetPurpose.h"
 #include "vekTypes.h"
 
 class TVekExercise;

@@ -15,8 +15,7 @@
 #include <string_view>
 
 #include "vekRecordList.h"
-
-enum TVekTargetPurpose : int32_t { tpGround, tpOnCar };
+#include "vekTargetPurpose.h"
 
 struct TVekTargetPurposeRec {
   uint8_t TargetID = 0;
@@ -64,10 +63,3 @@ class TVekTargetPurposeList : public TVekRecordList<TVekTargetPurposeRec> {
 [[nodiscard]] TVekTargetPurposeList& GetTargetPurposeList();
 // The purpose of TargetID in the one list, Default when it has none.
 [[nodiscard]] TVekTargetPurpose TargetPurposeOf(uint8_t TargetID, TVekTargetPurpose Default);
-
-// "G" tpGround, "C" tpOnCar (a..z upper-cased first), else Default.
-[[nodiscard]] TVekTargetPurpose PurposeFromLetter(char Letter, TVekTargetPurpose Default);
-// PurposeFromLetter of the first character; Default for an empty text.
-[[nodiscard]] TVekTargetPurpose PurposeFromText(std::string_view Text, TVekTargetPurpose Default);
-// "наземна" or "на возику".
-void PurposeName(std::string& S, TVekTargetPurpose Purpose);

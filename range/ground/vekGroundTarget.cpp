@@ -9,6 +9,7 @@
 #include "keUtilsBits.h"
 #include "vekCommon.h"
 #include "vekExercise.h"
+#include "vekNelp2Texts.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "vekCommonPrograms.h"
 #include "vekCommonSun.h"
 #include "vekCommonTime.h"
-#include "vekNelp2.h"
+#include "vekNelp2Types.h"
 #include "vekTypes.h"
 
 // --- Branches and sub-unit types --------------------------------------------

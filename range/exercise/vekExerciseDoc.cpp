@@ -8,6 +8,7 @@
 #include "vekCommon.h"
 #include "vekDocWalk.h"
 #include "vekExerciseRating.h"
+#include "vekNelp2Texts.h"
 
 namespace {
 
