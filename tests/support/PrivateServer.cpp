@@ -55,7 +55,7 @@ bool TPrivateServer::Halt() {
 
 bool TPrivateServer::Restart() {
   std::string Out;
-  if (Script("restart", FDir, Out, true)) return true;
+  if (Script("restart", FDir, Out, true) && LoadDbSettingsOf(FDir, FSettings)) return true;
   FError = "testdb.sh restart failed: " + Out;
   return false;
 }

@@ -27,8 +27,8 @@ class TPrivateServer {
   // Stops the server (its sessions are gone), keeping its data. On failure
   // Error() holds what the script said.
   [[nodiscard]] bool Halt();
-  // Starts it again on the same data, socket, port and password (Error() as
-  // for Halt).
+  // Starts it again on the same data, socket and password, on a fresh TCP
+  // port (Settings() tells it; Error() as for Halt).
   [[nodiscard]] bool Restart();
 
  private:

@@ -7,7 +7,7 @@
 #   testdb.sh stop DIR             stops that server by its own pid, removes DIR
 #   testdb.sh halt DIR             stops that server, keeps DIR with its data
 #   testdb.sh restart DIR          starts a halted server again (same data,
-#                                  socket, port and password)
+#                                  socket and password, a fresh TCP port)
 #   testdb.sh fixture-start STATE  CTest fixture: start a server unless one is
 #                                  already given by TESTDB_DIR; STATE records it
 #   testdb.sh fixture-stop STATE   CTest fixture: stop what fixture-start started
@@ -131,8 +131,12 @@ restart)
     halt_server
     # shellcheck disable=SC1091
     . "$base/env"
-    data=$base/data sock=$TESTDB_SOCKET pidf=$base/mysqld.pid log=$base/mysqld.err port=$TESTDB_PORT
+    # A fresh TCP port: while the server was away another program may have
+    # been given its old one (clients that must keep their settings across a
+    # restart connect through the socket).
+    data=$base/data sock=$TESTDB_SOCKET pidf=$base/mysqld.pid log=$base/mysqld.err port=$(free_port)
     run_server
+    sed -i "s/^TESTDB_PORT=.*/TESTDB_PORT=$port/; s/^TESTDB_PID=.*/TESTDB_PID=$pid/" "$base/env"
     ;;
 fixture-start)
     state=${2:?usage: testdb.sh fixture-start STATE}

@@ -60,7 +60,10 @@ class MainWindowRun : public TMainWindowTest {
     const testenv::DbSettings& S = Server->Settings();
     TDBConnection& C = Data.DBConnection;
     C.Disconnect();
-    C.HostName = S.Host;
+    // Through its socket: a restart cannot find its TCP port taken by
+    // another test's connection in the meantime.
+    C.HostName = "localhost";
+    C.Properties.SetValue("socket", S.Socket);
     C.Port = S.Port;
     C.User = S.User;
     C.SetPassword(S.Password);
