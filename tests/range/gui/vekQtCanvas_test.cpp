@@ -96,9 +96,9 @@ class TReferenceCanvas : public TVekCanvas {
   QFont FBase;
 };
 
-QImage Blank(const QSize& Size) {
+QImage Blank(const QSize& Size, const QColor& Colour = Qt::white) {
   QImage I(Size, QImage::Format_ARGB32_Premultiplied);
-  I.fill(Qt::white);
+  I.fill(Colour);
   return I;
 }
 
@@ -131,6 +131,7 @@ std::vector<TNamedFigure> Figures() {
   static const std::array<TPoint, 8> Notched{Point(70, 75),  Point(100, 75), Point(100, 110), Point(90, 110),
                                              Point(90, 90),  Point(80, 90),  Point(80, 110),  Point(70, 110)};
   static const std::array<TPoint, 2> TwoPoints{Point(110, 80), Point(130, 80)};
+  static const std::array<TPoint, 4> PastTheEdge{Point(-4, 60), Point(6, 60), Point(6, 70), Point(-4, 70)};
   return {
       {"rect", [](TVekCanvas& C) { C.Rectangle(Rect(10, 10, 40, 30)); }},
       {"rect 2x2", [](TVekCanvas& C) { C.Rectangle(Rect(45, 10, 47, 12)); }},
@@ -138,7 +139,9 @@ std::vector<TNamedFigure> Figures() {
       {"rect 1x1", [](TVekCanvas& C) { C.Rectangle(Rect(55, 10, 56, 11)); }},
       {"rect empty", [](TVekCanvas& C) { C.Rectangle(Rect(60, 10, 60, 30)); }},
       {"rect inverted", [](TVekCanvas& C) { C.Rectangle(Rect(90, 30, 65, 10)); }},
-      {"rect at the edge", [](TVekCanvas& C) { C.Rectangle(Rect(-5, -5, 8, 6)); }},
+      {"rect past the corner", [](TVekCanvas& C) { C.Rectangle(Rect(-5, -5, 8, 6)); }},
+      {"rect past the far corner", [](TVekCanvas& C) { C.Rectangle(Rect(190, 112, 210, 125)); }},
+      {"rect at the edge", [](TVekCanvas& C) { C.Rectangle(Rect(185, 100, 200, 120)); }},
       {"frame", [](TVekCanvas& C) { C.Frame(Rect(100, 10, 131, 40)); }},
       {"frame 2x3", [](TVekCanvas& C) { C.Frame(Rect(135, 10, 137, 13)); }},
       {"fill", [](TVekCanvas& C) { C.FillRect(Rect(140, 10, 160, 20)); }},
@@ -147,11 +150,13 @@ std::vector<TNamedFigure> Figures() {
       {"line backwards", [](TVekCanvas& C) { C.Line(Point(195, 50), Point(5, 50)); }},
       {"line down", [](TVekCanvas& C) { C.Line(Point(150, 30), Point(150, 70)); }},
       {"line slanted", [](TVekCanvas& C) { C.Line(Point(160, 40), Point(190, 70)); }},
+      {"line past the edge", [](TVekCanvas& C) { C.Line(Point(150, 115), Point(150, 125)); }},
       {"line of no length", [](TVekCanvas& C) { C.Line(Point(185, 35), Point(185, 35)); }},
       {"figure", [](TVekCanvas& C) { C.Polygon(Body); }},
       {"arrow", [](TVekCanvas& C) { C.Polygon(Arrow); }},
       {"notched", [](TVekCanvas& C) { C.Polygon(Notched); }},
       {"two points", [](TVekCanvas& C) { C.Polygon(TwoPoints); }},
+      {"past the edge", [](TVekCanvas& C) { C.Polygon(PastTheEdge); }},
       {"text", [](TVekCanvas& C) { C.TextOut(110, 55, "254 %"); }},
       {"arrow text", [](TVekCanvas& C) { C.TextOut(140, 85, "\xE2\x96\xB3"); }},
       {"small text",
@@ -178,41 +183,52 @@ TEST(VekQtCanvas, FiguresHaveThePaintersPixels) {
       // A system colour has no colour of its own here.
       {{static_cast<TColor>(0x80000005), 1, psSolid}, {static_cast<TColor>(0x8000000F), bsSolid}},
   };
-  for (const TLook& L : Looks) {
-    const std::string Look = "pen " + std::to_string(L.Pen.Color) + "/" + std::to_string(L.Pen.Width) +
-                             (L.Pen.Style == psDot ? " dot" : "") + ", brush " + std::to_string(L.Brush.Color) +
-                             (L.Brush.Style == bsClear ? " clear" : "");
-    // Each figure alone, and all of them in turn on one canvas.
-    QImage All = Blank(Size), AllReference = Blank(Size);
-    QPainter AllPainter(&All), AllReferencePainter(&AllReference);
-    TVekQtCanvas AllCanvas(AllPainter, Font);
-    TReferenceCanvas AllReferenceCanvas(AllReferencePainter, Font);
-    for (const TNamedFigure& F : Figures()) {
-      QImage Ours = Blank(Size), Reference = Blank(Size);
-      {
-        QPainter P(&Ours), R(&Reference);
-        TVekQtCanvas C(P, Font);
-        TReferenceCanvas RC(R, Font);
-        for (TVekCanvas* Canvas : {static_cast<TVekCanvas*>(&C), static_cast<TVekCanvas*>(&RC)}) {
+  // Drawn as it is, moved by whole pixels (the edges of the device lie
+  // elsewhere) and enlarged (a pixel of the canvas is four of the device).
+  const struct {
+    const char* Name;
+    QTransform Transform;
+  } Placements[] = {{"", QTransform()}, {", moved", QTransform::fromTranslate(-7, 4)}, {", enlarged", QTransform::fromScale(2, 2)}};
+  for (const auto& [Placed, Transform] : Placements)
+    for (const TLook& L : Looks) {
+      const std::string Look = "pen " + std::to_string(L.Pen.Color) + "/" + std::to_string(L.Pen.Width) +
+                               (L.Pen.Style == psDot ? " dot" : "") + ", brush " + std::to_string(L.Brush.Color) +
+                               (L.Brush.Style == bsClear ? " clear" : "") + Placed;
+      // Each figure alone, and all of them in turn on one canvas.
+      QImage All = Blank(Size), AllReference = Blank(Size);
+      QPainter AllPainter(&All), AllReferencePainter(&AllReference);
+      AllPainter.setTransform(Transform);
+      AllReferencePainter.setTransform(Transform);
+      TVekQtCanvas AllCanvas(AllPainter, Font);
+      TReferenceCanvas AllReferenceCanvas(AllReferencePainter, Font);
+      for (const TNamedFigure& F : Figures()) {
+        QImage Ours = Blank(Size), Reference = Blank(Size);
+        {
+          QPainter P(&Ours), R(&Reference);
+          P.setTransform(Transform);
+          R.setTransform(Transform);
+          TVekQtCanvas C(P, Font);
+          TReferenceCanvas RC(R, Font);
+          for (TVekCanvas* Canvas : {static_cast<TVekCanvas*>(&C), static_cast<TVekCanvas*>(&RC)}) {
+            Canvas->Pen = L.Pen;
+            Canvas->Brush = L.Brush;
+            Canvas->Font.Color = 0x0000FF;
+            F.Draw(*Canvas);
+          }
+        }
+        EXPECT_EQ(Difference(Ours, Reference), "") << F.Name << " alone, " << Look;
+        for (TVekCanvas* Canvas :
+             {static_cast<TVekCanvas*>(&AllCanvas), static_cast<TVekCanvas*>(&AllReferenceCanvas)}) {
           Canvas->Pen = L.Pen;
           Canvas->Brush = L.Brush;
-          Canvas->Font.Color = 0x0000FF;
+          Canvas->Font.Color = 0xFF00FF;
           F.Draw(*Canvas);
         }
       }
-      EXPECT_EQ(Difference(Ours, Reference), "") << F.Name << " alone, " << Look;
-      for (TVekCanvas* Canvas :
-           {static_cast<TVekCanvas*>(&AllCanvas), static_cast<TVekCanvas*>(&AllReferenceCanvas)}) {
-        Canvas->Pen = L.Pen;
-        Canvas->Brush = L.Brush;
-        Canvas->Font.Color = 0xFF00FF;
-        F.Draw(*Canvas);
-      }
+      AllPainter.end();
+      AllReferencePainter.end();
+      EXPECT_EQ(Difference(All, AllReference), "") << "one after another, " << Look;
     }
-    AllPainter.end();
-    AllReferencePainter.end();
-    EXPECT_EQ(Difference(All, AllReference), "") << "one after another, " << Look;
-  }
 }
 
 namespace {
@@ -267,15 +283,20 @@ class RangeViewPixels : public ::testing::Test {
   }
   ~RangeViewPixels() override { SessionParams.StartTargetID = SavedStart; }
 
-  // The widget's own repaint beside the reference canvas's picture.
+  // The widget's own repaint beside the reference canvas's picture, on an
+  // image of a colour the view does not use: the view paints every pixel.
   std::string Compare() {
-    QImage Ours = Blank(W.size()), Reference = Blank(W.size());
-    W.render(&Ours);
+    const QColor Unused(0x12, 0x34, 0x56);
+    QImage Ours = Blank(W.size(), Unused), Reference = Blank(W.size(), Unused);
+    W.render(&Ours, QPoint(), QRegion(), {});
     {
       QPainter P(&Reference);
       TReferenceCanvas C(P, W.font());
       G.Paint(C);
     }
+    for (int Y = 0; Y < Ours.height(); ++Y)
+      for (int X = 0; X < Ours.width(); ++X)
+        if (Ours.pixelColor(X, Y) == Unused) return "not painted at " + std::to_string(X) + "," + std::to_string(Y);
     return Difference(Ours, Reference);
   }
 
