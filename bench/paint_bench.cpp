@@ -2,9 +2,11 @@
 // directions on four lines, in a mix of states (hits, light, errors, no
 // link, down, moving, selected, a few platforms), rendered offscreen into an
 // image of the widget's size, beside a plain widget of the same size
-// rendered the same way. A frame at 60 Hz lasts 16.7 ms; the repaint of 254
-// targets must stay within a quarter of that. The last benchmark is the
-// model's walk alone, on a canvas that draws nothing.
+// rendered the same way. The view is asked for 1800 x 900 and takes its
+// minimum width, 2530 for four targets per line in 16 directions. A frame at
+// 60 Hz lasts 16.7 ms; the repaint of 254 targets must stay within a quarter
+// of that. The last benchmark is the model's walk alone, on a canvas that
+// draws nothing.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -95,11 +97,11 @@ BENCHMARK(BM_RepaintOffscreen)->Arg(10)->Arg(100)->Arg(254)->Unit(benchmark::kMi
 // The peer: what rendering a widget of the view's size costs by itself.
 void BM_PlainWidget(benchmark::State& State) {
   QWidget Widget;
-  Widget.resize(ViewSize);
+  Widget.resize(Range(static_cast<int>(State.range(0))).Widget.size());
   (void)Widget.grab();
   Render(State, Widget);
 }
-BENCHMARK(BM_PlainWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWidget)->Arg(10)->Arg(100)->Arg(254)->Unit(benchmark::kMillisecond);
 
 void BM_PaintWalkOnly(benchmark::State& State) {
   TRange& R = Range(254);
@@ -119,14 +121,14 @@ int main(int argc, char** argv) {
     auto It = Reporter.Best.find(Name);
     return It == Reporter.Best.end() ? 0.0 : It->second;
   };
-  std::printf("\nrange view vs a plain widget of %dx%d (fastest repetition of each; goal: 254 within 4 ms)\n",
-              ViewSize.width(), ViewSize.height());
+  std::printf("\nrange view vs a plain widget of its size (fastest repetition of each; goal: 254 within 4 ms)\n");
   for (const int N : TargetCounts) {
-    const std::string Name = "BM_RepaintOffscreen/" + std::to_string(N);
+    const std::string Name = "BM_RepaintOffscreen/" + std::to_string(N), Peer = "BM_PlainWidget/" + std::to_string(N);
     const double Ms = Best(Name);
+    const QSize Size = Range(N).Widget.size();
     if (Ms > 0)
-      std::printf("  %3d targets: %6.2f ms, plain widget %5.2f ms, ratio %5.1f\n", N, Ms, Best("BM_PlainWidget"),
-                  Reporter.Ratio(Name, "BM_PlainWidget"));
+      std::printf("  %3d targets, %dx%d: %6.2f ms, plain widget %5.2f ms, ratio %5.1f\n", N, Size.width(),
+                  Size.height(), Ms, Best(Peer), Reporter.Ratio(Name, Peer));
   }
   return 0;
 }
