@@ -59,7 +59,6 @@ const TVekQtTextCache::TText& TVekQtTextCache::TextOf(TFont& F, const std::strin
   TText Laid;
   Laid.Width = F.Metrics.horizontalAdvance(T);
   QTextLayout Layout(T, F.Font);
-  Layout.setCacheEnabled(true);
   Layout.beginLayout();
   QTextLine L = Layout.createLine();
   if (L.isValid()) {
@@ -89,7 +88,8 @@ TVekQtCanvas::TVekQtCanvas(QPainter& Painter, const QFont& Font, TVekQtTextCache
   // filled rectangles of OnGrid.
   const QTransform& M = FPainter.deviceTransform();
   const QPaintDevice* D = FPainter.isActive() ? FPainter.paintEngine()->paintDevice() : nullptr;
-  FOneToOne = D && M.type() <= QTransform::TxTranslate && M.dx() == std::floor(M.dx()) && M.dy() == std::floor(M.dy());
+  FOneToOne =
+      D && M.type() <= QTransform::TxTranslate && M.dx() == std::floor(M.dx()) && M.dy() == std::floor(M.dy());
   if (FOneToOne)
     FGridArea = QRect(0, 0, D->width(), D->height())
                     .translated(-static_cast<int>(M.dx()), -static_cast<int>(M.dy()))
@@ -175,10 +175,15 @@ bool TVekQtCanvas::GridPolygon(std::span<const TPoint> Points) {
     const TPoint &A = Points[I], &B = Points[(I + 1) % N];
     if ((A.X == B.X) == (A.Y == B.Y)) return false;  // slanted, or of no length
   }
-  const auto [MinX, MaxX] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.X < B.X; });
-  const auto [MinY, MaxY] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.Y < B.Y; });
+  int32_t Left = Points[0].X, Top = Points[0].Y, Right = Left, Bottom = Top;
+  for (const TPoint& P : Points) {
+    Left = std::min(Left, P.X);
+    Right = std::max(Right, P.X);
+    Top = std::min(Top, P.Y);
+    Bottom = std::max(Bottom, P.Y);
+  }
   const TSpread S = PenSpread();
-  if (!OnGrid(MinX->X - S.Before, MinY->Y - S.Before, MaxX->X + S.After, MaxY->Y + S.After)) return false;
+  if (!OnGrid(Left - S.Before, Top - S.Before, Right + S.After, Bottom + S.After)) return false;
   if (Brush.Style == bsSolid) {
     // Between each two heights of corners the vertical edges that span them
     // bound the inside in pairs (alternate fill). The fill takes in the
@@ -264,8 +269,9 @@ void TVekQtCanvas::TextOut(int32_t X, int32_t Y, const std::string& S) {
   UsePen({Font.Color, 1, psSolid});
   const int32_t Baseline = Y + F.Metrics.ascent();
   if (!T.Laid || !FOneToOne) {
-    if (FPainterFont != Font.Height) FPainter.setFont(F.Font);
-    FPainterFont = Font.Height;
+    const int32_t Height = std::max(0, Font.Height);
+    if (FPainterFont != Height) FPainter.setFont(F.Font);
+    FPainterFont = Height;
     FPainter.drawText(X, Baseline, Text(S));
     return;
   }

@@ -32,7 +32,8 @@ class TReferenceCanvas : public TVekCanvas {
   }
 
   void FillRect(const TRect& R) override {
-    if (Brush.Style == bsSolid) P.fillRect(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top), Colour(Brush.Color));
+    if (Brush.Style == bsSolid)
+      P.fillRect(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top), Colour(Brush.Color));
   }
   void Rectangle(const TRect& R) override {
     Outline(true);
@@ -188,7 +189,9 @@ TEST(VekQtCanvas, FiguresHaveThePaintersPixels) {
   const struct {
     const char* Name;
     QTransform Transform;
-  } Placements[] = {{"", QTransform()}, {", moved", QTransform::fromTranslate(-7, 4)}, {", enlarged", QTransform::fromScale(2, 2)}};
+  } Placements[] = {{"", QTransform()},
+                    {", moved", QTransform::fromTranslate(-7, 4)},
+                    {", enlarged", QTransform::fromScale(2, 2)}};
   for (const auto& [Placed, Transform] : Placements)
     for (const TLook& L : Looks) {
       const std::string Look = "pen " + std::to_string(L.Pen.Color) + "/" + std::to_string(L.Pen.Width) +
