@@ -10,20 +10,39 @@ namespace {
 
 constexpr TColor Black = 0x000000, Grey = 0x808080;
 
+// Fills Outer around Inner, which lies within it, with the brush.
+void FillAround(TVekCanvas& C, const TRect& Outer, const TRect& Inner) {
+  const TRect Parts[] = {Rect(Outer.Left, Outer.Top, Outer.Right, Inner.Top),
+                         Rect(Outer.Left, Inner.Top, Inner.Left, Inner.Bottom),
+                         Rect(Inner.Right, Inner.Top, Outer.Right, Inner.Bottom),
+                         Rect(Outer.Left, Inner.Bottom, Outer.Right, Outer.Bottom)};
+  for (const TRect& P : Parts)
+    if (P.Left < P.Right && P.Top < P.Bottom) C.FillRect(P);
+}
+
 }  // namespace
 
 void TVekGround::Paint(TVekCanvas& C) {
   const TVekGroundColors& K = FColors;
   const int32_t PW = K.TargetsPenWidth;
-  C.Brush = {Color, bsSolid};
-  C.FillRect(ClientRect());
-
   // The stripes share their borders: each is one pen width wider than the
   // direction, and the next starts one direction width further right.
   const TRect F = FieldRect();
+  const int32_t W = DirectionWidth(), DW = W + PW;
+
+  // The ground around the stripes, which cover every pixel of theirs.
+  const TRect Stripes = Rect(F.Left, F.Top, F.Left + FDirectionsCount * W + PW, F.Bottom);
+  const TRect Client = ClientRect();
+  C.Brush = {Color, bsSolid};
+  if (FDirectionsCount > 0 && PW >= 0 && Stripes.Left < Stripes.Right && Stripes.Top < Stripes.Bottom &&
+      Stripes.Left >= Client.Left && Stripes.Top >= Client.Top && Stripes.Right <= Client.Right &&
+      Stripes.Bottom <= Client.Bottom)
+    FillAround(C, Client, Stripes);
+  else
+    C.FillRect(Client);
+
   C.Font.Color = Black;
   C.Pen = {K.GridColor, PW, psSolid};
-  const int32_t W = DirectionWidth(), DW = W + PW;
   TRect S = Rect(F.Left, F.Top, F.Left + DW, F.Bottom);
   for (int32_t I = 1; I <= FDirectionsCount; ++I) {
     C.Brush.Color = I % 2 ? K.AlterColor : K.MainColor;

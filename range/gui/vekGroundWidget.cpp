@@ -12,7 +12,6 @@
 #include <QToolTip>
 
 #include "vekMenuQt.h"
-#include "vekQtCanvas.h"
 
 namespace {
 
@@ -131,7 +130,7 @@ void TVekGroundWidget::changeEvent(QEvent* Event) {
 
 void TVekGroundWidget::paintEvent(QPaintEvent*) {
   QPainter P(this);
-  TVekQtCanvas Canvas(P, font());
+  TVekQtCanvas Canvas(P, font(), &FTexts);
   FGround->Paint(Canvas);
 }
 

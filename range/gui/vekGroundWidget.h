@@ -13,6 +13,7 @@
 
 #include "daxInvoker.h"
 #include "vekGround.h"
+#include "vekQtCanvas.h"
 
 class TVekGroundWidget : public QWidget, public TVekGroundView {
   Q_OBJECT
@@ -55,4 +56,6 @@ class TVekGroundWidget : public QWidget, public TVekGroundView {
 
   std::unique_ptr<TVekGround> FGround;
   QPointer<QMenu> FMenu;
+  // The texts of the picture, laid out for the next paints as well.
+  TVekQtTextCache FTexts;
 };

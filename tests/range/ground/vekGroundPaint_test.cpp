@@ -42,7 +42,11 @@ TEST_F(GroundPicture, StripesLinesAndDistances) {
   Ground.SetDirectionName(1, "Ліс");
   const TRecordingCanvas C = Paint();
   const TLines Expected{
-      "fill 0,0 468,283 brush FFFFFF",
+      // The ground around the stripes, which cover the rest.
+      "fill 0,0 468,18 brush FFFFFF",
+      "fill 0,18 34,265 brush FFFFFF",
+      "fill 435,18 468,265 brush FFFFFF",
+      "fill 0,265 468,283 brush FFFFFF",
       // Stripes one pen width wider than a direction, sharing their borders;
       // the number above, the name (or the number again) below.
       "rect 34,18 235,265 brush F5FFF5 pen A4A0A0/1",
