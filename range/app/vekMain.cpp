@@ -69,13 +69,6 @@ void HookInvokerToEventLoop() {
   });
 }
 
-QAction* NewAction(QObject* Owner, const char* Name, const char* Caption, QStyle::StandardPixmap Icon = QStyle::SP_CustomBase) {
-  auto* A = new QAction(QString::fromUtf8(Caption), Owner);
-  A->setObjectName(QString::fromLatin1(Name));
-  if (Icon != QStyle::SP_CustomBase) A->setIcon(QApplication::style()->standardIcon(Icon));
-  return A;
-}
-
 }  // namespace
 
 // --- Creation ---------------------------------------------------------------------
@@ -92,35 +85,31 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::CreateActions() {
-  actExerciseStart = NewAction(this, "actExerciseStart", "Почати вправу", QStyle::SP_MediaPlay);
-  actExerciseStop = NewAction(this, "actExerciseStop", "Скасувати вправу", QStyle::SP_MediaStop);
-  actExerciseStop->setToolTip(QString::fromUtf8("Перервати виконання вправи"));
-  actExercisePrepare = NewAction(this, "actExercisePrepare", "Підготувати до вправи", QStyle::SP_BrowserReload);
-  actResultReport = NewAction(this, "actResultReport", "Відомість", QStyle::SP_FileDialogDetailedView);
-  actResultReport->setToolTip(QString::fromUtf8("Сформувати відомість"));
-  actAbout = NewAction(this, "actAbout", "Про Krovel", QStyle::SP_MessageBoxInformation);
-  actExerciseSelect = NewAction(this, "actExerciseSelect", "Вибрати підрозділ/вправу", QStyle::SP_DirOpenIcon);
-  actHelp = NewAction(this, "actHelp", "Довідка", QStyle::SP_DialogHelpButton);
-  actGearSettings = NewAction(this, "actGearSettings", "Налаштування...");
-  actStaffUp = NewAction(this, "actStaffUp", "Підняти", QStyle::SP_ArrowUp);
-  actStaffDown = NewAction(this, "actStaffDown", "Опустити", QStyle::SP_ArrowDown);
-  actStaffFirst = NewAction(this, "actStaffFirst", "Перший", QStyle::SP_MediaSkipBackward);
-  actStaffLast = NewAction(this, "actStaffLast", "Останній", QStyle::SP_MediaSkipForward);
-  for (QAction* A : {actStaffUp, actStaffDown, actStaffFirst, actStaffLast}) A->setProperty("Category", "Staff");
-
-  connect(actExerciseStart, &QAction::triggered, this, [this] { RunAction([this] { actExerciseStartExecute(); }); });
-  connect(actExerciseStop, &QAction::triggered, this, [this] { RunAction([this] { actExerciseStopExecute(); }); });
-  connect(actExercisePrepare, &QAction::triggered, this,
-          [this] { RunAction([this] { actExercisePrepareExecute(); }); });
-  connect(actResultReport, &QAction::triggered, this, [this] { RunAction([this] { actResultReportExecute(); }); });
-  connect(actAbout, &QAction::triggered, this, [this] { RunAction([this] { actAboutExecute(); }); });
-  connect(actExerciseSelect, &QAction::triggered, this,
-          [this] { RunAction([this] { actExerciseSelectExecute(); }); });
-  connect(actGearSettings, &QAction::triggered, this, [this] { RunAction([this] { actGearSettingsExecute(); }); });
-  connect(actStaffUp, &QAction::triggered, this, [this] { RunAction([this] { actStaffUpExecute(); }); });
-  connect(actStaffDown, &QAction::triggered, this, [this] { RunAction([this] { actStaffDownExecute(); }); });
-  connect(actStaffFirst, &QAction::triggered, this, [this] { RunAction([this] { actStaffFirstExecute(); }); });
-  connect(actStaffLast, &QAction::triggered, this, [this] { RunAction([this] { actStaffLastExecute(); }); });
+  using P = QStyle;
+  NewActions(
+      this, *this, this,
+      {{&TfrmMain::actExerciseStart, "actExerciseStart", "Почати вправу", &TfrmMain::actExerciseStartExecute,
+        {.Icon = P::SP_MediaPlay}},
+       {&TfrmMain::actExerciseStop, "actExerciseStop", "Скасувати вправу", &TfrmMain::actExerciseStopExecute,
+        {.Hint = Q("Перервати виконання вправи"), .Icon = P::SP_MediaStop}},
+       {&TfrmMain::actExercisePrepare, "actExercisePrepare", "Підготувати до вправи",
+        &TfrmMain::actExercisePrepareExecute, {.Icon = P::SP_BrowserReload}},
+       {&TfrmMain::actResultReport, "actResultReport", "Відомість", &TfrmMain::actResultReportExecute,
+        {.Hint = Q("Сформувати відомість"), .Icon = P::SP_FileDialogDetailedView}},
+       {&TfrmMain::actAbout, "actAbout", "Про Krovel", &TfrmMain::actAboutExecute,
+        {.Icon = P::SP_MessageBoxInformation}},
+       {&TfrmMain::actExerciseSelect, "actExerciseSelect", "Вибрати підрозділ/вправу",
+        &TfrmMain::actExerciseSelectExecute, {.Icon = P::SP_DirOpenIcon}},
+       {&TfrmMain::actHelp, "actHelp", "Довідка", nullptr, {.Icon = P::SP_DialogHelpButton}},
+       {&TfrmMain::actGearSettings, "actGearSettings", "Налаштування...", &TfrmMain::actGearSettingsExecute},
+       {&TfrmMain::actStaffUp, "actStaffUp", "Підняти", &TfrmMain::actStaffUpExecute,
+        {.Category = "Staff", .Icon = P::SP_ArrowUp}},
+       {&TfrmMain::actStaffDown, "actStaffDown", "Опустити", &TfrmMain::actStaffDownExecute,
+        {.Category = "Staff", .Icon = P::SP_ArrowDown}},
+       {&TfrmMain::actStaffFirst, "actStaffFirst", "Перший", &TfrmMain::actStaffFirstExecute,
+        {.Category = "Staff", .Icon = P::SP_MediaSkipBackward}},
+       {&TfrmMain::actStaffLast, "actStaffLast", "Останній", &TfrmMain::actStaffLastExecute,
+        {.Category = "Staff", .Icon = P::SP_MediaSkipForward}}});
 }
 
 QTableView* TfrmMain::CreateGrid(TVekStaffGridModel* Model, QWidget* Parent, const char* Name, QMenu* Popup) {

@@ -19,6 +19,7 @@
 #include "vekExercise.h"
 #include "vekGround.h"
 #include "vekMain.h"
+#include "vekQtGlue.h"
 #include "vekSession.h"
 #include "vekStaff.h"
 #include "vekStaffImport.h"
@@ -203,10 +204,7 @@ constexpr const char* SResultsWouldBeLost =
 void TfrmMain::actExercisePrepareExecute() {
   bool Done;
   {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TRestore {
-      ~TRestore() { QApplication::restoreOverrideCursor(); }
-    } Restore;
+    const TVekWaitCursor Wait;
     Done = FDispatcher->LowerTargets(nullptr);
     Done = FDispatcher->DriveCarsToFarLine(nullptr) && Done;
     Done = FDispatcher->ResetTargets(nullptr, true) && Done;

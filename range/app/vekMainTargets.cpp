@@ -30,7 +30,6 @@
 #include "vekGround.h"
 #include "vekMainHost.h"
 #include "vekMainTargetsGrid.h"
-#include "vekPageAction.h"
 #include "vekQtGlue.h"
 #include "vekSession.h"
 #include "vekSettings.h"
@@ -194,42 +193,47 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   setObjectName("tshtTargets");
   TImpl& M = *FImpl;
 
-  auto NewAction = [this](QAction*& Field, const char* Name, const char* Caption, const char* Category,
-                          void (TVekTargetsPage::*Execute)()) {
-    Field = NewPageAction(this, Name, Caption, Category, [this, Execute] { (this->*Execute)(); });
-  };
-  NewAction(M.actTargetShowGround, "actTargetShowGround", "Показати на полігоні", "Target",
-            &TVekTargetsPage::actTargetShowGroundExecute);
-  NewAction(M.actTargetUp, "actTargetUp", "&Підняти", "Target", &TVekTargetsPage::actTargetUpExecute);
-  NewAction(M.actTargetDown, "actTargetDown", "&Опустити", "Target", &TVekTargetsPage::actTargetDownExecute);
-  NewAction(M.actTargetUpActual, "actTargetUpActual", "Підняти всі актуальні", "Target",
-            &TVekTargetsPage::actTargetUpActualExecute);
-  NewAction(M.actTargetDownActual, "actTargetDownActual", "Опустити всі актуальні", "Target",
-            &TVekTargetsPage::actTargetDownActualExecute);
-  NewAction(M.actTargetDriveCar, "actTargetDriveCar", "Запустити", "Target",
-            &TVekTargetsPage::actTargetDriveCarExecute);
-  NewAction(M.actTargetStopCar, "actTargetStopCar", "Зупинити", "Target", &TVekTargetsPage::actTargetStopCarExecute);
-  NewAction(M.actTargetReverseCar, "actTargetReverseCar", "Розвернути", "Target",
-            &TVekTargetsPage::actTargetReverseCarExecute);
-  NewAction(M.actTargetResetHits, "actTargetResetHits", "Обнулити", "Target",
-            &TVekTargetsPage::actTargetResetHitsExecute);
-  NewAction(M.actTargetRestart, "actTargetRestart", "Перезагрузити", "Target",
-            &TVekTargetsPage::actTargetRestartExecute);
-  NewAction(M.actTargetPoweroff, "actTargetPoweroff", "&Вимкнути", "Target",
-            &TVekTargetsPage::actTargetPoweroffExecute);
-  NewAction(M.actTargetRemove, "actTargetRemove", "Видалити", "Target", &TVekTargetsPage::actTargetRemoveExecute);
-  NewAction(M.actTargetSettings, "actTargetSettings", "Налаштування...", "Target",
-            &TVekTargetsPage::actTargetSettingsExecute);
-  NewAction(M.actPlatformLightOn, "actPlatformLightOn", "Увімкнути габаритні вогні", "Platform",
-            &TVekTargetsPage::actPlatformLightOnExecute);
-  NewAction(M.actPlatformLightOff, "actPlatformLightOff", "Вимкнути габаритні вогні", "Platform",
-            &TVekTargetsPage::actPlatformLightOffExecute);
+  using I = TImpl;
+  using Page = TVekTargetsPage;
+  NewActions(this, M, this,
+             {{&I::actTargetShowGround, "actTargetShowGround", "Показати на полігоні",
+               &Page::actTargetShowGroundExecute,
+               {.Category = "Target"}},
+              {&I::actTargetUp, "actTargetUp", "&Підняти", &Page::actTargetUpExecute, {.Category = "Target"}},
+              {&I::actTargetDown, "actTargetDown", "&Опустити", &Page::actTargetDownExecute, {.Category = "Target"}},
+              {&I::actTargetUpActual, "actTargetUpActual", "Підняти всі актуальні", &Page::actTargetUpActualExecute,
+               {.Category = "Target"}},
+              {&I::actTargetDownActual, "actTargetDownActual", "Опустити всі актуальні",
+               &Page::actTargetDownActualExecute,
+               {.Category = "Target"}},
+              {&I::actTargetDriveCar, "actTargetDriveCar", "Запустити", &Page::actTargetDriveCarExecute,
+               {.Category = "Target"}},
+              {&I::actTargetStopCar, "actTargetStopCar", "Зупинити", &Page::actTargetStopCarExecute,
+               {.Category = "Target"}},
+              {&I::actTargetReverseCar, "actTargetReverseCar", "Розвернути", &Page::actTargetReverseCarExecute,
+               {.Category = "Target"}},
+              {&I::actTargetResetHits, "actTargetResetHits", "Обнулити", &Page::actTargetResetHitsExecute,
+               {.Category = "Target"}},
+              {&I::actTargetRestart, "actTargetRestart", "Перезагрузити", &Page::actTargetRestartExecute,
+               {.Category = "Target"}},
+              {&I::actTargetPoweroff, "actTargetPoweroff", "&Вимкнути", &Page::actTargetPoweroffExecute,
+               {.Category = "Target"}},
+              {&I::actTargetRemove, "actTargetRemove", "Видалити", &Page::actTargetRemoveExecute,
+               {.Category = "Target"}},
+              {&I::actTargetSettings, "actTargetSettings", "Налаштування...", &Page::actTargetSettingsExecute,
+               {.Category = "Target"}},
+              {&I::actPlatformLightOn, "actPlatformLightOn", "Увімкнути габаритні вогні",
+               &Page::actPlatformLightOnExecute,
+               {.Category = "Platform"}},
+              {&I::actPlatformLightOff, "actPlatformLightOff", "Вимкнути габаритні вогні",
+               &Page::actPlatformLightOffExecute,
+               {.Category = "Platform"}}});
   for (int N = 1; N <= PlatformTargetsMax; ++N) {
     const QString Two = QString::number(N).rightJustified(2, '0');
     auto Make = [&](const char* Prefix, const char* Verb, void (TVekTargetsPage::*Execute)(QAction*)) {
-      auto* A = new QAction(Q(Verb) + " мішень " + QString::number(N), this);
-      A->setObjectName(QString(Prefix) + Two);
-      A->setProperty("Category", "Platform");
+      const QByteArray Name = (QString(Prefix) + Two).toLatin1();
+      QAction* A = NewAction(this, Name.constData(), Q(Verb) + " мішень " + QString::number(N), {},
+                             {.Category = "Platform"});
       A->setData(static_cast<qlonglong>(N));
       connect(A, &QAction::triggered, this, [this, A, Execute] { RunAction([&] { (this->*Execute)(A); }); });
       return A;
@@ -239,13 +243,15 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
     M.actPlatformTargetDown[N - 1] =
         Make("actPlatformTargetDown", "Опустити", &TVekTargetsPage::actPlatformTargetDown_Execute);
   }
-  NewAction(M.actTargetUpAll, "actTargetUpAll", "Підняти всі", "Target", &TVekTargetsPage::actTargetUpAllExecute);
-  NewAction(M.actTargetDownAll, "actTargetDownAll", "Опустити всі", "Target",
-            &TVekTargetsPage::actTargetDownAllExecute);
-  NewAction(M.actTargetPoweroffAll, "actTargetPoweroffAll", "Вимкнути всі", "Target",
-            &TVekTargetsPage::actTargetPoweroffAllExecute);
-  NewAction(M.actTargetRemoveAll, "actTargetRemoveAll", "Видалити всі", "Target",
-            &TVekTargetsPage::actTargetRemoveAllExecute);
+  NewActions(this, M, this,
+             {{&I::actTargetUpAll, "actTargetUpAll", "Підняти всі", &Page::actTargetUpAllExecute,
+               {.Category = "Target"}},
+              {&I::actTargetDownAll, "actTargetDownAll", "Опустити всі", &Page::actTargetDownAllExecute,
+               {.Category = "Target"}},
+              {&I::actTargetPoweroffAll, "actTargetPoweroffAll", "Вимкнути всі", &Page::actTargetPoweroffAllExecute,
+               {.Category = "Target"}},
+              {&I::actTargetRemoveAll, "actTargetRemoveAll", "Видалити всі", &Page::actTargetRemoveAllExecute,
+               {.Category = "Target"}}});
   M.actTargetSettings->setVisible(Host.ExpertMode());
 
   // Tool bar.
