@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "LindorTest.h"
 #include "vekTypes.h"
@@ -286,6 +287,8 @@ TEST_F(SoldierEditTest, OkRefusesATextWithAZeroCharacter) {
   S.SetData('A', "АК-74", "стрілець", "солдат", "Іван", "", "Коваль");
   OnPersonDialog([this](TfrmSoldierEdit* D) {
     D->show();
+    // The focus is asked for below: it is the active window's only.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(D, 30000));
     const QString Zero = QString("Ко") + QChar(0) + "валь";
     D->edtLastName->setText(Zero);
     D->btnOK->click();
