@@ -6,8 +6,8 @@
 // Where they appear:
 //  - with a prompter set (SetPrompter), in the prompter (tests, or a program
 //    that reports its own way);
-//  - else, in a program linked with the window layer (target ke_dialogs,
-//    keDialogsQt.h), as modal windows;
+//  - else, in a program that installed the window layer in main() (target
+//    ke_dialogs, InstallWindowDialogs of keDialogsQt.h), as modal windows;
 //  - else on standard error ("Caption: Text"); questions are then answered
 //    as if the box was closed (mrCancel, Confirm False).
 //
@@ -86,6 +86,6 @@ class TPrompter {
 // standard error, again); returns the prompter that was set.
 TPrompter* SetPrompter(TPrompter* Prompter);
 
-// Used by the window layer when it is linked in: the windows it shows in
+// Used by the window layer when it is installed: the windows it shows in
 // place of standard error. Not for other callers.
 void SetWindowPrompter(TPrompter* Windows);

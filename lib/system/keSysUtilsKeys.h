@@ -3,9 +3,9 @@
 // 18 Alt, 20 Caps Lock, 91 and 92 the Windows keys, 144 Num Lock, ...).
 //
 // Every test asks one replaceable key-state query, once per key code in a
-// fixed order. The window code (target ke_dialogs) installs DesktopKeyState
-// as the query when the program starts; a program without it reads every key
-// as up. The tests belong on the main thread.
+// fixed order. A window program installs DesktopKeyState as the query at
+// the start of main() (InstallWindowDialogs, target ke_dialogs); a program
+// without it reads every key as up. The tests belong on the main thread.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 
+#include "keDialogsQt.h"
 #include "SysUtils.h"
 #include "keSysUtils.h"
 #include "vekApplication.h"
@@ -26,6 +27,7 @@
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
+  InstallWindowDialogs();
   LoadQtTranslations();
   std::unique_ptr<TdmoMain> DataModule;
   int Status = 0;

@@ -98,13 +98,6 @@ class TElidingLabel : public QLabel {
   }
 };
 
-QAction* NewAction(QObject* Owner, const char* Name, const char* Caption, QStyle::StandardPixmap Icon = QStyle::SP_CustomBase) {
-  auto* A = new QAction(QString::fromUtf8(Caption), Owner);
-  A->setObjectName(QString::fromLatin1(Name));
-  if (Icon != QStyle::SP_CustomBase) A->setIcon(QApplication::style()->standardIcon(Icon));
-  return A;
-}
-
 }  // namespace
 
 // --- Creation ---------------------------------------------------------------------
@@ -121,35 +114,31 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::CreateActions() {
-  actExerciseStart = NewAction(this, "actExerciseStart", "Почати вправу", QStyle::SP_MediaPlay);
-  actExerciseStop = NewAction(this, "actExerciseStop", "Скасувати вправу", QStyle::SP_MediaStop);
-  actExerciseStop->setToolTip(QString::fromUtf8("Перервати виконання вправи"));
-  actExercisePrepare = NewAction(this, "actExercisePrepare", "Підготувати до вправи", QStyle::SP_BrowserReload);
-  actResultReport = NewAction(this, "actResultReport", "Відомість", QStyle::SP_FileDialogDetailedView);
-  actResultReport->setToolTip(QString::fromUtf8("Сформувати відомість"));
-  actAbout = NewAction(this, "actAbout", "Про Krovel", QStyle::SP_MessageBoxInformation);
-  actExerciseSelect = NewAction(this, "actExerciseSelect", "Вибрати підрозділ/вправу", QStyle::SP_DirOpenIcon);
-  actHelp = NewAction(this, "actHelp", "Довідка", QStyle::SP_DialogHelpButton);
-  actGearSettings = NewAction(this, "actGearSettings", "Налаштування...");
-  actStaffUp = NewAction(this, "actStaffUp", "Підняти", QStyle::SP_ArrowUp);
-  actStaffDown = NewAction(this, "actStaffDown", "Опустити", QStyle::SP_ArrowDown);
-  actStaffFirst = NewAction(this, "actStaffFirst", "Перший", QStyle::SP_MediaSkipBackward);
-  actStaffLast = NewAction(this, "actStaffLast", "Останній", QStyle::SP_MediaSkipForward);
-  for (QAction* A : {actStaffUp, actStaffDown, actStaffFirst, actStaffLast}) A->setProperty("Category", "Staff");
-
-  connect(actExerciseStart, &QAction::triggered, this, [this] { RunAction([this] { actExerciseStartExecute(); }); });
-  connect(actExerciseStop, &QAction::triggered, this, [this] { RunAction([this] { actExerciseStopExecute(); }); });
-  connect(actExercisePrepare, &QAction::triggered, this,
-          [this] { RunAction([this] { actExercisePrepareExecute(); }); });
-  connect(actResultReport, &QAction::triggered, this, [this] { RunAction([this] { actResultReportExecute(); }); });
-  connect(actAbout, &QAction::triggered, this, [this] { RunAction([this] { actAboutExecute(); }); });
-  connect(actExerciseSelect, &QAction::triggered, this,
-          [this] { RunAction([this] { actExerciseSelectExecute(); }); });
-  connect(actGearSettings, &QAction::triggered, this, [this] { RunAction([this] { actGearSettingsExecute(); }); });
-  connect(actStaffUp, &QAction::triggered, this, [this] { RunAction([this] { actStaffUpExecute(); }); });
-  connect(actStaffDown, &QAction::triggered, this, [this] { RunAction([this] { actStaffDownExecute(); }); });
-  connect(actStaffFirst, &QAction::triggered, this, [this] { RunAction([this] { actStaffFirstExecute(); }); });
-  connect(actStaffLast, &QAction::triggered, this, [this] { RunAction([this] { actStaffLastExecute(); }); });
+  using P = QStyle;
+  NewActions(
+      this, *this, this,
+      {{&TfrmMain::actExerciseStart, "actExerciseStart", "Почати вправу", &TfrmMain::actExerciseStartExecute,
+        {.Icon = P::SP_MediaPlay}},
+       {&TfrmMain::actExerciseStop, "actExerciseStop", "Скасувати вправу", &TfrmMain::actExerciseStopExecute,
+        {.Hint = Q("Перервати виконання вправи"), .Icon = P::SP_MediaStop}},
+       {&TfrmMain::actExercisePrepare, "actExercisePrepare", "Підготувати до вправи",
+        &TfrmMain::actExercisePrepareExecute, {.Icon = P::SP_BrowserReload}},
+       {&TfrmMain::actResultReport, "actResultReport", "Відомість", &TfrmMain::actResultReportExecute,
+        {.Hint = Q("Сформувати відомість"), .Icon = P::SP_FileDialogDetailedView}},
+       {&TfrmMain::actAbout, "actAbout", "Про Krovel", &TfrmMain::actAboutExecute,
+        {.Icon = P::SP_MessageBoxInformation}},
+       {&TfrmMain::actExerciseSelect, "actExerciseSelect", "Вибрати підрозділ/вправу",
+        &TfrmMain::actExerciseSelectExecute, {.Icon = P::SP_DirOpenIcon}},
+       {&TfrmMain::actHelp, "actHelp", "Довідка", nullptr, {.Icon = P::SP_DialogHelpButton}},
+       {&TfrmMain::actGearSettings, "actGearSettings", "Налаштування...", &TfrmMain::actGearSettingsExecute},
+       {&TfrmMain::actStaffUp, "actStaffUp", "Підняти", &TfrmMain::actStaffUpExecute,
+        {.Category = "Staff", .Icon = P::SP_ArrowUp}},
+       {&TfrmMain::actStaffDown, "actStaffDown", "Опустити", &TfrmMain::actStaffDownExecute,
+        {.Category = "Staff", .Icon = P::SP_ArrowDown}},
+       {&TfrmMain::actStaffFirst, "actStaffFirst", "Перший", &TfrmMain::actStaffFirstExecute,
+        {.Category = "Staff", .Icon = P::SP_MediaSkipBackward}},
+       {&TfrmMain::actStaffLast, "actStaffLast", "Останній", &TfrmMain::actStaffLastExecute,
+        {.Category = "Staff", .Icon = P::SP_MediaSkipForward}}});
 }
 
 QTableView* TfrmMain::CreateGrid(TVekStaffGridModel* Model, QWidget* Parent, const char* Name, QMenu* Popup) {
@@ -267,17 +256,29 @@ void TfrmMain::CreateFrame() {
 }
 
 void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
-  TVekSessionParams& S = SessionParams;
   FStaffList = std::make_unique<TVekStaffList>();
   CreateFrame();
+  ShowTitle();
+  CreatePages();
+  ApplyExpertMode(SessionParams.ExpertMode);
+  LoadShooters();
+  CreateGround();
+  CreateDispatcher(GearFactory);
+  ConnectEventLoop();
+  tshtTargets->SetNightImitation(SessionParams.TimeOfDay == 1);
+  tshtTargets->SetHeaterLevel();
+  setWindowState(windowState() | Qt::WindowMaximized);
+}
 
-  // The caption.
+void TfrmMain::ShowTitle() {
   std::string Title, Caption;
   GetApplicationTitle(Title);
-  S.GetCaption(Caption);
+  SessionParams.GetCaption(Caption);
   setWindowTitle(Q(Title + " - " + Caption));
+}
 
-  // The pages, in their order.
+// The pages, in their order.
+void TfrmMain::CreatePages() {
   tshtStaff = CreateStaffPage();
   tshtGround = new QWidget;
   tshtGround->setObjectName("tshtGround");
@@ -300,17 +301,20 @@ void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
   for (const char* Name : {"gridTargets", "gridPurposes", "gridLink"})
     if (auto* Grid = pgctlMain->findChild<QAbstractItemView*>(QLatin1String(Name)))
       Grid->viewport()->installEventFilter(this);
+}
 
-  // Expert mode: the test page and the expert actions.
-  const bool Expert = S.ExpertMode;
+// Expert mode: the test page and the expert actions.
+void TfrmMain::ApplyExpertMode(bool Expert) {
   pgctlMain->setTabVisible(pgctlMain->indexOf(tshtTest), Expert);
   for (const char* Name : {"actTargetSettings", "actLockPull"})
     if (auto* A = findChild<QAction*>(QLatin1String(Name))) A->setVisible(Expert);
   if (auto* W = findChild<QWidget*>(QLatin1String("cbxLockPull"))) W->setVisible(Expert);
   actGearSettings->setVisible(Expert);
   if (!Expert) pnlInfo->setContextMenuPolicy(Qt::NoContextMenu);
+}
 
-  // The shooters and what they have shot so far.
+// The shooters and what they have shot so far.
+void TfrmMain::LoadShooters() {
   LoadStaff();
   FStaffModel->Reload();
   FResultModel->Reload();
@@ -319,8 +323,10 @@ void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
   LoadSessionResults();
   FStaffModel->Reload();
   FResultModel->Reload();
+}
 
-  // The range view.
+// The range view; the targets page answers its commands.
+void TfrmMain::CreateGround() {
   HookInvokerToEventLoop();
   GroundWidget = new TVekGroundWidget(tshtGround);
   GroundWidget->setObjectName("Ground");
@@ -330,29 +336,33 @@ void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
   GL->addWidget(GroundWidget);
   TVekGround& G = Ground();
   TVekTargetsPage* T = tshtTargets;
-  G.OnChangeState = [T](TVekTarget* Target) { T->GroundStateChanged(Target); };
-  G.OnRaiseTargetsCommand = [T](TVekGround& Sender, TVekCustomTargetList* L) { T->GroundRaiseTargets(Sender, L); };
-  G.OnDownTargetsCommand = [T](TVekGround& Sender, TVekCustomTargetList* L) { T->GroundLowerTargets(Sender, L); };
-  G.OnPoweroffTargetsCommand = [T](TVekGround& Sender, TVekCustomTargetList* L) {
-    T->GroundPowerOffTargets(Sender, L);
-  };
-  G.OnDriveCarsCommand = [T](TVekGround& Sender, TVekCustomTargetList* L) { T->GroundDriveCars(Sender, L); };
-  G.OnStopCarsCommand = [T](TVekGround& Sender, TVekCustomTargetList* L) { T->GroundStopCars(Sender, L); };
-  G.OnPlatformLightingCommand = [T](TVekGround& Sender, TVekTarget& P, bool On) {
-    T->GroundPlatformLighting(Sender, P, On);
-  };
-  G.OnPlatformRaiseTargetsCommand = [T](TVekGround& Sender, TVekTarget& P, uint16_t M) {
-    T->GroundPlatformRaise(Sender, P, M);
-  };
-  G.OnPlatformDownTargetsCommand = [T](TVekGround& Sender, TVekTarget& P, uint16_t M) {
-    T->GroundPlatformLower(Sender, P, M);
-  };
-  G.OnTargetDetails = [T](TVekTarget* Target) { T->GroundTargetDetails(Target); };
+  using L = TVekCustomTargetList;
+  FHooks.push_back(HookEvent(G.OnChangeState, [T](TVekTarget* Target) { T->GroundStateChanged(Target); }));
+  FHooks.push_back(HookEvent(G.OnRaiseTargetsCommand, [T](TVekGround& S, L* List) { T->GroundRaiseTargets(S, List); }));
+  FHooks.push_back(HookEvent(G.OnDownTargetsCommand, [T](TVekGround& S, L* List) { T->GroundLowerTargets(S, List); }));
+  FHooks.push_back(
+      HookEvent(G.OnPoweroffTargetsCommand, [T](TVekGround& S, L* List) { T->GroundPowerOffTargets(S, List); }));
+  FHooks.push_back(HookEvent(G.OnDriveCarsCommand, [T](TVekGround& S, L* List) { T->GroundDriveCars(S, List); }));
+  FHooks.push_back(HookEvent(G.OnStopCarsCommand, [T](TVekGround& S, L* List) { T->GroundStopCars(S, List); }));
+  FHooks.push_back(HookEvent(G.OnPlatformLightingCommand, [T](TVekGround& S, TVekTarget& P, bool On) {
+    T->GroundPlatformLighting(S, P, On);
+  }));
+  FHooks.push_back(HookEvent(G.OnPlatformRaiseTargetsCommand, [T](TVekGround& S, TVekTarget& P, uint16_t M) {
+    T->GroundPlatformRaise(S, P, M);
+  }));
+  FHooks.push_back(HookEvent(G.OnPlatformDownTargetsCommand, [T](TVekGround& S, TVekTarget& P, uint16_t M) {
+    T->GroundPlatformLower(S, P, M);
+  }));
+  FHooks.push_back(HookEvent(G.OnTargetDetails, [T](TVekTarget* Target) { T->GroundTargetDetails(Target); }));
   {
     TVekTargetsLock Lock(G.Lock());
     G.Targets().AddNotifyHandler(TVekTargetListNotifyEvent::Of<&TfrmMain::TargetListNotify>(this));
   }
-  G.Init(S.DirectionsCount, &S.Exercise);
+  FHooks.emplace_back([&G, this] {
+    TVekTargetsLock Lock(G.Lock());
+    G.Targets().RemoveNotifyHandler(TVekTargetListNotifyEvent::Of<&TfrmMain::TargetListNotify>(this));
+  });
+  G.Init(SessionParams.DirectionsCount, &SessionParams.Exercise);
   ShowRelayOnDirections();
 
   // The smallest window that shows the whole range view.
@@ -360,24 +370,35 @@ void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
   setMinimumSize(Min.cx, Min.cy + tbrMain->sizeHint().height() + pnlInfo->sizeHint().height());
   centralWidget()->layout()->activate();
   FitGround();
+}
 
-  // The dispatcher and its radio gear.
+// The dispatcher and its radio gear; the purposes page follows the purposes.
+void TfrmMain::CreateDispatcher(const TGearFactory& GearFactory) {
+  TVekGround& G = Ground();
   if (GearFactory)
     FDispatcher = std::make_unique<TVekDispatcher>(G, GearFactory(), true);
   else
     FDispatcher = std::make_unique<TVekDispatcher>(G, true);
-  FDispatcher->Gear().SetOnChange([this](TDaxCustomGear&) { GearChanged(); });
-  FDispatcher->OnExerciseEnd = [this](TVekDispatcher&) { RunAction([this] { ExerciseFinished(); }); };
-  FDispatcher->OnOperatorStop = [this](TVekDispatcher&) { RunAction([this] { ExerciseStopped(); }); };
-  FDispatcher->OnWaitIdle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  TDaxCustomGear& Gear = FDispatcher->Gear();
+  Gear.SetOnChange([this](TDaxCustomGear&) { GearChanged(); });
+  FHooks.emplace_back([&Gear] { Gear.SetOnChange(nullptr); });
+  FHooks.push_back(HookEvent(FDispatcher->OnExerciseEnd,
+                             [this](TVekDispatcher&) { RunAction([this] { ExerciseFinished(); }); }));
+  FHooks.push_back(HookEvent(FDispatcher->OnOperatorStop,
+                             [this](TVekDispatcher&) { RunAction([this] { ExerciseStopped(); }); }));
+  FHooks.push_back(HookEvent(FDispatcher->OnWaitIdle,
+                             [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }));
   GearChanged();
   FDispatcher->Start();
 
-  GetTargetPurposeList().OnChange = [P = tshtPurposes](uint8_t ID, TVekTargetPurpose Purpose,
-                                                       TVekTargetPurposeAction Action) {
-    P->PurposeChanged(ID, Purpose, Action);
-  };
+  FHooks.push_back(HookEvent(GetTargetPurposeList().OnChange,
+                             [P = tshtPurposes](uint8_t ID, TVekTargetPurpose Purpose, TVekTargetPurposeAction Action) {
+                               P->PurposeChanged(ID, Purpose, Action);
+                             }));
+}
 
+// The page change and the idle handler.
+void TfrmMain::ConnectEventLoop() {
   connect(pgctlMain, &QTabWidget::currentChanged, this, [this](int) {
     if (!pgctlMainChanging()) {
       const QSignalBlocker Block(pgctlMain);
@@ -400,37 +421,17 @@ void TfrmMain::FormCreate(const TGearFactory& GearFactory) {
         FIdleErrors.ReportCurrentException();
       }
     });
-
-  tshtTargets->SetNightImitation(S.TimeOfDay == 1);
-  tshtTargets->SetHeaterLevel();
-  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 // --- Shutdown ---------------------------------------------------------------------
 
 void TfrmMain::FormDestroy() {
   disconnect(FIdleConnection);
-  if (FDispatcher) {
-    // Stopped first: while it is joined below the main thread serves its
-    // calls, which from now on reach no page and no handler of the window.
-    FDispatcher->Terminate();
-    FDispatcher->Gear().SetOnChange(nullptr);
-    FDispatcher->OnExerciseEnd = nullptr;
-    FDispatcher->OnOperatorStop = nullptr;
-    FDispatcher->OnWaitIdle = nullptr;
-  }
-  if (GroundWidget) {
-    TVekGround& G = Ground();
-    G.OnChangeState = nullptr;
-    G.OnRaiseTargetsCommand = G.OnDownTargetsCommand = G.OnPoweroffTargetsCommand = nullptr;
-    G.OnDriveCarsCommand = G.OnStopCarsCommand = nullptr;
-    G.OnPlatformLightingCommand = nullptr;
-    G.OnPlatformRaiseTargetsCommand = G.OnPlatformDownTargetsCommand = nullptr;
-    G.OnTargetDetails = nullptr;
-    TVekTargetsLock Lock(G.Lock());
-    G.Targets().RemoveNotifyHandler(TVekTargetListNotifyEvent::Of<&TfrmMain::TargetListNotify>(this));
-  }
-  if (tshtPurposes) GetTargetPurposeList().OnChange = nullptr;
+  // The dispatcher stops first: while it is joined below the main thread
+  // serves its calls, which from now on reach no page and no handler of the
+  // window.
+  if (FDispatcher) FDispatcher->Terminate();
+  FHooks.clear();
   // The pages go while the range view and the dispatcher they use still exist.
   for (QWidget* Page : std::initializer_list<QWidget*>{tshtTest, tshtLink, tshtPurposes, tshtResultsLog, tshtTargets})
     delete Page;

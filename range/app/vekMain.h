@@ -26,6 +26,7 @@
 
 #include "vekMainHost.h"
 #include "vekMainStaff.h"
+#include "EventHook.h"
 #include "daxInvoker.h"
 #include "keListsBase.h"
 #include "vekGroundRelay.h"
@@ -211,8 +212,16 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   // The range view's target list notification.
   void TargetListNotify(TVekTargetList& Sender, TVekTarget* Target, TListNotification Action);
   void FormDestroy();
+  // The steps of FormCreate, in their order.
   void CreateActions();
   void CreateFrame();
+  void ShowTitle();
+  void CreatePages();
+  void ApplyExpertMode(bool Expert);
+  void LoadShooters();
+  void CreateGround();
+  void CreateDispatcher(const TGearFactory& GearFactory);
+  void ConnectEventLoop();
   QWidget* CreateStaffPage();
   QWidget* CreateResultsPage();
   QTableView* CreateGrid(TVekStaffGridModel* Model, QWidget* Parent, const char* Name, QMenu* Popup);
@@ -253,6 +262,10 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   bool FReportVisible = false;
   uint32_t FInfoColor = 0x20000000;
   QMetaObject::Connection FIdleConnection;
+  // The window's handlers on the range view, the dispatcher, its gear and
+  // the purpose list: they leave with the hooks (FormDestroy, right after
+  // the dispatcher stops).
+  std::vector<TEventHook> FHooks;
   TDaxErrorLog FIdleErrors{"Krovel idle"};
 };
 

@@ -25,8 +25,8 @@
 #include "vekGround.h"
 #include "vekLinkEdit.h"
 #include "vekMainHost.h"
-#include "vekPageAction.h"
 #include "vekPurposeEdit.h"
+#include "vekQtGlue.h"
 
 namespace {
 
@@ -228,12 +228,12 @@ TVekPurposesPage::TVekPurposesPage(IVekMainHost& Host, TVekTargetPurposeList& Li
   setObjectName("tshtPurposes");
   setWindowTitle("Призначення");
 
-  actPurposeAdd =
-      NewPageAction(this, "actPurposeAdd", "Додати призначення...", "Purpose", [this] { actPurposeAddExecute(); });
-  actPurposeEdit =
-      NewPageAction(this, "actPurposeEdit", "Редагувати призначення...", "Purpose", [this] { actPurposeEditExecute(); });
-  actPurposeDelete =
-      NewPageAction(this, "actPurposeDelete", "Видалити призначення", "Purpose", [this] { actPurposeDeleteExecute(); });
+  actPurposeAdd = NewAction(this, "actPurposeAdd", Q("Додати призначення..."), [this] { actPurposeAddExecute(); },
+                            {.Category = "Purpose"});
+  actPurposeEdit = NewAction(this, "actPurposeEdit", Q("Редагувати призначення..."),
+                             [this] { actPurposeEditExecute(); }, {.Category = "Purpose"});
+  actPurposeDelete = NewAction(this, "actPurposeDelete", Q("Видалити призначення"),
+                               [this] { actPurposeDeleteExecute(); }, {.Category = "Purpose"});
 
   tbrPurpose = new QToolBar(this);
   tbrPurpose->setObjectName("tbrPurpose");
@@ -354,12 +354,14 @@ TVekLinksPage::TVekLinksPage(IVekMainHost& Host, TVekTargetLinkList& List, QWidg
   setObjectName("tshtLink");
   setWindowTitle("Зчеплення");
 
-  actLinkAdd = NewPageAction(this, "actLinkAdd", "Додати зчеплення...", "Link", [this] { actLinkAddExecute(); });
-  actLinkDelete =
-      NewPageAction(this, "actLinkDelete", "Видалити зчеплення", "Link", [this] { actLinkDeleteExecute(); });
-  actLinkConnect = NewPageAction(this, "actLinkConnect", "З'єднати", "Link", [this] { actLinkConnectExecute(); });
-  actLinkDisconnect =
-      NewPageAction(this, "actLinkDisconnect", "Роз'єднати", "Link", [this] { actLinkDisconnectExecute(); });
+  actLinkAdd =
+      NewAction(this, "actLinkAdd", Q("Додати зчеплення..."), [this] { actLinkAddExecute(); }, {.Category = "Link"});
+  actLinkDelete = NewAction(this, "actLinkDelete", Q("Видалити зчеплення"), [this] { actLinkDeleteExecute(); },
+                            {.Category = "Link"});
+  actLinkConnect =
+      NewAction(this, "actLinkConnect", Q("З'єднати"), [this] { actLinkConnectExecute(); }, {.Category = "Link"});
+  actLinkDisconnect = NewAction(this, "actLinkDisconnect", Q("Роз'єднати"), [this] { actLinkDisconnectExecute(); },
+                                {.Category = "Link"});
 
   tbrLink = new QToolBar(this);
   tbrLink->setObjectName("tbrLink");

@@ -20,6 +20,7 @@
 #include "vekExerciseRelay.h"
 #include "vekGround.h"
 #include "vekMain.h"
+#include "vekQtGlue.h"
 #include "vekSession.h"
 #include "vekStaff.h"
 #include "vekStaffImport.h"
@@ -136,10 +137,7 @@ constexpr const char* SResultsWouldBeLost =
 void TfrmMain::actExercisePrepareExecute() {
   bool Done;
   {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TRestore {
-      ~TRestore() { QApplication::restoreOverrideCursor(); }
-    } Restore;
+    const TVekWaitCursor Wait;
     Done = FDispatcher->LowerTargets(nullptr);
     Done = FDispatcher->DriveCarsToFarLine(nullptr) && Done;
     Done = FDispatcher->ResetTargets(nullptr, true) && Done;

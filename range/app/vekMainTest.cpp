@@ -23,6 +23,7 @@
 #include "vekDispatcher.h"
 #include "vekGround.h"
 #include "vekMainHost.h"
+#include "vekQtGlue.h"
 
 int32_t TestTravelTime(TNelpTargetType Type, TNelpTargetWeight Weight) {
   switch (Type) {
@@ -403,16 +404,12 @@ struct TVekLifterTestPage::TImpl {
     CountLayout->addWidget(sedtTestCount);
     Row->addWidget(pnlTestCount);
 
-    actTestStart = new QAction("Почати тест", &Page);
-    actTestStart->setObjectName("actTestStart");
-    actTestStart->setProperty("Category", "Test");
+    actTestStart = NewAction(&Page, "actTestStart", Q("Почати тест"), [P = &Page] { P->actTestStartExecute(); },
+                             {.Category = "Test"});
     actTestStart->setEnabled(false);
-    actTestStop = new QAction("Зупинити тест", &Page);
-    actTestStop->setObjectName("actTestStop");
-    actTestStop->setProperty("Category", "Test");
+    actTestStop = NewAction(&Page, "actTestStop", Q("Зупинити тест"), [P = &Page] { P->actTestStopExecute(); },
+                            {.Category = "Test"});
     actTestStop->setEnabled(false);
-    connect(actTestStart, &QAction::triggered, &Page, &TVekLifterTestPage::actTestStartExecute);
-    connect(actTestStop, &QAction::triggered, &Page, &TVekLifterTestPage::actTestStopExecute);
     bbtnStartTest = new QToolButton(Controls);
     bbtnStartTest->setObjectName("bbtnStartTest");
     bbtnStartTest->setDefaultAction(actTestStart);

@@ -15,7 +15,7 @@
 #include "vekDBUtils.h"
 #include "vekData.h"
 #include "vekNelp2Texts.h"
-#include "vekPageAction.h"
+#include "vekQtGlue.h"
 #include "vekReport.h"
 #include "vekStaff.h"
 
@@ -75,8 +75,8 @@ TfrmResult::TfrmResult(QWidget* Owner) : QDialog(Owner), queryResult(&dmoMain->D
   setWindowTitle("Збережений результат");
   resize(900, 600);
 
-  actResultReport =
-      NewPageAction(this, "actResultReport", "Сформувати відомість", "Result", [this] { actResultReportExecute(); });
+  actResultReport = NewAction(this, "actResultReport", Q("Сформувати відомість"), [this] { actResultReportExecute(); },
+                              {.Category = "Result"});
 
   tbrResult = new QToolBar(this);
   tbrResult->setObjectName("tbrResult");

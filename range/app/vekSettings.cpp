@@ -142,10 +142,10 @@ TfrmSettings::TfrmSettings(QWidget* Owner, TVekCustomTargetList& ATargets, TVekD
   sbtnSetSensor = NewApplyButton(pnlSensor, "sbtnSetSensor");
   Body->addWidget(pnlSensor);
 
-  connect(sbtnSetTargetID, &QToolButton::clicked, this, [this] { RunAction([this] { sbtnSetTargetIDClick(); }); });
-  connect(sbtnSetChannel, &QToolButton::clicked, this, [this] { RunAction([this] { sbtnSetChannelClick(); }); });
-  connect(sbtnSetNetwork, &QToolButton::clicked, this, [this] { RunAction([this] { sbtnSetChannelClick(); }); });
-  connect(sbtnSetSensor, &QToolButton::clicked, this, [this] { RunAction([this] { sbtnSetSensorClick(); }); });
+  ConnectHandler(sbtnSetTargetID, &QToolButton::clicked, this, &TfrmSettings::sbtnSetTargetIDClick);
+  ConnectHandler(sbtnSetChannel, &QToolButton::clicked, this, &TfrmSettings::sbtnSetChannelClick);
+  ConnectHandler(sbtnSetNetwork, &QToolButton::clicked, this, &TfrmSettings::sbtnSetChannelClick);
+  ConnectHandler(sbtnSetSensor, &QToolButton::clicked, this, &TfrmSettings::sbtnSetSensorClick);
 
   // The targets as they are now, to be found again after a command's wait.
   for (int32_t I = 0; I < Targets.Count(); ++I) FRefs.emplace_back(*Targets.Items(I));

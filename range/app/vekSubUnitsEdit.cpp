@@ -14,22 +14,12 @@
 #include "vekEditFile.h"
 #include "vekData.h"
 #include "vekInit.h"
+#include "vekQtGlue.h"
 #include "vekStaffImport.h"
 
 namespace {
 
 constexpr const char* SStaffFilter = "Krovel Staff Files|*.staff|Всі файли|*.*";
-
-QAction* NewAction(QWidget* Owner, const char* Name, const char* Caption, const char* Hint,
-                   const QKeySequence& ShortCut) {
-  auto* A = new QAction(QString::fromUtf8(Caption), Owner);
-  A->setObjectName(Name);
-  if (*Hint) A->setToolTip(QString::fromUtf8(Hint));
-  A->setShortcut(ShortCut);
-  A->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  Owner->addAction(A);
-  return A;
-}
 
 // The folder of a file name, without a trailing "/" ("/" itself for the root).
 std::string FolderOf(const std::string& FileName) {
@@ -72,21 +62,21 @@ TfrmSubUnitsEdit::TfrmSubUnitsEdit(QWidget* Owner) : QDialog(Owner), querySubUni
   setWindowTitle("Редактор підрозділів");
   resize(900, 500);
 
-  actUse = NewAction(this, "actUse", "Обрати", "", QKeySequence());
-  actEdit = NewAction(this, "actEdit", "Редагувати", "", QKeySequence(Qt::Key_F2));
-  actImport = NewAction(this, "actImport", "Імпорт..", "Імпортувати staff-файл", QKeySequence(Qt::Key_Insert));
-  actExport = NewAction(this, "actExport", "Експорт..", "Експортувати staff-файл", QKeySequence());
-  actDelete = NewAction(this, "actDelete", "Видалити", "", QKeySequence(Qt::Key_Delete));
-  actClear = NewAction(this, "actClear", "Видалити всі", "", QKeySequence());
-  const auto Guarded = [this](void (TfrmSubUnitsEdit::*Handler)()) {
-    return [this, Handler] { RunAction([this, Handler] { (this->*Handler)(); }); };
-  };
-  connect(actUse, &QAction::triggered, this, Guarded(&TfrmSubUnitsEdit::actUseExecute));
-  connect(actEdit, &QAction::triggered, this, Guarded(&TfrmSubUnitsEdit::actEditExecute));
-  connect(actImport, &QAction::triggered, this, Guarded(&TfrmSubUnitsEdit::actImportExecute));
-  connect(actExport, &QAction::triggered, this, Guarded(&TfrmSubUnitsEdit::actExportExecute));
-  connect(actDelete, &QAction::triggered, this, Guarded(&TfrmSubUnitsEdit::actDeleteExecute));
-  connect(actClear, &QAction::triggered, this, Guarded(&TfrmSubUnitsEdit::actClearExecute));
+  // The shortcuts work within the dialog.
+  using T = TfrmSubUnitsEdit;
+  NewActions(this, *this, this,
+             {{&T::actUse, "actUse", "Обрати", &T::actUseExecute, {.LocalShortCut = true, .AddToOwner = true}},
+              {&T::actEdit, "actEdit", "Редагувати", &T::actEditExecute,
+               {.ShortCut = Qt::Key_F2, .LocalShortCut = true, .AddToOwner = true}},
+              {&T::actImport, "actImport", "Імпорт..", &T::actImportExecute,
+               {.Hint = Q("Імпортувати staff-файл"), .ShortCut = Qt::Key_Insert,
+                .LocalShortCut = true, .AddToOwner = true}},
+              {&T::actExport, "actExport", "Експорт..", &T::actExportExecute,
+               {.Hint = Q("Експортувати staff-файл"), .LocalShortCut = true, .AddToOwner = true}},
+              {&T::actDelete, "actDelete", "Видалити", &T::actDeleteExecute,
+               {.ShortCut = Qt::Key_Delete, .LocalShortCut = true, .AddToOwner = true}},
+              {&T::actClear, "actClear", "Видалити всі", &T::actClearExecute,
+               {.LocalShortCut = true, .AddToOwner = true}}});
 
   tbrSubUnits = new QToolBar(this);
   tbrSubUnits->setObjectName("tbrSubUnits");

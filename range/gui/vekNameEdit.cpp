@@ -11,6 +11,7 @@
 #include "vekDBUtils.h"
 #include "vekData.h"
 #include "vekPrompts.h"
+#include "vekQtGlue.h"
 
 namespace {
 
@@ -22,17 +23,6 @@ void ExecStatement(const TSQLConst& SQL, const TDBParamValues& Params) {
   Q->ExecSQL();
 }
 
-QAction* NewAction(QWidget* Owner, const char* Name, const std::string& Caption,
-                   const std::string& Suffix, const QKeySequence& ShortCut) {
-  auto* A = new QAction(QString::fromStdString(Caption), Owner);
-  A->setObjectName(Name);
-  A->setToolTip(QString::fromStdString(Caption + Suffix));
-  A->setShortcut(ShortCut);
-  A->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  Owner->addAction(A);
-  return A;
-}
-
 }  // namespace
 
 TfrmNameEdit::TfrmNameEdit(QWidget* Owner, const TSQLConst& Table, const TSQLConst& IDField,
@@ -42,17 +32,16 @@ TfrmNameEdit::TfrmNameEdit(QWidget* Owner, const TSQLConst& Table, const TSQLCon
   setWindowTitle(QString::fromStdString("Редактор імен" + Suffix));
   resize(550, 530);
 
-  actUse = NewAction(this, "actUse", "Обрати", Suffix, QKeySequence());
-  actAdd = NewAction(this, "actAdd", "Додати", Suffix, QKeySequence(Qt::Key_Insert));
-  actDelete = NewAction(this, "actDelete", "Видалити", Suffix, QKeySequence(Qt::Key_Delete));
-  actEdit = NewAction(this, "actEdit", "Редагувати ім'я", Suffix, QKeySequence(Qt::Key_F2));
-  const auto Guarded = [this](void (TfrmNameEdit::*Handler)()) {
-    return [this, Handler] { RunAction([this, Handler] { (this->*Handler)(); }); };
+  // The hints name the list (Suffix); the shortcuts work within the dialog.
+  const auto Look = [&Suffix](const char* Caption, QKeySequence ShortCut) {
+    return TVekActionLook{.Hint = Q(Caption + Suffix), .ShortCut = ShortCut, .LocalShortCut = true, .AddToOwner = true};
   };
-  connect(actUse, &QAction::triggered, this, Guarded(&TfrmNameEdit::actUseExecute));
-  connect(actAdd, &QAction::triggered, this, Guarded(&TfrmNameEdit::actAddExecute));
-  connect(actDelete, &QAction::triggered, this, Guarded(&TfrmNameEdit::actDeleteExecute));
-  connect(actEdit, &QAction::triggered, this, Guarded(&TfrmNameEdit::actEditExecute));
+  using T = TfrmNameEdit;
+  NewActions(this, *this, this,
+             {{&T::actUse, "actUse", "Обрати", &T::actUseExecute, Look("Обрати", {})},
+              {&T::actAdd, "actAdd", "Додати", &T::actAddExecute, Look("Додати", Qt::Key_Insert)},
+              {&T::actDelete, "actDelete", "Видалити", &T::actDeleteExecute, Look("Видалити", Qt::Key_Delete)},
+              {&T::actEdit, "actEdit", "Редагувати ім'я", &T::actEditExecute, Look("Редагувати ім'я", Qt::Key_F2)}});
 
   tbrNames = new QToolBar(this);
   tbrNames->setObjectName("tbrNames");

@@ -22,7 +22,7 @@ QAction* NewAction(QObject* Owner, const char* Name, const QString& Caption, std
   auto* A = new QAction(Caption, Owner);
   A->setObjectName(QString::fromLatin1(Name));
   if (!Look.Hint.isEmpty()) A->setToolTip(Look.Hint);
-  if (!Look.IconText.isEmpty()) A->setIconText(Look.IconText);
+  if (Look.FullIconText) A->setIconText(Caption);
   if (!Look.ShortCut.isEmpty()) A->setShortcut(Look.ShortCut);
   if (Look.LocalShortCut) A->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   if (Look.Category) A->setProperty("Category", Look.Category);

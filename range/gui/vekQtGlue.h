@@ -9,7 +9,10 @@
 #include <QStyle>
 
 #include <functional>
+#include <initializer_list>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "vekApplication.h"
 
@@ -32,13 +35,13 @@ class TVekWaitCursor {
 // What an action shows and how it is reached besides its caption; every
 // part is optional (C++20 designated initialisers: {.ShortCut = Qt::Key_F2}).
 struct TVekActionLook {
-  QString Hint;                                         // the tool tip; empty: none
-  QString IconText;  // the text of tool buttons; empty: the caption less "&" and a trailing "..."
-  QKeySequence ShortCut;                                // empty: none
+  QString Hint = {};                                       // the tool tip; empty: none
+  QKeySequence ShortCut = {};                              // empty: none
   const char* Category = nullptr;                       // the "Category" property; null: none
   QStyle::StandardPixmap Icon = QStyle::SP_CustomBase;  // a standard icon; SP_CustomBase: none
   bool LocalShortCut = false;  // the shortcut works only within the owner widget and its children
   bool AddToOwner = false;     // the action is added to the owner widget (its shortcut works there)
+  bool FullIconText = false;   // tool buttons show the whole caption, not Qt's one without "&" and "..."
 };
 
 // A new action owned by Owner, with the object name Name and the caption
@@ -58,4 +61,26 @@ QMetaObject::Connection ConnectHandler(TSender* Sender, TSignal Signal, TReceive
   return QObject::connect(Sender, Signal, Receiver, [Receiver, Handler](TArgs... Args) {
     RunAction([&] { (Receiver->*Handler)(Args...); });
   });
+}
+
+// One row of an action table: the action goes to the member Field of the
+// fields' holder, its handler is the member Execute of the handler.
+template <class TFields, class THandler>
+struct TVekActionRow {
+  QAction* TFields::*Field;
+  const char* Name;
+  const char* Caption;          // UTF-8
+  void (THandler::*Execute)();  // null: the action is left unconnected
+  TVekActionLook Look = {};
+};
+
+// Makes the action of each row with NewAction, owned by Owner.
+template <class TFields, class THandler>
+void NewActions(QObject* Owner, TFields& Fields, THandler* Handler,
+                std::type_identity_t<std::initializer_list<TVekActionRow<TFields, THandler>>> Rows) {
+  for (const TVekActionRow<TFields, THandler>& R : Rows) {
+    std::function<void()> Execute;
+    if (R.Execute) Execute = [Handler, E = R.Execute] { (Handler->*E)(); };
+    Fields.*R.Field = NewAction(Owner, R.Name, Q(R.Caption), std::move(Execute), R.Look);
+  }
 }

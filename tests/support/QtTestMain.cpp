@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QThread>
 
+#include "keDialogsQt.h"
 #include "ModalDriver.h"
 
 namespace {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new TModalStepsCheck);
   QApplication App(argc, argv);
+  InstallWindowDialogs();
   const int Result = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)
   if (!::testing::GTEST_FLAG(list_tests)) EndQtAnimations();

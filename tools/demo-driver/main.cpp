@@ -28,6 +28,7 @@
 
 #include "CommandLine.h"
 #include "IniFiles.h"
+#include "keDialogsQt.h"
 #include "ModalDriver.h"
 #include "keDialogs.h"
 #include "keSysUtils.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication App(argc, argv);
+  InstallWindowDialogs();
   TYesPrompter Prompter;
   SetPrompter(&Prompter);
   TPrintingStarter Starter;

@@ -34,6 +34,7 @@
 #include "keSysInfoSystem.h"
 #include "vekAbout.h"
 #include "vekApplication.h"
+#include "vekQtGlue.h"
 #include "vekVersionInfo.h"
 
 namespace {
@@ -49,12 +50,6 @@ std::string FullFileName(const std::string& FileName) {
 }
 
 }  // namespace
-
-QAction* TfrmMain::NewAction(QObject* Owner, const char* Name, const char* Caption) {
-  auto* A = new QAction(QString::fromUtf8(Caption), Owner);
-  A->setObjectName(Name);
-  return A;
-}
 
 TfrmMain::TfrmMain(QWidget* Parent)
     : QMainWindow(Parent),
@@ -76,14 +71,14 @@ void TfrmMain::BuildFrame() {
   tbrMain->setObjectName("tbrMain");
   tbrMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
   tbrMain->setMovable(false);
-  actFileNew = NewAction(this, "actFileNew", "Нова вправа");
-  actFileOpen = NewAction(this, "actFileOpen", "Відкрити вправу...");
-  actFileSave = NewAction(this, "actFileSave", "Зберегти вправу");
-  actFileSaveAs = NewAction(this, "actFileSaveAs", "Зберегти вправу як...");
-  actAbout = NewAction(this, "actAbout", "Про програму...");
-  actFileNew->setShortcut(QKeySequence::New);
-  actFileOpen->setShortcut(QKeySequence::Open);
-  actFileSave->setShortcut(QKeySequence::Save);
+  actFileNew = NewAction(this, "actFileNew", Q("Нова вправа"), [this] { actFileNewExecute(); },
+                         {.ShortCut = QKeySequence::New});
+  actFileOpen = NewAction(this, "actFileOpen", Q("Відкрити вправу..."), [this] { actFileOpenExecute(); },
+                          {.ShortCut = QKeySequence::Open});
+  actFileSave = NewAction(this, "actFileSave", Q("Зберегти вправу"), [this] { actFileSaveExecute(); },
+                          {.ShortCut = QKeySequence::Save});
+  actFileSaveAs = NewAction(this, "actFileSaveAs", Q("Зберегти вправу як..."), [this] { actFileSaveAsExecute(); });
+  actAbout = NewAction(this, "actAbout", Q("Про програму..."), [this] { actAboutExecute(); });
   tbrMain->addAction(actFileNew);
   tbrMain->addAction(actFileOpen);
   tbrMain->addAction(actFileSave);
@@ -92,11 +87,6 @@ void TfrmMain::BuildFrame() {
   tbtnFileDelim1->setObjectName("tbtnFileDelim1");
   tbrMain->addSeparator();
   tbrMain->addAction(actAbout);
-  connect(actFileNew, &QAction::triggered, this, &TfrmMain::actFileNewExecute);
-  connect(actFileOpen, &QAction::triggered, this, &TfrmMain::actFileOpenExecute);
-  connect(actFileSave, &QAction::triggered, this, &TfrmMain::actFileSaveExecute);
-  connect(actFileSaveAs, &QAction::triggered, this, &TfrmMain::actFileSaveAsExecute);
-  connect(actAbout, &QAction::triggered, this, &TfrmMain::actAboutExecute);
 
   pgctlMain = new QTabWidget(this);
   pgctlMain->setObjectName("pgctlMain");
@@ -113,15 +103,17 @@ void TfrmMain::BuildFrame() {
   tshtXML = AddPage("tshtXML", "XML");
   connect(pgctlMain, &QTabWidget::currentChanged, this, [this](int Index) {
     if (FChangingPage) return;
-    if (pgctlMain->widget(FShownPage) == tshtXML && Index != FShownPage && !pgctlMainChanging()) {
-      // Refused: back to the XML page, without running the change again.
-      FChangingPage = true;
-      pgctlMain->setCurrentIndex(FShownPage);
-      FChangingPage = false;
-      return;
-    }
-    FShownPage = Index;
-    pgctlMainChange();
+    RunAction([this, Index] {
+      if (pgctlMain->widget(FShownPage) == tshtXML && Index != FShownPage && !pgctlMainChanging()) {
+        // Refused: back to the XML page, without running the change again.
+        FChangingPage = true;
+        pgctlMain->setCurrentIndex(FShownPage);
+        FChangingPage = false;
+        return;
+      }
+      FShownPage = Index;
+      pgctlMainChange();
+    });
   });
 
   dlgOpen.Title = "Відкрити існуючий файл вправи";
@@ -406,38 +398,34 @@ void TfrmMain::BuildXMLPage() {
   synEditXML->setBraceMatching(QsciScintilla::SloppyBraceMatch);
   synEditXML->setReadOnly(true);
 
-  actXMLEdit = NewAction(this, "actXMLEdit", "Редагувати");
+  actXMLEdit = NewAction(this, "actXMLEdit", Q("Редагувати"), {});
   actXMLEdit->setCheckable(true);
-  actXMLUndo = NewAction(this, "actXMLUndo", "Скасувати");
-  actXMLRedo = NewAction(this, "actXMLRedo", "Повернути");
-  actXMLCut = NewAction(this, "actXMLCut", "Вирізати");
-  actXMLCopy = NewAction(this, "actXMLCopy", "Копіювати");
-  actXMLPaste = NewAction(this, "actXMLPaste", "Вставити");
-  actXMLDelete = NewAction(this, "actXMLDelete", "Видалити");
+  ConnectHandler(actXMLEdit, &QAction::toggled, this, &TfrmMain::actXMLEditExecute);
+  actXMLUndo = NewAction(this, "actXMLUndo", Q("Скасувати"), [this] { actXMLUndoExecute(); });
+  actXMLRedo = NewAction(this, "actXMLRedo", Q("Повернути"), [this] { actXMLRedoExecute(); });
+  actXMLCut = NewAction(this, "actXMLCut", Q("Вирізати"), [this] { actXMLCutExecute(); });
+  actXMLCopy = NewAction(this, "actXMLCopy", Q("Копіювати"), [this] { actXMLCopyExecute(); });
+  actXMLPaste = NewAction(this, "actXMLPaste", Q("Вставити"), [this] { actXMLPasteExecute(); });
+  actXMLDelete = NewAction(this, "actXMLDelete", Q("Видалити"), [this] { actXMLDeleteExecute(); });
   pmnuXML = new QMenu(synEditXML);
   pmnuXML->setObjectName("pmnuXML");
   for (QAction* A : {actXMLEdit, actXMLUndo, actXMLRedo, actXMLCut, actXMLCopy, actXMLPaste, actXMLDelete}) {
     tbrXML->addAction(A);
     pmnuXML->addAction(A);
   }
-  connect(actXMLEdit, &QAction::toggled, this, &TfrmMain::actXMLEditExecute);
-  connect(actXMLUndo, &QAction::triggered, this, &TfrmMain::actXMLUndoExecute);
-  connect(actXMLRedo, &QAction::triggered, this, &TfrmMain::actXMLRedoExecute);
-  connect(actXMLCut, &QAction::triggered, this, &TfrmMain::actXMLCutExecute);
-  connect(actXMLCopy, &QAction::triggered, this, &TfrmMain::actXMLCopyExecute);
-  connect(actXMLPaste, &QAction::triggered, this, &TfrmMain::actXMLPasteExecute);
-  connect(actXMLDelete, &QAction::triggered, this, &TfrmMain::actXMLDeleteExecute);
 
   synEditXML->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(synEditXML, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& At) { pmnuXML->popup(synEditXML->mapToGlobal(At)); });
   connect(synEditXML, &QsciScintilla::textChanged, this, [this] {
-    UpdateXMLFolding();
-    UpdateXMLActions();
+    RunAction([this] {
+      UpdateXMLFolding();
+      UpdateXMLActions();
+    });
   });
-  connect(synEditXML, &QsciScintilla::selectionChanged, this, &TfrmMain::UpdateXMLActions);
-  connect(synEditXML, &QsciScintilla::modificationChanged, this, &TfrmMain::UpdateXMLActions);
-  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmMain::UpdateXMLActions);
+  ConnectHandler(synEditXML, &QsciScintilla::selectionChanged, this, &TfrmMain::UpdateXMLActions);
+  ConnectHandler(synEditXML, &QsciScintilla::modificationChanged, this, &TfrmMain::UpdateXMLActions);
+  ConnectHandler(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmMain::UpdateXMLActions);
   UpdateXMLActions();
 }
 

@@ -279,9 +279,6 @@ class TfrmMain : public QMainWindow {
   void UpdateXMLActions();
   void UpdateXMLFolding();
 
-  // An action of the window named Name with the UTF-8 caption.
-  static QAction* NewAction(QObject* Owner, const char* Name, const char* Caption);
-
   // Enables the list actions by the grids' selections.
   void UpdateListActions();
   // The first and last selected row of a grid; false without a selection.

@@ -19,6 +19,7 @@
 #include "crvRatingEdit.h"
 #include "crvTargetEdit.h"
 #include "keDialogs.h"
+#include "vekQtGlue.h"
 
 namespace {
 
@@ -95,16 +96,14 @@ void TfrmMain::BuildTargetsPage() {
   BuildListPage(tshtTargets, FTargetModel, "tbrTargets", tbrTargets, "gridTargets", gridTargets, "pmnuTargets",
                 pmnuTargets);
   FitColumns(gridTargets, TCrvTargetGridModel::Widths);
-  actTargetNew = NewAction(this, "actTargetNew", "Нова ціль...");
-  actTargetAddOnCar = NewAction(this, "actTargetAddOnCar", "Додати на возик...");
-  actTargetEdit = NewAction(this, "actTargetEdit", "Редагувати ціль...");
-  actTargetDelete = NewAction(this, "actTargetDelete", "Видалити ціль");
+  actTargetNew = NewAction(this, "actTargetNew", Q("Нова ціль..."), [this] { actTargetNewExecute(); });
+  actTargetAddOnCar =
+      NewAction(this, "actTargetAddOnCar", Q("Додати на возик..."), [this] { actTargetAddOnCarExecute(); });
+  actTargetEdit = NewAction(this, "actTargetEdit", Q("Редагувати ціль..."), [this] { actTargetEditExecute(); });
+  actTargetDelete = NewAction(this, "actTargetDelete", Q("Видалити ціль"), [this] { actTargetDeleteExecute(); });
   AddListActions(tbrTargets, pmnuTargets, {actTargetNew, actTargetAddOnCar, actTargetEdit, actTargetDelete});
-  connect(actTargetNew, &QAction::triggered, this, &TfrmMain::actTargetNewExecute);
-  connect(actTargetAddOnCar, &QAction::triggered, this, &TfrmMain::actTargetAddOnCarExecute);
-  connect(actTargetEdit, &QAction::triggered, this, &TfrmMain::actTargetEditExecute);
-  connect(actTargetDelete, &QAction::triggered, this, &TfrmMain::actTargetDeleteExecute);
-  connect(gridTargets->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::UpdateListActions);
+  ConnectHandler(gridTargets->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                 &TfrmMain::UpdateListActions);
   connect(gridTargets, &QAbstractItemView::doubleClicked, actTargetEdit, &QAction::trigger);
 }
 
@@ -113,14 +112,12 @@ void TfrmMain::BuildRatingsPage() {
   BuildListPage(tshtRatings, FRatingModel, "tbrRatings", tbrRatings, "gridRatings", gridRatings, "pmnuRatings",
                 pmnuRatings);
   FitColumns(gridRatings, RatingWidths);
-  actRatingNew = NewAction(this, "actRatingNew", "Новий рейтинг...");
-  actRatingEdit = NewAction(this, "actRatingEdit", "Редагувати рейтинг...");
-  actRatingDelete = NewAction(this, "actRatingDelete", "Видалити рейтинг");
+  actRatingNew = NewAction(this, "actRatingNew", Q("Новий рейтинг..."), [this] { actRatingNewExecute(); });
+  actRatingEdit = NewAction(this, "actRatingEdit", Q("Редагувати рейтинг..."), [this] { actRatingEditExecute(); });
+  actRatingDelete = NewAction(this, "actRatingDelete", Q("Видалити рейтинг"), [this] { actRatingDeleteExecute(); });
   AddListActions(tbrRatings, pmnuRatings, {actRatingNew, actRatingEdit, actRatingDelete});
-  connect(actRatingNew, &QAction::triggered, this, &TfrmMain::actRatingNewExecute);
-  connect(actRatingEdit, &QAction::triggered, this, &TfrmMain::actRatingEditExecute);
-  connect(actRatingDelete, &QAction::triggered, this, &TfrmMain::actRatingDeleteExecute);
-  connect(gridRatings->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::UpdateListActions);
+  ConnectHandler(gridRatings->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                 &TfrmMain::UpdateListActions);
   connect(gridRatings, &QAbstractItemView::doubleClicked, actRatingEdit, &QAction::trigger);
   UpdateListActions();
 }

@@ -179,7 +179,7 @@ void TfrmMain::BuildParamsPage() {
   scbxParams->viewport()->installEventFilter(this);
 
   // Every change marks the exercise modified.
-  const auto Modified = [this] { SetModified(true); };
+  const auto Modified = [this] { RunAction([this] { SetModified(true); }); };
   connect(edtExerciseName, &QLineEdit::textChanged, this, Modified);
   connect(cmbTimesOfDay, qOverload<int>(&QComboBox::currentIndexChanged), this, Modified);
   for (QCheckBox* Box : {cbxStopOnTimeout, cbxStopOnDownAll, cbxStopOnHitAll, cbxStopOnCarStop})
@@ -187,16 +187,16 @@ void TfrmMain::BuildParamsPage() {
   for (TCheckGroup* Group : {ckgrpWeapons, ckgrpTypeGroundForces, ckgrpTypeAirForces, ckgrpTypeNavalForces,
                              ckgrpTypeNationalGuard, ckgrpTypeNationalPolice, ckgrpTypeSecurityService})
     connect(Group, &TCheckGroup::ItemClick, this, Modified);
-  connect(sedtDuration, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmMain::sedtDurationChange);
-  connect(cbxTypeAny, &QCheckBox::toggled, this, &TfrmMain::cbxTypeAnyChange);
-  connect(cbxTypeGroungForces, &QCheckBox::toggled, this, &TfrmMain::cbxTypeGroungForcesChange);
-  connect(cbxTypeAirForces, &QCheckBox::toggled, this, &TfrmMain::cbxTypeAirForcesChange);
-  connect(cbxTypeNavalForces, &QCheckBox::toggled, this, &TfrmMain::cbxTypeNavalForcesChange);
-  connect(cbxTypeNationalGuard, &QCheckBox::toggled, this, &TfrmMain::cbxTypeNationalGuardChange);
-  connect(cbxTypeNationalPolice, &QCheckBox::toggled, this, &TfrmMain::cbxTypeNationalPoliceChange);
-  connect(cbxTypeSecurityService, &QCheckBox::toggled, this, &TfrmMain::cbxTypeSecurityServiceChange);
+  ConnectHandler(sedtDuration, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmMain::sedtDurationChange);
+  ConnectHandler(cbxTypeAny, &QCheckBox::toggled, this, &TfrmMain::cbxTypeAnyChange);
+  ConnectHandler(cbxTypeGroungForces, &QCheckBox::toggled, this, &TfrmMain::cbxTypeGroungForcesChange);
+  ConnectHandler(cbxTypeAirForces, &QCheckBox::toggled, this, &TfrmMain::cbxTypeAirForcesChange);
+  ConnectHandler(cbxTypeNavalForces, &QCheckBox::toggled, this, &TfrmMain::cbxTypeNavalForcesChange);
+  ConnectHandler(cbxTypeNationalGuard, &QCheckBox::toggled, this, &TfrmMain::cbxTypeNationalGuardChange);
+  ConnectHandler(cbxTypeNationalPolice, &QCheckBox::toggled, this, &TfrmMain::cbxTypeNationalPoliceChange);
+  ConnectHandler(cbxTypeSecurityService, &QCheckBox::toggled, this, &TfrmMain::cbxTypeSecurityServiceChange);
   for (const TBranchControls& B : FBranches)
-    if (B.Group == nullptr) connect(B.Box, &QCheckBox::toggled, this, &TfrmMain::cbxType_Change);
+    if (B.Group == nullptr) ConnectHandler(B.Box, &QCheckBox::toggled, this, &TfrmMain::cbxType_Change);
 }
 
 void TfrmMain::FillCheckGroups() {

@@ -61,7 +61,7 @@ TfrmRatingEdit::TfrmRatingEdit(QWidget* Owner) : QDialog(Owner) {
 
   connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(sedtValueMin, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmRatingEdit::sedtValueMinChange);
+  ConnectHandler(sedtValueMin, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmRatingEdit::sedtValueMinChange);
   FormCreate();
 }
 

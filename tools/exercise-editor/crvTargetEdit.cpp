@@ -134,12 +134,14 @@ TfrmTargetEdit::TfrmTargetEdit(QWidget* Owner) : QDialog(Owner), FOwner(Owner) {
 
   connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(bbtnEditCar, &QPushButton::clicked, this, &TfrmTargetEdit::bbtnEditCarClick);
-  connect(cmbTargetType, qOverload<int>(&QComboBox::currentIndexChanged), this, &TfrmTargetEdit::cmbTargetTypeChange);
-  connect(cmbHeaterRate, qOverload<int>(&QComboBox::currentIndexChanged), this, &TfrmTargetEdit::cmbTargetTypeChange);
-  connect(sedtDuration, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmTargetEdit::sedtDurationChange);
-  connect(sedtInterval, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmTargetEdit::sedtIntervalChange);
-  connect(sedtCount, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmTargetEdit::sedtIntervalChange);
+  ConnectHandler(bbtnEditCar, &QPushButton::clicked, this, &TfrmTargetEdit::bbtnEditCarClick);
+  ConnectHandler(cmbTargetType, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                 &TfrmTargetEdit::cmbTargetTypeChange);
+  ConnectHandler(cmbHeaterRate, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                 &TfrmTargetEdit::cmbTargetTypeChange);
+  ConnectHandler(sedtDuration, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmTargetEdit::sedtDurationChange);
+  ConnectHandler(sedtInterval, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmTargetEdit::sedtIntervalChange);
+  ConnectHandler(sedtCount, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmTargetEdit::sedtIntervalChange);
 
   SetTypeList(false);
 }

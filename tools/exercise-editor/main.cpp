@@ -3,10 +3,12 @@
 #include <QApplication>
 
 #include "crvMainForm.h"
+#include "keDialogsQt.h"
 #include "vekApplication.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
+  InstallWindowDialogs();
   LoadQtTranslations();
   TfrmMain Form;
   // A file named on the command line that does not exist ends the start.

@@ -25,6 +25,7 @@
 #include "vekConfig.h"
 #include "vekDBGrid.h"
 #include "vekDBUtils.h"
+#include "vekQtGlue.h"
 #include "vekVersionInfo.h"
 
 namespace {
@@ -53,16 +54,6 @@ TFileStamp StampOf(const std::string& FileName) {
   if (::stat(FileName.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return {};
   return {true, static_cast<int64_t>(St.st_mtim.tv_sec), static_cast<int64_t>(St.st_mtim.tv_nsec),
           static_cast<int64_t>(St.st_size)};
-}
-
-QAction* NewAction(QWidget* Owner, const char* Name, const char* Caption, const char* Hint,
-                   const QKeySequence& ShortCut) {
-  auto* A = new QAction(QString::fromUtf8(Caption), Owner);
-  A->setObjectName(Name);
-  if (Hint) A->setToolTip(QString::fromUtf8(Hint));
-  if (!ShortCut.isEmpty()) A->setShortcut(ShortCut);
-  Owner->addAction(A);
-  return A;
 }
 
 }  // namespace
@@ -94,26 +85,23 @@ TfrmMain::TfrmMain(std::string ConfigFile, std::vector<std::string> Params, QWid
   dlgSave.Title = "Зберегти файл вправи";
   dlgSave.Options = ofOverwritePrompt;
 
-  actExerciseNew = NewAction(this, "actExerciseNew", "Нова", "Створити нову вправу", Qt::Key_Insert);
-  actImportFile = NewAction(this, "actImportFile", "Імпорт...", nullptr, {});
-  actExportFile = NewAction(this, "actExportFile", "Експорт...", nullptr, {});
-  actCorvin = NewAction(this, "actCorvin", "Редагувати", "Редагувати вибрану вправу", {});
-  actExerciseDelete =
-      NewAction(this, "actExerciseDelete", "Видалити...", "Видалити вибрану вправу", Qt::Key_Delete);
-  actExportClipboard = NewAction(this, "actExportClipboard", "Експорт в Буфер", nullptr, {});
-  actPackages = NewAction(this, "actPackages", "Пакунки...", nullptr, {});
-  actAbout = NewAction(this, "actAbout", "Про програму...", nullptr, {});
-  const auto Bind = [this](QAction* A, void (TfrmMain::*Handler)()) {
-    connect(A, &QAction::triggered, this, [this, Handler] { RunAction([this, Handler] { (this->*Handler)(); }); });
-  };
-  Bind(actExerciseNew, &TfrmMain::actExerciseNewExecute);
-  Bind(actImportFile, &TfrmMain::actImportFileExecute);
-  Bind(actExportFile, &TfrmMain::actExportFileExecute);
-  Bind(actCorvin, &TfrmMain::actCorvinExecute);
-  Bind(actExerciseDelete, &TfrmMain::actExerciseDeleteExecute);
-  Bind(actExportClipboard, &TfrmMain::actExportClipboardExecute);
-  Bind(actPackages, &TfrmMain::actPackagesExecute);
-  Bind(actAbout, &TfrmMain::actAboutExecute);
+  NewActions(this, *this, this,
+             {{&TfrmMain::actExerciseNew, "actExerciseNew", "Нова", &TfrmMain::actExerciseNewExecute,
+               {.Hint = Q("Створити нову вправу"), .ShortCut = Qt::Key_Insert, .AddToOwner = true}},
+              {&TfrmMain::actImportFile, "actImportFile", "Імпорт...", &TfrmMain::actImportFileExecute,
+               {.AddToOwner = true}},
+              {&TfrmMain::actExportFile, "actExportFile", "Експорт...", &TfrmMain::actExportFileExecute,
+               {.AddToOwner = true}},
+              {&TfrmMain::actCorvin, "actCorvin", "Редагувати", &TfrmMain::actCorvinExecute,
+               {.Hint = Q("Редагувати вибрану вправу"), .AddToOwner = true}},
+              {&TfrmMain::actExerciseDelete, "actExerciseDelete", "Видалити...", &TfrmMain::actExerciseDeleteExecute,
+               {.Hint = Q("Видалити вибрану вправу"), .ShortCut = Qt::Key_Delete, .AddToOwner = true}},
+              {&TfrmMain::actExportClipboard, "actExportClipboard", "Експорт в Буфер",
+               &TfrmMain::actExportClipboardExecute,
+               {.AddToOwner = true}},
+              {&TfrmMain::actPackages, "actPackages", "Пакунки...", &TfrmMain::actPackagesExecute,
+               {.AddToOwner = true}},
+              {&TfrmMain::actAbout, "actAbout", "Про програму...", &TfrmMain::actAboutExecute, {.AddToOwner = true}}});
 
   tbrMain = new QToolBar(this);
   tbrMain->setObjectName("tbrMain");

@@ -19,19 +19,7 @@
 #include "keFileUtils.h"
 #include "keHttpClient.h"
 #include "vekApplication.h"
-
-namespace {
-
-// The hour-glass cursor for the lifetime of the object.
-struct TWaitCursor {
-  TWaitCursor() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::processEvents();
-  }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
+#include "vekQtGlue.h"
 
 TfrmPackages::TfrmPackages(TfrmMain* Owner, TPackageServer Server)
     : QDialog(Owner), FOwner(Owner), FServer(std::move(Server)) {
@@ -39,12 +27,8 @@ TfrmPackages::TfrmPackages(TfrmMain* Owner, TPackageServer Server)
   setWindowTitle("Пакунки");
   resize(720, 460);
 
-  actRefresh = new QAction("Оновити", this);
-  actRefresh->setObjectName("actRefresh");
-  actInstall = new QAction("Встановити", this);
-  actInstall->setObjectName("actInstall");
-  connect(actRefresh, &QAction::triggered, this, [this] { RunAction([this] { actRefreshExecute(); }); });
-  connect(actInstall, &QAction::triggered, this, [this] { RunAction([this] { actInstallExecute(); }); });
+  actRefresh = NewAction(this, "actRefresh", Q("Оновити"), [this] { actRefreshExecute(); });
+  actInstall = NewAction(this, "actInstall", Q("Встановити"), [this] { actInstallExecute(); });
 
   tbrPackages = new QToolBar(this);
   tbrPackages->setObjectName("tbrPackages");
@@ -107,7 +91,7 @@ void TfrmPackages::FormActivate() {
 
 std::string TfrmPackages::Fetch(const std::string& URL, int64_t MaxSize, std::string* Body,
                                 const std::string& ToFile) {
-  const TWaitCursor Wait;
+  const TVekWaitCursor Wait(true);
   try {
     FHttpClient->MaxSize = MaxSize;
     const int32_t Status = Body ? FHttpClient->Get(URL, *Body) : FHttpClient->GetToFile(URL, ToFile);

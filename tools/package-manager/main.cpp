@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "hvnMainForm.h"
+#include "keDialogsQt.h"
 #include "vekApplication.h"
 #include "vekConfig.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
+  InstallWindowDialogs();
   LoadQtTranslations();
   std::vector<std::string> Params(argv + 1, argv + argc);
   TfrmMain Form(ConfigFilePath(), Params);

@@ -23,10 +23,10 @@
 #include "keHDocReaderDocument.h"
 #include "keHDocWriter.h"
 #include "keSysInfoSystem.h"
-#include "lndMainFormParts.h"
 #include "vekAbout.h"
 #include "vekApplication.h"
 #include "vekCommon.h"
+#include "vekQtGlue.h"
 #include "vekStaffDoc.h"
 #include "vekVersionInfo.h"
 
@@ -94,16 +94,6 @@ std::string NulPersonField(const TLndStaffItem& P) {
 
 }  // namespace
 
-QAction* NewFormAction(TfrmMain* Form, const char* Name, const char* Caption, const char* Hint,
-                       QStyle::StandardPixmap Icon, void (TfrmMain::*Handler)()) {
-  auto* A = new QAction(Form->style()->standardIcon(Icon), QString::fromUtf8(Caption), Form);
-  A->setObjectName(Name);
-  A->setIconText(QString::fromUtf8(Caption));
-  if (Hint != nullptr) A->setToolTip(QString::fromUtf8(Hint));
-  QObject::connect(A, &QAction::triggered, Form, [Form, Handler] { RunAction([Form, Handler] { (Form->*Handler)(); }); });
-  return A;
-}
-
 TfrmMain::TfrmMain(const std::vector<std::string>& Params, QWidget* Parent)
     : QMainWindow(Parent), dlgOpen("dlgOpen"), dlgSave("dlgSave") {
   frmMain = this;
@@ -125,14 +115,19 @@ void TfrmMain::CreateHeader() {
   tbrMain = addToolBar("tbrMain");
   tbrMain->setObjectName("tbrMain");
   tbrMain->setMovable(false);
-  actNew = NewFormAction(this, "actNew", "Очистити", "Очистити все", QStyle::SP_FileIcon, &TfrmMain::actNewExecute);
-  actLoad = NewFormAction(this, "actLoad", "Відкрити", "Завантажити дані особового складу",
-                          QStyle::SP_DialogOpenButton, &TfrmMain::actLoadExecute);
-  actSave = NewFormAction(this, "actSave", "Зберегти", nullptr, QStyle::SP_DialogSaveButton, &TfrmMain::actSaveExecute);
-  actSaveAs = NewFormAction(this, "actSaveAs", "Зберегти як...", "Зберегти дані в новий файл",
-                            QStyle::SP_DriveFDIcon, &TfrmMain::actSaveAsExecute);
-  actAbout = NewFormAction(this, "actAbout", "Про програму...", "Інформація про програму",
-                           QStyle::SP_MessageBoxInformation, &TfrmMain::actAboutExecute);
+  NewActions(this, *this, this,
+             {{&TfrmMain::actNew, "actNew", "Очистити", &TfrmMain::actNewExecute,
+               {.Hint = Q("Очистити все"), .Icon = QStyle::SP_FileIcon, .FullIconText = true}},
+              {&TfrmMain::actLoad, "actLoad", "Відкрити", &TfrmMain::actLoadExecute,
+               {.Hint = Q("Завантажити дані особового складу"),
+                .Icon = QStyle::SP_DialogOpenButton, .FullIconText = true}},
+              {&TfrmMain::actSave, "actSave", "Зберегти", &TfrmMain::actSaveExecute,
+               {.Icon = QStyle::SP_DialogSaveButton, .FullIconText = true}},
+              {&TfrmMain::actSaveAs, "actSaveAs", "Зберегти як...", &TfrmMain::actSaveAsExecute,
+               {.Hint = Q("Зберегти дані в новий файл"), .Icon = QStyle::SP_DriveFDIcon, .FullIconText = true}},
+              {&TfrmMain::actAbout, "actAbout", "Про програму...", &TfrmMain::actAboutExecute,
+               {.Hint = Q("Інформація про програму"),
+                .Icon = QStyle::SP_MessageBoxInformation, .FullIconText = true}}});
   tbrMain->addAction(actNew);
   tbrMain->addAction(actLoad);
   sepLoad = tbrMain->addSeparator();
@@ -203,12 +198,12 @@ void TfrmMain::FormCreate(const std::vector<std::string>& Params) {
 
   // 1. Caption, header labels, lists.
   GetApplicationTitle(Title);
-  setWindowTitle(QStr(Title));
+  setWindowTitle(Q(Title));
   int LabelWidth = 0;
   for (QLabel* L : {lblBranch, lblSubUnitType, lblUnit, lblSubUnit})
     LabelWidth = std::max(LabelWidth, L->fontMetrics().horizontalAdvance(L->text() + "++"));
   for (QLabel* L : {lblBranch, lblSubUnitType, lblUnit, lblSubUnit}) L->setFixedWidth(LabelWidth);
-  for (const TVekBrachSubUnitInfo& B : BranchTable) cmbBranch->addItem(QStr(B.Name), static_cast<int>(B.Branch));
+  for (const TVekBrachSubUnitInfo& B : BranchTable) cmbBranch->addItem(Q(B.Name), static_cast<int>(B.Branch));
   cmbBranch->setCurrentIndex(-1);
   FillSubUnitTypes();
   // The long type names do not hold the window wide; the lists show them whole.
@@ -285,7 +280,7 @@ void TfrmMain::UpdateCaption(const std::string& AFileName) {
     Caption = Title;
   else if (Modified)
     Caption += " *";
-  setWindowTitle(QStr(Caption));
+  setWindowTitle(Q(Caption));
 }
 
 void TfrmMain::SetModified(bool Value) {
@@ -390,8 +385,8 @@ bool TfrmMain::LoadStaffFile(const std::string& AFileName) {
     return false;
   }
   SelectSubUnitType(SubUnitTypeBySpec(Doc.Type));
-  edtUnit->setText(QStr(Doc.Unit));
-  edtSubUnit->setText(QStr(Doc.SubUnit));
+  edtUnit->setText(Q(Doc.Unit));
+  edtSubUnit->setText(Q(Doc.SubUnit));
   for (const TVekStaffDocPerson& P : Doc.Commanders)
     Commanders.AddCommander(P.Post, P.Rank, P.FirstName, P.MiddleName, P.LastName);
   for (const TVekStaffDocPerson& P : Doc.Soldiers)
@@ -450,7 +445,7 @@ void TfrmMain::FillSubUnitTypes() {
   cmbSubUnitType->clear();
   for (int32_t ID = 1; ID <= static_cast<int32_t>(SubUnitTypeTable.size()); ++ID)
     if (!BranchFilter || SubUnitTypeTable[static_cast<size_t>(ID - 1)].Branch == CurrentBranch)
-      cmbSubUnitType->addItem(QStr(SubUnitTypeText(ID)), ID);
+      cmbSubUnitType->addItem(Q(SubUnitTypeText(ID)), ID);
   cmbSubUnitType->setCurrentIndex(-1);
 }
 

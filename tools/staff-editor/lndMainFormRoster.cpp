@@ -15,8 +15,8 @@
 
 #include "keDialogs.h"
 #include "lndMainForm.h"
-#include "lndMainFormParts.h"
 #include "lndSoldierEdit.h"
+#include "vekQtGlue.h"
 
 namespace {
 
@@ -91,18 +91,20 @@ void TfrmMain::CreateRoster() {
   setCentralWidget(Central);
 
   // Commanders.
-  actCommanderNew = NewFormAction(this, "actCommanderNew", "Додати", "Додати командира",
-                                  QStyle::SP_FileDialogNewFolder, &TfrmMain::actCommanderNewExecute);
-  actCommanderEdit = NewFormAction(this, "actCommanderEdit", "Редагувати", "Редагувати командира",
-                                   QStyle::SP_FileDialogDetailedView, &TfrmMain::actCommanderEditExecute);
-  actCommanderDelete = NewFormAction(this, "actCommanderDelete", "Видалити", "Видалити командира",
-                                     QStyle::SP_TrashIcon, &TfrmMain::actCommanderDeleteExecute);
-  actCommanderMoveFirst = NewFormAction(this, "actCommanderMoveFirst", "Перший", MoveFirstHint,
-                                        QStyle::SP_MediaSkipBackward, &TfrmMain::actCommanderMoveFirstExecute);
-  actCommanderMoveUp = NewFormAction(this, "actCommanderMoveUp", "Вверх", MoveUpHint, QStyle::SP_ArrowUp,
-                                     &TfrmMain::actCommanderMoveUpExecute);
-  actCommanderMoveDown = NewFormAction(this, "actCommanderMoveDown", "Вниз", MoveDownHint, QStyle::SP_ArrowDown,
-                                       &TfrmMain::actCommanderMoveDownExecute);
+  NewActions(this, *this, this,
+             {{&TfrmMain::actCommanderNew, "actCommanderNew", "Додати", &TfrmMain::actCommanderNewExecute,
+               {.Hint = Q("Додати командира"), .Icon = QStyle::SP_FileDialogNewFolder, .FullIconText = true}},
+              {&TfrmMain::actCommanderEdit, "actCommanderEdit", "Редагувати", &TfrmMain::actCommanderEditExecute,
+               {.Hint = Q("Редагувати командира"), .Icon = QStyle::SP_FileDialogDetailedView, .FullIconText = true}},
+              {&TfrmMain::actCommanderDelete, "actCommanderDelete", "Видалити", &TfrmMain::actCommanderDeleteExecute,
+               {.Hint = Q("Видалити командира"), .Icon = QStyle::SP_TrashIcon, .FullIconText = true}},
+              {&TfrmMain::actCommanderMoveFirst, "actCommanderMoveFirst", "Перший",
+               &TfrmMain::actCommanderMoveFirstExecute,
+               {.Hint = Q(MoveFirstHint), .Icon = QStyle::SP_MediaSkipBackward, .FullIconText = true}},
+              {&TfrmMain::actCommanderMoveUp, "actCommanderMoveUp", "Вверх", &TfrmMain::actCommanderMoveUpExecute,
+               {.Hint = Q(MoveUpHint), .Icon = QStyle::SP_ArrowUp, .FullIconText = true}},
+              {&TfrmMain::actCommanderMoveDown, "actCommanderMoveDown", "Вниз", &TfrmMain::actCommanderMoveDownExecute,
+               {.Hint = Q(MoveDownHint), .Icon = QStyle::SP_ArrowDown, .FullIconText = true}}});
   pnlCommanderCaption = NewCaptionPanel(
       Central, "pnlCommanderCaption", lblCommander, "lblCommander",
       "Командир підрозділу. При виконанні стрільб буде задіяний перший командир зі списку:", lblCommanderName,
@@ -118,25 +120,27 @@ void TfrmMain::CreateRoster() {
   sgrdCommander->PopupMenu = pmnuCommander;
 
   // Soldiers.
-  actStaffNew = NewFormAction(this, "actStaffNew", "Додати", "Додати", QStyle::SP_FileDialogNewFolder,
-                              &TfrmMain::actStaffNewExecute);
-  actStaffNew->setShortcut(QKeySequence(Qt::Key_Insert));
-  actStaffEdit = NewFormAction(this, "actStaffEdit", "Редагувати", "Редагувати", QStyle::SP_FileDialogDetailedView,
-                               &TfrmMain::actStaffEditExecute);
-  actStaffDelete = NewFormAction(this, "actStaffDelete", "Видалити", "Видалити", QStyle::SP_TrashIcon,
-                                 &TfrmMain::actStaffDeleteExecute);
-  actStaffExclude = NewFormAction(this, "actStaffExclude", "Виключити", "Виключити", QStyle::SP_DialogNoButton,
-                                  &TfrmMain::actStaffExcludeExecute);
-  actStaffInclude = NewFormAction(this, "actStaffInclude", "Включити", "Включити", QStyle::SP_DialogYesButton,
-                                  &TfrmMain::actStaffIncludeExecute);
-  actStaffMoveFirst = NewFormAction(this, "actStaffMoveFirst", "Перший", MoveFirstHint, QStyle::SP_MediaSkipBackward,
-                                    &TfrmMain::actStaffMoveFirstExecute);
-  actStaffMoveUp = NewFormAction(this, "actStaffMoveUp", "Вверх", MoveUpHint, QStyle::SP_ArrowUp,
-                                 &TfrmMain::actStaffMoveUpExecute);
-  actStaffMoveDown = NewFormAction(this, "actStaffMoveDown", "Вниз", MoveDownHint, QStyle::SP_ArrowDown,
-                                   &TfrmMain::actStaffMoveDownExecute);
-  actStaffMoveLast = NewFormAction(this, "actStaffMoveLast", "Останній", "Перемістити в останню позицію в списку",
-                                   QStyle::SP_MediaSkipForward, &TfrmMain::actStaffMoveLastExecute);
+  NewActions(this, *this, this,
+             {{&TfrmMain::actStaffNew, "actStaffNew", "Додати", &TfrmMain::actStaffNewExecute,
+               {.Hint = Q("Додати"), .ShortCut = Qt::Key_Insert,
+                .Icon = QStyle::SP_FileDialogNewFolder, .FullIconText = true}},
+              {&TfrmMain::actStaffEdit, "actStaffEdit", "Редагувати", &TfrmMain::actStaffEditExecute,
+               {.Hint = Q("Редагувати"), .Icon = QStyle::SP_FileDialogDetailedView, .FullIconText = true}},
+              {&TfrmMain::actStaffDelete, "actStaffDelete", "Видалити", &TfrmMain::actStaffDeleteExecute,
+               {.Hint = Q("Видалити"), .Icon = QStyle::SP_TrashIcon, .FullIconText = true}},
+              {&TfrmMain::actStaffExclude, "actStaffExclude", "Виключити", &TfrmMain::actStaffExcludeExecute,
+               {.Hint = Q("Виключити"), .Icon = QStyle::SP_DialogNoButton, .FullIconText = true}},
+              {&TfrmMain::actStaffInclude, "actStaffInclude", "Включити", &TfrmMain::actStaffIncludeExecute,
+               {.Hint = Q("Включити"), .Icon = QStyle::SP_DialogYesButton, .FullIconText = true}},
+              {&TfrmMain::actStaffMoveFirst, "actStaffMoveFirst", "Перший", &TfrmMain::actStaffMoveFirstExecute,
+               {.Hint = Q(MoveFirstHint), .Icon = QStyle::SP_MediaSkipBackward, .FullIconText = true}},
+              {&TfrmMain::actStaffMoveUp, "actStaffMoveUp", "Вверх", &TfrmMain::actStaffMoveUpExecute,
+               {.Hint = Q(MoveUpHint), .Icon = QStyle::SP_ArrowUp, .FullIconText = true}},
+              {&TfrmMain::actStaffMoveDown, "actStaffMoveDown", "Вниз", &TfrmMain::actStaffMoveDownExecute,
+               {.Hint = Q(MoveDownHint), .Icon = QStyle::SP_ArrowDown, .FullIconText = true}},
+              {&TfrmMain::actStaffMoveLast, "actStaffMoveLast", "Останній", &TfrmMain::actStaffMoveLastExecute,
+               {.Hint = Q("Перемістити в останню позицію в списку"),
+                .Icon = QStyle::SP_MediaSkipForward, .FullIconText = true}}});
   pnlStaffCaption = NewCaptionPanel(
       Central, "pnlStaffCaption", lblStaff, "lblStaff",
       "Особовий склад. Задана послідовність списку визначає чергу при виконанні стрільб.", lblStaffNote,
@@ -204,7 +208,7 @@ void TfrmMain::RefreshCommanders() {
     const TLndStaffItem* First = Commanders.GetItem(0);
     std::string Name;
     First->ShortName(Name);
-    lblCommanderName->setText(QStr(First->Rank + " " + Name));
+    lblCommanderName->setText(Q(First->Rank + " " + Name));
   } else {
     lblCommanderName->setText("---");
   }
@@ -218,9 +222,9 @@ void TfrmMain::RefreshSoldiers() {
   sgrdStaff->Refresh();
   std::string Weapons;
   Soldiers.WeaponSummary(Weapons);
-  sbpTotal->setText(QStr("Всього: " + std::to_string(Soldiers.Count())));
-  sbpEnabled->setText(QStr("Включено до проведення стрільб: " + std::to_string(Soldiers.EnabledCount())));
-  sbpWeapons->setText(QStr("Зброя: " + Weapons));
+  sbpTotal->setText(Q("Всього: " + std::to_string(Soldiers.Count())));
+  sbpEnabled->setText(Q("Включено до проведення стрільб: " + std::to_string(Soldiers.EnabledCount())));
+  sbpWeapons->setText(Q("Зброя: " + Weapons));
   // A panel has its own width, or what its text needs when that is more.
   for (QLabel* Panel : {sbpTotal, sbpEnabled, sbpWeapons})
     Panel->setFixedWidth(std::max(Panel->property(PanelWidthProperty).toInt(), Panel->sizeHint().width()));

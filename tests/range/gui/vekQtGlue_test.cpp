@@ -40,12 +40,12 @@ TEST(VekQtGlue, WaitCursorsStackAndRestoreTheCursor) {
 TEST(VekQtGlue, ActionCarriesItsLookAndRunsItsHandler) {
   QWidget Owner;
   int Runs = 0;
-  QAction* A = NewAction(&Owner, "actEdit", Q("Редагувати"), [&Runs] { ++Runs; },
-                         {.Hint = Q("Редагувати ціль"), .IconText = Q("Редагувати..."), .ShortCut = Qt::Key_F2, .Category = "Target",
-                          .Icon = QStyle::SP_ArrowUp, .LocalShortCut = true, .AddToOwner = true});
+  QAction* A = NewAction(&Owner, "actEdit", Q("Редагувати..."), [&Runs] { ++Runs; },
+                         {.Hint = Q("Редагувати ціль"), .ShortCut = Qt::Key_F2, .Category = "Target",
+                          .Icon = QStyle::SP_ArrowUp, .LocalShortCut = true, .AddToOwner = true, .FullIconText = true});
   EXPECT_EQ(&Owner, A->parent());
   EXPECT_EQ("actEdit", A->objectName());
-  EXPECT_EQ(QString::fromUtf8("Редагувати"), A->text());
+  EXPECT_EQ(QString::fromUtf8("Редагувати..."), A->text());
   EXPECT_EQ(QString::fromUtf8("Редагувати ціль"), A->toolTip());
   EXPECT_EQ(QString::fromUtf8("Редагувати..."), A->iconText());
   EXPECT_EQ(QKeySequence(Qt::Key_F2), A->shortcut());
@@ -59,7 +59,8 @@ TEST(VekQtGlue, ActionCarriesItsLookAndRunsItsHandler) {
 
   // Without a look: no tool tip beyond the caption, no shortcut, no category,
   // not among the owner's actions.
-  QAction* Plain = NewAction(&Owner, "actPlain", Q("Просто"), [] {});
+  QAction* Plain = NewAction(&Owner, "actPlain", Q("&Просто..."), [] {});
+  EXPECT_EQ(QString::fromUtf8("Просто"), Plain->iconText());
   EXPECT_TRUE(Plain->shortcut().isEmpty());
   EXPECT_EQ(Qt::WindowShortcut, Plain->shortcutContext());
   EXPECT_FALSE(Plain->property("Category").isValid());
@@ -115,4 +116,36 @@ TEST(VekQtGlue, ConnectedHandlerGetsTheSignalsArgumentsAndEndsInTheErrorBox) {
   ASSERT_EQ(1u, P.Prompts.size());
   EXPECT_EQ("Від’ємне значення", P.Prompts[0].Text);
   EXPECT_EQ("ПОМИЛКА", P.Prompts[0].Caption);
+}
+
+namespace {
+
+// A form whose actions come from a table.
+class TTableForm : public QWidget {
+ public:
+  QAction* actFirst = nullptr;
+  QAction* actSecond = nullptr;
+  int Firsts = 0;
+  void actFirstExecute() { ++Firsts; }
+  void actSecondExecute() { throw std::runtime_error("Друга дія не вдалась"); }
+};
+
+}  // namespace
+
+TEST(VekQtGlue, ActionTableFillsTheFieldsAndConnectsTheHandlers) {
+  testenv::TRecordingPrompter P;
+  TTableForm Form;
+  NewActions(&Form, Form, &Form,
+             {{&TTableForm::actFirst, "actFirst", "Перша", &TTableForm::actFirstExecute, {.Category = "Target"}},
+              {&TTableForm::actSecond, "actSecond", "Друга", &TTableForm::actSecondExecute}});
+  ASSERT_NE(nullptr, Form.actFirst);
+  ASSERT_NE(nullptr, Form.actSecond);
+  EXPECT_EQ("actSecond", Form.actSecond->objectName());
+  EXPECT_EQ(QString::fromUtf8("Друга"), Form.actSecond->text());
+  EXPECT_EQ("Target", Form.actFirst->property("Category").toString());
+  Form.actFirst->trigger();
+  Form.actSecond->trigger();
+  EXPECT_EQ(1, Form.Firsts);
+  ASSERT_EQ(1u, P.Prompts.size());
+  EXPECT_EQ("Друга дія не вдалась", P.Prompts[0].Text);
 }

@@ -215,13 +215,7 @@ TXKeyboard* XKeyboard() {
 
 #endif
 
-const bool Installed = (SetKeyStateQuery(DesktopKeyState), true);
-
 }  // namespace
-
-// Named in the link options of ke_dialogs: it keeps this file, and with it
-// the installation above, in every program that links the window code.
-extern "C" const int keDesktopKeyStateLinked = Installed ? 1 : 0;
 
 int16_t DesktopKeyState(int32_t Key) {
   if (Key < 0 || Key > 255) return 0;

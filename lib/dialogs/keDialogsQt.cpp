@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "keDialogs.h"
+#include "keSysUtilsKeys.h"
 
 namespace {
 
@@ -95,20 +96,13 @@ class TWindowPrompter final : public TPrompter {
   }
 };
 
-bool InstallWindows() {
+}  // namespace
+
+void InstallWindowDialogs() {
   // Never destroyed: a box may still be asked for while the program ends.
   static auto* Windows = new TWindowPrompter;
   SetWindowPrompter(Windows);
-  return true;
-}
-
-}  // namespace
-
-// Every program that links ke_dialogs links this file (the target makes the
-// linker keep this symbol), so its windows take over before main runs.
-extern "C" {
-extern const bool KeWindowDialogs;
-const bool KeWindowDialogs = InstallWindows();
+  SetKeyStateQuery(DesktopKeyState);
 }
 
 QColor ColorToQColor(TColor Color) {
