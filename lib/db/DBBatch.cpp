@@ -4,14 +4,9 @@
 
 #include <cstring>
 
-namespace {
+#include "DBStatement.h"
 
-// The statement's last error as EDatabaseError.
-EDatabaseError StmtError(MYSQL_STMT* St) {
-  std::string Msg = mysql_stmt_error(St);
-  if (Msg.empty()) Msg = "Unknown database error";
-  return EDatabaseError(std::move(Msg), mysql_stmt_errno(St), mysql_stmt_sqlstate(St));
-}
+namespace {
 
 // True when the server of H runs a statement for a set of rows at once:
 // a MariaDB server (it clears CLIENT_MYSQL) that offers bulk operations.
@@ -28,14 +23,7 @@ bool HasBulkExecution(MYSQL* H) {
 TDBBatch::TDBBatch(TDBConnection& Connection, std::string_view SQL) {
   Connection.CheckConnected();
   MYSQL* H = Connection.Handle();
-  FStmt = mysql_stmt_init(H);
-  if (!FStmt) Connection.RaiseLastError();
-  if (mysql_stmt_prepare(FStmt, SQL.data(), SQL.size()) != 0) {
-    const EDatabaseError E = StmtError(FStmt);
-    mysql_stmt_close(FStmt);
-    FStmt = nullptr;
-    throw E;
-  }
+  FStmt = PrepareDBStatement(Connection, SQL);
   FParams = mysql_stmt_param_count(FStmt);
   FBulk = FParams > 0 && HasBulkExecution(H);
   FBinds.resize(FParams);
@@ -75,11 +63,11 @@ void TDBBatch::Bind(const std::string_view* Values, std::size_t Rows) {
   const unsigned int ArraySize = Rows > 1 ? static_cast<unsigned int>(Rows) : 0;
   if (mysql_stmt_attr_set(FStmt, STMT_ATTR_ARRAY_SIZE, &ArraySize) != 0 ||
       (FParams > 0 && mysql_stmt_bind_param(FStmt, FBinds.data()) != 0))
-    throw StmtError(FStmt);
+    throw DBStatementError(FStmt);
 }
 
 int64_t TDBBatch::Run() {
-  if (mysql_stmt_execute(FStmt) != 0) throw StmtError(FStmt);
+  if (mysql_stmt_execute(FStmt) != 0) throw DBStatementError(FStmt);
   return static_cast<int64_t>(mysql_stmt_affected_rows(FStmt));
 }
 

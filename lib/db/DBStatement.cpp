@@ -146,29 +146,31 @@ void BindColumn(MYSQL_BIND& B, TColumnBuffer& Col, const MYSQL_FIELD& F) {
 
 }  // namespace
 
-TDBStatement::TDBStatement(TDBConnection& Connection, const std::string& Text) {
-  FSt = mysql_stmt_init(Connection.Handle());
-  if (!FSt) Connection.RaiseLastError();
-  if (mysql_stmt_prepare(FSt, Text.data(), Text.size()) != 0) {
-    // The destructor does not run for a constructor that throws.
-    try {
-      RaiseError();
-    } catch (...) {
-      mysql_stmt_close(FSt);
-      throw;
-    }
-  }
+EDatabaseError DBStatementError(MYSQL_STMT* St) {
+  std::string Msg = mysql_stmt_error(St);
+  if (Msg.empty()) Msg = "Unknown database error";
+  return EDatabaseError(std::move(Msg), mysql_stmt_errno(St), mysql_stmt_sqlstate(St));
 }
+
+MYSQL_STMT* PrepareDBStatement(TDBConnection& Connection, std::string_view Text) {
+  MYSQL_STMT* St = mysql_stmt_init(Connection.Handle());
+  if (!St) Connection.RaiseLastError();
+  if (mysql_stmt_prepare(St, Text.data(), Text.size()) != 0) {
+    const EDatabaseError E = DBStatementError(St);
+    mysql_stmt_close(St);
+    throw E;
+  }
+  return St;
+}
+
+TDBStatement::TDBStatement(TDBConnection& Connection, const std::string& Text)
+    : FSt(PrepareDBStatement(Connection, Text)) {}
 
 TDBStatement::~TDBStatement() {
   if (FSt) mysql_stmt_close(FSt);
 }
 
-void TDBStatement::RaiseError() const {
-  std::string Msg = mysql_stmt_error(FSt);
-  if (Msg.empty()) Msg = "Unknown database error";
-  throw EDatabaseError(std::move(Msg), mysql_stmt_errno(FSt), mysql_stmt_sqlstate(FSt));
-}
+void TDBStatement::RaiseError() const { throw DBStatementError(FSt); }
 
 void TDBStatement::BindParams(const std::vector<const TDBValue*>& Values) {
   const std::size_t N = Values.size();

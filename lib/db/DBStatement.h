@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DBConnection.h"
@@ -19,6 +20,14 @@
 [[nodiscard]] TDBFieldDef DBFieldDefOf(const MYSQL_FIELD& F);
 // The descriptions of every column of a result.
 [[nodiscard]] std::vector<TDBFieldDef> DBFieldDefsOf(MYSQL_RES* R);
+
+// The last error of the statement St as EDatabaseError: the server's text
+// (or "Unknown database error"), its code and SQL state.
+[[nodiscard]] EDatabaseError DBStatementError(MYSQL_STMT* St);
+// A new statement prepared from Text on the connection; the caller closes it
+// (mysql_stmt_close). Raises EDatabaseError when the client library or the
+// server refuses it, leaving nothing open.
+[[nodiscard]] MYSQL_STMT* PrepareDBStatement(TDBConnection& Connection, std::string_view Text);
 
 // One prepared statement; closed when it goes. Every step raises
 // EDatabaseError with the server's text (or "Unknown database error") when
