@@ -2,6 +2,8 @@
 // certificate: the catalogue, its errors, and installations into the
 // private test database in each overwrite mode.
 #include <gtest/gtest.h>
+
+#include <QApplication>
 #include <sys/stat.h>
 
 #include <QAction>
@@ -9,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QDeadlineTimer>
+#include <QTimer>
 
 #include <memory>
 
@@ -318,14 +322,26 @@ TEST_F(PackagesTest, TheMainWindowOpensItWithTheConfiguredServer) {
   const size_t Asked = Server->Requests().size();
   Form->show();
   OnModal<TfrmPackages>([&](TfrmPackages& W) {
-    W.activateWindow();
     // Its first activation fetches the catalogue (or shows why it could not).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return W.lbxPackages->count() > 0 || !Prompter.Prompts.empty(); },
-                                testenv::ModalFailureBoundMs));
-    URL = W.Server().URL;
-    ConnectTimeout = W.HttpClient().ConnectTimeout;
-    for (int I = 0; I < W.lbxPackages->count(); ++I) Seen.push_back(W.lbxPackages->item(I)->text().toStdString());
-    W.close();
+    // That fetch may be running below this step (its wait cursor serves
+    // events), so the window is watched from the event loop, not waited for
+    // here; it is made the active window until the fetch is done.
+    auto* Watch = new QTimer(&W);
+    const QDeadlineTimer Deadline(testenv::ModalFailureBoundMs);
+    QObject::connect(Watch, &QTimer::timeout, &W, [&, Watch, Deadline] {
+      const bool Fetched = W.lbxPackages->count() > 0 || !Prompter.Prompts.empty();
+      if (!Fetched && !Deadline.hasExpired()) {
+        if (!W.isActiveWindow()) QApplication::setActiveWindow(&W);
+        return;
+      }
+      Watch->stop();
+      EXPECT_TRUE(Fetched);
+      URL = W.Server().URL;
+      ConnectTimeout = W.HttpClient().ConnectTimeout;
+      for (int I = 0; I < W.lbxPackages->count(); ++I) Seen.push_back(W.lbxPackages->item(I)->text().toStdString());
+      W.close();
+    });
+    Watch->start(10);
   });
   Form->actPackages->trigger();
   EXPECT_EQ(Server->URL(""), URL);
