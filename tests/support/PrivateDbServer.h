@@ -71,8 +71,7 @@ class TPrivateDbServer {
   // (at most 30 s) until it is gone.
   bool Kill() {
     if (FPid <= 0 || ::kill(FPid, SIGKILL) != 0) return false;
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < Deadline) {
+    return WaitUntil([&] {
       std::string State;
       try {
         State = ReadFileBytes("/proc/" + std::to_string(FPid) + "/stat");
@@ -81,10 +80,8 @@ class TPrivateDbServer {
       }
       // "pid (name) S ...": a zombie has ended.
       const size_t Paren = State.rfind(')');
-      if (Paren != std::string::npos && Paren + 2 < State.size() && State[Paren + 2] == 'Z') return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return Paren != std::string::npos && Paren + 2 < State.size() && State[Paren + 2] == 'Z';
+    });
   }
 
  private:

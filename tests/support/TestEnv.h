@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -94,6 +95,10 @@ std::string MessageOf(const std::function<void()>& F) {
   }
   return "";
 }
+
+// Checks Done every 10 ms until it holds or TimeoutMs have passed (a failure
+// bound, never the condition of a passing run); returns Done's last answer.
+bool WaitUntil(const std::function<bool()>& Done, int64_t TimeoutMs = 30000);
 
 }  // namespace testenv
 

@@ -20,12 +20,7 @@ using testenv::ScopedEnv;
 namespace {
 
 // Waits until Done holds, at most 30 s (a failure bound); returns Done().
-bool WaitUntil30s(const std::function<bool()>& Done) {
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Done() && std::chrono::steady_clock::now() < Deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return Done();
-}
+bool WaitUntil30s(const std::function<bool()>& Done) { return testenv::WaitUntil(Done); }
 
 // A folder of stub programs that is the whole PATH, with BROWSER unset and
 // no browser chosen yet. Each stub writes its process id to <name>.pid and

@@ -39,13 +39,12 @@ class TMaskelLostServer : public TMaskelTest {
   }
   // Waits until an insert waits on the lock (at most 60 s).
   bool ImportIsHeld() {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < Deadline) {
-      if (ValueOn(Holder, "select count(*) from information_schema.processlist where state = 'User lock'") != "0")
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return testenv::WaitUntil(
+        [&] {
+          return ValueOn(Holder, "select count(*) from information_schema.processlist where state = 'User lock'") !=
+                 "0";
+        },
+        60000);
   }
   static std::string ValueOn(TDBConnection& C, const std::string& SQL) {
     TDBQuery Q(&C);
