@@ -117,6 +117,18 @@ bool IsImport(TDraskCommand Command) {
          Command == cmdImportSession;
 }
 
+// What a broken-off import is known to have stored: the rows the server
+// confirmed, and those of the statement the connection was lost in, which
+// the server may have stored before it went.
+std::string BrokeOffText() {
+  const int64_t Unconfirmed = UnconfirmedRowCount();
+  const std::string Stored = std::to_string(StoredRowCount());
+  if (Unconfirmed <= 0) return "The command broke off after storing " + Stored + " rows";
+  return "The command broke off after storing at least " + Stored + " rows; " +
+         (Unconfirmed == 1 ? std::string("the last row") : "the last group of " + std::to_string(Unconfirmed)) +
+         " may be stored too";
+}
+
 void RunCommand(TDraskCommand Command, const std::string& Path, const TRunState& State) {
   switch (Command) {
     case cmdImportExercise:
@@ -213,8 +225,7 @@ int MaskelMain(int Argc, char** Argv) {
     } catch (const std::exception& E) {
       WriteMessage("ERROR: " + ExceptionClassName(E) + " " + E.what());
       // What a broken-off import has stored stays in its table.
-      if (IsImport(Command))
-        WriteMessage("The command broke off after storing " + std::to_string(StoredRowCount()) + " rows");
+      if (IsImport(Command)) WriteMessage(BrokeOffText());
       ExitCode = MaskelExitAborted;
     }
     DisconnectDB();

@@ -5,17 +5,20 @@
 #pragma once
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "DBConnection.h"
 #include "DBQuery.h"
+#include "PrivateDbServer.h"
 #include "ScratchDb.h"
 #include "TestEnv.h"
 
@@ -143,4 +146,31 @@ class TMaskelTest : public testenv::TScratchDbTest {
 
   TDBConnection Db;
   testenv::TempDir Tmp;
+};
+
+// The fixture on a server of the test's own (PrivateDbServer.h), for tests
+// that kill the server or change its global settings.
+class TMaskelOwnServerTest : public TMaskelTest {
+ protected:
+  bool ServerSettings(testenv::DbSettings& S) override {
+    Server = std::make_unique<testenv::TPrivateDbServer>();
+    if (!Server->Started()) {
+      ADD_FAILURE() << Server->StartOutput();
+      return false;
+    }
+    S = Server->Settings();
+    return true;
+  }
+  // Runs SQL as the server's administrator: the user this process runs as,
+  // over the server's socket.
+  void AdminExec(const std::string& SQL) {
+    TDBConnection Admin;
+    Admin.HostName = "localhost";
+    Admin.User = getpwuid(geteuid())->pw_name;
+    Admin.Properties.SetValue("socket", Settings().Socket);
+    Admin.Connect();
+    Admin.ExecuteDirect(SQL);
+  }
+
+  std::unique_ptr<testenv::TPrivateDbServer> Server;
 };
