@@ -1,5 +1,6 @@
 #include "mskMain.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -167,6 +168,10 @@ void PrintVersionLine() {
 }
 
 int MaskelMain(int Argc, char** Argv) {
+  // A write past the file-size limit (ulimit -f) then fails as a full disk
+  // makes it fail, and the command breaks off with that error and removes
+  // what it was writing, where the signal would end the program on the spot.
+  std::signal(SIGXFSZ, SIG_IGN);
   const auto Arg = [&](int I) -> std::string { return I < Argc && Argv[I] ? Argv[I] : ""; };
   const std::string CommandText = Arg(1);
   if (Argc < 2 || SameName(CommandText, "-h") || SameName(CommandText, "-help") ||
