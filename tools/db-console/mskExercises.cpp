@@ -10,6 +10,7 @@
 #include "keStringsTextFiles.h"
 #include "mskDB.h"
 #include "mskFiles.h"
+#include "vekDocWalk.h"
 #include "vekExerciseDoc.h"
 #include "vekExerciseImport.h"
 
@@ -76,6 +77,12 @@ void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
     TVekExerciseHeader H;
     if (!ScanExerciseHeaderText(Text, H)) {
       WriteMessage("ERROR in source file " + InQuotes(Name) + " - root tag <exercise> not found");
+      return;
+    }
+    // Read as far as it goes, a document cut short would be stored as if whole.
+    if (!H.LeftOpen.empty()) {
+      WriteMessage("ERROR in source file " + InQuotes(Name) + " - the document is cut short (left open: " +
+                   DocTagsText(H.LeftOpen) + ")");
       return;
     }
     const int64_t Rows = ExecParams(SInsertExercise, ExerciseRowParams(H, UTF16ToUTF8(Text)));
