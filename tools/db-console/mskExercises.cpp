@@ -9,7 +9,6 @@
 #include "Unicode.h"
 #include "keConvEncodingConvert.h"
 #include "keFileUtils.h"
-#include "keHDocReaderParser.h"
 #include "keStringsTextFiles.h"
 #include "mskDB.h"
 #include "mskFiles.h"
@@ -95,12 +94,7 @@ enum TTemplateRead { trRead, trUnreadable, trZero };
 TTemplateRead ReadTemplateFile(const std::string& FileName, std::string& Text) {
   Text.clear();
   std::string Bytes;
-  try {
-    TFileStream File(FileName, fmOpenRead | fmShareDenyNone | fmRegularFile);
-    Bytes = THTextParser::ReadStream(File);
-  } catch (const std::exception&) {
-    return trUnreadable;
-  }
+  if (!ReadImportFileBytes(FileName, Bytes)) return trUnreadable;
   TStringStream Stream(Bytes);
   if (LoadUtf8TextFromStream(Stream, Text, 0) < 0) return trUnreadable;
   return Text.find('\0') != std::string::npos || HoldsStrayZeroBytes(Bytes) ? trZero : trRead;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,16 @@ struct TMaskelRun {
   std::string Output;  // standard output
   std::string Errors;  // standard error
 };
+
+// The lines of Text (each ended by LF), sorted: what a command wrote for the
+// files of a folder, which it takes in the order the folder lists them.
+inline std::vector<std::string> SortedLines(const std::string& Text) {
+  std::vector<std::string> Lines;
+  for (std::size_t Start = 0, End; (End = Text.find('\n', Start)) != std::string::npos; Start = End + 1)
+    Lines.push_back(Text.substr(Start, End - Start));
+  std::sort(Lines.begin(), Lines.end());
+  return Lines;
+}
 
 // The program as a child process. Env names variables to set (a value of
 // std::nullopt removes the variable); every other variable is inherited.

@@ -141,12 +141,8 @@ TEST_F(TMaskelExercises, TemplateWithAZeroCharacterIsRefused) {
   }
   const TMaskelRun R = Run({"import_template", In});
   EXPECT_EQ(0, R.ExitCode);
-  std::vector<std::string> Lines;
-  for (std::size_t Start = 0, End; (End = R.Output.find('\n', Start)) != std::string::npos; Start = End + 1)
-    Lines.push_back(R.Output.substr(Start, End - Start));
-  std::sort(Lines.begin(), Lines.end());
   std::sort(Messages.begin(), Messages.end());
-  EXPECT_EQ(Messages, Lines);
+  EXPECT_EQ(Messages, SortedLines(R.Output));
   std::sort(Stored.begin(), Stored.end());
   EXPECT_EQ(Stored, Rows("select `Value` from Template order by `Value`"));
 }

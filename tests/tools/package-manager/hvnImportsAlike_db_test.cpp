@@ -181,11 +181,7 @@ TEST_F(ImportsAlikeTest, BothRefuseADocumentCutShortAndNameWhatIsLeftOpen) {
 
   const TMaskelRun R = Maskel({"import_exercise", In});
   EXPECT_EQ(0, R.ExitCode);
-  std::vector<std::string> Lines;
-  for (std::size_t Start = 0, End; (End = R.Output.find('\n', Start)) != std::string::npos; Start = End + 1)
-    Lines.push_back(R.Output.substr(Start, End - Start));
-  std::sort(Lines.begin(), Lines.end());
-  EXPECT_EQ(Messages, Lines);
+  EXPECT_EQ(Messages, SortedLines(R.Output));
   EXPECT_EQ(std::vector<std::string>{"Ціла|*|A|*|" + Whole}, RowTexts());
 }
 
