@@ -489,23 +489,24 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   Bench.reset();
   // Measured on the code base before the window showed its waits (the same
-  // benchmark, the same machine).
+  // benchmark on the same machine; user input given meanwhile was applied
+  // then, which no figure here shows: the window tests do).
   const struct {
     const char* Key;
     const char* What;
     const char* Before;
   } Table[] = {
-      {"prepare_gap", "prepare: longest repaint gap", "?"},
-      {"prepare_shown", "prepare: wait shown after", "?"},
-      {"prepare_wire", "prepare: command -> frames on the wire", "?"},
-      {"run_end_gap", "run's end: longest repaint gap", "?"},
-      {"run_end_shown", "run's end: wait shown after its handler began", "?"},
-      {"run_end_wire", "run's end: end -> frames on the wire", "?"},
+      {"prepare_gap", "prepare: longest repaint gap", "27 ms (over 16111 ms)"},
+      {"prepare_shown", "prepare: wait shown after", "never (cursor 3 ms, text never, greyed never)"},
+      {"prepare_wire", "prepare: command -> frames on the wire", "lowering 15605 ms, reset 15607 ms"},
+      {"run_end_gap", "run's end: longest repaint gap", "24 ms (over 7805 ms)"},
+      {"run_end_shown", "run's end: wait shown after its handler began", "never (cursor never, text never, greyed never)"},
+      {"run_end_wire", "run's end: end -> frames on the wire", "lowering 7807 ms (its handler began at 0 ms)"},
   };
-  std::printf("\n%-40s | %-56s | %s\n", "what (254 targets)", "before", "this build");
+  std::printf("\n%-46s | %-48s | %s\n", "what (254 targets)", "before", "this build");
   for (const auto& Row : Table) {
     auto It = Figures.find(Row.Key);
-    if (It != Figures.end()) std::printf("%-40s | %-56s | %s\n", Row.What, Row.Before, It->second.c_str());
+    if (It != Figures.end()) std::printf("%-46s | %-48s | %s\n", Row.What, Row.Before, It->second.c_str());
   }
   return 0;
 }
