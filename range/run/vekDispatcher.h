@@ -14,9 +14,9 @@
 // collide with the answers); on the main thread that wait serves the
 // invoker's calls and OnWaitIdle (the window program processes its events
 // there, and shows the wait from OnWaitBegin on), so answers are applied
-// meanwhile, and it is bounded. A target freed during such a wait is not touched by the command
-// afterwards. While a command holds its busy count no poll is sent; the
-// count is given back on every path.
+// meanwhile, and it is bounded. A target freed during such a wait is not
+// touched by the command afterwards. While a command holds its busy count no
+// poll is sent; the count is given back on every path.
 //
 // Time comes from Now() (DateUtils; tests replace its clock), so that a run
 // of minutes can be tested in seconds. The thread never waits busily: while
