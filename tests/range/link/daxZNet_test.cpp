@@ -271,6 +271,7 @@ class ZNetModule : public ::testing::Test {
 TEST_F(ZNetModule, IdentifiesTheModuleWithItsID) {
   int Connects = 0;
   Port.OnConnect = [&](TDaxSerial*) { ++Connects; };
+  Module.SetIdData(Unhex("00 13 A2 00 40 A1 B2 C3"));
   ASSERT_TRUE(Port.Connect());
   EXPECT_EQ(Port.DeviceID(), 0x0013A20040A1B2C3ull);
   EXPECT_EQ(Port.PortName(), Link);
@@ -286,7 +287,7 @@ TEST_F(ZNetModule, ModuleAt9600IsFoundAfterThe115200Attempt) {
   Module.SetAcceptedBauds({9600});
   ASSERT_TRUE(Port.Connect());
   EXPECT_EQ(Port.BaudRate(), 9600);
-  EXPECT_EQ(Port.DeviceID(), radiosim::TSimModule::ModuleID);
+  EXPECT_EQ(Port.DeviceID(), Module.Control().Channel);
   auto Frames = Module.Frames();
   ASSERT_EQ(Frames.size(), 2u);
   EXPECT_FALSE(Frames[0].SpeedOk);
@@ -555,7 +556,7 @@ TEST_F(GearZNet, ConnectsIdentifiesPollsRaisesAndDecodesAnswers) {
   EXPECT_EQ(Gear->ChannelLimit(), 26);
   EXPECT_EQ(Gear->GetPortName(), Link);
   EXPECT_EQ(Gear->GetBaudRate(), 115200);
-  EXPECT_EQ(Gear->GetDeviceID(), radiosim::TSimModule::ModuleID);
+  EXPECT_EQ(Gear->GetDeviceID(), 12u) << "the channel the module is on";
   EXPECT_GT(Changes.load(), 0);
   EXPECT_FALSE(Gear->HasPendingReceive()) << "identity answers never reach the queue";
   auto Frames = Module.Frames();
@@ -763,6 +764,7 @@ TEST_F(GearZNet, GearChannelChangeClosesThePortWhichIsIdentifiedAgain) {
             "7E 00 17 10 00 00 00 00 00 00 00 FF FF FF FE 00 00 23 00 00 00 00 00 00 00 05 CC");
   EXPECT_EQ(Module.Control().Channel, 5u);
   ASSERT_TRUE(WaitUntil([&] { return Gear->IsConnected(); }));
+  EXPECT_EQ(Gear->GetDeviceID(), 5u);
 }
 
 TEST_F(GearZNet, CarsPlatformsAndInformationThroughTheSimulatedDevices) {
