@@ -408,7 +408,6 @@ TEST_F(DispatcherUnit, CommandsWaitForThePollWindowServingTheMainThread) {
 
 TEST_F(DispatcherUnit, AMainThreadWaitIsShownWhileItLastsOnEveryPath) {
   TVekTarget* A = Answered(1);
-  StartPolling();
   // What the window shows: one mark for each wait under way.
   struct TMark {
     int& Open;
@@ -422,6 +421,14 @@ TEST_F(DispatcherUnit, AMainThreadWaitIsShownWhileItLastsOnEveryPath) {
   };
   TVekCustomTargetList L;
   L.Add(A);
+
+  // A command that need not wait shows nothing (no poll yet: the thread has
+  // not started, so none can open a window meanwhile).
+  EXPECT_TRUE(D->LowerTargets(&L));
+  EXPECT_EQ(Begun, 0);
+  EXPECT_EQ(Open, 0);
+
+  StartPolling();
   // A hand-over served by the wait runs a command of its own, which waits
   // within the first.
   std::vector<int> Rounds;
@@ -446,15 +453,8 @@ TEST_F(DispatcherUnit, AMainThreadWaitIsShownWhileItLastsOnEveryPath) {
   EXPECT_EQ(Messages[0], "44 01");
   EXPECT_EQ(Messages[1].substr(0, 5), "55 01");
 
-  // A command that need not wait shows nothing.
-  D->WaitPollWindow(false);
-  TTestClock::Advance(D->PollPeriod());
-  Begun = 0;
-  EXPECT_TRUE(D->LowerTargets(&L));
-  EXPECT_EQ(Begun, 0);
-  D->ReleaseBusy();
-
   // A wait that ends by an exception lets its mark go too.
+  Begun = 0;
   ASSERT_TRUE(PumpUntil(Invoker, [&] { return TTestClock::Now() - D->LastPollTime() < 1e-9; }));
   D->OnWaitIdle = [] { throw std::runtime_error("window closed"); };
   EXPECT_THROW((void)D->LowerTargets(&L), std::runtime_error);
