@@ -6,7 +6,9 @@
 // rates and their ratio (fastest repetition of each; the repetitions of the
 // two take turns). And the memory of its result export: the heap it holds at
 // most while it writes 1 000 000 rows to a file (peak_heap_MB), beside what
-// reading the same rows into a dataset whole would hold.
+// reading the same rows into a dataset whole would hold. And the exercise
+// export of 1 000 and of 10 000 rows, one file each, side by side: a file
+// should cost the same however many the export writes.
 //
 // Needs the private server: D=$(bash tests/support/testdb.sh start);
 // set -a; . $D/env; set +a; then build/bench/bench/maskel_bench. The
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +30,7 @@
 #include "BenchHeap.h"
 #include "BenchPeers.h"
 #include "mskDB.h"
+#include "mskExercises.h"
 #include "mskResults.h"
 
 namespace {
@@ -67,7 +71,8 @@ struct TBenchSetup {
       Connection.ExecuteDirect("create database `" + Database +
                                "` character set utf8 collate utf8_general_ci");
       Connection.ExecuteDirect("use `" + Database + "`");
-      Connection.ExecuteDirect(ResultTableDefinition());
+      Connection.ExecuteDirect(TableDefinition("Result"));
+      Connection.ExecuteDirect(TableDefinition("Exercise"));
       Connection.Disconnect();
       DBConnection = &Connection;
       if (!ConnectDB(Host, Database, User, Password)) Error = "cannot connect";
@@ -92,16 +97,21 @@ struct TBenchSetup {
     DBConnection = nullptr;
   }
 
-  // The statement of db/schema.sql that creates Result.
-  static std::string ResultTableDefinition() {
-    std::ifstream F(KROVEL_SOURCE_DIR "/db/schema.sql");
+  // The bytes of a file of the source tree.
+  static std::string SourceFile(const std::string& Name) {
+    std::ifstream F(KROVEL_SOURCE_DIR "/" + Name, std::ios::binary);
     std::stringstream S;
     S << F.rdbuf();
-    const std::string Text = S.str();
-    const std::size_t Start = Text.find("CREATE TABLE IF NOT EXISTS `Result`");
+    return S.str();
+  }
+
+  // The statement of db/schema.sql that creates the table Name.
+  static std::string TableDefinition(const std::string& Name) {
+    const std::string Text = SourceFile("db/schema.sql");
+    const std::size_t Start = Text.find("CREATE TABLE IF NOT EXISTS `" + Name + "`");
     const std::size_t End = Text.find(";\n", Start);
     if (Start == std::string::npos || End == std::string::npos)
-      throw std::runtime_error("db/schema.sql has no Result table");
+      throw std::runtime_error("db/schema.sql has no " + Name + " table");
     return Text.substr(Start, End - Start);
   }
 
@@ -284,11 +294,55 @@ void BM_DatasetHoldingEveryResult(benchmark::State& State) {
   SetPeak(State, Peak);
 }
 
+// The Exercise table filled with Count rows that hold the demonstration's
+// document, each with a caption of its own.
+bool FillExercises(TBenchSetup& S, int Count) {
+  S.Connection.ExecuteDirect("truncate table `Exercise`");
+  std::string Doc = TBenchSetup::SourceFile("demo/exercises/two-lines.exercise");
+  if (Doc.rfind("\xEF\xBB\xBF", 0) == 0) Doc.erase(0, 3);
+  ExecParams("insert into `Exercise` (Caption, SubUnitTypes, WeaponTypes, TimesOfDay, XML) "
+             "select concat('Вправа ', seq, ': два рубежі'), '*', 'AMRSP', 'D', :XML from seq_1_to_" +
+                 std::to_string(Count),
+             {{"XML", Doc}});
+  TDBQuery Q(&S.Connection);
+  Q.SQL.SetText("select count(*) from `Exercise`");
+  Q.Open();
+  return Q.Field(0).AsLargeInt() == Count;
+}
+
+// Exports the table into a new empty folder each time; the files are
+// checked (count and the bytes of one) and removed after the timing.
+void BM_MaskelExportExercises(benchmark::State& State) {
+  TBenchSetup& S = Setup();
+  if (!S.Error.empty()) return State.SkipWithError(S.Error.c_str());
+  const int Count = static_cast<int>(State.range(0));
+  if (!FillExercises(S, Count)) return State.SkipWithError("the Exercise table was not filled");
+  const std::string Out = S.Dir + "/exercises";
+  for (auto _ : State) {
+    State.PauseTiming();
+    std::filesystem::remove_all(Out);
+    std::filesystem::create_directory(Out);
+    State.ResumeTiming();
+    ExportExercises(Out);
+  }
+  const auto Files = std::distance(std::filesystem::directory_iterator(Out), {});
+  std::ifstream F(Out + "/001_x_AMRSP_D_Вправа 1_ два рубежі.xml", std::ios::binary);
+  const std::string First((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(Out);
+  if (Files != Count || First.find("<exercise>") == std::string::npos)
+    return State.SkipWithError("the export did not write every file");
+  State.counters["files_per_second"] =
+      benchmark::Counter(double(Count) * double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
 constexpr int Repetitions = 10;
+constexpr int ExportRepetitions = 3;
 BENCHMARK(BM_MaskelImportResults)->Iterations(1)->Repetitions(Repetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ServerLoadDataLocalInfile)->Iterations(1)->Repetitions(Repetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MaskelExportResults)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DatasetHoldingEveryResult)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MaskelExportExercises)->Arg(1000)->Arg(10000)->Iterations(1)->Repetitions(ExportRepetitions)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   if (Setup().Error.empty() && !SameRowsAsTheBulkLoad(Setup())) return 1;
@@ -308,6 +362,18 @@ int main(int argc, char** argv) {
     std::printf("  import:    %.1f k rows/s\n", Rate(Import) / 1e3);
     std::printf("  bulk load: %.1f k rows/s\n", Rate(Load) / 1e3);
     std::printf("  ratio:     %.2f of the bulk load's rate (goal 0.90 or more)\n", R);
+  }
+  const auto ExportTime = [&](int Count) {
+    const auto It = Reporter.Best.find("BM_MaskelExportExercises/" + std::to_string(Count) + "/iterations:1/repeats:" +
+                                       std::to_string(ExportRepetitions) + "/real_time");
+    return It == Reporter.Best.end() ? 0.0 : It->second;
+  };
+  if (const double Small = ExportTime(1000), Large = ExportTime(10000); Small > 0 && Large > 0) {
+    std::printf("\nexercise export, a file per row (fastest of %d repetitions each)\n", ExportRepetitions);
+    std::printf("   1 000 rows: %9.1f ms, %6.1f us a file\n", Small, Small * 1e3 / 1000);
+    std::printf("  10 000 rows: %9.1f ms, %6.1f us a file\n", Large, Large * 1e3 / 10000);
+    std::printf("  a file at 10 000 costs %.2f times a file at 1 000 (1.00: the time grows linearly)\n",
+                (Large / 10000) / (Small / 1000));
   }
   return 0;
 }
