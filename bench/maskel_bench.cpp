@@ -7,8 +7,11 @@
 // two take turns). And the memory of its result export: the heap it holds at
 // most while it writes 1 000 000 rows to a file (peak_heap_MB), beside what
 // reading the same rows into a dataset whole would hold. And the exercise
-// export of 1 000 and of 10 000 rows, one file each, side by side: a file
-// should cost the same however many the export writes.
+// export of 1 000 and of 10 000 rows, one file each, side by side, beside the
+// file system's own work for the same files: a file should cost the same
+// however many the export writes, apart from what the file system's sync
+// adds in a larger folder (TMPDIR=/dev/shm, a memory file system, leaves
+// the syncs out).
 //
 // Needs the private server: D=$(bash tests/support/testdb.sh start);
 // set -a; . $D/env; set +a; then build/bench/bench/maskel_bench. The
@@ -16,6 +19,7 @@
 // which it creates anew and drops at the end. Only the bulk-load connection
 // allows LOCAL INFILE; the tool's own connection never does.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <mysql.h>
 #include <unistd.h>
 
@@ -79,8 +83,9 @@ struct TBenchSetup {
     } catch (const std::exception& E) {
       Error = E.what();
     }
-    char Tmpl[] = "/tmp/maskel-bench.XXXXXX";
-    if (!mkdtemp(Tmpl)) {
+    // In TMPDIR (/tmp when unset): TMPDIR=/dev/shm leaves out the disk's syncs.
+    std::string Tmpl = (Env("TMPDIR").empty() ? std::string("/tmp") : Env("TMPDIR")) + "/maskel-bench.XXXXXX";
+    if (!mkdtemp(Tmpl.data())) {
       Error = "mkdtemp failed";
       return;
     }
@@ -335,14 +340,50 @@ void BM_MaskelExportExercises(benchmark::State& State) {
       benchmark::Counter(double(Count) * double(State.iterations()), benchmark::Counter::kIsRate);
 }
 
+// For comparison: what the file system alone takes for the same files -
+// each one's bytes written to a new file beside it, synced and renamed into
+// its place, the folder synced at the end - with no database and no name
+// or leftover work. Its own cost per file grows with the folder on some file
+// systems (ext4's sync does).
+void BM_FileSystemAloneWritesTheSameFiles(benchmark::State& State) {
+  TBenchSetup& S = Setup();
+  if (!S.Error.empty()) return State.SkipWithError(S.Error.c_str());
+  const int Count = static_cast<int>(State.range(0));
+  std::string Doc = TBenchSetup::SourceFile("demo/exercises/two-lines.exercise");
+  if (Doc.rfind("\xEF\xBB\xBF", 0) != 0) Doc.insert(0, "\xEF\xBB\xBF");
+  const std::string Out = S.Dir + "/files";
+  bool Failed = false;
+  for (auto _ : State) {
+    State.PauseTiming();
+    std::filesystem::remove_all(Out);
+    std::filesystem::create_directory(Out);
+    State.ResumeTiming();
+    for (int I = 1; I <= Count && !Failed; ++I) {
+      char Name[128];
+      std::snprintf(Name, sizeof Name, "%03d_x_AMRSP_D_Вправа %d_ два рубежі.xml", I, I);
+      const std::string File = Out + "/" + Name, Temp = Out + "/." + Name + ".AbC123.saving";
+      const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      Failed = Fd < 0 || ::write(Fd, Doc.data(), Doc.size()) != static_cast<ssize_t>(Doc.size()) ||
+               ::fsync(Fd) != 0 || ::close(Fd) != 0 || ::rename(Temp.c_str(), File.c_str()) != 0;
+    }
+    const int DirFd = ::open(Out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Failed = Failed || DirFd < 0 || ::fsync(DirFd) != 0 || ::close(DirFd) != 0;
+  }
+  const auto Files = std::distance(std::filesystem::directory_iterator(Out), {});
+  std::filesystem::remove_all(Out);
+  if (Failed || Files != Count) State.SkipWithError("the files were not written");
+}
+
 constexpr int Repetitions = 10;
-constexpr int ExportRepetitions = 3;
+constexpr int ExportRepetitions = 5;
 BENCHMARK(BM_MaskelImportResults)->Iterations(1)->Repetitions(Repetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ServerLoadDataLocalInfile)->Iterations(1)->Repetitions(Repetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MaskelExportResults)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DatasetHoldingEveryResult)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MaskelExportExercises)->Arg(1000)->Arg(10000)->Iterations(1)->Repetitions(ExportRepetitions)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileSystemAloneWritesTheSameFiles)->Arg(1000)->Arg(10000)->Iterations(1)
+    ->Repetitions(ExportRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   if (Setup().Error.empty() && !SameRowsAsTheBulkLoad(Setup())) return 1;
@@ -363,17 +404,26 @@ int main(int argc, char** argv) {
     std::printf("  bulk load: %.1f k rows/s\n", Rate(Load) / 1e3);
     std::printf("  ratio:     %.2f of the bulk load's rate (goal 0.90 or more)\n", R);
   }
-  const auto ExportTime = [&](int Count) {
-    const auto It = Reporter.Best.find("BM_MaskelExportExercises/" + std::to_string(Count) + "/iterations:1/repeats:" +
+  const auto Best = [&](const char* Benchmark, int Count) {
+    const auto It = Reporter.Best.find(std::string(Benchmark) + "/" + std::to_string(Count) + "/iterations:1/repeats:" +
                                        std::to_string(ExportRepetitions) + "/real_time");
     return It == Reporter.Best.end() ? 0.0 : It->second;
   };
-  if (const double Small = ExportTime(1000), Large = ExportTime(10000); Small > 0 && Large > 0) {
-    std::printf("\nexercise export, a file per row (fastest of %d repetitions each)\n", ExportRepetitions);
-    std::printf("   1 000 rows: %9.1f ms, %6.1f us a file\n", Small, Small * 1e3 / 1000);
-    std::printf("  10 000 rows: %9.1f ms, %6.1f us a file\n", Large, Large * 1e3 / 10000);
-    std::printf("  a file at 10 000 costs %.2f times a file at 1 000 (1.00: the time grows linearly)\n",
-                (Large / 10000) / (Small / 1000));
+  const double Export[2] = {Best("BM_MaskelExportExercises", 1000), Best("BM_MaskelExportExercises", 10000)};
+  const double Alone[2] = {Best("BM_FileSystemAloneWritesTheSameFiles", 1000),
+                           Best("BM_FileSystemAloneWritesTheSameFiles", 10000)};
+  if (Export[0] > 0 && Export[1] > 0) {
+    std::printf("\nexercise export, a file per row (fastest of %d repetitions each; us a file)\n", ExportRepetitions);
+    std::printf("  rows       export  a file   file system alone  a file\n");
+    const int Counts[2] = {1000, 10000};
+    for (int I = 0; I < 2; ++I)
+      std::printf("  %6d  %8.1f ms  %6.1f   %14.1f ms  %6.1f\n", Counts[I], Export[I], Export[I] * 1e3 / Counts[I],
+                  Alone[I], Alone[I] * 1e3 / Counts[I]);
+    std::printf("  a file at 10 000 costs %.2f times a file at 1 000 (1.00: the time grows linearly)",
+                (Export[1] / 10000) / (Export[0] / 1000));
+    if (Alone[0] > 0 && Alone[1] > 0)
+      std::printf("; the file system alone: %.2f times", (Alone[1] / 10000) / (Alone[0] / 1000));
+    std::printf("\n");
   }
   return 0;
 }
