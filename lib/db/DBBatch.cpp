@@ -20,6 +20,16 @@ bool HasBulkExecution(MYSQL* H) {
 
 }  // namespace
 
+bool TableHasTransactions(TDBConnection& Connection, std::string_view Table) {
+  TDBQuery Q(&Connection);
+  Q.SQL.SetText(
+      "select e.TRANSACTIONS from information_schema.TABLES t join information_schema.ENGINES e "
+      "on e.ENGINE = t.ENGINE where t.TABLE_SCHEMA = database() and t.TABLE_NAME = :Name");
+  Q.ParamByName("Name").Value = std::string(Table);
+  Q.Open();
+  return !Q.IsEmpty() && Q.Field(0).AsString() == "YES";
+}
+
 TDBBatch::TDBBatch(TDBConnection& Connection, std::string_view SQL) {
   Connection.CheckConnected();
   MYSQL* H = Connection.Handle();

@@ -9,6 +9,12 @@
 // there a refused row leaves the rows before it stored; Execute says how
 // many were.
 //
+// On a table without transactions (MyISAM, Aria) a bulk execution is no
+// single statement in effect: the rows before a refused one stay stored,
+// and a strict sql_mode stores a bad value in any row but the first
+// converted (with a warning) where a statement of that row alone is refused.
+// Rows for such a table go one per call (TableHasTransactions tells).
+//
 // Every value is bound as a text (bytes as they are, never NULL); the
 // server converts it to the column's type as it would a quoted literal.
 #pragma once
@@ -22,6 +28,13 @@
 
 struct st_mysql_stmt;
 struct st_mysql_bind;
+
+// True when the engine of the table Table in the connection's database has
+// transactions (information_schema), so that a statement the server refuses,
+// a bulk execution included, leaves none of its rows stored; false for an
+// engine without them, a view, or a table the server does not list. Errors
+// raise EDatabaseError.
+[[nodiscard]] bool TableHasTransactions(TDBConnection& Connection, std::string_view Table);
 
 class TDBBatch {
  public:
@@ -42,8 +55,9 @@ class TDBBatch {
   // Returns the rows the statement changed. Stored := the rows of the call,
   // from the first on, that are stored: all of them, or, when the server
   // refuses the set (EDatabaseError; a lost connection among them:
-  // ConnectionLost), those that stay stored nonetheless. One row runs as an
-  // ordinary execution, with the server's usual message.
+  // ConnectionLost), those that stay stored nonetheless on a table with
+  // transactions (see above for the others). One row runs as an ordinary
+  // execution, with the server's usual message.
   int64_t Execute(const std::string_view* Values, std::size_t Rows, std::size_t& Stored);
 
  private:

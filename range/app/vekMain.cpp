@@ -56,6 +56,7 @@ namespace {
 constexpr const char* SGearFound = "Модуль управління мішенями знайдено. порт: ";
 constexpr const char* SGearLost = "Відсутній зв’язок з модулем управління мішенями. Перевірте підключення...";
 constexpr const char* SGearSearching = "Пошук модуля управління мішенями...";
+constexpr const char* SCommandWaits = "Команда очікує завершення опитування мішеней...";
 constexpr uint32_t GearLostColor = 0x00FFFF;
 constexpr uint32_t GearSearchingColor = 0xC0DCC0;
 constexpr uint32_t DefaultColor = 0x20000000;
@@ -234,10 +235,15 @@ void TfrmMain::CreateFrame() {
   lblInfo->setObjectName("lblInfo");
   lblInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   lblInfo->installEventFilter(this);
+  // Shown while a command waits (TVekCommandWait).
+  lblWait = new QLabel(pnlInfo);
+  lblWait->setObjectName("lblWait");
+  lblWait->hide();
   lblExerciseCountdown = new TElidingLabel(QString(), pnlInfo);
   lblExerciseCountdown->setObjectName("lblExerciseCountdown");
   lblExerciseCountdown->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   lblExerciseCountdown->hide();
+  IL->addWidget(lblWait);
   IL->addWidget(lblInfo, 1);
   IL->addWidget(lblExerciseCountdown);
   pmnuGear = new QMenu(pnlInfo);
@@ -386,8 +392,12 @@ void TfrmMain::CreateDispatcher(const TGearFactory& GearFactory) {
                              [this](TVekDispatcher&) { RunAction([this] { ExerciseFinished(); }); }));
   FHooks.push_back(HookEvent(FDispatcher->OnOperatorStop,
                              [this](TVekDispatcher&) { RunAction([this] { ExerciseStopped(); }); }));
-  FHooks.push_back(HookEvent(FDispatcher->OnWaitIdle,
-                             [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }));
+  // While a command waits for the targets' poll window the window repaints
+  // and shows the wait; the user's input meanwhile is dropped.
+  FHooks.push_back(HookEvent(FDispatcher->OnWaitIdle, [] { QCoreApplication::processEvents(); }));
+  FHooks.push_back(HookEvent(FDispatcher->OnWaitBegin, [this]() -> std::shared_ptr<void> {
+    return std::make_shared<TVekCommandWait>(lblWait, Q(SCommandWaits));
+  }));
   GearChanged();
   FDispatcher->Start();
 

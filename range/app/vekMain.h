@@ -123,6 +123,8 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   TVekGroundWidget* GroundWidget = nullptr;
   QFrame* pnlInfo = nullptr;
   QLabel* lblInfo = nullptr;
+  // What a command waits for, while it waits.
+  QLabel* lblWait = nullptr;
   QLabel* lblExerciseCountdown = nullptr;
   QMenu* pmnuGear = nullptr;
   QTimer* tmrExerciseCountdown = nullptr;

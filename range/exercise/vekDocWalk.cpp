@@ -1,6 +1,7 @@
 #include "vekDocWalk.h"
 
 #include "keConvEncodingConvert.h"
+#include "keStrUtilsCase.h"
 
 bool DocWalkNext(THDocument& Document) { return Document.Next() != nullptr && !Document.AtEnd(); }
 
@@ -28,4 +29,24 @@ std::string DocElementText(const THDocument& Document) {
 const TTagAttributeList& DocTagAttributes(const THDocItemTag& Tag) {
   static const TTagAttributeList None;
   return Tag.Attributes != nullptr ? *Tag.Attributes : None;
+}
+
+std::vector<std::string> DocTagsLeftOpen(const THDocument& Document) {
+  // The load closed them with close items at the end of the list, the
+  // innermost first.
+  std::vector<std::string> Names;
+  for (int32_t I = Document.Count() - 1; I >= 0 && static_cast<int32_t>(Names.size()) < Document.OpenAtEnd(); --I) {
+    const THDocItem* Item = Document.GetItem(I);
+    if (Item->ItemType == ditTag) Names.push_back(LowerCaseAsciiAnsi(static_cast<const THDocItemTag*>(Item)->Name));
+  }
+  return Names;
+}
+
+std::string DocTagsText(const std::vector<std::string>& Names) {
+  std::string Text;
+  for (const std::string& N : Names) {
+    if (!Text.empty()) Text += ", ";
+    Text += "<" + N + ">";
+  }
+  return Text;
 }

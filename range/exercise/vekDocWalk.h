@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "keHDocReaderDocument.h"
 
@@ -28,3 +29,13 @@
 
 // The attributes of a tag; an empty list for a tag without any.
 [[nodiscard]] const TTagAttributeList& DocTagAttributes(const THDocItemTag& Tag);
+
+// The tags that the document's last load found open at the end of its text
+// and closed there (THDocument::OpenAtEnd, which the editors also ask): a
+// document cut short, or ended early by a zero character, leaves at least
+// its root open. Their names in lower case, the outermost first; none for a
+// document that ends where it should. Asked right after the load.
+[[nodiscard]] std::vector<std::string> DocTagsLeftOpen(const THDocument& Document);
+
+// Tag names as messages name them: "<exercise>, <targets>".
+[[nodiscard]] std::string DocTagsText(const std::vector<std::string>& Names);

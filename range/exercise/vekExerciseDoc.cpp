@@ -71,6 +71,7 @@ bool ScanExerciseHeader(THDocument& Document, TVekExerciseHeader& Header) {
       Header.TimesOfDay = std::move(O.TimesOfDay);
     }
   }
+  Header.LeftOpen = DocTagsLeftOpen(Document);
   return true;
 }
 

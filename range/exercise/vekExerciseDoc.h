@@ -67,6 +67,9 @@ struct TVekExerciseHeader {
   std::string LegacyType;
   std::string Weapons;
   std::string TimesOfDay;
+  // The tags the text left open (DocTagsLeftOpen, vekDocWalk.h), the
+  // outermost first: a document cut short, which the imports do not store.
+  std::vector<std::string> LeftOpen;
 
   // The texts an import stores beside the document, in the form the range
   // program's set-up dialog selects exercises by, so that it offers the

@@ -1,10 +1,16 @@
 #include "vekQtGlue.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "vekApplication.h"
 
@@ -16,6 +22,122 @@ TVekWaitCursor::TVekWaitCursor(bool ShowAtOnce) {
 }
 
 TVekWaitCursor::~TVekWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+namespace {
+
+// What the user gives: a wait drops these.
+bool IsUserInput(QEvent::Type Type) {
+  switch (Type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <class T>
+bool Holds(const std::vector<QPointer<T>>& List, const T* Item) {
+  return std::any_of(List.begin(), List.end(), [Item](const QPointer<T>& P) { return P && P.data() == Item; });
+}
+
+}  // namespace
+
+// Drops the user's input to the windows that were open when it was made.
+class TVekCommandWait::TInputDrop final : public QObject {
+ public:
+  TInputDrop() {
+    for (QWindow* W : QGuiApplication::allWindows()) FWindows.emplace_back(W);
+    for (QWidget* W : QApplication::topLevelWidgets()) FWidgets.emplace_back(W);
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~TInputDrop() override { QCoreApplication::instance()->removeEventFilter(this); }
+  TInputDrop(const TInputDrop&) = delete;
+  TInputDrop& operator=(const TInputDrop&) = delete;
+
+  [[nodiscard]] const std::vector<QPointer<QWidget>>& Widgets() const { return FWidgets; }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    const QEvent::Type Type = Event->type();
+    // The window system's request to close a window is the user's too.
+    const bool Close = Type == QEvent::Close && Event->spontaneous() && Watched->isWindowType();
+    if (!(Close || IsUserInput(Type)) || !Blocked(Watched)) return false;
+    if (Type == QEvent::ShortcutOverride)
+      Event->accept();  // taken by the window: no shortcut is looked for
+    else
+      Event->ignore();
+    return true;
+  }
+
+ private:
+  // Whether Object belongs to one of the windows (a widget, a window, an
+  // action or shortcut of a widget).
+  bool Blocked(const QObject* Object) const {
+    for (; Object; Object = Object->parent()) {
+      if (Object->isWidgetType()) return Holds(FWidgets, static_cast<const QWidget*>(Object)->window());
+      if (Object->isWindowType()) {
+        const auto* W = static_cast<const QWindow*>(Object);
+        while (W->parent()) W = W->parent();
+        return Holds(FWindows, W);
+      }
+    }
+    return false;
+  }
+
+  std::vector<QPointer<QWindow>> FWindows;
+  std::vector<QPointer<QWidget>> FWidgets;
+};
+
+TVekCommandWait::TVekCommandWait(QLabel* Status, const QString& Text)
+    : FDrop(std::make_unique<TInputDrop>()), FStatus(Status) {
+  // An action's own group stays as it is; one that an outer wait greys
+  // stays grey until that wait is over.
+  FActions = std::make_unique<QActionGroup>(nullptr);
+  FActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+  for (const QPointer<QWidget>& Top : FDrop->Widgets())
+    if (Top)
+      for (QAction* A : Top->findChildren<QAction*>())
+        if (!A->actionGroup()) FActions->addAction(A);
+  FActions->setEnabled(false);
+  if (FStatus) {
+    FStatusText = FStatus->text();
+    FStatusHidden = FStatus->isHidden();
+    FStatus->setText(Text);
+    FStatus->show();
+  }
+}
+
+TVekCommandWait::~TVekCommandWait() {
+  // Each action takes the state its update handlers asked for meanwhile.
+  FActions->setEnabled(true);
+  for (QAction* A : FActions->actions()) FActions->removeAction(A);
+  if (FStatus) {
+    FStatus->setText(FStatusText);
+    FStatus->setHidden(FStatusHidden);
+  }
+}
 
 QAction* NewAction(QObject* Owner, const char* Name, const QString& Caption, std::function<void()> Execute,
                    const TVekActionLook& Look) {

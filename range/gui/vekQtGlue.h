@@ -1,15 +1,18 @@
 // vekQtGlue: the small pieces of Qt every window program of the range needs
-// the same way - texts into QString, the hour-glass cursor, and actions whose
-// handlers end in the common error box.
+// the same way - texts into QString, the hour-glass cursor, the windows'
+// state while a command waits, and actions whose handlers end in the common
+// error box.
 #pragma once
 
 #include <QKeySequence>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStyle>
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -17,6 +20,8 @@
 #include "vekApplication.h"
 
 class QAction;
+class QActionGroup;
+class QLabel;
 
 // The UTF-8 text S as a QString.
 [[nodiscard]] QString Q(std::string_view S);
@@ -30,6 +35,34 @@ class TVekWaitCursor {
   ~TVekWaitCursor();
   TVekWaitCursor(const TVekWaitCursor&) = delete;
   TVekWaitCursor& operator=(const TVekWaitCursor&) = delete;
+};
+
+// The windows' state while a command waits on the main thread, serving their
+// events meanwhile (the dispatcher's wait for the targets' poll window), for
+// the lifetime of the object: the hour-glass cursor; Status (when given)
+// shows Text; every action of the windows open at its start is greyed (an
+// update handler that enables one meanwhile has its way only afterwards);
+// and the user's input to those windows - mouse, wheel, keys, shortcuts,
+// context menus, touch and tablet, and a request to close them - is
+// dropped, not kept for later. Repaints, timers, posted calls, and windows
+// opened during the wait (a message box) go on as usual. Waits nest; each
+// restores what it changed.
+class TVekCommandWait {
+ public:
+  TVekCommandWait(QLabel* Status, const QString& Text);
+  ~TVekCommandWait();
+  TVekCommandWait(const TVekCommandWait&) = delete;
+  TVekCommandWait& operator=(const TVekCommandWait&) = delete;
+
+ private:
+  class TInputDrop;
+
+  TVekWaitCursor FCursor;
+  std::unique_ptr<TInputDrop> FDrop;
+  std::unique_ptr<QActionGroup> FActions;
+  QPointer<QLabel> FStatus;
+  QString FStatusText;
+  bool FStatusHidden = true;
 };
 
 // What an action shows and how it is reached besides its caption; every

@@ -71,12 +71,15 @@ bool TDaxCustomQueue::CheckConnected() {
   bool Up = FGear.IsConnected();
   FGear.SetLinkUp(Up);
   if (Up) return true;
+  LinkDown();
   bool Ok = FGear.Connect();
   FGear.SetLinkUp(Ok);
   Synchronize([this] { FGear.DoChange(); });
   if (!Ok) Pause(100);
   return false;
 }
+
+void TDaxCustomQueue::LinkDown() {}
 
 void TDaxCustomQueue::TurnFailed() {
   ++FExceptionCount;
@@ -127,9 +130,7 @@ void TDaxRecvQueue::Execute() {
       if (!CheckConnected()) continue;
       std::unique_ptr<TVekMemoryStream> Packet = Gear().ReadPacket();
       if (Packet) {
-        Push(std::move(Packet));
-        ++Gear().FPacketsRead;
-        Gear().DoReceived();
+        Deliver(std::move(Packet));
         Pause(1);
       } else {
         Pause(2);
@@ -138,6 +139,17 @@ void TDaxRecvQueue::Execute() {
       TurnFailed();
     }
   }
+}
+
+void TDaxRecvQueue::LinkDown() {
+  while (!Terminated() && Gear().HasReceivedPackets())
+    if (std::unique_ptr<TVekMemoryStream> Packet = Gear().ReadPacket()) Deliver(std::move(Packet));
+}
+
+void TDaxRecvQueue::Deliver(std::unique_ptr<TVekMemoryStream> Packet) {
+  Push(std::move(Packet));
+  ++Gear().FPacketsRead;
+  Gear().DoReceived();
 }
 
 // --- TDaxCustomGear ---
@@ -168,6 +180,7 @@ bool TDaxCustomGear::GetSplitLocks() { return false; }
 void TDaxCustomGear::SetSplitLocks(bool) {}
 void TDaxCustomGear::WritePacket(TVekMemoryStream&) {}
 std::unique_ptr<TVekMemoryStream> TDaxCustomGear::ReadPacket() { return nullptr; }
+bool TDaxCustomGear::HasReceivedPackets() { return false; }
 bool TDaxCustomGear::Connect() { return false; }
 
 void TDaxCustomGear::SetInfo(const std::string& AName, uint8_t Major, uint8_t Minor) {

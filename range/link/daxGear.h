@@ -7,9 +7,18 @@
 //
 // Threads. Send, SendBuffer, Receive and the pending checks may be called
 // from any thread and never wait for the transport. The transport operations
-// (IsConnected, Connect, WritePacket, ReadPacket) run on the queue threads:
-// WritePacket on the send thread, ReadPacket on the receive thread, the
-// connection check on both. The change event (OnChange) runs
+// (IsConnected, Connect, WritePacket, ReadPacket, HasReceivedPackets) run on
+// the queue threads: WritePacket on the send thread, ReadPacket and
+// HasReceivedPackets on the receive thread, the connection check on both.
+//
+// Port checks. Each turn of a queue thread begins with a connection check
+// (TDaxCustomQueue::CheckConnected). A check that finds the link down first
+// lets the receive thread hand on what the transport received before it
+// went down (the packets of HasReceivedPackets, read with ReadPacket, which
+// then does not wait for the port), so that answers already received when
+// a port fails or is closed are not lost; then it connects the transport.
+//
+// The change event (OnChange) runs
 //  - on the main thread after every connect attempt of a queue thread (the
 //    thread waits until the invoker has run it), and
 //  - on the queue thread itself when a descendant raises it there (the
@@ -62,10 +71,14 @@ class TDaxCustomQueue : public TDaxThread {
   int64_t ExceptionCount() const { return FExceptionCount.load(); }
 
  protected:
-  // True when the gear is connected. Otherwise connects it, has the main
-  // thread raise the gear's change event, pauses 100 ms when the connect
-  // failed, and returns False. The gear's link state follows each answer.
+  // True when the gear is connected. Otherwise runs LinkDown, connects the
+  // gear, has the main thread raise the gear's change event, pauses 100 ms
+  // when the connect failed, and returns False. The gear's link state
+  // follows each answer.
   bool CheckConnected();
+  // Runs when a connection check has found the link down, before the
+  // connect; nothing here.
+  virtual void LinkDown();
   // Counts and reports the exception being handled (call it in a catch
   // block) and pauses 50 ms.
   void TurnFailed();
@@ -97,6 +110,12 @@ class TDaxRecvQueue final : public TDaxCustomQueue {
 
  protected:
   void Execute() override;
+  // Queues every packet the transport still holds (HasReceivedPackets).
+  void LinkDown() override;
+
+ private:
+  // Queues the packet for Receive, counts it and raises OnReceived.
+  void Deliver(std::unique_ptr<TVekMemoryStream> Packet);
 };
 
 // A gear. The base class is a gear without transport; a descendant overrides
@@ -134,6 +153,10 @@ class TDaxCustomGear {
   virtual void WritePacket(TVekMemoryStream& Packet);
   // Reads one packet from the transport, null when none arrived (receive thread).
   virtual std::unique_ptr<TVekMemoryStream> ReadPacket();
+  // The transport holds received bytes that ReadPacket hands on without
+  // waiting for the port, also while the link is down (receive thread);
+  // each ReadPacket takes some of them. False here.
+  virtual bool HasReceivedPackets();
   // Opens and identifies the transport.
   virtual bool Connect();
 

@@ -36,16 +36,8 @@ bool ParseATResponse(TNelpMemoryStream& Frame, uint8_t& FrameID, uint8_t& Status
   return true;
 }
 
-// Reads one frame and its type byte; false when no frame arrived.
-bool ReadTypedFrame(TDaxSerialZNet& Port, std::unique_ptr<TNelpMemoryStream>& Frame, uint8_t& Type) {
-  if (!Port.ReadFrame(Frame)) return false;
-  if (Frame->GetSize() < 1) {
-    Type = 0;
-    return true;
-  }
-  Type = ReadByteValue(*Frame);
-  return true;
-}
+// Reads the type byte of a frame just read; 0 for an empty frame.
+uint8_t FrameType(TNelpMemoryStream& Frame) { return Frame.GetSize() < 1 ? 0 : ReadByteValue(Frame); }
 
 }  // namespace
 
@@ -65,32 +57,41 @@ bool TDaxSerialZNet::WriteFrame(const void* Data, uint16_t Count) {
   return true;
 }
 
-TDaxSerialZNet::TTake TDaxSerialZNet::TakeFrame(std::unique_ptr<TNelpMemoryStream>& Frame) {
-  const size_t Start = FPending.find(static_cast<char>(StartDelimiter));
-  if (Start == std::string::npos) {
-    FPending.clear();
-    return TTake::Nothing;
+TDaxSerialZNet::TTake TDaxSerialZNet::TakeFrame(std::unique_ptr<TNelpMemoryStream>& Frame, bool Ended) {
+  for (;;) {
+    const size_t Start = FPending.find(static_cast<char>(StartDelimiter));
+    if (Start == std::string::npos) {
+      FPending.clear();
+      return TTake::Nothing;
+    }
+    FPending.erase(0, Start);
+    const auto* P = reinterpret_cast<const uint8_t*>(FPending.data());
+    const size_t Count = FPending.size() < 3 ? 0 : static_cast<size_t>(P[1]) << 8 | P[2];
+    if (FPending.size() < 3 || FPending.size() < Count + 4) {
+      if (!Ended) return TTake::Incomplete;
+      // The rest can never come: search again after this start delimiter.
+      FPending.erase(0, 1);
+      FFrameDeadline = 0;
+      continue;
+    }
+    FFrameDeadline = 0;
+    if (P[3 + Count] != Checksum(P + 3, Count)) {
+      // The next frame may begin among the bytes after this start delimiter.
+      FPending.erase(0, 1);
+      return TTake::Damaged;
+    }
+    auto F = std::make_unique<TNelpMemoryStream>();
+    if (Count) F->WriteBuffer(P + 3, static_cast<int64_t>(Count));
+    F->SetPosition(0);
+    FPending.erase(0, Count + 4);
+    Frame = std::move(F);
+    return TTake::Frame;
   }
-  FPending.erase(0, Start);
-  if (FPending.size() < 3) return TTake::Incomplete;
-  const auto* P = reinterpret_cast<const uint8_t*>(FPending.data());
-  const size_t Count = static_cast<size_t>(P[1]) << 8 | P[2];
-  if (FPending.size() < Count + 4) return TTake::Incomplete;
-  FFrameDeadline = 0;
-  if (P[3 + Count] != Checksum(P + 3, Count)) {
-    // The next frame may begin among the bytes after this start delimiter.
-    FPending.erase(0, 1);
-    return TTake::Damaged;
-  }
-  auto F = std::make_unique<TNelpMemoryStream>();
-  if (Count) F->WriteBuffer(P + 3, static_cast<int64_t>(Count));
-  F->SetPosition(0);
-  FPending.erase(0, Count + 4);
-  Frame = std::move(F);
-  return TTake::Frame;
 }
 
-bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame) {
+bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame) { return ReadNextFrame(Frame, true); }
+
+bool TDaxSerialZNet::ReadNextFrame(std::unique_ptr<TNelpMemoryStream>& Frame, bool WithKept) {
   Frame.reset();
   const int64_t StartDeadline = NowMs() + FrameTimeout;
   bool Gone = false;
@@ -99,8 +100,18 @@ bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame) {
     int64_t Until = StartDeadline;
     {
       TReadGuard G(*this);
-      if (!RecvAvailable(FPending)) return false;  // the port's error is in LastError
-      switch (TakeFrame(Frame)) {
+      if (WithKept && !FKept.empty()) {
+        Frame = std::move(FKept.front());
+        FKept.pop_front();
+        ++FFramesRead;
+        return true;
+      }
+      // The bytes that came are taken apart before the port's error counts,
+      // and a failed port adds none any more.
+      const bool Received = RecvAvailable(FPending);
+      const bool PortOk = Received && !Gone;
+      const int32_t PortError = Received ? EIO : LastError();
+      switch (TakeFrame(Frame, !PortOk)) {
         case TTake::Frame: ++FFramesRead; return true;
         case TTake::Damaged: return false;
         case TTake::Incomplete:
@@ -109,14 +120,18 @@ bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame) {
           break;
         case TTake::Nothing: Until = StartDeadline; break;
       }
-      if (Gone || NowMs() >= Until) {
-        if (FFrameDeadline != 0 && !Gone) {
+      if (!PortOk) {
+        FLastError = PortError;
+        return false;
+      }
+      if (NowMs() >= Until) {
+        if (FFrameDeadline != 0) {
           // The rest of this frame did not come: search again after its
           // start delimiter.
           FPending.erase(0, 1);
           FFrameDeadline = 0;
         }
-        FLastError = Gone ? EIO : ETIMEDOUT;
+        FLastError = ETIMEDOUT;
         return false;
       }
       Handle = this->Handle();
@@ -124,6 +139,11 @@ bool TDaxSerialZNet::ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame) {
     // Waiting for the line holds no lock.
     Gone = WaitReadable(Handle, static_cast<int32_t>(std::max<int64_t>(Until - NowMs(), 0))) < 0;
   }
+}
+
+bool TDaxSerialZNet::HoldsReceivedFrames() {
+  TReadGuard G(*this);
+  return !FKept.empty() || (!IsOpen() && FPending.find(static_cast<char>(StartDelimiter)) != std::string::npos);
 }
 
 bool TDaxSerialZNet::SendATCommand(const std::string& Command, uint8_t FrameID) {
@@ -135,9 +155,8 @@ bool TDaxSerialZNet::SendATCommand(const std::string& Command, uint8_t FrameID) 
 
 bool TDaxSerialZNet::ReadATResponse(std::unique_ptr<TNelpMemoryStream>& Frame, uint8_t& FrameID,
                                     uint8_t& Status, std::string& Command) {
-  uint8_t Type = 0;
-  if (!ReadTypedFrame(*this, Frame, Type)) return false;
-  if (Type != ZNetATResponse || !ParseATResponse(*Frame, FrameID, Status, Command)) {
+  if (!ReadFrame(Frame)) return false;
+  if (FrameType(*Frame) != ZNetATResponse || !ParseATResponse(*Frame, FrameID, Status, Command)) {
     Frame.reset();
     return false;
   }
@@ -161,9 +180,8 @@ bool TDaxSerialZNet::TransmitRequest(TStream& Message, uint64_t Destination64, u
 
 bool TDaxSerialZNet::ReceivePacket(std::unique_ptr<TNelpMemoryStream>& Frame, uint64_t& Source64,
                                    uint16_t& Source16, uint8_t& Options) {
-  uint8_t Type = 0;
-  if (!ReadTypedFrame(*this, Frame, Type)) return false;
-  if (Type != ZNetReceivePacket || Frame->GetSize() < 12) {
+  if (!ReadFrame(Frame)) return false;
+  if (FrameType(*Frame) != ZNetReceivePacket || Frame->GetSize() < 12) {
     Frame.reset();
     return false;
   }
@@ -176,20 +194,23 @@ bool TDaxSerialZNet::ReceivePacket(std::unique_ptr<TNelpMemoryStream>& Frame, ui
 
 bool TDaxSerialZNet::ConfigurePort() {
   TBothGuard G(*this);
-  FPending.clear();
+  // What the port received before it was opened again is handed on later;
+  // the line starts anew.
+  for (std::unique_ptr<TNelpMemoryStream> F; TakeFrame(F, true) != TTake::Nothing;)
+    if (F) FKept.push_back(std::move(F));
   FFrameDeadline = 0;
   TDaxSerial::ConfigurePort();
   if (LastError() != 0 || !SendATCommand("ID", 1)) return false;
   // Frames of devices may come before the answer; they are skipped.
   for (int I = 0; I < MaxFramesBeforeID; ++I) {
     std::unique_ptr<TNelpMemoryStream> F;
-    uint8_t Type = 0, FrameID = 0, Status = 0;
+    uint8_t FrameID = 0, Status = 0;
     std::string Command;
-    if (!ReadTypedFrame(*this, F, Type)) {
+    if (!ReadNextFrame(F, false)) {
       if (LastError() != 0) break;  // nothing more came
       continue;                     // a damaged frame
     }
-    if (Type != ZNetATResponse || !ParseATResponse(*F, FrameID, Status, Command) ||
+    if (FrameType(*F) != ZNetATResponse || !ParseATResponse(*F, FrameID, Status, Command) ||
         Command != "ID")
       continue;
     // An identity shorter than 8 bytes identifies nothing.
@@ -310,6 +331,8 @@ uint64_t TDaxGearZNet::GetDeviceID() { return FSerial->DeviceID(); }
 bool TDaxGearZNet::GetSplitLocks() { return FSerial->SplitLocks(); }
 
 void TDaxGearZNet::SetSplitLocks(bool Value) { FSerial->SetSplitLocks(Value); }
+
+bool TDaxGearZNet::HasReceivedPackets() { return FSerial->HoldsReceivedFrames(); }
 
 void TDaxGearZNet::WritePacket(TVekMemoryStream& Packet) {
   Packet.SetPosition(0);

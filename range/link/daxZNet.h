@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,7 +48,16 @@ class TDaxSerialZNet : public TDaxSerial {
   // that have come are taken and looked at, never while it waits for more:
   // a write, or the state query of the queue threads, does not wait for a
   // quiet line.
+  // Frames received are handed on before the port's state counts: the
+  // frames kept from the port's last opening come first, and once the port
+  // has failed or is closed each complete frame it had received still comes
+  // (a frame begun then can never end and is dropped); only when none is
+  // left is the result False with the port's error in LastError.
   bool ReadFrame(std::unique_ptr<TNelpMemoryStream>& Frame);
+  // True while frames received earlier wait for ReadFrame, which hands
+  // them on without the port: those kept from before the port was opened
+  // again, and, while the port is closed, what it had received.
+  bool HoldsReceivedFrames();
   // Writes the AT command frame (frame id, two letters); False when Command
   // has fewer than 2 characters.
   bool SendATCommand(const std::string& Command, uint8_t FrameID);
@@ -66,7 +76,8 @@ class TDaxSerialZNet : public TDaxSerial {
                      uint16_t& Source16, uint8_t& Options);
   // Configures the port, then asks the module for its "ID"; the port counts
   // as identified when the answer brings a non-zero 8-byte identity, which
-  // becomes DeviceID.
+  // becomes DeviceID. The complete frames received before are kept for
+  // ReadFrame; a frame begun before is dropped.
   bool ConfigurePort() override;
 
   // Milliseconds allowed for a start delimiter, and for the rest of a frame.
@@ -81,8 +92,13 @@ class TDaxSerialZNet : public TDaxSerial {
   enum class TTake { Frame, Damaged, Incomplete, Nothing };
   // Takes the first frame out of FPending (under the read lock): the bytes
   // before a start delimiter are dropped; a frame whose checksum disagrees
-  // loses its start delimiter only.
-  TTake TakeFrame(std::unique_ptr<TNelpMemoryStream>& Frame);
+  // loses its start delimiter only. When Ended (no byte can follow any
+  // more), a frame begun is given up at once and the search goes on after
+  // its start delimiter, so the result is never Incomplete.
+  TTake TakeFrame(std::unique_ptr<TNelpMemoryStream>& Frame, bool Ended);
+  // ReadFrame, with or without the kept frames (ConfigurePort reads the
+  // module's answer from the line alone).
+  bool ReadNextFrame(std::unique_ptr<TNelpMemoryStream>& Frame, bool WithKept);
 
   // Where an outgoing frame is assembled (under the write lock).
   TNelpMemoryStream FFrameBuffer;
@@ -90,6 +106,9 @@ class TDaxSerialZNet : public TDaxSerial {
   std::string FPending;
   // When the frame begun at the front of FPending is given up (0: none begun).
   int64_t FFrameDeadline = 0;
+  // Frames received before the port was opened again, oldest first (under
+  // the read lock).
+  std::deque<std::unique_ptr<TNelpMemoryStream>> FKept;
   std::atomic<uint64_t> FFramesWritten{0};
   std::atomic<uint64_t> FFramesRead{0};
 };
@@ -159,6 +178,9 @@ class TDaxGearZNet : public TNelpGear {
   // The next device message, with its sender's addresses learned; null when
   // none arrived or it was the control device's identity (decoded here).
   std::unique_ptr<TVekMemoryStream> ReadPacket() override;
+  // The port holds frames it received that ReadPacket hands on without it
+  // (TDaxSerialZNet::HoldsReceivedFrames).
+  bool HasReceivedPackets() override;
 
   TDaxSerialZNet& Serial() { return *FSerial; }
   TDaxAddressTable& AddressTable() { return *FAddressTable; }

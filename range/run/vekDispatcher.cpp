@@ -143,6 +143,7 @@ bool TVekDispatcher::WaitClock(const std::function<int64_t()>& Remaining) {
   const auto Limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(Left + 100);
   auto Done = [&] { return Remaining() <= 0 || std::chrono::steady_clock::now() >= Limit; };
   if (Invoker().IsMainThread()) {
+    const std::shared_ptr<void> Shown = OnWaitBegin ? OnWaitBegin() : nullptr;
     Invoker().ServeUntil([&] {
       if (OnWaitIdle) OnWaitIdle();
       return Done();

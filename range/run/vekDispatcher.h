@@ -13,10 +13,10 @@
 // command waits for the end of the current poll window (so that it does not
 // collide with the answers); on the main thread that wait serves the
 // invoker's calls and OnWaitIdle (the window program processes its events
-// without user input there), so answers are applied meanwhile, and it is
-// bounded. A target freed during such a wait is not touched by the command
-// afterwards. While a command holds its busy count no poll is sent; the
-// count is given back on every path.
+// there, and shows the wait from OnWaitBegin on), so answers are applied
+// meanwhile, and it is bounded. A target freed during such a wait is not
+// touched by the command afterwards. While a command holds its busy count no
+// poll is sent; the count is given back on every path.
 //
 // Time comes from Now() (DateUtils; tests replace its clock), so that a run
 // of minutes can be tested in seconds. The thread never waits busily: while
@@ -95,8 +95,14 @@ class TVekDispatcher final : public TDaxThread {
   // duplicates; emptied first with Clear). Default: the link list.
   std::function<void(uint8_t Address, TIntList& List, bool Clear)> LinkedTargets;
   // Called over and over while a command waits on the main thread (the
-  // window program processes its pending events there, without user input).
+  // window program processes its pending events there).
   std::function<void()> OnWaitIdle;
+  // Raised on the main thread when a command begins to wait there; the wait
+  // holds what it returns until it is over, on every path (also when it
+  // ends by an exception), and then lets it go. The window program shows the
+  // wait meanwhile and drops the user's input. A command called during a
+  // wait that waits itself raises it again, within the first.
+  std::function<std::shared_ptr<void>()> OnWaitBegin;
 
   // --- Poll window ---
   // Takes a busy count; with Wait, waits until PollPeriod ms have passed

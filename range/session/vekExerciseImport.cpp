@@ -7,15 +7,22 @@
 #include "keHDocReaderParser.h"
 #include "keStringsTextFiles.h"
 
-int32_t LoadExerciseFileText(const std::string& FileName, std::u16string& Text, int32_t UndeclaredCodePage) {
-  Text.clear();
-  std::string Bytes;
+bool ReadImportFileBytes(const std::string& FileName, std::string& Bytes) {
+  Bytes.clear();
   try {
     TFileStream File(FileName, fmOpenRead | fmShareDenyNone | fmRegularFile);
     Bytes = THTextParser::ReadStream(File);
+    return true;
   } catch (const std::exception&) {
-    return -1;
+    Bytes.clear();
+    return false;
   }
+}
+
+int32_t LoadExerciseFileText(const std::string& FileName, std::u16string& Text, int32_t UndeclaredCodePage) {
+  Text.clear();
+  std::string Bytes;
+  if (!ReadImportFileBytes(FileName, Bytes)) return -1;
   std::string Charset, Utf8;
   if (THTextParser::FindDeclaredCharset(Bytes, Charset) && TryCharsetToUtf8(Utf8, Bytes, Charset)) {
     DecodeUtf8(Text, Utf8);

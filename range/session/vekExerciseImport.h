@@ -10,6 +10,10 @@
 #include "DBQuery.h"
 #include "vekExerciseDoc.h"
 
+// The bytes of the regular file FileName; false, with Bytes empty, when it
+// cannot be opened or read (anything but a regular file included).
+[[nodiscard]] bool ReadImportFileBytes(const std::string& FileName, std::string& Bytes);
+
 // Reads the document file FileName into Text. A byte-order mark decides,
 // else the content: ASCII, UTF-8 and UTF-16 text as such, and 8-bit text in
 // the charset it names (encoding="windows-1251" in the declaration, or a

@@ -63,7 +63,7 @@ void TVekTargetLinkList::SetDisconnected(const TVekTargetLinkRec& Link, bool Val
     const bool Old = R->Disconnected;
     R->Disconnected = Value;
     try {
-      FData.ExecSQL(Format("update Link set Disconnected=%d where TargetID1=%d and TargetID2=%d",
+      FData->ExecSQL(Format("update Link set Disconnected=%d where TargetID1=%d and TargetID2=%d",
                            Value ? 1 : 0, int(Id1), int(Id2)));
     } catch (...) {
       R->Disconnected = Old;

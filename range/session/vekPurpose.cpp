@@ -65,7 +65,7 @@ bool TVekTargetPurposeList::Change(uint8_t TargetID, TVekTargetPurpose Purpose, 
     if (!Find(TargetID, Index)) return false;
     PVekTargetPurposeRec R = GetItem(Index);
     if (R->Purpose == Purpose) return true;
-    FData.ExecSQL(Format("update TargetPurpose set Purpose=\"%s\" where TargetID=%d",
+    FData->ExecSQL(Format("update TargetPurpose set Purpose=\"%s\" where TargetID=%d",
                          Letter(Purpose), int(TargetID)));
     R->Purpose = Purpose;
   }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,8 +35,19 @@ class TVekRecordList : public TCustomSortedList {
   // The list's lock, for walks over the records.
   [[nodiscard]] std::recursive_mutex& Lock() const { return FLock; }
 
+  // Empties the list and loads it again as it was first loaded, from Data,
+  // which stores its changes from now on. The list stays the same object
+  // (its change event and whoever holds it keep it); a failure leaves it
+  // empty.
+  void Reload(TdmoMain& Data) {
+    std::lock_guard<std::recursive_mutex> L(FLock);
+    FData = &Data;
+    Clear();
+    LoadRows();
+  }
+
  protected:
-  explicit TVekRecordList(TdmoMain& Data) : FData(Data) {
+  explicit TVekRecordList(TdmoMain& Data) : FData(&Data) {
     SetSorted(true);
     SetDuplicates(dupIgnore);
   }
@@ -51,22 +63,12 @@ class TVekRecordList : public TCustomSortedList {
   }
 
   // Runs SELECT and keeps one record per key from Read(Query) of each row
-  // (the first row of a key wins). A failure leaves the list empty.
-  template <class F>
-  void Load(const char* Select, F&& Read) {
-    try {
-      std::unique_ptr<TDBQuery> Q = FData.NewReadOnlyQuery();
-      Q->SQL.Add(Select);
-      Q->Open();
-      for (; !Q->Eof(); Q->Next()) {
-        auto Rec = std::make_unique<TRec>(Read(*Q));
-        int32_t Index;
-        if (!FindKey(Rec->Key(), Index)) TCustomSortedList::Add(Rec.release());
-      }
-    } catch (...) {
-      Clear();
-      throw;
-    }
+  // (the first row of a key wins). A failure leaves the list empty. Reload
+  // runs the same again.
+  void Load(const char* Select, std::function<TRec(TDBQuery&)> Read) {
+    FSelect = Select;
+    FRead = std::move(Read);
+    LoadRows();
   }
 
   // Inserts Rec in order and runs SQL; when the statement fails the record
@@ -75,7 +77,7 @@ class TVekRecordList : public TCustomSortedList {
     const int32_t Index = TCustomSortedList::Add(Rec.get());
     Rec.release();
     try {
-      FData.ExecSQL(SQL);
+      FData->ExecSQL(SQL);
     } catch (...) {
       TCustomList::Delete(Index);
       throw;
@@ -85,7 +87,7 @@ class TVekRecordList : public TCustomSortedList {
 
   // Runs SQL, then removes the record at Index. The caller holds the lock.
   void DeleteWith(int32_t Index, const std::string& SQL) {
-    FData.ExecSQL(SQL);
+    FData->ExecSQL(SQL);
     TCustomList::Delete(Index);
   }
 
@@ -98,20 +100,40 @@ class TVekRecordList : public TCustomSortedList {
     if (Action == lnDeleted) delete static_cast<TRec*>(Item);
   }
 
-  TdmoMain& FData;
+  TdmoMain* FData;
   mutable std::recursive_mutex FLock;
 
  private:
+  void LoadRows() {
+    std::lock_guard<std::recursive_mutex> L(FLock);
+    try {
+      std::unique_ptr<TDBQuery> Q = FData->NewReadOnlyQuery();
+      Q->SQL.Add(FSelect);
+      Q->Open();
+      for (; !Q->Eof(); Q->Next()) {
+        auto Rec = std::make_unique<TRec>(FRead(*Q));
+        int32_t Index;
+        if (!FindKey(Rec->Key(), Index)) TCustomSortedList::Add(Rec.release());
+      }
+    } catch (...) {
+      Clear();
+      throw;
+    }
+  }
   uint32_t ItemKey(int32_t Index) const { return static_cast<const TRec*>(ItemAt(Index))->Key(); }
   static int32_t Order(uint32_t A, uint32_t B) { return A < B ? -1 : A > B ? 1 : 0; }
+
+  std::string FSelect;
+  std::function<TRec(TDBQuery&)> FRead;
 };
 
 // The process-wide list of type TList: made from dmoMain on the first call
 // (raises Exception "The data module has not been created" before there is
 // one; a failed load is tried again on the next call) and kept until the
 // program ends. The program has one data module for its whole run; when
-// another takes its place (tests make one each), the list is loaded again
-// from the new one instead of keeping the freed one.
+// another takes its place (tests make one each), the same list is loaded
+// again from the new one (Reload), so that what holds the list or hooks its
+// change event goes on with it instead of with a freed one.
 template <class TList>
 TList& ProcessRecordList() {
   static std::mutex Guard;
@@ -120,8 +142,10 @@ TList& ProcessRecordList() {
   std::lock_guard<std::mutex> L(Guard);
   if (!List || (dmoMain && dmoMain->Generation() != LoadedFrom)) {
     if (!dmoMain) throw Exception("The data module has not been created");
-    auto Loaded = std::make_unique<TList>(*dmoMain);
-    List = std::move(Loaded);
+    if (List)
+      List->Reload(*dmoMain);
+    else
+      List = std::make_unique<TList>(*dmoMain);
     LoadedFrom = dmoMain->Generation();
   }
   return *List;

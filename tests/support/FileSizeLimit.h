@@ -3,7 +3,10 @@
 // file past Bytes fail with EFBIG, as a full disk makes it fail with ENOSPC.
 // SIGXFSZ, which such a write raises, is ignored meanwhile (an ignored
 // signal stays ignored across exec, so a child started in the scope inherits
-// both).
+// both). With IgnoreSignal false it keeps its default action instead, as
+// under a shell's ulimit -f, where it ends a program that does not ignore it
+// itself: the test's own process then must write nothing past the limit in
+// the scope.
 #pragma once
 
 #include <signal.h>
@@ -15,12 +18,12 @@ namespace testenv {
 
 class TFileSizeLimit {
  public:
-  explicit TFileSizeLimit(uint64_t Bytes) {
+  explicit TFileSizeLimit(uint64_t Bytes, bool IgnoreSignal = true) {
     getrlimit(RLIMIT_FSIZE, &FOld);
     rlimit New = FOld;
     New.rlim_cur = FOld.rlim_max == RLIM_INFINITY || Bytes < FOld.rlim_max ? Bytes : FOld.rlim_max;
     FSet = setrlimit(RLIMIT_FSIZE, &New) == 0;
-    FOldSignal = signal(SIGXFSZ, SIG_IGN);
+    FOldSignal = signal(SIGXFSZ, IgnoreSignal ? SIG_IGN : SIG_DFL);
   }
   ~TFileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &FOld);

@@ -16,6 +16,8 @@ namespace {
 std::string FLastError;
 // Rows stored since the connection was made.
 int64_t FStoredRows = 0;
+// Rows sent in the statement during which the connection was lost.
+int64_t FUnconfirmedRows = 0;
 
 // Keeps the text of E for LastDBError.
 void NoteError(const std::exception& E) {
@@ -24,10 +26,14 @@ void NoteError(const std::exception& E) {
 }
 
 // NoteError in a handler of E, which is raised on when it says that the
-// connection is lost (the command cannot go on).
-void NoteHandled(const std::exception& E) {
+// connection is lost (the command cannot go on); InFlight rows were sent in
+// the statement that failed and not confirmed.
+void NoteHandled(const std::exception& E, int64_t InFlight = 0) {
   NoteError(E);
-  if (const auto* D = dynamic_cast<const EDatabaseError*>(&E); D && D->ConnectionLost()) throw;
+  if (const auto* D = dynamic_cast<const EDatabaseError*>(&E); D && D->ConnectionLost()) {
+    FUnconfirmedRows = InFlight;
+    throw;
+  }
 }
 
 // Counts the rows a statement stored.
@@ -78,6 +84,7 @@ bool ConnectDB(const std::string& Host, const std::string& Database, const std::
     C.ExecuteDirect(SSetNamesUtf8);
     FLastError.clear();
     FStoredRows = 0;
+    FUnconfirmedRows = 0;
     return true;
   } catch (const EDatabaseError& E) {
     WriteMessage("DB ERROR: " + ExceptionClassName(E) + " " + E.Message());
@@ -95,6 +102,17 @@ void DisconnectDB() {
 std::string LastDBError() { return FLastError; }
 
 int64_t StoredRowCount() { return FStoredRows; }
+
+int64_t UnconfirmedRowCount() { return FUnconfirmedRows; }
+
+bool TableUndoesRefusedStatements(std::string_view Table) {
+  try {
+    return TableHasTransactions(Connection(), Table);
+  } catch (const std::exception& E) {
+    NoteHandled(E);
+    return false;
+  }
+}
 
 bool ExecSQL(std::string_view SQL) {
   try {
@@ -122,7 +140,7 @@ int64_t ExecParams(std::string_view SQL, const TDBParamValues& Params) {
     NoteStored(Rows);
     return Rows;
   } catch (const std::exception& E) {
-    NoteHandled(E);
+    NoteHandled(E, 1);
     return -1;
   }
 }
@@ -173,6 +191,8 @@ TTextStatement::~TTextStatement() = default;
 
 int32_t TTextStatement::ParamCount() const { return static_cast<int32_t>(FBatch->ParamCount()); }
 
+bool TTextStatement::Bulk() const { return FBatch->Bulk(); }
+
 int64_t TTextStatement::Execute(const std::vector<std::string_view>& Values) {
   if (Values.size() != FBatch->ParamCount()) {
     NoteError(EDatabaseError(Format("The statement has %d parameters, %d values were given",
@@ -192,7 +212,7 @@ int64_t TTextStatement::Execute(const std::string_view* Values, std::size_t Rows
     return Changed;
   } catch (const EDatabaseError& E) {
     NoteStored(static_cast<int64_t>(Stored));
-    NoteHandled(E);
+    NoteHandled(E, static_cast<int64_t>(Rows - Stored));
     return -1;
   }
 }

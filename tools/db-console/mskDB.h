@@ -44,8 +44,17 @@ bool ConnectDB(const std::string& Host, const std::string& Database, const std::
 // Closes the connection (nothing when it is closed).
 void DisconnectDB();
 // The rows that ExecParams and TTextStatement stored (changed) since the
-// connection was made: what an import has put into its table so far.
+// connection was made: what an import has put into its table so far, as far
+// as the server said.
 [[nodiscard]] int64_t StoredRowCount();
+// The rows of the statement that was running when the connection was lost:
+// the server may have stored them before it went without saying so (0 when
+// the connection was not lost inside ExecParams or TTextStatement).
+[[nodiscard]] int64_t UnconfirmedRowCount();
+// True when a statement the server refuses leaves none of its rows in Table
+// (TableHasTransactions, DBBatch.h); false also when that cannot be found
+// out. A lost connection raises.
+[[nodiscard]] bool TableUndoesRefusedStatements(std::string_view Table);
 // The text of the last failed operation on the connection; "" when none failed.
 [[nodiscard]] std::string LastDBError();
 // Runs SQL directly; False (the error kept for LastDBError) when it failed.
@@ -83,6 +92,8 @@ class TTextStatement {
   TTextStatement& operator=(const TTextStatement&) = delete;
 
   [[nodiscard]] int32_t ParamCount() const;
+  // True when the server takes a set of rows in one round trip (DBBatch.h).
+  [[nodiscard]] bool Bulk() const;
   // Runs the statement with Values (one per parameter, UTF-8) and returns the
   // rows it changed; -1 (the error kept for LastDBError) when it failed. A
   // lost connection raises.

@@ -4,12 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "Classes.h"
 #include "FileReplace.h"
 #include "Unicode.h"
+#include "keConvEncodingConvert.h"
 #include "keFileUtils.h"
 #include "keStringsTextFiles.h"
 #include "mskDB.h"
 #include "mskFiles.h"
+#include "vekDocWalk.h"
 #include "vekExerciseDoc.h"
 #include "vekExerciseImport.h"
 
@@ -64,6 +67,41 @@ void ExportRows(const std::string& Dir, const TExportLayout& Layout) {
   }
 }
 
+// A zero byte in a file without a byte-order mark whose other bytes are
+// UTF-8 text: a text with a zero character, which the content detection
+// would take for UTF-16. UTF-16 text is no such file: either every other
+// byte of it is zero (text of the first 256 characters), or its bytes
+// without the zeros are no UTF-8 (a Cyrillic letter leaves the byte 04).
+bool HoldsStrayZeroBytes(std::string_view Bytes) {
+  if (Bytes.find('\0') == std::string_view::npos) return false;
+  using namespace std::string_view_literals;
+  for (std::string_view Mark : {"\xEF\xBB\xBF"sv, "\xFF\xFE"sv, "\xFE\xFF"sv, "\0\0\xFE\xFF"sv})
+    if (Bytes.substr(0, Mark.size()) == Mark) return false;
+  bool ZeroOdd = true, ZeroEven = true;
+  std::string Rest;
+  for (std::size_t I = 0; I < Bytes.size(); ++I) {
+    if (Bytes[I] == 0) continue;
+    (I % 2 ? ZeroOdd : ZeroEven) = false;
+    Rest += Bytes[I];
+  }
+  if (Bytes.size() % 2 == 0 && (ZeroOdd || ZeroEven)) return false;
+  return IsUTF8TextAnsi(Rest);
+}
+
+enum TTemplateRead { trRead, trUnreadable, trZero };
+
+// Reads a template file as LoadUtf8TextFromFile does. A template holds no
+// zero character: a file whose text would hold one (or whose zero bytes
+// would make it read as other characters) gives trZero.
+TTemplateRead ReadTemplateFile(const std::string& FileName, std::string& Text) {
+  Text.clear();
+  std::string Bytes;
+  if (!ReadImportFileBytes(FileName, Bytes)) return trUnreadable;
+  TStringStream Stream(Bytes);
+  if (LoadUtf8TextFromStream(Stream, Text, 0) < 0) return trUnreadable;
+  return Text.find('\0') != std::string::npos || HoldsStrayZeroBytes(Bytes) ? trZero : trRead;
+}
+
 }  // namespace
 
 void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
@@ -78,6 +116,12 @@ void ImportExercises(const std::string& Dir, bool Clear, bool Recursive) {
     TVekExerciseHeader H;
     if (!ScanExerciseHeaderText(Text, H)) {
       WriteMessage("ERROR in source file " + InQuotes(Name) + " - root tag <exercise> not found");
+      return;
+    }
+    // Read as far as it goes, a document cut short would be stored as if whole.
+    if (!H.LeftOpen.empty()) {
+      WriteMessage("ERROR in source file " + InQuotes(Name) + " - the document is cut short (left open: " +
+                   DocTagsText(H.LeftOpen) + ")");
       return;
     }
     const int64_t Rows = ExecParams(SInsertExercise, ExerciseRowParams(H, UTF16ToUTF8(Text)));
@@ -95,8 +139,10 @@ void ImportTemplates(const std::string& Dir, bool Clear, bool Recursive) {
   if (Clear) ClearTable("truncate table `Template`", "Template");
   ForEachFile(Dir, Recursive, [](const std::string& FullName, const std::string& Name) {
     std::string Text;
-    if (LoadUtf8TextFromFile(FullName, Text, 0) < 0) {
-      WriteMessage("ERROR when reading template file " + InQuotes(FullName));
+    const TTemplateRead Read = ReadTemplateFile(FullName, Text);
+    if (Read != trRead) {
+      WriteMessage("ERROR when reading template file " + InQuotes(FullName) +
+                   (Read == trZero ? " - it holds a zero character" : ""));
       return;
     }
     if (Text.empty()) return;

@@ -1,5 +1,6 @@
 #include "mskMain.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +118,18 @@ bool IsImport(TDraskCommand Command) {
          Command == cmdImportSession;
 }
 
+// What a broken-off import is known to have stored: the rows the server
+// confirmed, and those of the statement the connection was lost in, which
+// the server may have stored before it went.
+std::string BrokeOffText() {
+  const int64_t Unconfirmed = UnconfirmedRowCount();
+  const std::string Stored = std::to_string(StoredRowCount());
+  if (Unconfirmed <= 0) return "The command broke off after storing " + Stored + " rows";
+  return "The command broke off after storing at least " + Stored + " rows; " +
+         (Unconfirmed == 1 ? std::string("the last row") : "the last group of " + std::to_string(Unconfirmed)) +
+         " may be stored too";
+}
+
 void RunCommand(TDraskCommand Command, const std::string& Path, const TRunState& State) {
   switch (Command) {
     case cmdImportExercise:
@@ -155,6 +168,10 @@ void PrintVersionLine() {
 }
 
 int MaskelMain(int Argc, char** Argv) {
+  // A write past the file-size limit (ulimit -f) then fails as a full disk
+  // makes it fail, and the command breaks off with that error and removes
+  // what it was writing, where the signal would end the program on the spot.
+  std::signal(SIGXFSZ, SIG_IGN);
   const auto Arg = [&](int I) -> std::string { return I < Argc && Argv[I] ? Argv[I] : ""; };
   const std::string CommandText = Arg(1);
   if (Argc < 2 || SameName(CommandText, "-h") || SameName(CommandText, "-help") ||
@@ -213,8 +230,7 @@ int MaskelMain(int Argc, char** Argv) {
     } catch (const std::exception& E) {
       WriteMessage("ERROR: " + ExceptionClassName(E) + " " + E.what());
       // What a broken-off import has stored stays in its table.
-      if (IsImport(Command))
-        WriteMessage("The command broke off after storing " + std::to_string(StoredRowCount()) + " rows");
+      if (IsImport(Command)) WriteMessage(BrokeOffText());
       ExitCode = MaskelExitAborted;
     }
     DisconnectDB();

@@ -47,7 +47,9 @@ inline constexpr int MaskelExitOk = 0;
 inline constexpr int MaskelExitHelp = 10;
 inline constexpr int MaskelExitFailed = 100;
 // A command broke off with an error (a file that cannot be read or written,
-// the connection lost); an import then also says how many rows it stored.
+// a write past the file-size limit included; the connection lost); an import
+// then also says how many rows it stored, or, when the connection was lost
+// while rows were on their way, how many at least and how many more may be.
 inline constexpr int MaskelExitAborted = 1;
 
 // Writes the program's description and version.

@@ -79,23 +79,26 @@ std::string QuotedIdentifier(const std::string& Name) {
   return R + "`";
 }
 
-// Inserts the rows of an import in groups: up to BatchRows rows (and about
-// BatchBytes of values) in one round trip, and row by row where the server
-// refuses a group, so that every refused row is reported as if each row had
-// been inserted on its own.
+// Inserts the rows of an import as if each row were inserted on its own:
+// the same rows stored, each once, and the same messages. Where a statement
+// the server refuses is known to leave nothing stored (Group), up to
+// BatchRows rows (and about BatchBytes of values) go in one round trip, and
+// a group the server refuses goes again row by row; elsewhere (a table
+// without transactions, a server without bulk execution) every row goes on
+// its own.
 class TResultInserter {
  public:
   // Prepares Insert, the statement for one row with Columns parameters;
   // raises EDatabaseError when the server refuses it.
-  TResultInserter(const std::string& Insert, std::size_t Columns)
-      : FStatement(Insert), FColumns(Columns) {}
+  TResultInserter(const std::string& Insert, std::size_t Columns, bool Group)
+      : FStatement(Insert), FColumns(Columns), FMaxRows(Group && FStatement.Bulk() ? BatchRows : 1) {}
 
   // Adds row Row of the file: the values of its raw fields (Record's
   // fields, one per column). The group held is written first when it is
   // full.
   void Add(int64_t Row, std::string_view Record, const std::vector<std::string_view>& Raw,
            const std::vector<bool>& HitList) {
-    if (FRows.size() == BatchRows || (!FRows.empty() && FBytes.size() + Record.size() > BatchBytes))
+    if (FRows.size() == FMaxRows || (!FRows.empty() && FBytes.size() + Record.size() > BatchBytes))
       Flush();
     FRows.push_back(Row);
     for (std::size_t J = 0; J < FColumns; ++J) {
@@ -136,6 +139,7 @@ class TResultInserter {
 
   TTextStatement FStatement;
   std::size_t FColumns;
+  std::size_t FMaxRows;               // rows in one round trip
   std::vector<int64_t> FRows;         // the file's row number of each row held
   std::string FBytes;                 // their values, one after the other
   std::vector<std::size_t> FEnds;     // where each value ends in FBytes
@@ -232,10 +236,12 @@ void ImportResults(const std::string& FileName, bool Clear) {
   // Prepared before anything is emptied, so that a file whose columns the
   // table does not have changes nothing.
   const std::string Insert = "insert into `Result` (" + Columns + ") values (" + Marks + ")";
+  const bool Group = TableUndoesRefusedStatements("Result");
   std::unique_ptr<TResultInserter> Inserter;
   try {
-    Inserter = std::make_unique<TResultInserter>(Insert, Names.size());
-  } catch (const EDatabaseError&) {
+    Inserter = std::make_unique<TResultInserter>(Insert, Names.size(), Group);
+  } catch (const EDatabaseError& E) {
+    if (E.ConnectionLost()) throw;
     WriteMessage("ERROR in source file \"" + FileName + "\" - " + LastDBError());
     return;
   }

@@ -16,7 +16,11 @@
 // each following record with one text parameter per column; records with a
 // different number of fields and rows the server refuses are reported and
 // skipped. A first line without names, or names the table does not have,
-// stop the import before anything is changed.
+// stop the import before anything is changed. Where the Result table has
+// transactions the rows go to the server in groups (a group it refuses goes
+// again row by row); elsewhere (MyISAM) each row goes on its own, since a
+// refused group there leaves part of it stored. Either way the rows stored
+// and the messages are those of an import row by row.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include "keConvEncodingConvert.h"
 #include "keDialogs.h"
 #include "keStringsTextFiles.h"
+#include "vekDocWalk.h"
 #include "vekExerciseDoc.h"
 #include "vekExerciseImport.h"
 
@@ -66,6 +67,14 @@ int32_t ImportExerciseDocument(TDBConnection& Connection, const std::string& Fil
   if (!ScanExerciseHeaderText(Text, Header)) {
     if (!Silent) ShowError("Некоректний документ вправи", "ПОМИЛКА");
     return ImportFailed;
+  }
+  // Read as far as it goes, a document cut short would be stored as if whole.
+  if (!Header.LeftOpen.empty()) {
+    if (!Silent)
+      ShowFileError("Документ вправи обривається, не дійшовши до кінця (не закрито: " + DocTagsText(Header.LeftOpen) +
+                        "), тому його не додано",
+                    FileName, "ПОМИЛКА");
+    return ImportSkipped;
   }
   // A name written as a single tag (an empty name) is no name.
   if (!Header.HasName || !Header.HasOptions) return ImportFailed;

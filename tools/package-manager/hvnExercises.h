@@ -29,7 +29,9 @@ inline constexpr int32_t ImportFailed = std::numeric_limits<int32_t>::min();
 
 // Imports the exercise document FileName into the Exercise table of
 // Connection with the overwrite Mode. Silent suppresses every message except
-// the question of omAsk. ReplaceID, when 0 or more, names a row that the new
+// the question of omAsk. A document cut short (its text ends with tags left
+// open) is not stored: ImportSkipped, and unless Silent an error box that
+// names the file and the tags left open. ReplaceID, when 0 or more, names a row that the new
 // one replaces whatever its name (the exercise renamed in the editor); it is
 // deleted only together with a successful insert. OnStored runs after a row
 // was stored, before the success message. Returns the new idExercise,

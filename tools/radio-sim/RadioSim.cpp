@@ -224,7 +224,6 @@ int64_t SteadyMs() {
 // --- TSimModule ---
 
 TSimModule::TSimModule(const std::string& Link) : FLink(Link), FClock(SteadyMs) {
-  PutBE(FIdData, ModuleID, 8);
   FPty.Open(FLink);
   if (::pipe2(FWake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
   FThread = std::thread([this] { Run(); });
@@ -483,7 +482,10 @@ void TSimModule::HandleFrame(const TSimFrame& F) {
       R += D.substr(1, 3);
       if (D.compare(2, 2, "ID") == 0) {
         R += '\0';
-        R += FIdData;
+        if (FIdData)
+          R += *FIdData;
+        else
+          PutBE(R, FControl.Channel, 8);
       } else {
         R += '\x02';  // invalid command
       }

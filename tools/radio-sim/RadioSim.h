@@ -6,7 +6,8 @@
 //
 // The module appears as a symbolic link to the slave side of a pty, so that a
 // port closed and reopened by the module keeps its name. It answers the AT
-// command "ID" with 8 data bytes, hands every transmit request to the devices
+// command "ID" with the 8 bytes of the radio channel (or network id) it is
+// on, which the control device sets, hands every transmit request to the devices
 // it addresses and sends their answers as receive packets. Faults can be
 // injected: junk bytes, bad checksums, frames written in two parts, silent
 // devices, a closed port and a module that only works at one speed.
@@ -18,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,7 +150,9 @@ struct TSimControl {
   uint8_t Major = 2;
   uint8_t Minor = 5;
   uint8_t ChannelLimit = 26;
-  uint64_t Channel = 0;
+  // The radio channel of the network, or its id when ChannelLimit is above
+  // 63: the module's answer to "ID"; a "#" message sets it.
+  uint64_t Channel = 12;
   bool Silent = false;
 };
 
@@ -182,9 +186,9 @@ class TSimModule {
   // The speeds at which the module understands the program (default 115200
   // and 9600); frames at another speed are garbage to it and get no answer.
   void SetAcceptedBauds(std::vector<int32_t> Bauds);
-  // The data of the answer to AT "ID" (default the 8 bytes of ModuleID).
+  // The data of the answer to AT "ID" from now on, in place of the 8 bytes
+  // of the control device's Channel.
   void SetIdData(const std::string& Data);
-  static constexpr uint64_t ModuleID = 0x0013A20040A1B2C3ull;
   void SetTravelTimes(int64_t TargetMs, int64_t CarMs);
 
   // Devices.
@@ -267,7 +271,7 @@ class TSimModule {
 
   TSimClock FClock;
   std::vector<int32_t> FBauds = {115200, 9600};
-  std::string FIdData;
+  std::optional<std::string> FIdData;
   int64_t FTravelMs = 400;
   int64_t FCarTravelMs = 2000;
   TSimControl FControl;

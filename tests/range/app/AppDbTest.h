@@ -20,6 +20,7 @@
 #include "DateUtils.h"
 #include "ModalDriver.h"
 #include "RecordingDialogs.h"
+#include "RangeSession.h"
 #include "RecordingPrompter.h"
 #include "TestEnv.h"
 #include "SessionParamsReset.h"
@@ -78,23 +79,8 @@ class TAppDbTest : public TRangeDbTest {
   }
   int Count(const std::string& Table) { return std::stoi(Value("select count(*) from `" + Table + "`")); }
 
-  // Unit 1 "В/ч А0001" (ground forces) with sub-units 1 "1 взвод" (mechanised)
-  // and 2 "2 взвод" (tanks); unit 2 "В/ч Б0002" (National Guard) with
-  // sub-unit 3 "Патруль" (type 25). Sub-unit 1 has a commander (rank
-  // лейтенант) and three soldiers with automats and a pistol; the others
-  // have no staff.
-  void SeedUnits() {
-    Exec("insert into Unit (idUnit, idBranch, Name) values (1, 1, 'В/ч А0001'), (2, 9, 'В/ч Б0002')");
-    Exec("insert into SubUnit (idSubUnit, idUnit, idSubUnitType, Name) values "
-         "(1, 1, 1, '1 взвод'), (2, 1, 2, '2 взвод'), (3, 2, 25, 'Патруль')");
-    Exec("insert into `Rank` (idRank, Name, BranchType) values (1, 'солдат', 1), (2, 'лейтенант', 1)");
-    Exec("insert into Soldier (idSoldier, idRank, JobTitle, FirstName, MiddleName, LastName) values "
-         "(1, 2, 'командир взводу', 'Іван', 'Петрович', 'Петренко'), (2, 1, 'стрілець', 'Олег', '', 'Коваль'),"
-         "(3, 1, 'стрілець', 'Марко', '', 'Шевчук'), (4, 1, 'снайпер', 'Ярема', '', 'Ткач')");
-    Exec("insert into Staff (idStaff, idSoldier, idSubUnit, idWeaponType, WeaponModel, Seq) values "
-         "(1, 1, 1, 'A', '', 0), (2, 2, 1, 'A', 'АК-74', 1), (3, 3, 1, 'P', 'ПМ', 2), (4, 4, 1, 'A', 'АКМ', 3)");
-    Exec("insert into Commander (idStaff) values (1)");
-  }
+  // The units of RangeSession.h.
+  void SeedUnits() { testenv::SeedUnits(Data); }
   // Kyiv (id 1) and Lviv (id 2).
   void SeedLocalities() {
     Exec("insert into Locality (idLocality, Name, NameEN, Latitude, Longitude) values "

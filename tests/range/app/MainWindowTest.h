@@ -63,24 +63,9 @@ class TMainWindowTest : public TAppDbTest {
     TAppDbTest::TearDown();
   }
 
-  // A new session of sub-unit 1 (a Session row) in SessionParams.
+  // A new session of sub-unit 1 (a Session row) in SessionParams (RangeSession.h).
   void NewSession(int Directions = 2, bool Expert = false, const char* Exercise = MainTestExercise) {
-    Exec("insert into `Session` (idSubUnitType, UnitName, SubUnitName, ExerciseCaption, DirectionsCount, "
-         "StartTargetID, HeaterLevel) values (1, 'В/ч А0001', '1 взвод', 'Контрольна вправа', " +
-         std::to_string(Directions) + ", 1, 127)");
-    TVekSessionParams& S = SessionParams;
-    S.Data = &Data;
-    S.SessionID = static_cast<int32_t>(Data.LastInsertID());
-    S.UnitID = 1;
-    S.SubUnitID = 1;
-    S.SubUnitTypeID = 1;
-    S.StaffCount = 3;
-    S.DirectionsCount = Directions;
-    S.StartTargetID = 1;
-    S.ExpertMode = Expert;
-    S.StartTime = Now();
-    S.SetWeaponTypes(WeaponTypesFromIdents("AP"));
-    ASSERT_TRUE(S.Exercise.LoadFromText(Exercise, 0));
+    ASSERT_TRUE(testenv::NewSession(Data, Directions, Expert, Exercise));
   }
   // A stored result of the session.
   void StoreResult(int Seq, const std::string& FirstName, const std::string& LastName, int Rank,
@@ -100,13 +85,14 @@ class TMainWindowTest : public TAppDbTest {
     for (int I = 1; I <= Count; ++I) Module->AddDevice(TRadioRange::NewDevice(static_cast<uint8_t>(I), 'T', 0x2000));
   }
 
-  // The main window over the session; the dispatcher's waits move the clock
-  // on (over the radio range, once it has settled).
+  // The main window over the session; the dispatcher's waits do what the
+  // window has them do and move the clock on (over the radio range, once it
+  // has settled).
   void OpenWindow() {
     Form = std::make_unique<TfrmMain>();
     TVekDispatcher& D = Form->Dispatcher();
     SetUpTestDispatcher(D);
-    auto Events = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    std::function<void()> Events = D.OnWaitIdle;
     if (Radio) {
       Radio->Attach(D, MainInvoker(), Events);
     } else {

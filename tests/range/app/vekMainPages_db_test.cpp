@@ -53,6 +53,20 @@ class MainPages : public TMainWindowTest {
     const std::string Log = Module->Device(Device).CommandLog;
     return static_cast<size_t>(std::count(Log.begin(), Log.end(), Code));
   }
+  // Target 1 (made by hand) rides on a car and gets the purpose "на возику"
+  // in List; its purpose afterwards. The exercise has no cars, so the
+  // window's handler, when the list reaches it, keeps it on the ground.
+  TVekTargetPurpose PurposeOfTarget1AfterOnCarAdded(TVekTargetPurposeList& List) {
+    TVekGround& G = Form->Ground();
+    {
+      TVekTargetsLock L(G.Lock());
+      G.FindTargetByAddress(1)->SetPurpose(tpOnCar);
+    }
+    int32_t Index = 0;
+    EXPECT_TRUE(List.Add(1, tpOnCar, Index));
+    TVekTargetsLock L(G.Lock());
+    return G.FindTargetByAddress(1)->Purpose();
+  }
   // Targets made on the range view by hand (no radio module), numbers 1..Count.
   void CreateTargets(int Count) {
     TVekGround& G = Form->Ground();
@@ -306,21 +320,34 @@ TEST_F(MainPages, PurposeChangesReachTheRangeViewWhileTheWindowLives) {
   OpenWindow();
   CreateTargets(1);
   TVekTargetPurposeList& List = GetTargetPurposeList();
-  {
-    TVekTargetsLock L(Form->Ground().Lock());
-    Form->Ground().FindTargetByAddress(1)->SetPurpose(tpOnCar);
-  }
-  // The exercise has no cars: a target "на возику" stays on the ground.
-  int32_t Index = 0;
-  ASSERT_TRUE(List.Add(1, tpOnCar, Index));
-  {
-    TVekTargetsLock L(Form->Ground().Lock());
-    EXPECT_EQ(tpGround, Form->Ground().FindTargetByAddress(1)->Purpose());
-  }
+  EXPECT_EQ(tpGround, PurposeOfTarget1AfterOnCarAdded(List));
   Form.reset();
   EXPECT_FALSE(List.OnChange);
+  int32_t Index = 0;
   ASSERT_TRUE(List.Change(1, tpGround, Index));
   EXPECT_EQ("G", Value("select Purpose from TargetPurpose where TargetID=1"));
+}
+
+// Another data module in the place of the window's: the purpose list is
+// loaded again from it and stays the one the window hooked - a change of
+// it still reaches the range view, and once the window is gone the list
+// calls nothing.
+TEST_F(MainPages, PurposeListLoadedFromAnotherDataModuleStaysTheWindows) {
+  NewSession(2);
+  OpenWindow();
+  CreateTargets(1);
+  TVekTargetPurposeList& List = GetTargetPurposeList();
+  TdmoMain Other;
+  Configure(Other.DBConnection);
+  Other.DBConnection.Connect();
+  Exec("insert into TargetPurpose set TargetID=9, Purpose=\"C\"");  // behind the list's back
+  dmoMain = &Other;
+  ASSERT_EQ(&List, &GetTargetPurposeList());
+  EXPECT_EQ(tpOnCar, List.GetPurpose(9)) << "loaded again";
+  EXPECT_EQ(tpGround, PurposeOfTarget1AfterOnCarAdded(List));
+  Form.reset();
+  EXPECT_FALSE(List.OnChange);
+  dmoMain = &Data;
 }
 
 // The journal in the window lists the session; a double click on the

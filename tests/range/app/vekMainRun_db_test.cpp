@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QTabBar>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "MainWindowTest.h"
+#include "PostedInput.h"
 #include "PrivateServer.h"
 #include "vekDBUtils.h"
 #include "vekExercise.h"
@@ -249,6 +254,72 @@ TEST_F(MainWindowRun, AHitJustBeforeTheEndIsInTheResults) {
 
 // Without the radio module the commands of preparing cannot be sent: the
 // operator is told.
+// Preparing waits out the poll window: from the first round of the wait to
+// its end the window shows the busy cursor, the status text and its
+// commands greyed, and it keeps repainting; a tab click and a grid click
+// given meanwhile are dropped, not applied after the wait. Afterwards all is
+// as before, and the same clicks are taken.
+TEST_F(MainWindowRun, PreparingShowsItsWaitAndTakesNoClickMeanwhile) {
+  StartRange();
+  TfrmMain& F = *Form;
+  TVekDispatcher& D = F.Dispatcher();
+  QTabBar* Tabs = F.pgctlMain->tabBar();
+  const int GroundTab = F.pgctlMain->indexOf(F.tshtGround);
+  F.ActivatePage("tshtResults");
+  F.AppIdle();
+  std::vector<QAction*> Enabled;
+  for (QAction* A : F.findChildren<QAction*>())
+    if (A->isEnabled() && A->isVisible()) Enabled.push_back(A);
+  ASSERT_TRUE(F.actExercisePrepare->isEnabled());
+  ASSERT_TRUE(F.actAbout->isEnabled());
+  // Right after a poll: the command has most of the window to wait out.
+  ASSERT_TRUE(StepUntil([&] { return (TTestClock::Now() - D.LastPollTime()) * MSecsPerDay < 500; }));
+
+  int Rounds = 0, Shown = 0, Painted = 0;
+  struct TPaints : QObject {
+    int& Count;
+    explicit TPaints(int& C) : Count(C) {}
+    bool eventFilter(QObject*, QEvent* E) override {
+      if (E->type() == QEvent::Paint) ++Count;
+      return false;
+    }
+  } Paints(Painted);
+  F.lblWait->installEventFilter(&Paints);
+  const std::function<void()> Idle = D.OnWaitIdle;
+  D.OnWaitIdle = [&] {
+    if (Rounds++ == 0) {
+      testenv::PostClick(Tabs, Tabs->tabRect(GroundTab).center());
+      testenv::PostClick(F.gridResults->viewport(), F.gridResults->visualRect(F.gridResults->model()->index(1, 1)).center());
+    }
+    const bool Greyed =
+        std::none_of(Enabled.begin(), Enabled.end(), [](const QAction* A) { return A->isEnabled(); });
+    if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor &&
+        F.lblWait->isVisible() && F.lblWait->text() == QString::fromUtf8("Команда очікує завершення опитування мішеней...") &&
+        Greyed)
+      ++Shown;
+    Idle();
+  };
+  F.actExercisePrepare->trigger();
+  EXPECT_GT(Rounds, 1);
+  EXPECT_EQ(Shown, Rounds) << "shown in every round of the wait";
+  EXPECT_GT(Painted, 0) << "the status text was painted during the wait";
+  D.OnWaitIdle = Idle;
+
+  for (size_t I : {0u, 1u}) EXPECT_NE(std::string::npos, Module->Device(I).CommandLog.find('R'));
+  EXPECT_EQ(nullptr, QApplication::overrideCursor());
+  EXPECT_TRUE(F.lblWait->isHidden());
+  EXPECT_TRUE(F.actAbout->isEnabled());
+  ASSERT_TRUE(Radio->Settle());
+  EXPECT_TRUE(F.IsActivePage("tshtResults")) << "the tab click was dropped";
+  EXPECT_EQ(0, F.GridSelection(F.gridResults).Top) << "the grid click was dropped";
+
+  testenv::PostClick(F.gridResults->viewport(), F.gridResults->visualRect(F.gridResults->model()->index(1, 1)).center());
+  testenv::PostClick(Tabs, Tabs->tabRect(GroundTab).center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(2, F.GridSelection(F.gridResults).Top);
+  EXPECT_TRUE(F.IsActivePage("tshtGround"));
+}
+
 TEST_F(MainWindowRun, PreparingWithoutTheRadioReportsTheCommandNotCarriedOut) {
   NewSession(2);
   OpenWindow();

@@ -118,9 +118,12 @@ TEST_F(MainWindow, GearStatusFollowsTheRadioLink) {
   StartRadio(2);
   OpenWindow();
   TfrmMain& F = *Form;
-  const std::string Found = "Модуль управління мішенями знайдено. порт: " + Radio->Link +
-                            ", швидкість: 115200, канал: " + std::to_string(radiosim::TSimModule::ModuleID) +
-                            ", назва: Vek-Gear Sim - 2.5";
+  // The channel is the module's answer to "ID": the control device's channel.
+  const auto FoundOn = [&](const std::string& Channel) {
+    return "Модуль управління мішенями знайдено. порт: " + Radio->Link + ", швидкість: 115200, " + Channel +
+           ", назва: Vek-Gear Sim - 2.5";
+  };
+  const std::string Found = FoundOn("канал: 12");
   ASSERT_TRUE(StepUntil([&] { return Str(F.lblInfo->text()) == Found; })) << Str(F.lblInfo->text());
   EXPECT_EQ(0x20000000u, F.InfoColor());
   EXPECT_TRUE(EnabledAfterIdle(F.actGearSettings));
@@ -133,14 +136,20 @@ TEST_F(MainWindow, GearStatusFollowsTheRadioLink) {
   Radio->ReopenPort();
   ASSERT_TRUE(StepUntil([&] { return Str(F.lblInfo->text()) == Found; })) << Str(F.lblInfo->text());
 
+  // A new channel of the control device shows once the module is
+  // identified on it.
+  ASSERT_TRUE(F.Dispatcher().Gear().SetGearChannel(21));
+  ASSERT_TRUE(StepUntil([&] { return Str(F.lblInfo->text()) == FoundOn("канал: 21"); })) << Str(F.lblInfo->text());
+
   // A control device in network id mode shows the id in hexadecimal.
   radiosim::TSimControl C = Module->Control();
   C.ChannelLimit = 100;
+  C.Channel = 0x0013A20040A1B2C3ull;
   Module->SetControl(C);
   ASSERT_TRUE(Radio->ClosePort());
   ASSERT_TRUE(StepUntil([&] { return F.InfoColor() == 0x00FFFFu; }));
   Radio->ReopenPort();
-  ASSERT_TRUE(StepUntil([&] { return Str(F.lblInfo->text()).find("мережа: 13A20040A1B2C3, назва:") != std::string::npos; }))
+  ASSERT_TRUE(StepUntil([&] { return Str(F.lblInfo->text()) == FoundOn("мережа: 13A20040A1B2C3"); }))
       << Str(F.lblInfo->text());
 }
 
@@ -185,7 +194,7 @@ TEST_F(MainWindow, InfoDoubleClickAndGearMenuOpenTheControlDeviceSettings) {
         EXPECT_EQ("Для Пристрою Керування", Str(D.lblTargets->text()));
         EXPECT_FALSE(D.pnlTargetID->isVisibleTo(&D));
         EXPECT_FALSE(D.pnlSensor->isVisibleTo(&D));
-        EXPECT_EQ(std::to_string(radiosim::TSimModule::ModuleID), Str(D.lblChannelOrig->text()));
+        EXPECT_EQ("12", Str(D.lblChannelOrig->text()));
         EXPECT_TRUE(LockedElsewhere(F.Ground().Lock()));
         D.reject();
       });

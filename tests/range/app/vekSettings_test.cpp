@@ -346,7 +346,8 @@ TEST_F(SettingsRadio, TheControlDeviceChannelFreesEveryTarget) {
   EXPECT_TRUE(Open({}, [&](TfrmSettings& F) {
     EXPECT_EQ("Для Пристрою Керування", Text(F.lblTargets));
     EXPECT_EQ(26, F.udnChannel->maximum());
-    EXPECT_EQ(std::to_string(radiosim::TSimModule::ModuleID), Text(F.lblChannelOrig));
+    EXPECT_EQ("12", Text(F.lblChannelOrig));
+    EXPECT_EQ(12, F.udnChannel->value());
     F.udnChannel->setValue(21);
     F.sbtnSetChannel->click();
   }));

@@ -1,19 +1,39 @@
-// The Qt glue of the window programs: texts, the hour-glass cursor and the
-// action builder whose handlers end in the common error box.
+// The Qt glue of the window programs: texts, the hour-glass cursor, the
+// windows' state while a command waits, and the action builder whose
+// handlers end in the common error box.
 #include "vekQtGlue.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
+#include <qtestspontaneevent.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "PostedInput.h"
 #include "RecordingPrompter.h"
 
+using testenv::PostClick;
 using testenv::TPromptKind;
 
 TEST(VekQtGlue, TextsAreReadAsUtf8WithinTheirLength) {
@@ -148,4 +168,167 @@ TEST(VekQtGlue, ActionTableFillsTheFieldsAndConnectsTheHandlers) {
   EXPECT_EQ(1, Form.Firsts);
   ASSERT_EQ(1u, P.Prompts.size());
   EXPECT_EQ("Друга дія не вдалась", P.Prompts[0].Text);
+}
+
+namespace {
+
+// A window with the kinds of things a command's wait must keep from the
+// user: actions on a tool bar (one with a shortcut), tabs, a check box, a
+// spin box and a popup request, and the label that shows the wait.
+class TWaitForm : public QMainWindow {
+ public:
+  TWaitForm() {
+    auto* Bar = addToolBar("tbr");
+    actGo = Bar->addAction("Go", [this] { ++Goes; });
+    actGo->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    actOff = Bar->addAction("Off");
+    actOff->setEnabled(false);
+    actKept = Bar->addAction("Kept");
+    auto* Central = new QWidget(this);
+    auto* L = new QVBoxLayout(Central);
+    Tabs = new QTabWidget(Central);
+    Tabs->addTab(new QWidget, "Перша");
+    Tabs->addTab(new QWidget, "Друга");
+    Check = new QCheckBox("Так", Central);
+    Spin = new QSpinBox(Central);
+    Spin->setRange(0, 10);
+    Spin->setValue(5);
+    Spin->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Spin, &QWidget::customContextMenuRequested, [this] { ++Popups; });
+    Status = new QLabel("було", Central);
+    Status->hide();
+    for (QWidget* W : std::initializer_list<QWidget*>{Tabs, Check, Spin, Status}) L->addWidget(W, 0, Qt::AlignLeft);
+    setCentralWidget(Central);
+    resize(400, 300);
+    show();
+  }
+
+  QAction* actGo = nullptr;
+  QAction* actOff = nullptr;
+  QAction* actKept = nullptr;
+  QTabWidget* Tabs = nullptr;
+  QCheckBox* Check = nullptr;
+  QSpinBox* Spin = nullptr;
+  QLabel* Status = nullptr;
+  int Goes = 0;
+  int Popups = 0;
+};
+
+// One kind of input, and whether it has come through.
+struct TInputCase {
+  const char* Name;
+  std::function<void(TWaitForm&)> Give;
+  std::function<bool(const TWaitForm&)> Applied;
+};
+
+const TInputCase InputCases[] = {
+    {"tab click", [](TWaitForm& F) { PostClick(F.Tabs->tabBar(), F.Tabs->tabBar()->tabRect(1).center()); },
+     [](const TWaitForm& F) { return F.Tabs->currentIndex() == 1; }},
+    {"check box click", [](TWaitForm& F) { PostClick(F.Check); }, [](const TWaitForm& F) { return F.Check->isChecked(); }},
+    {"tool button click", [](TWaitForm& F) { PostClick(F.findChild<QToolBar*>()->widgetForAction(F.actGo)); },
+     [](const TWaitForm& F) { return F.Goes > 0; }},
+    {"shortcut", [](TWaitForm& F) { QTest::keyClick(F.Spin, Qt::Key_G, Qt::ControlModifier); },
+     [](const TWaitForm& F) { return F.Goes > 0; }},
+    {"key", [](TWaitForm& F) { QTest::keyClick(F.Spin, Qt::Key_Up); },
+     [](const TWaitForm& F) { return F.Spin->value() != 5; }},
+    {"wheel",
+     [](TWaitForm& F) {
+       const QPoint C = F.Spin->rect().center();
+       QCoreApplication::postEvent(F.Spin, new QWheelEvent(C, F.Spin->mapToGlobal(C), {}, {0, 120}, Qt::NoButton,
+                                                           Qt::NoModifier, Qt::NoScrollPhase, false));
+     },
+     [](const TWaitForm& F) { return F.Spin->value() != 5; }},
+    {"popup menu request",
+     [](TWaitForm& F) {
+       const QPoint C = F.Spin->rect().center();
+       QCoreApplication::postEvent(F.Spin, new QContextMenuEvent(QContextMenuEvent::Mouse, C, F.Spin->mapToGlobal(C)));
+     },
+     [](const TWaitForm& F) { return F.Popups > 0; }},
+    {"close request",
+     [](TWaitForm& F) {
+       QCloseEvent E;
+       QSpontaneKeyEvent::setSpontaneous(&E);  // from the window system, as notify() leaves it
+       QCoreApplication::instance()->notify(F.windowHandle(), &E);
+     },
+     [](const TWaitForm& F) { return !F.isVisible(); }},
+};
+
+}  // namespace
+
+TEST(VekCommandWait, InputDuringTheWaitIsDroppedAndTheWaitIsShownUntilItEnds) {
+  for (const TInputCase& C : InputCases) {
+    SCOPED_TRACE(C.Name);
+    TWaitForm F;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
+    F.Spin->setFocus();
+    {
+      TVekCommandWait Wait(F.Status, Q("чекаємо"));
+      ASSERT_NE(nullptr, QApplication::overrideCursor());
+      EXPECT_EQ(Qt::WaitCursor, QApplication::overrideCursor()->shape());
+      EXPECT_TRUE(F.Status->isVisible());
+      EXPECT_EQ(Q("чекаємо"), F.Status->text());
+      // An update handler runs meanwhile: it has its way only afterwards.
+      QTimer::singleShot(0, &F, [&F] {
+        F.actOff->setEnabled(true);
+        F.actKept->setEnabled(false);
+        F.actKept->setEnabled(true);
+      });
+      C.Give(F);
+      QCoreApplication::processEvents();  // as the wait does, round by round
+      for (QAction* A : {F.actGo, F.actOff, F.actKept}) EXPECT_FALSE(A->isEnabled()) << A->text().toStdString();
+      EXPECT_FALSE(C.Applied(F)) << "during the wait";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(C.Applied(F)) << "after the wait";
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+    EXPECT_TRUE(F.Status->isHidden());
+    EXPECT_EQ(Q("було"), F.Status->text());
+    EXPECT_TRUE(F.actGo->isEnabled());
+    EXPECT_TRUE(F.actOff->isEnabled());
+    EXPECT_TRUE(F.actKept->isEnabled());
+
+    // The same input given now is taken.
+    C.Give(F);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(C.Applied(F)) << "once the wait is over";
+  }
+}
+
+TEST(VekCommandWait, WindowsOpenedDuringAWaitTakeInputUntilANestedWaitBegins) {
+  TWaitForm F;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
+  std::unique_ptr<TVekCommandWait> Outer = std::make_unique<TVekCommandWait>(F.Status, Q("перша"));
+  // A message box of a hand-over served by the wait.
+  QDialog Box;
+  auto* Check = new QCheckBox("Гаразд", &Box);
+  Box.resize(200, 100);
+  Box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Box));
+  PostClick(Check);
+  PostClick(F.Check);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Check->isChecked()) << "the box opened during the wait";
+  EXPECT_FALSE(F.Check->isChecked());
+  {
+    TVekCommandWait Inner(F.Status, Q("друга"));
+    EXPECT_EQ(Q("друга"), F.Status->text());
+    PostClick(Check);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Check->isChecked()) << "a nested wait keeps the box from the user too";
+  }
+  EXPECT_EQ(Q("перша"), F.Status->text());
+  EXPECT_TRUE(F.Status->isVisible());
+  EXPECT_NE(nullptr, QApplication::overrideCursor());
+  EXPECT_FALSE(F.actGo->isEnabled()) << "the outer wait goes on";
+  PostClick(Check);
+  PostClick(F.Check);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Check->isChecked());
+  EXPECT_FALSE(F.Check->isChecked());
+  Outer.reset();
+  EXPECT_TRUE(F.Status->isHidden());
+  EXPECT_EQ(Q("було"), F.Status->text());
+  EXPECT_EQ(nullptr, QApplication::overrideCursor());
+  EXPECT_TRUE(F.actGo->isEnabled());
+  EXPECT_FALSE(F.actOff->isEnabled());
 }

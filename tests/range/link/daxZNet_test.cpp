@@ -5,6 +5,7 @@
 #include "daxZNet.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -61,6 +62,19 @@ class ZNetFrames : public ::testing::Test {
 
 std::string Rest(TNelpMemoryStream& S) {
   return Hex(std::string(S.Memory() + S.GetPosition(), S.Memory() + S.GetSize()));
+}
+
+// The frame data of a receive packet from device N whose RF data is the
+// head of a status answer, "P" and N.
+std::string RxData(int N) {
+  const char Number = static_cast<char>(N);
+  return Unhex("90 00 13 A2 00 41 00 00") + Number + Unhex("01") + Number + Unhex("01 50") + Number;
+}
+
+// The bytes waiting to be read at the handle.
+size_t Readable(int Handle) {
+  int N = 0;
+  return ::ioctl(Handle, FIONREAD, &N) == 0 ? static_cast<size_t>(N) : 0;
 }
 
 // name -> hex of the peer suite's XBee example frames.
@@ -257,6 +271,7 @@ class ZNetModule : public ::testing::Test {
 TEST_F(ZNetModule, IdentifiesTheModuleWithItsID) {
   int Connects = 0;
   Port.OnConnect = [&](TDaxSerial*) { ++Connects; };
+  Module.SetIdData(Unhex("00 13 A2 00 40 A1 B2 C3"));
   ASSERT_TRUE(Port.Connect());
   EXPECT_EQ(Port.DeviceID(), 0x0013A20040A1B2C3ull);
   EXPECT_EQ(Port.PortName(), Link);
@@ -272,7 +287,7 @@ TEST_F(ZNetModule, ModuleAt9600IsFoundAfterThe115200Attempt) {
   Module.SetAcceptedBauds({9600});
   ASSERT_TRUE(Port.Connect());
   EXPECT_EQ(Port.BaudRate(), 9600);
-  EXPECT_EQ(Port.DeviceID(), radiosim::TSimModule::ModuleID);
+  EXPECT_EQ(Port.DeviceID(), Module.Control().Channel);
   auto Frames = Module.Frames();
   ASSERT_EQ(Frames.size(), 2u);
   EXPECT_FALSE(Frames[0].SpeedOk);
@@ -309,6 +324,46 @@ TEST_F(ZNetModule, TheModuleGivesUpAFalseStartByte) {
   ASSERT_TRUE(Port.ReadATResponse(F, FrameID, Status, Command));
   EXPECT_EQ(Command, "ID");
   EXPECT_EQ(Hex(Module.Frames().back().Raw), "7E 00 04 08 01 49 44 69");
+}
+
+// Frames that came in one read wait in the port until they are read: a
+// port that fails, that is closed, or that is opened and identified again
+// meanwhile still hands each of them on, and never the frame only begun
+// when the port failed.
+TEST_F(ZNetModule, FramesReceivedBeforeThePortFailsOrOpensAgainAreHandedOn) {
+  struct TCase {
+    const char* What;
+    std::function<void()> Fault;
+    std::function<void()> Repair;
+  } Cases[] = {
+      {"the module's port goes", [&] { Module.ClosePort(); }, [&] { Module.ReopenPort(); }},
+      {"the port is closed", [&] { Port.Close(); }, [] {}},
+      {"the port is closed and identified again", [&] {
+         Port.Close();
+         ASSERT_TRUE(Port.Connect());
+       }, [] {}},
+  };
+  Port.FrameTimeout = 100;
+  const std::string Bytes = radiosim::EncodeFrame(RxData(1)) + radiosim::EncodeFrame(RxData(2)) +
+                            radiosim::EncodeFrame(RxData(3)) + radiosim::EncodeFrame(RxData(4)).substr(0, 9);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    ASSERT_TRUE(Port.Connect());
+    Module.SendRaw(Bytes);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return Readable(Port.Handle()) >= Bytes.size(); }));
+    std::unique_ptr<TNelpMemoryStream> F;
+    ASSERT_TRUE(Port.ReadFrame(F));  // the read takes in all that came
+    EXPECT_EQ(Rest(*F), Hex(RxData(1)));
+    C.Fault();
+    for (int N : {2, 3}) {
+      ASSERT_TRUE(Port.ReadFrame(F)) << N;
+      EXPECT_EQ(Rest(*F), Hex(RxData(N)));
+    }
+    EXPECT_FALSE(Port.ReadFrame(F));
+    EXPECT_EQ(F, nullptr);
+    EXPECT_FALSE(Port.HoldsReceivedFrames());
+    C.Repair();
+  }
 }
 
 TEST(ZNetIdentify, FramesBeforeTheAnswerAreSkipped) {
@@ -501,7 +556,7 @@ TEST_F(GearZNet, ConnectsIdentifiesPollsRaisesAndDecodesAnswers) {
   EXPECT_EQ(Gear->ChannelLimit(), 26);
   EXPECT_EQ(Gear->GetPortName(), Link);
   EXPECT_EQ(Gear->GetBaudRate(), 115200);
-  EXPECT_EQ(Gear->GetDeviceID(), radiosim::TSimModule::ModuleID);
+  EXPECT_EQ(Gear->GetDeviceID(), 12u) << "the channel the module is on";
   EXPECT_GT(Changes.load(), 0);
   EXPECT_FALSE(Gear->HasPendingReceive()) << "identity answers never reach the queue";
   auto Frames = Module.Frames();
@@ -675,6 +730,30 @@ TEST_F(GearZNet, ReconnectsAfterTheModuleClosesAndReopens) {
   ASSERT_TRUE(PollUntilAnswered({1}));
 }
 
+// Packets that came in one read wait in the port until the receive thread
+// takes them: when the port fails after the first one, the others still
+// reach the queue (the one only begun does not), and the link comes back.
+TEST_F(GearZNet, PacketsReceivedBeforeThePortFailsReachTheQueue) {
+  StartGear();
+  ASSERT_TRUE(WaitConnected());
+  auto Failed = std::make_shared<std::atomic<bool>>(false);
+  Gear->SetOnReceived([this, Failed](TDaxCustomGear&) {
+    if (!Failed->exchange(true)) Module.ClosePort();  // once the first packet is queued
+  });
+  Module.SendRaw(radiosim::EncodeFrame(RxData(1)) + radiosim::EncodeFrame(RxData(2)) +
+                 radiosim::EncodeFrame(RxData(3)) + radiosim::EncodeFrame(RxData(4)).substr(0, 9));
+  ASSERT_TRUE(WaitUntil([&] { return Gear->PacketsRead() >= 3 && Failed->load(); }));
+  Module.ReopenPort();
+  ASSERT_TRUE(WaitUntil([&] { return Gear->IsConnected(); }));
+  Module.SendReceivePacket(Addr(5), 5, "P\x05");
+  ASSERT_TRUE(WaitUntil([&] { return Gear->PacketsRead() >= 4; }));
+  std::vector<std::string> Packets;
+  for (TMemoryStream S; Gear->Receive(S);) Packets.push_back(Hex(std::string(S.Memory(), S.Memory() + S.GetSize())));
+  EXPECT_EQ(Packets, (std::vector<std::string>{"50 01", "50 02", "50 03", "50 05"}));
+  EXPECT_EQ(Gear->PacketsRead(), 4u);
+  EXPECT_FALSE(Gear->AddressTable().HasNumber(4));
+}
+
 TEST_F(GearZNet, GearChannelChangeClosesThePortWhichIsIdentifiedAgain) {
   StartGear();
   ASSERT_TRUE(WaitConnected());
@@ -685,6 +764,7 @@ TEST_F(GearZNet, GearChannelChangeClosesThePortWhichIsIdentifiedAgain) {
             "7E 00 17 10 00 00 00 00 00 00 00 FF FF FF FE 00 00 23 00 00 00 00 00 00 00 05 CC");
   EXPECT_EQ(Module.Control().Channel, 5u);
   ASSERT_TRUE(WaitUntil([&] { return Gear->IsConnected(); }));
+  EXPECT_EQ(Gear->GetDeviceID(), 5u);
 }
 
 TEST_F(GearZNet, CarsPlatformsAndInformationThroughTheSimulatedDevices) {

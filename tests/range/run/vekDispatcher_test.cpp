@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -401,6 +403,63 @@ TEST_F(DispatcherUnit, CommandsWaitForThePollWindowServingTheMainThread) {
   L.Clear();
   L.Add(B);
   EXPECT_THROW((void)D->LowerTargets(&L), std::runtime_error);
+  EXPECT_EQ(D->BusyCount(), 0);
+}
+
+TEST_F(DispatcherUnit, AMainThreadWaitIsShownWhileItLastsOnEveryPath) {
+  TVekTarget* A = Answered(1);
+  StartPolling();
+  // What the window shows: one mark for each wait under way.
+  struct TMark {
+    int& Open;
+    explicit TMark(int& O) : Open(O) { ++Open; }
+    ~TMark() { --Open; }
+  };
+  int Open = 0, Begun = 0;
+  D->OnWaitBegin = [&]() -> std::shared_ptr<void> {
+    ++Begun;
+    return std::make_shared<TMark>(Open);
+  };
+  TVekCustomTargetList L;
+  L.Add(A);
+  // A hand-over served by the wait runs a command of its own, which waits
+  // within the first.
+  std::vector<int> Rounds;
+  int AfterSecond = -1;
+  D->OnWaitIdle = [&] {
+    Rounds.push_back(Open);
+    if (Rounds.size() == 1) {
+      EXPECT_TRUE(D->LowerTargets(&L));
+      AfterSecond = Open;
+    }
+    TTestClock::Advance(100);
+  };
+  EXPECT_TRUE(D->RaiseTargets(&L, 30, false, 0, 100, irhrAuto));
+  EXPECT_EQ(Begun, 2);
+  ASSERT_FALSE(Rounds.empty());
+  EXPECT_EQ(Rounds.front(), 1);
+  EXPECT_EQ(*std::max_element(Rounds.begin(), Rounds.end()), 2);
+  EXPECT_EQ(AfterSecond, 1) << "the first wait goes on after the second";
+  EXPECT_EQ(Open, 0);
+  const std::vector<std::string> Messages = Sent();
+  ASSERT_EQ(Messages.size(), 2u);
+  EXPECT_EQ(Messages[0], "44 01");
+  EXPECT_EQ(Messages[1].substr(0, 5), "55 01");
+
+  // A command that need not wait shows nothing.
+  D->WaitPollWindow(false);
+  TTestClock::Advance(D->PollPeriod());
+  Begun = 0;
+  EXPECT_TRUE(D->LowerTargets(&L));
+  EXPECT_EQ(Begun, 0);
+  D->ReleaseBusy();
+
+  // A wait that ends by an exception lets its mark go too.
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return TTestClock::Now() - D->LastPollTime() < 1e-9; }));
+  D->OnWaitIdle = [] { throw std::runtime_error("window closed"); };
+  EXPECT_THROW((void)D->LowerTargets(&L), std::runtime_error);
+  EXPECT_EQ(Begun, 1);
+  EXPECT_EQ(Open, 0);
   EXPECT_EQ(D->BusyCount(), 0);
 }
 

@@ -111,7 +111,10 @@ TEST_F(PurposeTest, TheProcessListLoadsOnceThroughTheDataModule) {
   EXPECT_EQ(&L, &GetTargetPurposeList());
   EXPECT_EQ(tpOnCar, TargetPurposeOf(12, tpGround));
   EXPECT_EQ(tpOnCar, TargetPurposeOf(13, tpOnCar));
-  // Another data module in its place loads the list again, from itself.
+  // Another data module in its place loads the same list again, from
+  // itself; the list keeps its change event.
+  std::vector<int> Events;
+  L.OnChange = [&Events](uint8_t ID, TVekTargetPurpose, TVekTargetPurposeAction) { Events.push_back(ID); };
   {
     TdmoMain Other;
     Configure(Other.DBConnection);
@@ -119,9 +122,12 @@ TEST_F(PurposeTest, TheProcessListLoadsOnceThroughTheDataModule) {
     Other.ExecSQL("insert into TargetPurpose set TargetID=13, Purpose=\"C\"");
     dmoMain = &Other;
     EXPECT_EQ(tpOnCar, TargetPurposeOf(13, tpGround));
+    EXPECT_EQ(&L, &GetTargetPurposeList());
     GetTargetPurposeList().Delete(13);
     EXPECT_EQ("0", Value("select count(*) from TargetPurpose where TargetID=13")) << "written through the new one";
   }
+  EXPECT_EQ((std::vector<int>{13}), Events);
+  L.OnChange = nullptr;
   dmoMain = nullptr;
 }
 

@@ -5,17 +5,21 @@
 #pragma once
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "DBConnection.h"
 #include "DBQuery.h"
+#include "PrivateDbServer.h"
 #include "ScratchDb.h"
 #include "TestEnv.h"
 
@@ -27,6 +31,16 @@ struct TMaskelRun {
   std::string Output;  // standard output
   std::string Errors;  // standard error
 };
+
+// The lines of Text (each ended by LF), sorted: what a command wrote for the
+// files of a folder, which it takes in the order the folder lists them.
+inline std::vector<std::string> SortedLines(const std::string& Text) {
+  std::vector<std::string> Lines;
+  for (std::size_t Start = 0, End; (End = Text.find('\n', Start)) != std::string::npos; Start = End + 1)
+    Lines.push_back(Text.substr(Start, End - Start));
+  std::sort(Lines.begin(), Lines.end());
+  return Lines;
+}
 
 // The program as a child process. Env names variables to set (a value of
 // std::nullopt removes the variable); every other variable is inherited.
@@ -143,4 +157,31 @@ class TMaskelTest : public testenv::TScratchDbTest {
 
   TDBConnection Db;
   testenv::TempDir Tmp;
+};
+
+// The fixture on a server of the test's own (PrivateDbServer.h), for tests
+// that kill the server or change its global settings.
+class TMaskelOwnServerTest : public TMaskelTest {
+ protected:
+  bool ServerSettings(testenv::DbSettings& S) override {
+    Server = std::make_unique<testenv::TPrivateDbServer>();
+    if (!Server->Started()) {
+      ADD_FAILURE() << Server->StartOutput();
+      return false;
+    }
+    S = Server->Settings();
+    return true;
+  }
+  // Runs SQL as the server's administrator: the user this process runs as,
+  // over the server's socket.
+  void AdminExec(const std::string& SQL) {
+    TDBConnection Admin;
+    Admin.HostName = "localhost";
+    Admin.User = getpwuid(geteuid())->pw_name;
+    Admin.Properties.SetValue("socket", Settings().Socket);
+    Admin.Connect();
+    Admin.ExecuteDirect(SQL);
+  }
+
+  std::unique_ptr<testenv::TPrivateDbServer> Server;
 };

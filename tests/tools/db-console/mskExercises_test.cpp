@@ -7,6 +7,7 @@
 
 #include "FilePermissions.h"
 #include "MaskelTestSupport.h"
+#include "keConvEncodingConvert.h"
 
 namespace {
 
@@ -156,6 +157,51 @@ TEST_F(TMaskelExercises, FailedTemplateInsertIsReported) {
   EXPECT_EQ(0, R.ExitCode);
   EXPECT_EQ("ERROR when inserting template \"long.html\" - Data too long for column 'Value' at row 1\n",
             R.Output);
+}
+
+// A template's text holds no zero character: a file whose text would hold
+// one is refused, whatever its encoding, and never stored changed; UTF-16
+// text without a byte-order mark, whose zero bytes are the halves of its
+// characters, is still read.
+TEST_F(TMaskelExercises, TemplateWithAZeroCharacterIsRefused) {
+  const auto Utf16LE = [](const std::string& Utf8) {
+    std::string Bytes;
+    for (char16_t C : DecodeUtf8(Utf8)) {
+      Bytes += static_cast<char>(C & 0xFF);
+      Bytes += static_cast<char>(C >> 8);
+    }
+    return Bytes;
+  };
+  const std::string Text = "<p>Відомість</p>";  // 25 bytes
+  const std::string Zero(1, '\0');
+  const struct {
+    const char* File;
+    std::string Bytes;
+    const char* Stored;  // none: refused
+  } Cases[] = {
+      {"even.html", Text + Zero, nullptr},
+      {"odd.html", "<p>" + Zero + " Відомість</p>", nullptr},
+      {"marked.html", BOM + Text + Zero, nullptr},
+      {"utf16-marked.html", "\xFF\xFE" + Utf16LE(Text) + Zero + Zero, nullptr},
+      {"plain.html", Text, "<p>Відомість</p>"},
+      {"utf16.html", Utf16LE("<html>Відомість</html>"), "<html>Відомість</html>"},
+      {"utf16-latin.html", Utf16LE("<html>x</html>"), "<html>x</html>"},
+  };
+  const std::string In = Mkdir("in");
+  std::vector<std::string> Messages, Stored;
+  for (const auto& C : Cases) {
+    testenv::WriteFileBytes(In + "/" + C.File, C.Bytes);
+    if (C.Stored)
+      Stored.push_back(C.Stored);
+    else
+      Messages.push_back("ERROR when reading template file \"" + In + "/" + C.File + "\" - it holds a zero character");
+  }
+  const TMaskelRun R = Run({"import_template", In});
+  EXPECT_EQ(0, R.ExitCode);
+  std::sort(Messages.begin(), Messages.end());
+  EXPECT_EQ(Messages, SortedLines(R.Output));
+  std::sort(Stored.begin(), Stored.end());
+  EXPECT_EQ(Stored, Rows("select `Value` from Template order by `Value`"));
 }
 
 const std::string Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

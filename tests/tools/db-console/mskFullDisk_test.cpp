@@ -1,5 +1,7 @@
 // Every export to a full disk: the command breaks off (exit code 1) and the
-// file it would have replaced stays whole, with nothing left beside it.
+// file it would have replaced stays whole, with nothing left beside it. So
+// under a file-size limit, whether the signal of a write past it is ignored
+// already or left to end the program.
 #include <filesystem>
 
 #include "FileSizeLimit.h"
@@ -41,23 +43,25 @@ TEST_F(TMaskelFullDisk, EveryExportKeepsTheOldFileWhole) {
       {"export_exercise", Tmp / "ex", Tmp / "ex/001_x_A_x_Big.xml"},
       {"export_template", Tmp / "tpl", Tmp / "tpl/001_x_x_.xml"},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Command);
-    const std::string Old = std::string("old content of ") + C.Command + "\n[Other]\nkeep=1\n";
-    testenv::WriteFileBytes(C.File, Old);
-    const std::string Folder = std::filesystem::path(C.File).parent_path();
-    const std::vector<std::string> Before = testenv::FilesIn(Folder);
-    TMaskelRun R;
-    {
-      testenv::TFileSizeLimit Full(Room);
-      ASSERT_TRUE(Full.Set());
-      R = Run({C.Command, C.Path});
+  for (const bool IgnoreSignal : {true, false}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(C.Command) + (IgnoreSignal ? ", SIGXFSZ ignored" : ", SIGXFSZ at its default"));
+      const std::string Old = std::string("old content of ") + C.Command + "\n[Other]\nkeep=1\n";
+      testenv::WriteFileBytes(C.File, Old);
+      const std::string Folder = std::filesystem::path(C.File).parent_path();
+      const std::vector<std::string> Before = testenv::FilesIn(Folder);
+      TMaskelRun R;
+      {
+        testenv::TFileSizeLimit Full(Room, IgnoreSignal);
+        ASSERT_TRUE(Full.Set());
+        R = Run({C.Command, C.Path});
+      }
+      EXPECT_EQ(1, R.ExitCode);
+      EXPECT_EQ("ERROR: EInOutError Unable to write file \"" + C.File + "\": " + SysErrorMessage(EFBIG) + "\n",
+                R.Output);
+      EXPECT_EQ(Old, testenv::ReadFileBytes(C.File));
+      EXPECT_EQ(Before, testenv::FilesIn(Folder));
     }
-    EXPECT_EQ(1, R.ExitCode);
-    EXPECT_EQ("ERROR: EInOutError Unable to write file \"" + C.File + "\": " + SysErrorMessage(EFBIG) + "\n",
-              R.Output);
-    EXPECT_EQ(Old, testenv::ReadFileBytes(C.File));
-    EXPECT_EQ(Before, testenv::FilesIn(Folder));
   }
   // With room the same exports replace them.
   for (const auto& C : Cases) {

@@ -1,5 +1,5 @@
 // A lost connection breaks an import off at once (exit code 1, the rows
-// stored so far named), where a row the server refuses is reported and the
+// stored so far named, and those on their way when it was lost), where a row the server refuses is reported and the
 // import goes on. The test kills a server of its own while the import waits
 // inside it: a trigger makes the insert of one chosen row wait for a lock
 // that the test holds, so the kill falls into the import at a known row.
@@ -10,21 +10,11 @@
 #include <thread>
 
 #include "MaskelTestSupport.h"
-#include "PrivateDbServer.h"
 
 namespace {
 
-class TMaskelLostServer : public TMaskelTest {
+class TMaskelLostServer : public TMaskelOwnServerTest {
  protected:
-  bool ServerSettings(testenv::DbSettings& S) override {
-    Server = std::make_unique<testenv::TPrivateDbServer>();
-    if (!Server->Started()) {
-      ADD_FAILURE() << Server->StartOutput();
-      return false;
-    }
-    S = Server->Settings();
-    return true;
-  }
   // The server goes with its databases.
   void TearDown() override {}
 
@@ -65,7 +55,6 @@ class TMaskelLostServer : public TMaskelTest {
     return P.Wait();
   }
 
-  std::unique_ptr<testenv::TPrivateDbServer> Server;
   TDBConnection Holder;
 };
 
@@ -78,9 +67,12 @@ TEST_F(TMaskelLostServer, AResultImportStopsAtOnceAndSaysWhatItStored) {
   std::string Stored;
   const TMaskelRun R = KillServerDuring(*P, "Result", Stored);
   EXPECT_EQ(1, R.ExitCode);
-  // The rows go in groups of 1000: the group of row 10050 was not stored.
+  // The rows go in groups of 1000: the group of row 10050 was not stored
+  // when the server went, but a server may go after it stored a group and
+  // before it said so, so the message counts that group as unknown.
   EXPECT_EQ("10000", Stored);
-  const std::string Last = "The command broke off after storing " + Stored + " rows\n";
+  const std::string Last =
+      "The command broke off after storing at least " + Stored + " rows; the last group of 1000 may be stored too\n";
   ASSERT_GE(R.Output.size(), Last.size());
   EXPECT_EQ(Last, R.Output.substr(R.Output.size() - Last.size())) << R.Output;
   // One line says why; no row is reported on its own.
@@ -103,7 +95,7 @@ TEST_F(TMaskelLostServer, AFolderImportStopsAtOnceAndSaysWhatItStored) {
   const TMaskelRun R = KillServerDuring(*P, "Exercise", Stored);
   EXPECT_EQ(1, R.ExitCode);
   EXPECT_EQ(0u, R.Output.find("ERROR: EDatabaseError ")) << R.Output;
-  EXPECT_EQ("The command broke off after storing " + Stored + " rows\n",
+  EXPECT_EQ("The command broke off after storing at least " + Stored + " rows; the last row may be stored too\n",
             R.Output.substr(R.Output.find('\n') + 1));
 }
 

@@ -134,4 +134,55 @@ TEST_F(ImportsAlikeTest, BothStoreTheSameRowsAndReadBackWhatTheyExport) {
   EXPECT_EQ(ByHalvern, MaskelImport(Own));
 }
 
+TEST_F(ImportsAlikeTest, BothRefuseADocumentCutShortAndNameWhatIsLeftOpen) {
+  const std::string Whole = Doc(Decl, "Ціла", "unittype=\"*\" weapons=\"A\"");
+  const std::string Head = Decl + "<exercise>\n  <name>Обірвана</name>\n  <options unittype=\"*\" weapons=\"A\"/>\n";
+  std::string Zero = Whole;
+  Zero.insert(Zero.find("  <targets/>"), 1, '\0');
+  const struct {
+    const char* File;
+    std::string Bytes;
+    const char* LeftOpen;
+  } Cut[] = {
+      {"targets.xml", Head + "  <targets>\n    <car milestone=\"200\" speed=\"50\">\n      <target type=\"T\" rate=\"1\"/>\n",
+       "<exercise>, <targets>, <car>"},
+      {"root.xml", Head + "  <targets/>\n  <ratings/>\n", "<exercise>"},
+      // A tag cut short is read as far as it goes.
+      {"in-a-tag.xml", Head + "  <targets/>\n  <rat", "<exercise>, <rat>"},
+      {"in-the-name.xml", Decl + "<exercise>\n  <name>Обірв", "<exercise>, <name>"},
+      // A zero character ends the text that the reader takes.
+      {"zero.xml", Zero, "<exercise>"},
+  };
+  const std::string In = Folder("in");
+  testenv::WriteFileBytes(In + "/whole.xml", Whole);
+  std::vector<std::string> Messages;
+  for (const auto& C : Cut) {
+    SCOPED_TRACE(C.File);
+    const std::string File = In + "/" + C.File;
+    testenv::WriteFileBytes(File, C.Bytes);
+    Messages.push_back(std::string("ERROR in source file \"") + C.File + "\" - the document is cut short (left open: " +
+                       C.LeftOpen + ")");
+    for (const bool Silent : {false, true}) {
+      Prompter.Prompts.clear();
+      EXPECT_EQ(ImportSkipped, Form->ImportExerciseFile(File, omReplace, Silent));
+      if (Silent) {
+        EXPECT_TRUE(Prompter.Prompts.empty());
+      } else {
+        ASSERT_EQ(1u, Prompter.Prompts.size());
+        EXPECT_EQ(std::string("Документ вправи обривається, не дійшовши до кінця (не закрито: ") + C.LeftOpen +
+                      "), тому його не додано\rФайл: " + File,
+                  Prompter.Prompts[0].Text);
+        EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[0].Caption);
+      }
+    }
+    EXPECT_TRUE(RowTexts().empty());
+  }
+  std::sort(Messages.begin(), Messages.end());
+
+  const TMaskelRun R = Maskel({"import_exercise", In});
+  EXPECT_EQ(0, R.ExitCode);
+  EXPECT_EQ(Messages, SortedLines(R.Output));
+  EXPECT_EQ(std::vector<std::string>{"Ціла|*|A|*|" + Whole}, RowTexts());
+}
+
 }  // namespace

@@ -250,6 +250,14 @@ TEST_F(PackagesTest, InstallationsWithErrors) {
        Warning + PackageStatsText({2, 1, 1}) + " | Попередження",
        {"Вправа Г"}},
       {"no documents", {{"readme.txt", "x"}, {"d/", ""}}, Warning + PackageStatsText({0, 0, 0}) + " | Попередження", {}},
+      // A document cut short is not stored: it counts as skipped, and the
+      // walk goes on.
+      {"document cut short",
+       {{"a.xml", DocText("Вправа Г")},
+        {"b/b.xml", DocText("Вправа Е").substr(0, DocText("Вправа Е").find("  <targets/>"))},
+        {"b/c/c.xml", DocText("Вправа Д")}},
+       "Пакунок успішно встановлено." + PackageStatsText({3, 2, 0}) + " | Інформація",
+       {"Вправа Г", "Вправа Д"}},
       {"hostile entries",
        {{"../evil.xml", DocText("Зло 1")},
         {Tmp / "evil.xml", DocText("Зло 2")},
