@@ -6,7 +6,12 @@
 // rates and their ratio (fastest repetition of each; the repetitions of the
 // two take turns). And the memory of its result export: the heap it holds at
 // most while it writes 1 000 000 rows to a file (peak_heap_MB), beside what
-// reading the same rows into a dataset whole would hold.
+// reading the same rows into a dataset whole would hold. And the exercise
+// export of 1 000 and of 10 000 rows, one file each, side by side, beside the
+// file system's own work for the same files: a file should cost the same
+// however many the export writes, apart from what the file system's sync
+// adds in a larger folder (TMPDIR=/dev/shm, a memory file system, leaves
+// the syncs out).
 //
 // Needs the private server: D=$(bash tests/support/testdb.sh start);
 // set -a; . $D/env; set +a; then build/bench/bench/maskel_bench. The
@@ -14,12 +19,14 @@
 // which it creates anew and drops at the end. Only the bulk-load connection
 // allows LOCAL INFILE; the tool's own connection never does.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <mysql.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +34,7 @@
 #include "BenchHeap.h"
 #include "BenchPeers.h"
 #include "mskDB.h"
+#include "mskExercises.h"
 #include "mskResults.h"
 
 namespace {
@@ -67,15 +75,17 @@ struct TBenchSetup {
       Connection.ExecuteDirect("create database `" + Database +
                                "` character set utf8 collate utf8_general_ci");
       Connection.ExecuteDirect("use `" + Database + "`");
-      Connection.ExecuteDirect(ResultTableDefinition());
+      Connection.ExecuteDirect(TableDefinition("Result"));
+      Connection.ExecuteDirect(TableDefinition("Exercise"));
       Connection.Disconnect();
       DBConnection = &Connection;
       if (!ConnectDB(Host, Database, User, Password)) Error = "cannot connect";
     } catch (const std::exception& E) {
       Error = E.what();
     }
-    char Tmpl[] = "/tmp/maskel-bench.XXXXXX";
-    if (!mkdtemp(Tmpl)) {
+    // In TMPDIR (/tmp when unset): TMPDIR=/dev/shm leaves out the disk's syncs.
+    std::string Tmpl = (Env("TMPDIR").empty() ? std::string("/tmp") : Env("TMPDIR")) + "/maskel-bench.XXXXXX";
+    if (!mkdtemp(Tmpl.data())) {
       Error = "mkdtemp failed";
       return;
     }
@@ -92,16 +102,21 @@ struct TBenchSetup {
     DBConnection = nullptr;
   }
 
-  // The statement of db/schema.sql that creates Result.
-  static std::string ResultTableDefinition() {
-    std::ifstream F(KROVEL_SOURCE_DIR "/db/schema.sql");
+  // The bytes of a file of the source tree.
+  static std::string SourceFile(const std::string& Name) {
+    std::ifstream F(KROVEL_SOURCE_DIR "/" + Name, std::ios::binary);
     std::stringstream S;
     S << F.rdbuf();
-    const std::string Text = S.str();
-    const std::size_t Start = Text.find("CREATE TABLE IF NOT EXISTS `Result`");
+    return S.str();
+  }
+
+  // The statement of db/schema.sql that creates the table Name.
+  static std::string TableDefinition(const std::string& Name) {
+    const std::string Text = SourceFile("db/schema.sql");
+    const std::size_t Start = Text.find("CREATE TABLE IF NOT EXISTS `" + Name + "`");
     const std::size_t End = Text.find(";\n", Start);
     if (Start == std::string::npos || End == std::string::npos)
-      throw std::runtime_error("db/schema.sql has no Result table");
+      throw std::runtime_error("db/schema.sql has no " + Name + " table");
     return Text.substr(Start, End - Start);
   }
 
@@ -284,11 +299,91 @@ void BM_DatasetHoldingEveryResult(benchmark::State& State) {
   SetPeak(State, Peak);
 }
 
+// The Exercise table filled with Count rows that hold the demonstration's
+// document, each with a caption of its own.
+bool FillExercises(TBenchSetup& S, int Count) {
+  S.Connection.ExecuteDirect("truncate table `Exercise`");
+  std::string Doc = TBenchSetup::SourceFile("demo/exercises/two-lines.exercise");
+  if (Doc.rfind("\xEF\xBB\xBF", 0) == 0) Doc.erase(0, 3);
+  ExecParams("insert into `Exercise` (Caption, SubUnitTypes, WeaponTypes, TimesOfDay, XML) "
+             "select concat('Вправа ', seq, ': два рубежі'), '*', 'AMRSP', 'D', :XML from seq_1_to_" +
+                 std::to_string(Count),
+             {{"XML", Doc}});
+  TDBQuery Q(&S.Connection);
+  Q.SQL.SetText("select count(*) from `Exercise`");
+  Q.Open();
+  return Q.Field(0).AsLargeInt() == Count;
+}
+
+// Exports the table into a new empty folder each time; the files are
+// checked (count and the bytes of one) and removed after the timing.
+void BM_MaskelExportExercises(benchmark::State& State) {
+  TBenchSetup& S = Setup();
+  if (!S.Error.empty()) return State.SkipWithError(S.Error.c_str());
+  const int Count = static_cast<int>(State.range(0));
+  if (!FillExercises(S, Count)) return State.SkipWithError("the Exercise table was not filled");
+  const std::string Out = S.Dir + "/exercises";
+  for (auto _ : State) {
+    State.PauseTiming();
+    std::filesystem::remove_all(Out);
+    std::filesystem::create_directory(Out);
+    State.ResumeTiming();
+    ExportExercises(Out);
+  }
+  const auto Files = std::distance(std::filesystem::directory_iterator(Out), {});
+  std::ifstream F(Out + "/001_x_AMRSP_D_Вправа 1_ два рубежі.xml", std::ios::binary);
+  const std::string First((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(Out);
+  if (Files != Count || First.find("<exercise>") == std::string::npos)
+    return State.SkipWithError("the export did not write every file");
+  State.counters["files_per_second"] =
+      benchmark::Counter(double(Count) * double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+// For comparison: what the file system alone takes for the same files -
+// each one's bytes written to a new file beside it, synced and renamed into
+// its place, the folder synced at the end - with no database and no name
+// or leftover work. Its own cost per file grows with the folder on some file
+// systems (ext4's sync does).
+void BM_FileSystemAloneWritesTheSameFiles(benchmark::State& State) {
+  TBenchSetup& S = Setup();
+  if (!S.Error.empty()) return State.SkipWithError(S.Error.c_str());
+  const int Count = static_cast<int>(State.range(0));
+  std::string Doc = TBenchSetup::SourceFile("demo/exercises/two-lines.exercise");
+  if (Doc.rfind("\xEF\xBB\xBF", 0) != 0) Doc.insert(0, "\xEF\xBB\xBF");
+  const std::string Out = S.Dir + "/files";
+  bool Failed = false;
+  for (auto _ : State) {
+    State.PauseTiming();
+    std::filesystem::remove_all(Out);
+    std::filesystem::create_directory(Out);
+    State.ResumeTiming();
+    for (int I = 1; I <= Count && !Failed; ++I) {
+      char Name[128];
+      std::snprintf(Name, sizeof Name, "%03d_x_AMRSP_D_Вправа %d_ два рубежі.xml", I, I);
+      const std::string File = Out + "/" + Name, Temp = Out + "/." + Name + ".AbC123.saving";
+      const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      Failed = Fd < 0 || ::write(Fd, Doc.data(), Doc.size()) != static_cast<ssize_t>(Doc.size()) ||
+               ::fsync(Fd) != 0 || ::close(Fd) != 0 || ::rename(Temp.c_str(), File.c_str()) != 0;
+    }
+    const int DirFd = ::open(Out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Failed = Failed || DirFd < 0 || ::fsync(DirFd) != 0 || ::close(DirFd) != 0;
+  }
+  const auto Files = std::distance(std::filesystem::directory_iterator(Out), {});
+  std::filesystem::remove_all(Out);
+  if (Failed || Files != Count) State.SkipWithError("the files were not written");
+}
+
 constexpr int Repetitions = 10;
+constexpr int ExportRepetitions = 5;
 BENCHMARK(BM_MaskelImportResults)->Iterations(1)->Repetitions(Repetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ServerLoadDataLocalInfile)->Iterations(1)->Repetitions(Repetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MaskelExportResults)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DatasetHoldingEveryResult)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MaskelExportExercises)->Arg(1000)->Arg(10000)->Iterations(1)->Repetitions(ExportRepetitions)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileSystemAloneWritesTheSameFiles)->Arg(1000)->Arg(10000)->Iterations(1)
+    ->Repetitions(ExportRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   if (Setup().Error.empty() && !SameRowsAsTheBulkLoad(Setup())) return 1;
@@ -308,6 +403,27 @@ int main(int argc, char** argv) {
     std::printf("  import:    %.1f k rows/s\n", Rate(Import) / 1e3);
     std::printf("  bulk load: %.1f k rows/s\n", Rate(Load) / 1e3);
     std::printf("  ratio:     %.2f of the bulk load's rate (goal 0.90 or more)\n", R);
+  }
+  const auto Best = [&](const char* Benchmark, int Count) {
+    const auto It = Reporter.Best.find(std::string(Benchmark) + "/" + std::to_string(Count) + "/iterations:1/repeats:" +
+                                       std::to_string(ExportRepetitions) + "/real_time");
+    return It == Reporter.Best.end() ? 0.0 : It->second;
+  };
+  const double Export[2] = {Best("BM_MaskelExportExercises", 1000), Best("BM_MaskelExportExercises", 10000)};
+  const double Alone[2] = {Best("BM_FileSystemAloneWritesTheSameFiles", 1000),
+                           Best("BM_FileSystemAloneWritesTheSameFiles", 10000)};
+  if (Export[0] > 0 && Export[1] > 0) {
+    std::printf("\nexercise export, a file per row (fastest of %d repetitions each; us a file)\n", ExportRepetitions);
+    std::printf("  rows       export  a file   file system alone  a file\n");
+    const int Counts[2] = {1000, 10000};
+    for (int I = 0; I < 2; ++I)
+      std::printf("  %6d  %8.1f ms  %6.1f   %14.1f ms  %6.1f\n", Counts[I], Export[I], Export[I] * 1e3 / Counts[I],
+                  Alone[I], Alone[I] * 1e3 / Counts[I]);
+    std::printf("  a file at 10 000 costs %.2f times a file at 1 000 (1.00: the time grows linearly)",
+                (Export[1] / 10000) / (Export[0] / 1000));
+    if (Alone[0] > 0 && Alone[1] > 0)
+      std::printf("; the file system alone: %.2f times", (Alone[1] / 10000) / (Alone[0] / 1000));
+    std::printf("\n");
   }
   return 0;
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -46,20 +48,68 @@ void SplitPath(const std::string& File, std::string& Dir, std::string& Base) {
   Base = Slash == std::string::npos ? File : File.substr(Slash + 1);
 }
 
-// The name of the new file of a replacement of Base: "." Base "." six
-// letters or digits (made by mkstemps) and ReplacementMark.
-constexpr const char* ReplacementMark = ".saving";
+// The name of the new file of a replacement: "." Stem "." six letters or
+// digits (made by mkostemps) and ReplacementMark, where Stem is the target's
+// name or, where that would not fit, its shortened form (ReplacementStem).
+constexpr std::string_view ReplacementMark = ".saving";
 constexpr size_t ReplacementRandom = 6;
+constexpr size_t ReplacementExtra = 1 + 1 + ReplacementRandom + ReplacementMark.size();
+constexpr size_t StemHashDigits = 16;
 
-bool IsReplacementName(std::string_view Entry, std::string_view Base) {
-  const std::string_view Mark = ReplacementMark;
-  if (Entry.size() != 1 + Base.size() + 1 + ReplacementRandom + Mark.size() || Entry[0] != '.' ||
-      Entry.substr(1, Base.size()) != Base || Entry[1 + Base.size()] != '.' || !Entry.ends_with(Mark))
-    return false;
-  const std::string_view Random = Entry.substr(Base.size() + 2, ReplacementRandom);
-  return std::all_of(Random.begin(), Random.end(), [](char C) {
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9');
-  });
+// The longest name the file system of Dir allows (255 when unknown).
+size_t NameMaxOf(const std::string& Dir) {
+  const long Max = ::pathconf(Dir.c_str(), _PC_NAME_MAX);
+  return Max > 0 ? static_cast<size_t>(Max) : 255;
+}
+
+// FNV-1a, 64 bits: the same for the same name in every run.
+uint64_t NameHash(std::string_view Name) {
+  uint64_t H = 14695981039346656037ull;
+  for (const char C : Name) {
+    H ^= static_cast<unsigned char>(C);
+    H *= 1099511628211ull;
+  }
+  return H;
+}
+
+// What stands for the target Base in the names of its new files, whose
+// length may be NameMax at most: Base, or its beginning, "~" and the hash of
+// the whole of Base in hexadecimal digits.
+std::string ReplacementStem(std::string_view Base, size_t NameMax) {
+  if (Base.size() + ReplacementExtra <= NameMax) return std::string(Base);
+  const size_t Fixed = ReplacementExtra + 1 + StemHashDigits;
+  size_t Keep = std::min(NameMax > Fixed ? NameMax - Fixed : 0, Base.size());
+  while (Keep > 0 && (static_cast<unsigned char>(Base[Keep]) & 0xC0) == 0x80) --Keep;
+  char Hash[StemHashDigits + 1];
+  std::snprintf(Hash, sizeof Hash, "%016llx", static_cast<unsigned long long>(NameHash(Base)));
+  return std::string(Base.substr(0, Keep)) + "~" + Hash;
+}
+
+// The stem in Entry when it has the form of a replacement's name; empty
+// otherwise.
+std::string_view StemOf(std::string_view Entry) {
+  if (Entry.size() <= ReplacementExtra || Entry[0] != '.' || !Entry.ends_with(ReplacementMark)) return {};
+  const size_t RandomAt = Entry.size() - ReplacementMark.size() - ReplacementRandom;
+  if (Entry[RandomAt - 1] != '.') return {};
+  const std::string_view Random = Entry.substr(RandomAt, ReplacementRandom);
+  if (!std::all_of(Random.begin(), Random.end(), [](char C) {
+        return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9');
+      }))
+    return {};
+  return Entry.substr(1, RandomAt - 2);
+}
+
+// Calls Found(entry, stem) for every entry of the folder Dir that has the
+// form of a replacement's name; nothing when the folder cannot be read.
+template <class F>
+void ForEachReplacementName(const std::string& Dir, F&& Found) {
+  DIR* D = ::opendir(Dir.c_str());
+  if (D == nullptr) return;
+  while (const dirent* E = ::readdir(D)) {
+    const std::string_view Stem = StemOf(E->d_name);
+    if (!Stem.empty()) Found(E->d_name, Stem);
+  }
+  ::closedir(D);
 }
 
 // Removes the leftover Dir/Entry when it is still what was judged: a regular
@@ -77,13 +127,13 @@ bool RemoveLeftover(int DirFd, const char* Entry) {
   return Removed;
 }
 
-// CreateReplacementFile; errors name the file Reported.
-int NewReplacement(const std::string& Target, const std::string& Reported, std::string& TempName) {
-  std::string Dir, Base;
-  SplitPath(Target, Dir, Base);
+// The new file of a replacement in Dir whose names hold Stem; errors name
+// the file Reported.
+int NewReplacement(const std::string& Dir, const std::string& Stem, const std::string& Reported,
+                   std::string& TempName) {
   for (;;) {
-    std::string Temp = Dir + "/." + Base + "." + std::string(ReplacementRandom, 'X') + ReplacementMark;
-    const int Fd = ::mkstemps(Temp.data(), static_cast<int>(std::string_view(ReplacementMark).size()));
+    std::string Temp = Dir + "/." + Stem + "." + std::string(ReplacementRandom, 'X') + std::string(ReplacementMark);
+    const int Fd = ::mkostemps(Temp.data(), static_cast<int>(ReplacementMark.size()), O_CLOEXEC);
     if (Fd < 0) RaiseFileIOError("write", Reported, errno);
     struct stat St;
     if (::flock(Fd, LOCK_EX) != 0 || ::fstat(Fd, &St) != 0) {
@@ -102,21 +152,65 @@ int NewReplacement(const std::string& Target, const std::string& Reported, std::
   }
 }
 
+// Dir without the slashes at its end ("/" stays).
+std::string WithoutTrailingSlashes(std::string Dir) {
+  while (Dir.size() > 1 && Dir.back() == '/') Dir.pop_back();
+  return Dir;
+}
+
+// Syncs the folder's entries (best effort: what is renamed stays so).
+void SyncFolder(int DirFd) {
+  if (DirFd >= 0) ::fsync(DirFd);
+}
+
 }  // namespace
 
 int CreateReplacementFile(const std::string& Target, std::string& TempName) {
-  return NewReplacement(Target, Target, TempName);
+  std::string Dir, Base;
+  SplitPath(Target, Dir, Base);
+  return NewReplacement(Dir, ReplacementStem(Base, NameMaxOf(Dir)), Target, TempName);
 }
 
 int RemoveReplacementLeftovers(const std::string& Target) {
   std::string Dir, Base;
   SplitPath(Target, Dir, Base);
-  DIR* D = ::opendir(Dir.c_str());
-  if (D == nullptr) return 0;
+  const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (DirFd < 0) return 0;
+  const std::string Stem = ReplacementStem(Base, NameMaxOf(Dir));
   int Removed = 0;
-  while (const dirent* E = ::readdir(D))
-    if (IsReplacementName(E->d_name, Base) && RemoveLeftover(::dirfd(D), E->d_name)) ++Removed;
-  ::closedir(D);
+  ForEachReplacementName(Dir, [&](const char* Entry, std::string_view EntryStem) {
+    if (EntryStem == Stem && RemoveLeftover(DirFd, Entry)) ++Removed;
+  });
+  ::close(DirFd);
+  return Removed;
+}
+
+TReplaceFolder::TReplaceFolder(const std::string& Dir)
+    : FDir(WithoutTrailingSlashes(Dir.empty() ? "." : Dir)),
+      FDirFd(::open(FDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      FNameMax(NameMaxOf(FDir)) {
+  if (FDirFd < 0) return;  // its saves fail with their own errors
+  ForEachReplacementName(FDir, [&](const char* Entry, std::string_view Stem) {
+    FLeftovers[std::string(Stem)].emplace_back(Entry);
+  });
+}
+
+TReplaceFolder::~TReplaceFolder() {
+  if (FRenamed) SyncFolder(FDirFd);
+  if (FDirFd >= 0) ::close(FDirFd);
+}
+
+bool TReplaceFolder::Holds(const std::string& Dir) const {
+  return FDirFd >= 0 && WithoutTrailingSlashes(Dir) == FDir;
+}
+
+int TReplaceFolder::RemoveLeftovers(const std::string& Base) {
+  const auto It = FLeftovers.find(ReplacementStem(Base, FNameMax));
+  if (It == FLeftovers.end()) return 0;
+  int Removed = 0;
+  for (const std::string& Entry : It->second)
+    if (RemoveLeftover(FDirFd, Entry.c_str())) ++Removed;
+  FLeftovers.erase(It);
   return Removed;
 }
 
@@ -127,21 +221,31 @@ constexpr size_t BufferSize = 64 * 1024;
 
 }  // namespace
 
-TFileReplacer::TFileReplacer(const std::string& FileName, bool RefuseLink) : FFileName(FileName) {
+TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Options, TReplaceFolder* Folder)
+    : FFileName(FileName) {
   struct stat St;
-  if (RefuseLink && ::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode))
+  if (Options.RefuseLink && ::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode))
     RaiseFileIOError("write", FileName, ELOOP);
   FTarget = WriteTarget(FileName);
   const bool Exists = ::stat(FTarget.c_str(), &St) == 0;
+  if (Exists && Options.RefuseReadOnly && !S_ISDIR(St.st_mode) &&
+      ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
+    RaiseFileIOError("write", FileName, errno);
   if (Exists && !S_ISREG(St.st_mode)) {
-    FFd = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | (RefuseLink ? O_NOFOLLOW : 0));
+    FFd = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | (Options.RefuseLink ? O_NOFOLLOW : 0));
     if (FFd < 0) RaiseFileIOError("write", FileName, errno);
     return;
   }
   std::string Base;
   SplitPath(FTarget, FDir, Base);
-  RemoveReplacementLeftovers(FTarget);
-  FFd = NewReplacement(FTarget, FileName, FTemp);
+  if (Folder && Folder->Holds(FDir)) {
+    FFolder = Folder;
+    Folder->RemoveLeftovers(Base);
+    FFd = NewReplacement(FDir, ReplacementStem(Base, Folder->FNameMax), FileName, FTemp);
+  } else {
+    RemoveReplacementLeftovers(FTarget);
+    FFd = NewReplacement(FDir, ReplacementStem(Base, NameMaxOf(FDir)), FileName, FTemp);
+  }
   if (Exists) {
     if (::fchown(FFd, St.st_uid, St.st_gid) != 0) {
       // Only the owner's own files keep their owner; the mode is kept anyway.
@@ -206,11 +310,13 @@ void TFileReplacer::Commit() {
   const int Fd = FFd;
   FFd = -1;
   ::close(Fd);
-  const int DirFd = ::open(FDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (DirFd >= 0) {
-    ::fsync(DirFd);  // best effort: the rename is done either way
-    ::close(DirFd);
+  if (FFolder) {
+    FFolder->FRenamed = true;  // synced when the folder's saves end
+    return;
   }
+  const int DirFd = ::open(FDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  SyncFolder(DirFd);
+  if (DirFd >= 0) ::close(DirFd);
 }
 
 void ReplaceFile(const std::string& FileName, const std::string& Bytes) {

@@ -3,29 +3,54 @@
 // same folder, which then takes the old file's place by a rename.
 //
 // The new file of "dir/name" is "dir/.name.XXXXXX.saving" (six random
-// letters and digits), and the save holds an exclusive lock (flock) on it
-// while it lives. A save that was killed half-way leaves its new file
-// behind, unlocked: the next save of the same file removes such leftovers,
-// and only those that no running save holds.
+// letters and digits). Where that would be longer than the folder's file
+// system allows a name to be, the name stands in it shortened: its
+// beginning (cut at a UTF-8 character boundary), "~" and 16 hexadecimal
+// digits of a hash of the whole name, so that the new file's name always
+// fits and names with the same long beginning still get names of their
+// own. The save holds an exclusive lock (flock) on the new file while it
+// lives, and the file is closed on exec, so that a program started
+// meanwhile holds neither. A save that was killed half-way leaves its new
+// file behind, unlocked: the next save of the same file removes such
+// leftovers, and only those that no running save holds.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// What a replacement refuses in the file's place, beside a folder (which it
+// always refuses). Both keep what an open of the file for writing refused.
+struct TReplaceOptions {
+  // A symbolic link (ELOOP). Otherwise the link stays and its final target
+  // is replaced.
+  bool RefuseLink = false;
+  // An existing file that the caller may not write (EACCES; EROFS on a
+  // read-only file system). Otherwise a file that may not be written is
+  // replaced wherever its folder may be written.
+  bool RefuseReadOnly = false;
+};
+
+class TReplaceFolder;
 
 // Writes a file in one step from bytes that come in pieces. The bytes go
 // through a buffer to a new file made exclusively beside the target; Commit
 // puts it in the target's place. Until then the target stays as it was, and
 // a writer destroyed without a Commit, or any failure, removes the new file;
 // the leftovers of earlier saves of the target are removed first.
-// A symbolic link stays and its final target is replaced (with RefuseLink a
-// link in the file's place is refused instead); an existing file keeps its
-// mode (and its owner where that can be kept); a new file gets mode 0666
-// less the umask. A target that exists and is no regular file (a device, a
-// pipe) cannot be taken the place of: it is written in place. Failures raise
-// EInOutError "Unable to write file ..." with the system's error code.
+// A symbolic link stays and its final target is replaced (unless Options
+// refuse it); an existing file keeps its mode (and its owner where that can
+// be kept); a new file gets mode 0666 less the umask. A target that exists
+// and is no regular file (a device, a pipe) cannot be taken the place of: it
+// is written in place. Failures raise EInOutError "Unable to write file ..."
+// with the system's error code. With a Folder, a file in that folder is
+// saved as one of its saves (TReplaceFolder).
 class TFileReplacer {
  public:
-  explicit TFileReplacer(const std::string& FileName, bool RefuseLink = false);
+  explicit TFileReplacer(const std::string& FileName, TReplaceOptions Options = {},
+                         TReplaceFolder* Folder = nullptr);
   ~TFileReplacer();
   TFileReplacer(const TFileReplacer&) = delete;
   TFileReplacer& operator=(const TFileReplacer&) = delete;
@@ -42,18 +67,48 @@ class TFileReplacer {
   std::string FTemp;      // the new file; empty when writing in place
   std::string FTarget;    // the file the new one replaces
   std::string FDir;       // its folder
+  TReplaceFolder* FFolder = nullptr;  // the saves this one belongs to
   int FFd = -1;
   std::string FBuffer;
+};
+
+// The saves of many files into one folder, one after the other (an export of
+// a file per row): the folder is scanned for the leftovers of killed saves
+// once, when this is made, and each save of a file of the folder through it
+// removes that file's leftovers among those found; the folder's entries go
+// to the disk once, when this ends, instead of after every save. (Without
+// it, every save scans the folder and syncs it.) One thread at a time.
+class TReplaceFolder {
+ public:
+  explicit TReplaceFolder(const std::string& Dir);
+  ~TReplaceFolder();
+  TReplaceFolder(const TReplaceFolder&) = delete;
+  TReplaceFolder& operator=(const TReplaceFolder&) = delete;
+
+ private:
+  friend class TFileReplacer;
+  // Whether Dir (as SplitPath gives it) is this folder.
+  [[nodiscard]] bool Holds(const std::string& Dir) const;
+  // Removes the leftovers of the file Base of this folder; how many.
+  int RemoveLeftovers(const std::string& Base);
+
+  std::string FDir;
+  int FDirFd = -1;
+  std::size_t FNameMax;
+  bool FRenamed = false;  // a save has put its file in place since the sync
+  // The names of the replacements' form that the scan found, by the name
+  // that stands in them (the target's name, or its shortened form).
+  std::unordered_map<std::string, std::vector<std::string>> FLeftovers;
 };
 
 // Replaces the file FileName by Bytes in one step (TFileReplacer).
 void ReplaceFile(const std::string& FileName, const std::string& Bytes);
 
 // The new file for a replacement of the file Target (no symbolic link):
-// made exclusively as ".<name>.XXXXXX.saving" beside it, mode 0600, and
-// locked; the lock lasts until the descriptor is closed. Returns the open
-// descriptor and the file's name; raises EInOutError with the system's
-// error code.
+// made exclusively as ".<name>.XXXXXX.saving" beside it (with the name
+// shortened where it must be), mode 0600, close-on-exec, and locked; the
+// lock lasts until the descriptor is closed. Returns the open descriptor and
+// the file's name; raises EInOutError with the system's error code.
 [[nodiscard]] int CreateReplacementFile(const std::string& Target, std::string& TempName);
 
 // Removes the new files of replacements of the file Target that no save

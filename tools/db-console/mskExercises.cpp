@@ -41,7 +41,8 @@ struct TExportLayout {
 };
 
 // Each row streams from the server into its file, which replaces an older
-// one in one step; a link in a file's place is refused.
+// one in one step; a link in a file's place is refused, and so is a file
+// that the user may not write.
 void ExportRows(const std::string& Dir, const TExportLayout& Layout) {
   auto Q = NewReadOnlyQuery(true);
   Q->SQL.SetText(Layout.Select);
@@ -49,6 +50,7 @@ void ExportRows(const std::string& Dir, const TExportLayout& Layout) {
   Q->Open();
   const std::string Folder = WithTrailingSlash(Dir);
   const std::size_t MaxName = MaxFileNameBytes(Folder);
+  TReplaceFolder Saves(Folder);
   std::vector<std::string> Parts(Layout.PartColumns.size());
   for (; !Q->Eof(); Q->Next()) {
     for (std::size_t I = 0; I < Parts.size(); ++I) Parts[I] = FieldText(*Q, Layout.PartColumns[I]);
@@ -56,7 +58,7 @@ void ExportRows(const std::string& Dir, const TExportLayout& Layout) {
     const int64_t Id = Q->FindField(Layout.KeyColumn) ? Q->FieldByName(Layout.KeyColumn).AsLargeInt() : 0;
     const std::string Name = ExportFileName(Id, Parts, Caption, MaxName);
     const std::string Content = FieldText(*Q, Layout.ContentColumn);
-    TFileReplacer Out(Folder + Name, true);
+    TFileReplacer Out(Folder + Name, {.RefuseLink = true, .RefuseReadOnly = true}, &Saves);
     if (!Content.empty()) {
       Out.Write("\xEF\xBB\xBF");
       Out.Write(Content);

@@ -10,8 +10,9 @@
 // document's header (ScanExerciseHeaderText, vekExerciseDoc). Exports write
 // one file per row into the folder, named by ExportFileName (mskFiles) and
 // holding the document or template whole as UTF-8 after a byte-order mark;
-// an existing file of that name is overwritten, a symbolic link of that
-// name is refused, and nothing is written outside the folder.
+// an existing file of that name is replaced in one step, a symbolic link of
+// that name or a file that the user may not write is refused, and nothing is
+// written outside the folder.
 #pragma once
 
 #include <string>

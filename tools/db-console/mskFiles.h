@@ -1,6 +1,7 @@
 // mskFiles: the console tool's file input and output - a reader of text
 // lines that streams a file of any size, and the names of export files.
-// (Exports are written in one step through TFileReplacer, FileReplace.h.)
+// (Exports are written in one step through TFileReplacer, FileReplace.h; the
+// files of one folder as the saves of one TReplaceFolder.)
 #pragma once
 
 #include <cstdint>

@@ -159,7 +159,7 @@ void ExportResults(const std::string& FileName) {
   const TDBField* PostField = Q->FindField("idPost");
   TLegacyNames Legacy;
   if (PostField) Legacy.Load();
-  TFileReplacer Out(FileName);
+  TFileReplacer Out(FileName, {.RefuseReadOnly = true});
   Q->Open();
 
   std::string Line;

@@ -25,7 +25,8 @@
 
 #include <string>
 
-// Writes the Result table to FileName (created or overwritten). File errors raise.
+// Writes the Result table to FileName (created, or replaced in one step; a
+// file that the user may not write is refused). File errors raise.
 void ExportResults(const std::string& FileName);
 // Reads FileName into Result; with Clear the table is emptied first. File errors raise.
 void ImportResults(const std::string& FileName, bool Clear);

@@ -103,7 +103,7 @@ bool ExportExerciseDocument(const std::string& XML, const std::string& FileName)
     ShowError("Помилка збереження файлу", "ПОМИЛКА");
     return false;
   }
-  TFileReplacer File(FileName);
+  TFileReplacer File(FileName, {.RefuseReadOnly = true});
   if (!XML.empty()) {
     File.Write("\xEF\xBB\xBF");
     File.Write(XML);

@@ -43,6 +43,6 @@ int32_t ImportExerciseDocument(TDBConnection& Connection, const std::string& Fil
 
 // Writes the stored document text XML to FileName as UTF-8 after the mark EF
 // BB BF, in one step (an older file stays whole until the new one takes its
-// place). An empty file name shows "Помилка збереження файлу" and gives
-// False; file errors raise.
+// place; a file that the user may not write is refused). An empty file name
+// shows "Помилка збереження файлу" and gives False; file errors raise.
 bool ExportExerciseDocument(const std::string& XML, const std::string& FileName);

@@ -1,5 +1,6 @@
 #include "hvnOverwriteQuery.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,17 +31,17 @@ TfrmOverwriteMode::TfrmOverwriteMode(QWidget* Owner) : QDialog(Owner) {
   rbtnNoOverwrite = Named(new QRadioButton("Не заміняти (пропустити)", this), "rbtnNoOverwrite");
   rbtnOverwrite->setChecked(true);
 
+  // Qt's own buttons, in the programs' language (LoadQtTranslations).
   pnlButtons = Named(new QWidget(this), "pnlButtons");
-  bbtnOk = Named(new QPushButton("OK", pnlButtons), "bbtnOk");
-  bbtnCancel = Named(new QPushButton("Cancel", pnlButtons), "bbtnCancel");
+  auto* Box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, pnlButtons);
+  bbtnOk = Named(Box->button(QDialogButtonBox::Ok), "bbtnOk");
+  bbtnCancel = Named(Box->button(QDialogButtonBox::Cancel), "bbtnCancel");
   bbtnOk->setDefault(true);
-  connect(bbtnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(Box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* Buttons = new QHBoxLayout(pnlButtons);
   Buttons->setContentsMargins(0, 0, 0, 0);
-  Buttons->addStretch(1);
-  Buttons->addWidget(bbtnOk);
-  Buttons->addWidget(bbtnCancel);
+  Buttons->addWidget(Box);
 
   auto* Layout = new QVBoxLayout(this);
   Layout->addWidget(lblQuery);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,17 +130,15 @@ TfrmSoldierEdit::TfrmSoldierEdit(QWidget* Owner) : QDialog(Owner) {
     Box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   for (QComboBox* Box : {cmbJobTitle, cmbRank, cmbWeaponType, cmbWeaponModel}) Box->setMinimumContentsLength(28);
 
-  btnOK = new QPushButton("OK", this);
+  // Qt's own buttons, in the programs' language (LoadQtTranslations).
+  auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  btnOK = Buttons->button(QDialogButtonBox::Ok);
   btnOK->setObjectName("btnOK");
   btnOK->setDefault(true);
   btnOK->setEnabled(false);
-  btnCancel = new QPushButton("Cancel", this);
+  btnCancel = Buttons->button(QDialogButtonBox::Cancel);
   btnCancel->setObjectName("btnCancel");
-  auto* Buttons = new QHBoxLayout;
-  Buttons->addStretch(1);
-  Buttons->addWidget(btnOK);
-  Buttons->addWidget(btnCancel);
-  Rows->addLayout(Buttons);
+  Rows->addWidget(Buttons);
   Rows->setSizeConstraint(QLayout::SetFixedSize);
   connect(btnOK, &QPushButton::clicked, this, &TfrmSoldierEdit::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

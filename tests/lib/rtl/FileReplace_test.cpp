@@ -11,12 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "FilePermissions.h"
 #include "FileSizeLimit.h"
+#include "IniFiles.h"
 #include "SysUtils.h"
 #include "TestEnv.h"
 
@@ -114,7 +118,7 @@ TEST(FileReplacer, LinksFoldersAndDevices) {
   WriteFileBytes(Dir / "target", "keep");
   ASSERT_EQ(0, ::symlink("target", (Dir / "link").c_str()));
   // Refused when asked: the link and its target stay.
-  EXPECT_EQ(ELOOP, IOErrorOf([&] { TFileReplacer Out(Dir / "link", true); }));
+  EXPECT_EQ(ELOOP, IOErrorOf([&] { TFileReplacer Out(Dir / "link", {.RefuseLink = true}); }));
   EXPECT_EQ("keep", ReadFileBytes(Dir / "target"));
   // Otherwise the link stays and its target is replaced.
   {
@@ -184,10 +188,18 @@ TEST(FileReplace, TheNewFileOfAKilledSaveGoesWithTheNextSave) {
   ASSERT_EQ(0, ::stat((Dir / Temp).c_str(), &St));
   EXPECT_EQ(0600u, St.st_mode & 07777);
 
-  // While its save runs, the new file stays, locked, whatever else is saved.
+  // While its save runs, the new file stays, locked, whatever else is saved
+  // (also as one of a folder's saves).
   EXPECT_FALSE(Lockable(Dir / Temp));
   ReplaceFile(Doc, "second");
   EXPECT_EQ("second", ReadFileBytes(Doc));
+  EXPECT_EQ(Names, FilesIn(Dir.Path()));
+  {
+    TReplaceFolder Saves(Dir.Path());
+    TFileReplacer Out(Doc, {}, &Saves);
+    Out.Write("second");
+    Out.Commit();
+  }
   EXPECT_EQ(Names, FilesIn(Dir.Path()));
 
   // Killed: the leftover is removed by the next save, and that save is whole.
@@ -202,34 +214,192 @@ TEST(FileReplace, TheNewFileOfAKilledSaveGoesWithTheNextSave) {
 
 // Only the leftovers of the same file go: regular files of exactly that
 // name's form. Other names, folders and links (and what they lead to) stay.
+// The same whether a save scans the folder itself or is one of a folder's.
 TEST(FileReplace, OnlyLeftoversOfTheSameFileAreRemoved) {
-  TempDir Dir;
-  const std::string Doc = Dir / "a.staff";
-  WriteFileBytes(Doc, "old");
-  WriteFileBytes(Dir / "victim", "keep");
-  const std::vector<std::string> Kept = {
-      ".a.staff.AbC123",          // the form of an older version: it may be anybody's file
-      ".a.staff.AbC12.saving",    // five random characters
-      ".a.staff.AbC1234.saving",  // seven
-      ".a.staff.Ab-123.saving",   // not a letter or digit
-      ".b.staff.AbC123.saving",   // another file's
-      "a.staff.AbC123.saving",    // not hidden
-      ".a.staff.AbC123.saving~",
-  };
-  for (const std::string& N : Kept) WriteFileBytes(Dir / N, "x");
-  ASSERT_EQ(0, ::mkdir((Dir / ".a.staff.Folder.saving").c_str(), 0700));
-  ASSERT_EQ(0, ::symlink("victim", (Dir / ".a.staff.Link12.saving").c_str()));
-  WriteFileBytes(Dir / ".a.staff.Left01.saving", "left");
-  WriteFileBytes(Dir / ".a.staff.left02.saving", "left");
+  for (const bool OfAFolder : {false, true}) {
+    SCOPED_TRACE(OfAFolder ? "one of a folder's saves" : "a save of its own");
+    TempDir Dir;
+    const std::string Doc = Dir / "a.staff";
+    WriteFileBytes(Doc, "old");
+    WriteFileBytes(Dir / "victim", "keep");
+    const std::vector<std::string> Kept = {
+        ".a.staff.AbC123",          // the form of an older version: it may be anybody's file
+        ".a.staff.AbC12.saving",    // five random characters
+        ".a.staff.AbC1234.saving",  // seven
+        ".a.staff.Ab-123.saving",   // not a letter or digit
+        ".b.staff.AbC123.saving",   // another file's
+        "a.staff.AbC123.saving",    // not hidden
+        ".a.staff.AbC123.saving~",
+    };
+    for (const std::string& N : Kept) WriteFileBytes(Dir / N, "x");
+    ASSERT_EQ(0, ::mkdir((Dir / ".a.staff.Folder.saving").c_str(), 0700));
+    ASSERT_EQ(0, ::symlink("victim", (Dir / ".a.staff.Link12.saving").c_str()));
+    WriteFileBytes(Dir / ".a.staff.Left01.saving", "left");
+    WriteFileBytes(Dir / ".a.staff.left02.saving", "left");
 
-  EXPECT_EQ(2, RemoveReplacementLeftovers(Doc));
-  for (const std::string& N : Kept) EXPECT_EQ("x", ReadFileBytes(Dir / N)) << N;
-  struct stat St;
-  EXPECT_EQ(0, ::lstat((Dir / ".a.staff.Folder.saving").c_str(), &St));
-  EXPECT_EQ(0, ::lstat((Dir / ".a.staff.Link12.saving").c_str(), &St));
-  EXPECT_EQ("keep", ReadFileBytes(Dir / "victim"));
-  EXPECT_EQ(Kept.size() + 4, FilesIn(Dir.Path()).size());
-  EXPECT_EQ(0, RemoveReplacementLeftovers(Dir / "missing/a.staff"));  // no such folder
+    if (OfAFolder) {
+      TReplaceFolder Saves(Dir.Path() + "/");
+      TFileReplacer Out(Doc, {}, &Saves);
+      Out.Commit();
+    } else {
+      EXPECT_EQ(2, RemoveReplacementLeftovers(Doc));
+    }
+    for (const std::string& N : Kept) EXPECT_EQ("x", ReadFileBytes(Dir / N)) << N;
+    struct stat St;
+    EXPECT_EQ(0, ::lstat((Dir / ".a.staff.Folder.saving").c_str(), &St));
+    EXPECT_EQ(0, ::lstat((Dir / ".a.staff.Link12.saving").c_str(), &St));
+    EXPECT_EQ("keep", ReadFileBytes(Dir / "victim"));
+    EXPECT_EQ(Kept.size() + 4, FilesIn(Dir.Path()).size());
+  }
+  EXPECT_EQ(0, RemoveReplacementLeftovers("/nonexistent-folder/a.staff"));  // no such folder
+}
+
+// The writers of documents, settings and exports: every name that the
+// folder's file system allows is saved, new and over an older file, and
+// nothing is left beside it. (Names up to 240 bytes long have room for
+// ".<name>.XXXXXX.saving" in 255 bytes; the longer ones shorten it.)
+TEST(FileReplace, EveryNameTheFileSystemAllowsIsSaved) {
+  TempDir Dir;
+  std::string Cyrillic = "d";
+  for (int I = 0; I < 127; ++I) Cyrillic += "Ж";
+  const std::vector<std::string> Names = {std::string(240, 'a'), std::string(241, 'b'), std::string(255, 'c'),
+                                          Cyrillic};
+  struct TWriter {
+    const char* Name;
+    std::function<void(const std::string& File, const std::string& Text)> Save;
+    std::function<std::string(const std::string& File)> Read;
+  };
+  const auto Bytes = [](const std::string& File) { return ReadFileBytes(File); };
+  const TWriter Writers[] = {
+      {"ReplaceFile", [](const std::string& F, const std::string& T) { ReplaceFile(F, T); }, Bytes},
+      {"TFileReplacer",
+       [](const std::string& F, const std::string& T) {
+         TFileReplacer Out(F);
+         Out.Write(T);
+         Out.Commit();
+       },
+       Bytes},
+      {"an export's",
+       [&](const std::string& F, const std::string& T) {
+         TReplaceFolder Saves(Dir.Path());
+         TFileReplacer Out(F, {.RefuseLink = true, .RefuseReadOnly = true}, &Saves);
+         Out.Write(T);
+         Out.Commit();
+       },
+       Bytes},
+      {"TMemIniFile",
+       [](const std::string& F, const std::string& T) {
+         TMemIniFile Ini(F);
+         Ini.WriteString("Section", "Key", T);
+         Ini.UpdateFile();
+       },
+       [](const std::string& F) { return TMemIniFile(F).ReadString("Section", "Key", "missing"); }},
+  };
+  for (const TWriter& W : Writers) {
+    for (const std::string& Name : Names) {
+      SCOPED_TRACE(std::string(W.Name) + ", " + std::to_string(Name.size()) + " bytes");
+      const std::string File = Dir / Name;
+      W.Save(File, "first");
+      EXPECT_EQ("first", W.Read(File));
+      W.Save(File, "second");
+      EXPECT_EQ("second", W.Read(File));
+      EXPECT_EQ(std::vector<std::string>{Name}, FilesIn(Dir.Path()));
+      ASSERT_EQ(0, ::unlink(File.c_str()));
+    }
+  }
+}
+
+// A killed save's file, and the lock that a running save holds on it, under
+// long names: the shortened names still tell whose they are, and names that
+// begin alike get names of their own.
+TEST(FileReplace, LeftoversOfLongNamesGoWithTheirOwnFile) {
+  TempDir Dir;
+  std::string Beginning;
+  for (int I = 0; I < 120; ++I) Beginning += "Ж";  // 240 bytes
+  const std::string A = Dir / (Beginning + "a.xml"), B = Dir / (Beginning + "b.xml");
+  // The new file of a save; closed, it is what a killed save leaves.
+  const auto NewFile = [](const std::string& Target, bool Close) {
+    std::string Temp;
+    const int Fd = CreateReplacementFile(Target, Temp);
+    if (Close) ::close(Fd);
+    return Temp.substr(Temp.rfind('/') + 1);
+  };
+  const std::string LeftOfA = NewFile(A, true), LeftOfB = NewFile(B, true), RunningOfA = NewFile(A, false);
+  // The name's beginning cut at a character boundary (222 bytes), "~" and 16
+  // hexadecimal digits that differ between A and B.
+  const std::regex Form(R"(\.(?:Ж){111}~([0-9a-f]{16})\.[A-Za-z0-9]{6}\.saving)");
+  std::smatch MA, MB, MR;
+  ASSERT_TRUE(std::regex_match(LeftOfA, MA, Form)) << LeftOfA;
+  ASSERT_TRUE(std::regex_match(LeftOfB, MB, Form)) << LeftOfB;
+  ASSERT_TRUE(std::regex_match(RunningOfA, MR, Form)) << RunningOfA;
+  EXPECT_EQ(MA[1], MR[1]);
+  EXPECT_NE(MA[1], MB[1]);
+  EXPECT_EQ(254u, LeftOfA.size());
+  const auto Sorted = [](std::vector<std::string> Names) {
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  };
+
+  ReplaceFile(A, "a");
+  EXPECT_EQ(Sorted({RunningOfA, LeftOfB, Beginning + "a.xml"}), FilesIn(Dir.Path()));
+  {
+    TReplaceFolder Saves(Dir.Path());
+    TFileReplacer Out(B, {}, &Saves);
+    Out.Commit();
+  }
+  EXPECT_EQ(Sorted({RunningOfA, Beginning + "a.xml", Beginning + "b.xml"}), FilesIn(Dir.Path()));
+  EXPECT_EQ(0, RemoveReplacementLeftovers(B));
+  EXPECT_EQ(0, RemoveReplacementLeftovers(A));  // still held
+}
+
+// The new file is closed on exec: a program started while a save runs (the
+// browser, a companion program) holds neither the file nor its lock.
+TEST(FileReplacer, AProgramStartedDuringASaveHoldsNothingOfIt) {
+  TempDir Dir, Elsewhere;
+  const std::string File = Dir / "report.html";
+  WriteFileBytes(File, "old");
+  TFileReplacer Out(File);
+  Out.Write("new");
+  ASSERT_EQ(2u, FilesIn(Dir.Path()).size());
+  const std::string Listing = Elsewhere / "fds.txt";
+  ASSERT_EQ(0, testenv::RunCommand({"sh", "-c", "ls -l /proc/$$/fd"}, "", Listing));
+  const std::string Seen = ReadFileBytes(Listing);
+  EXPECT_NE(std::string::npos, Seen.find("/dev/null")) << Seen;  // its standard input
+  EXPECT_EQ(std::string::npos, Seen.find(".saving")) << Seen;
+  EXPECT_FALSE(Lockable(Dir / FilesIn(Dir.Path())[0]));
+  Out.Commit();
+  EXPECT_EQ("new", ReadFileBytes(File));
+}
+
+// A file that the user may not write: the writers of exports refuse it, as
+// their open for writing did, and leave it whole; documents and settings
+// replace it (keeping its mode), as they always did.
+TEST(FileReplacer, AFileTheUserMayNotWrite) {
+  TempDir Dir;
+  const std::string File = Dir / "001_x_x_.xml";
+  WriteFileBytes(File, "old");
+  ASSERT_EQ(0, ::chmod(File.c_str(), 0444));
+  testenv::TFilePermissionsInForce AsAUser;
+  if (!AsAUser.Set()) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+  try {
+    TFileReplacer Out(File, {.RefuseReadOnly = true});
+    FAIL() << "no error";
+  } catch (const EInOutError& E) {
+    EXPECT_EQ("Unable to write file \"" + File + "\": " + SysErrorMessage(EACCES), E.Message());
+  }
+  EXPECT_EQ("old", ReadFileBytes(File));
+  EXPECT_EQ(std::vector<std::string>{"001_x_x_.xml"}, FilesIn(Dir.Path()));
+
+  ReplaceFile(File, "new");
+  EXPECT_EQ("new", ReadFileBytes(File));
+  EXPECT_EQ(0444u, ModeOf(File) & 07777);
+  ASSERT_EQ(0, ::chmod(File.c_str(), 0644));
+  {
+    TFileReplacer Out(File, {.RefuseReadOnly = true});
+    Out.Write("newer");
+    Out.Commit();
+  }
+  EXPECT_EQ("newer", ReadFileBytes(File));
 }
 
 }  // namespace

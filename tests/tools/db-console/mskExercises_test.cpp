@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "FilePermissions.h"
 #include "MaskelTestSupport.h"
 #include "keConvEncodingConvert.h"
 
@@ -56,6 +57,62 @@ TEST_F(TMaskelExercises, ExportRefusesALinkInPlaceOfAFile) {
                 "/001_x_x_.xml\": Too many levels of symbolic links\n",
             R.Output);
   EXPECT_EQ("keep", testenv::ReadFileBytes(Tmp / "outside.txt"));
+}
+
+// Captions as long as the column allows: the longest names are cut to the
+// 255 bytes a file name may have, and each is saved, new and over an older
+// file, with the rows around it.
+TEST_F(TMaskelExercises, ExportSavesTheLongestNames) {
+  std::string Letters114, Letters125;
+  for (int I = 0; I < 125; ++I) (I < 114 ? Letters114 : Letters125) += "Ж";
+  Letters125 = Letters114 + Letters125;
+  Exec("insert into Exercise (idExercise, Caption, XML) values (1, 'Перша', '<exercise>1</exercise>'), "
+       "(2, '" + Letters114 + "', '<exercise>2</exercise>'), (3, '" + Letters125 + "', '<exercise>3</exercise>'), "
+       "(4, 'Четверта', '<exercise>4</exercise>')");
+  // "003_x_x_x_" and ".xml" leave room for 120 of the 125 letters.
+  const std::vector<std::string> Names = {"001_x_x_x_Перша.xml", "002_x_x_x_" + Letters114 + ".xml",
+                                          "003_x_x_x_" + Letters125.substr(0, 240) + ".xml",
+                                          "004_x_x_x_Четверта.xml"};
+  ASSERT_EQ(254u, Names[2].size());
+  const std::string Out = Mkdir("out");
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    const TMaskelRun R = Run({"export_exercise", Out});
+    EXPECT_EQ(0, R.ExitCode) << R.Output;
+    EXPECT_EQ("", R.Output);
+    EXPECT_EQ(Names, FilesIn(Out));
+    for (std::size_t I = 0; I < Names.size(); ++I)
+      EXPECT_EQ(BOM + "<exercise>" + std::to_string(I + 1) + "</exercise>",
+                testenv::ReadFileBytes(Out + "/" + Names[I]));
+  }
+}
+
+// A file that the user may not write stops an export with the system's
+// reason, as it always did, and stays whole.
+TEST_F(TMaskelExercises, ExportRefusesAFileTheUserMayNotWrite) {
+  Exec("insert into Template (idTemplate, Value) values (1, 'new')");
+  Exec("insert into Result (LastName) values ('Коваль')");
+  const std::string Out = Mkdir("out");
+  const struct {
+    const char* Command;
+    std::string Path, File;
+  } Cases[] = {{"export_template", Out, Out + "/001_x_x_.xml"},
+               {"export_result", Out + "/results.tsv", Out + "/results.tsv"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Command);
+    testenv::WriteFileBytes(C.File, "old");
+    ASSERT_EQ(0, chmod(C.File.c_str(), 0444));
+    const std::vector<std::string> Before = FilesIn(Out);
+    TMaskelRun R;
+    {
+      testenv::TFilePermissionsInForce AsAUser;
+      if (!AsAUser.Set()) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+      R = Run({C.Command, C.Path});
+    }
+    EXPECT_EQ(1, R.ExitCode);
+    EXPECT_EQ("ERROR: EInOutError Unable to write file \"" + C.File + "\": Permission denied\n", R.Output);
+    EXPECT_EQ("old", testenv::ReadFileBytes(C.File));
+    EXPECT_EQ(Before, FilesIn(Out));
+  }
 }
 
 TEST_F(TMaskelExercises, TemplateImportTakesEveryFileAndServesAll) {

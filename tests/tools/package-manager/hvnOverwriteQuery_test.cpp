@@ -1,7 +1,9 @@
 // The overwrite question before a package installation: its answers.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -9,6 +11,7 @@
 #include "hvnExercises.h"
 #include "hvnOverwriteQuery.h"
 #include "ModalDriver.h"
+#include "vekApplication.h"
 
 namespace {
 
@@ -26,6 +29,19 @@ TEST(OverwriteQuery, TextsAndStartState) {
   EXPECT_TRUE(F.rbtnOverwrite->isChecked());
   EXPECT_TRUE(F.bbtnOk->isDefault());
   EXPECT_EQ(F.pnlButtons, F.findChild<QWidget*>("pnlButtons"));
+}
+
+// Qt's own OK and Cancel, which speak the programs' language once Qt's
+// translations are in, as every message box's buttons do.
+TEST(OverwriteQuery, ButtonsAreQtsOwn) {
+  if (!QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_uk.qm"))
+    GTEST_SKIP() << "Qt's translations are not installed (Debian package qttranslations5-l10n)";
+  QObject Translations;
+  ASSERT_TRUE(LoadQtTranslations(&Translations));
+  QWidget Owner;
+  TfrmOverwriteMode F(&Owner);
+  EXPECT_EQ("OK", F.bbtnOk->text().toStdString());
+  EXPECT_EQ("Скасувати", F.bbtnCancel->text().toStdString());
 }
 
 // Each way of closing the dialog, with the result and mode it gives.

@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "LindorTest.h"
+#include "vekApplication.h"
 #include "vekTypes.h"
 
 namespace {
@@ -118,6 +121,20 @@ TEST_F(SoldierEditTest, OkNeedsTheJobTitleTheRankTheModelAndAName) {
   EXPECT_FALSE(C.btnOK->isEnabled());
   C.cmbRank->setCurrentIndex(0);
   EXPECT_TRUE(C.btnOK->isEnabled());
+}
+
+// Qt's own OK and Cancel, which speak the programs' language once Qt's
+// translations are in, as every message box's buttons do.
+TEST_F(SoldierEditTest, ButtonsAreQtsOwn) {
+  if (!QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_uk.qm"))
+    GTEST_SKIP() << "Qt's translations are not installed (Debian package qttranslations5-l10n)";
+  QObject Translations;
+  ASSERT_TRUE(LoadQtTranslations(&Translations));
+  auto Main = NewForm();
+  TfrmSoldierEdit D(Main.get());
+  EXPECT_EQ("OK", D.btnOK->text().toStdString());
+  EXPECT_EQ("Скасувати", D.btnCancel->text().toStdString());
+  EXPECT_TRUE(D.btnOK->isDefault());
 }
 
 TEST_F(SoldierEditTest, WeaponTypeAndModelFollowEachOther) {
