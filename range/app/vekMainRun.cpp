@@ -80,6 +80,7 @@ void TfrmMain::ShowRelayOnDirections() {
   TVekGround& G = Ground();
   for (int32_t I = 0; I < SessionParams.DirectionsCount; ++I)
     G.SetDirectionName(I, I < R.Size ? FStaffList->GetItem(R.Start + I)->GetShortName() : std::string());
+  G.SetShooterDirections(R.Size);
   G.Invalidate();
 }
 

@@ -82,7 +82,7 @@ void TVekDispatcher::TakeLastAnswers() {
 }
 
 std::optional<int64_t> TVekDispatcher::TimeoutSeconds(const TVekExercise& E, const TVekTargetList& Targets) {
-  // Targets without an entry take no part.
+  // Only the targets that take part count.
   if (!VekSetHas(E.StopOn, esoTimeout) || E.Duration <= 0) return std::nullopt;
   return E.Duration + int64_t(Targets.MaxTravelTime(true));
 }
@@ -115,8 +115,9 @@ void TVekDispatcher::RunSchedule() {
     for (int32_t I = 0; I < Targets.Count(); ++I) {
       TVekTarget& T = *Targets.Items(I);
       const TVekExerciseTarget* E = T.ExerciseTarget();
-      // A placed target without an entry has no show time.
-      if (!T.Placed() || !E) continue;
+      // A placed target without an entry has no show time; one on a
+      // direction without a shooter is not shown.
+      if (!T.TakesPart()) continue;
       int64_t Due;  // milliseconds after the last command
       if (T.ShowCount() == 0)
         Due = std::max(E->Delay, 0) * int64_t(1000);
@@ -153,7 +154,7 @@ bool TVekDispatcher::CheckStopConditions() {
   {
     TVekTargetsLock L(FGround.Lock());
     const TVekTargetList& Targets = FGround.Targets();
-    // Targets without an entry take no part.
+    // Only the targets that take part count (TakesPart).
     const int32_t Travel = Targets.MaxTravelTime(true);
     const int64_t Elapsed = RunSeconds(*E);
     const TVekExerciseStopOnSet StopOn = E->StopOn;

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -32,13 +33,26 @@ class MainWindowRun : public TMainWindowTest {
     Form->show();
     ASSERT_TRUE(StepUntil([&] { return Ready(1) && Ready(2); }));
   }
-  // Prepares the range and starts the relay once the targets are down and clear.
-  void PrepareAndStart() {
+  // Prepares the range and starts the relay once the targets are down and
+  // clear; the targets of the directions with a shooter (devices Up) rise,
+  // the others stay down.
+  void PrepareAndStart(const std::vector<size_t>& Up = {0, 1}) {
     ASSERT_TRUE(EnabledAfterIdle(Form->actExercisePrepare));
     Form->actExercisePrepare->trigger();
     ASSERT_TRUE(StepUntil([&] { return EnabledAfterIdle(Form->actExerciseStart); }));
     Form->actExerciseStart->trigger();
-    ASSERT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 1 && Module->Device(1).Posture == 1; }));
+    ExpectRaised(Up);
+  }
+  void ExpectRaised(const std::vector<size_t>& Up) {
+    ASSERT_TRUE(StepUntil([&] {
+      for (size_t D : Up)
+        if (Module->Device(D).Posture != 1) return false;
+      return true;
+    }));
+    for (size_t D : {0u, 1u}) {
+      if (std::find(Up.begin(), Up.end(), D) != Up.end()) continue;
+      EXPECT_EQ(0, Module->Device(D).Posture) << D;
+    }
   }
   void Shoot(size_t Device, int Hits) {
     for (int I = 0; I < Hits; ++I) Module->Hit(Device, 1 + I % 5);
@@ -133,9 +147,9 @@ TEST_F(MainWindowRun, WholeSessionOfTwoRelays) {
   EXPECT_EQ("2", F.Ground().GetDirectionName(1));  // no shooter: the number
   EXPECT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 0 && Module->Device(1).Posture == 0; }));
 
-  // Second relay, one shooter on two directions: the hits on direction 2
-  // count for nobody, Ткач misses.
-  PrepareAndStart();
+  // Second relay, one shooter on two directions: direction 2 takes no part
+  // (its target stays down, and shots at it count for nobody), Ткач misses.
+  PrepareAndStart({0});
   Shoot(1, 2);
   ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 2; }));
   const std::vector<std::string> All = Results();
@@ -215,7 +229,7 @@ TEST_F(MainWindowRun, AServerLostDuringARelayLosesNoResult) {
   EXPECT_EQ((std::vector<std::string>{"0|Олег|Коваль|1|A|АК-74|стрілець|\"1:3,10\"|3|0|",
                                       "1|Марко|Шевчук|1|P|ПМ|стрілець|\"2:1,10\"|1|0|"}),
             Results());
-  ASSERT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 1 && Module->Device(1).Posture == 1; }));
+  ExpectRaised({0});
   ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 2; }));
   const std::vector<std::string> All = Results();
   ASSERT_EQ(3u, All.size());
