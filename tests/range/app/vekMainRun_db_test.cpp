@@ -261,6 +261,42 @@ TEST_F(MainWindowRun, AHitJustBeforeTheEndIsInTheResults) {
             Results());
 }
 
+// The end shows as soon as the stop conditions hold: the targets go down
+// at once, the countdown gives way to a note, and nothing can be stopped,
+// prepared, started or selected while the end waits for the last answers -
+// here for target 2, which fell silent, until its asks are over. Then the
+// rows are written; the window sends no lowering of its own (which would
+// wait for the poll window).
+TEST_F(MainWindowRun, TheEndShowsAtOnceWhileTheLastAnswersComeIn) {
+  StartRange();
+  TfrmMain& F = *Form;
+  PrepareAndStart();
+  Shoot(0, 2);
+  const int64_t Start =
+      static_cast<int64_t>(std::nearbyint((SessionParams.Exercise.StartTime() - TTestClock::Base) * MSecsPerDay));
+  ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() - Start >= 23500; }));
+  Module->ModifyDevice(1, [](radiosim::TSimDevice& D) { D.Silent = true; });
+  Module->ClearFrames();
+  ASSERT_TRUE(StepUntil([&] { return Radio->Count("44 FF") == 1; }));
+  ASSERT_TRUE(F.Dispatcher().ExerciseEnding());
+  EXPECT_EQ("вправу завершено, зчитуються влучання мішеней", QStr(F.lblExerciseCountdown->text()));
+  EXPECT_TRUE(F.lblExerciseCountdown->isVisibleTo(&F));
+  EXPECT_FALSE(F.tmrExerciseCountdown->isActive());
+  for (QAction* A : {F.actExerciseStop, F.actExercisePrepare, F.actExerciseStart, F.actExerciseSelect})
+    EXPECT_FALSE(EnabledAfterIdle(A)) << QStr(A->objectName());
+  EXPECT_TRUE(F.Ground().ReadOnly);
+  EXPECT_TRUE(Results().empty());
+
+  ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 1; }));
+  EXPECT_EQ((std::vector<std::string>{"0|Олег|Коваль|1|A|АК-74|стрілець|\"1:2,10\"|2|0|",
+                                      "1|Марко|Шевчук|1|P|ПМ|стрілець||0|0|"}),
+            Results());
+  EXPECT_FALSE(F.lblExerciseCountdown->isVisibleTo(&F));
+  EXPECT_EQ(1u, Radio->Count("44 FF"));
+  EXPECT_EQ(static_cast<size_t>(VekEndAsks), Radio->Count("50 02"));
+  EXPECT_TRUE(Prompter.Prompts.empty()) << Prompter.Prompts.front().Text;
+}
+
 // Without the radio module the commands of preparing cannot be sent: the
 // operator is told.
 TEST_F(MainWindowRun, PreparingWithoutTheRadioReportsTheCommandNotCarriedOut) {
