@@ -9,7 +9,6 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -247,8 +246,7 @@ TEST_F(MainWindowRun, AHitJustBeforeTheEndIsInTheResults) {
   StartRange();
   TfrmMain& F = *Form;
   PrepareAndStart();
-  const int64_t Start =
-      static_cast<int64_t>(std::nearbyint((SessionParams.Exercise.StartTime() - TTestClock::Base) * MSecsPerDay));
+  const int64_t Start = TTestClock::MsOf(SessionParams.Exercise.StartTime());
   ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() - Start >= 24000; }));
   ASSERT_TRUE(SessionParams.Exercise.Active());
   F.tmrExerciseCountdownTimer();
@@ -272,8 +270,7 @@ TEST_F(MainWindowRun, TheEndShowsAtOnceWhileTheLastAnswersComeIn) {
   TfrmMain& F = *Form;
   PrepareAndStart();
   Shoot(0, 2);
-  const int64_t Start =
-      static_cast<int64_t>(std::nearbyint((SessionParams.Exercise.StartTime() - TTestClock::Base) * MSecsPerDay));
+  const int64_t Start = TTestClock::MsOf(SessionParams.Exercise.StartTime());
   ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() - Start >= 23500; }));
   Module->ModifyDevice(1, [](radiosim::TSimDevice& D) { D.Silent = true; });
   Module->ClearFrames();

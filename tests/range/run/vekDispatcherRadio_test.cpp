@@ -42,8 +42,6 @@ class DispatcherRadio : public ::testing::Test, protected TRadioRange {
     D->Start();
   }
   TVekTarget* Target(uint8_t Number) { return Ground.FindTargetByAddress(Number); }
-  // Milliseconds of the test clock at T.
-  static int64_t MsOf(TDateTime T) { return std::llround((T - TTestClock::Base) * MSecsPerDay); }
   // An entry up from its first show until it is lowered, never down on hit.
   void AddStayingEntry() { Exercise.Targets.AddTarget(ttTarget, 100, 0, 0, 0, 0, 1, false, 0, irhrAuto); }
   // The dispatcher's targets' hits when the end is reported, by number.
@@ -156,7 +154,7 @@ TEST_F(DispatcherRadio, ExerciseRunsOnScheduleAndEndsOnItsConditions) {
   ASSERT_TRUE(WaitUntil([&] { return D->ExerciseRunning(); }));
   const int64_t Start = TTestClock::Ms();
   // Show and poll times as the dispatcher took them.
-  auto Rel = [&](TDateTime T) { return static_cast<int64_t>(std::nearbyint((T - TTestClock::Base) * MSecsPerDay)) - Start; };
+  auto Rel = [&](TDateTime T) { return TTestClock::MsOf(T) - Start; };
   std::map<uint8_t, std::vector<int64_t>> Shows;
   std::vector<int64_t> PollsAt;
   std::map<uint8_t, int32_t> Seen;
@@ -211,7 +209,7 @@ TEST_F(DispatcherRadio, FiftyTargetsAreEachShownOnTime) {
   Ground.RequestScheduleReset();
   D->StartExercise();
   ASSERT_TRUE(StepUntil([&] { return Ends == 1; }, 250, 60000));
-  const int64_t Start = std::llround((Exercise.StartTime() - TTestClock::Base) * MSecsPerDay);
+  const int64_t Start = TTestClock::MsOf(Exercise.StartTime());
   std::map<uint8_t, std::vector<int64_t>> Shown;
   int64_t LastPoll = -1, FirstAnswerPoll = -1;
   for (const radiosim::TSimFrame& F : Module.Frames()) {
@@ -273,7 +271,7 @@ TEST_F(DispatcherRadio, AtAFullRangeTheEndLowersOnTimeAndKnowsEveryHit) {
     Ground.RequestScheduleReset();
     D->StartExercise();
     ASSERT_TRUE(WaitUntil([&] { return D->ExerciseRunning(); }));
-    const int64_t Due = MsOf(Exercise.StartTime()) + (Duration + 5) * 1000 - 500;
+    const int64_t Due = TTestClock::MsOf(Exercise.StartTime()) + (Duration + 5) * 1000 - 500;
     ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() >= Due - 1500; }, 500));
     for (size_t I = 0; I < Count; ++I) {
       ASSERT_EQ(Module.Device(I).Posture, 1) << I;
@@ -319,7 +317,7 @@ TEST_F(DispatcherRadio, AllHitInsideAPollWindowKeepsAHitAfterAnAnswer) {
   Module.Hit(0, 2);
   Module.Hit(2, 1);
   ASSERT_TRUE(StepUntil([&] { return Ends == 1; }, 100));
-  EXPECT_LT(MsOf(TTestClock::Now()) - MsOf(D->LastPollTime()), D->PollPeriod()) << "inside the window";
+  EXPECT_LT(TTestClock::Ms() - TTestClock::MsOf(D->LastPollTime()), D->PollPeriod()) << "inside the window";
   EXPECT_EQ(EndHits, (std::map<uint8_t, int32_t>{{1, 2}, {2, 1}, {3, 1}}));
   // The lowering first, then each one asked.
   const std::vector<std::string> M = Module.Messages();
@@ -343,7 +341,7 @@ TEST_F(DispatcherRadio, ASilentTargetHoldsTheEndOnlyForItsAsks) {
   Ground.RequestScheduleReset();
   D->StartExercise();
   ASSERT_TRUE(WaitUntil([&] { return D->ExerciseRunning(); }));
-  const int64_t Due = MsOf(Exercise.StartTime()) + 9500;
+  const int64_t Due = TTestClock::MsOf(Exercise.StartTime()) + 9500;
   ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() >= Due - 1000; }, 100));
   Module.ModifyDevice(Mute, [](radiosim::TSimDevice& Dev) { Dev.Silent = true; });
   Module.ClearFrames();
