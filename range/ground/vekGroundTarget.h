@@ -140,7 +140,7 @@ class TVekTarget {
   [[nodiscard]] int32_t Line() const { return FLine; }
   [[nodiscard]] bool Placed() const { return FPlaced; }
   // Placed on a direction that has a shooter, with an exercise entry: the
-  // target plays its entry in a run, and the run's end waits for it.
+  // target plays its entry in a run, and the stop conditions count it.
   [[nodiscard]] bool TakesPart() const {
     return FPlaced && FExerciseTarget && FGround.DirectionInPlay(FDirection);
   }

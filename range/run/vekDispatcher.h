@@ -54,7 +54,7 @@ inline constexpr int64_t VekPollPeriodBase = 360;
 // exercise start wakes the thread earlier).
 inline constexpr int32_t VekBusyTurnMs = 10;
 inline constexpr int32_t VekIdleTurnMs = 250;
-// The end of a run asks each target that took part for its state, up to
+// The end of a run asks each target whose hits count for its state, up to
 // this many times; it asks again those still silent once the asks are out
 // and no awaited answer has come for VekEndAnswerMs. The real time the
 // end waits at most, whatever the clock does.
@@ -213,8 +213,9 @@ class TVekDispatcher final : public TDaxThread {
   void ExerciseWork();
   // The end of a run by its conditions, over the turns that follow: every
   // target goes down at once (a broadcast that waits for no poll window),
-  // every connected target that took part is asked for its state (also
-  // while a poll window is open) and the main thread shows the end; no poll
+  // every connected target placed on a direction with a shooter is asked
+  // for its state (also while a poll window is open) and the main thread
+  // shows the end; no poll
   // goes out until each one asked has answered after it was asked, so that
   // every hit counted before the lowering is known (see VekEndAsks for the
   // bounds); then the end is reported.

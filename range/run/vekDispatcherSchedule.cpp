@@ -75,11 +75,15 @@ void TVekDispatcher::BeginEnd() {
   // What came before the asks tells nothing of the run's last moments.
   ReceiveAll();
   {
+    // Every target whose hits count for a shooter: placed on a direction
+    // that has one (with an exercise entry or without).
     TVekTargetsLock L(FGround.Lock());
     FAwaited.clear();
     const TVekTargetList& Targets = FGround.Targets();
-    for (int32_t I = 0; I < Targets.Count(); ++I)
-      if (Targets.Items(I)->TakesPart() && Targets.Items(I)->IsConnected()) FAwaited.insert(Targets.Items(I)->Id());
+    for (int32_t I = 0; I < Targets.Count(); ++I) {
+      const TVekTarget& T = *Targets.Items(I);
+      if (T.Placed() && T.IsConnected() && FGround.DirectionInPlay(T.Direction())) FAwaited.insert(T.Id());
+    }
   }
   FEndAsks = 0;
   FEndBound = std::chrono::steady_clock::now() + std::chrono::milliseconds(VekEndBoundMs);
