@@ -8,12 +8,16 @@
 //  - a 30 s exercise with shows every second (254 targets, then 10): the
 //    delay from each show's due time to its frame reaching the module, the
 //    raises that came after the run's end, and how long the end took to be
-//    reported and the lowering after it to leave;
+//    reported and the lowering to leave;
 //  - two runs of 10 targets with hits in the last two seconds before the
 //    end: the hits the simulator counted against those the program has when
-//    the run's end is reported (what its results are made of).
+//    the run's end is reported (what its results are made of);
+//  - runs of 8 s and 30 s at 254 targets (and of 30 s at 10) whose devices
+//    answer the poll in time slots, with hits until the end: the hits lost
+//    at the end, and the lowering's delay after the due end.
 // At the end the figures are printed beside those measured on the code base
-// before the send queue stopped waiting for the receive side.
+// before the send queue stopped waiting for the receive side (the run ends:
+// before the end lowered the targets itself and asked each for its state).
 #include <benchmark/benchmark.h>
 
 #include <pthread.h>
@@ -29,7 +33,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "RadioSim.h"
@@ -279,10 +286,7 @@ TRunFigures PlayRun(TRange& R) {
   R.Exercise.Duration = 30;
   R.Exercise.StopOn = VekSetOf(esoTimeout);
   int64_t EndAt = -1;
-  R.Dispatcher->OnExerciseEnd = [&](TVekDispatcher& D) {
-    EndAt = radiosim::SteadyMs();
-    (void)D.LowerTargets(nullptr);
-  };
+  R.Dispatcher->OnExerciseEnd = [&](TVekDispatcher&) { EndAt = radiosim::SteadyMs(); };
   const size_t From = R.Module->Frames().size();
   R.Ground->RequestScheduleReset();
   R.Dispatcher->StartExercise();
@@ -321,6 +325,127 @@ TRunFigures PlayRun(TRange& R) {
   std::sort(Fig.Delays.begin(), Fig.Delays.end());
   return Fig;
 }
+
+// A run of 254 (or 10) targets that are all up from its start (no down on hit)
+// over Duration seconds and the travel time, on a module whose devices
+// answer the broadcast poll in slots of 60 ms (the poll period, 15.6 s,
+// is what their slots take). A poll goes out just before the start, so a
+// short run ends while that poll's window is still open. Hits are given
+// round the targets all through the run, and until the end is reported
+// (it is due when the rounded run seconds reach the time-out). Measured: the hits the
+// devices counted before the lowering against those the program has when
+// the end is reported (what the Result rows are made of), the lowering's
+// delay after the due end, and the end's report after it.
+struct TEndFigures {
+  int Counted = -1;        // hits the devices counted
+  int Known = -1;          // hits the program had when the end was reported
+  int64_t LowerMs = -1;    // from the due end to the lowering at the module
+  int64_t ReportMs = -1;   // from the due end to the end's report
+  int Late = 0;            // hits counted after the due end
+};
+
+TEndFigures PlayRunEnd(TRange& R, int32_t Duration) {
+  TEndFigures Fig;
+  R.Module->SetAnswerSlot(60);
+  struct TSlotOff {
+    TRange& R;
+    ~TSlotOff() { R.Module->SetAnswerSlot(0); }
+  } SlotOff{R};
+  (void)R.Dispatcher->ResetTargets(nullptr, true);
+  if (!R.Serve([&] { return R.AllDown(); }, 60000)) return Fig;
+  // Every entry shown at the start and up until it is lowered; as it was
+  // afterwards.
+  struct TEntries {
+    TVekExerciseTargetList& List;
+    std::vector<std::pair<int32_t, int32_t>> Saved;
+    explicit TEntries(TVekExerciseTargetList& L) : List(L) {
+      for (int32_t I = 0; I < List.Count(); ++I) {
+        TVekExerciseTarget* E = List.GetItem(I);
+        Saved.emplace_back(E->Delay, E->Duration);
+        E->Delay = E->Duration = 0;
+      }
+    }
+    ~TEntries() {
+      for (int32_t I = 0; I < List.Count(); ++I)
+        std::tie(List.GetItem(I)->Delay, List.GetItem(I)->Duration) = Saved[static_cast<size_t>(I)];
+    }
+  } Entries(R.Exercise.Targets);
+  R.Exercise.Duration = Duration;
+  R.Exercise.StopOn = VekSetOf(esoTimeout);
+  int64_t EndAt = -1;
+  R.Dispatcher->OnExerciseEnd = [&](TVekDispatcher&) {
+    EndAt = radiosim::SteadyMs();
+    TVekTargetsLock L(R.Ground->Lock());
+    Fig.Known = 0;
+    for (int32_t I = 0; I < R.Ground->Targets().Count(); ++I) Fig.Known += R.Ground->Targets().Items(I)->TotalHits();
+  };
+  // The poll just before the start.
+  const TDateTime Polled = R.Dispatcher->LastPollTime();
+  OffsetMs += R.Dispatcher->PollPeriod();
+  R.Dispatcher->Wake();
+  if (!R.Serve([&] { return R.Dispatcher->LastPollTime() != Polled; }, 10000)) return Fig;
+  const size_t From = R.Module->Frames().size();
+  const TDateTime Before = R.Exercise.StartTime();
+  R.Ground->RequestScheduleReset();
+  R.Dispatcher->StartExercise();
+  if (!R.Serve([&] { return R.Exercise.StartTime() != Before; }, 10000)) return Fig;
+  const int64_t Start = SteadyOf(R.Exercise.StartTime());
+  const std::optional<int64_t> Left = R.Dispatcher->TimeoutSecondsLeft();
+  if (!Left) return Fig;
+  const int64_t DueEnd = Start + (*Left + (SteadyOf(Now()) - Start + 500) / 1000) * 1000 - 500;
+  // A hit every 20 ms from 2 s on, until the end is reported (at most a
+  // second after it is due); a hit on a target that is no longer up counts
+  // for nothing.
+  const int64_t FirstHit = Start + 2000, LastHit = DueEnd + 1000;
+  int Hits = 0;
+  R.Serve(
+      [&] {
+        for (int64_t T = radiosim::SteadyMs(); EndAt < 0 && FirstHit + Hits * 20 <= std::min(T, LastHit); ++Hits) {
+          const auto Index = static_cast<size_t>(Hits % R.Count);
+          const uint8_t Posture = R.Module->Device(Index).Posture;
+          R.Module->Hit(Index, 1 + Hits % 5);
+          if (T > DueEnd && (Posture == 1 || Posture == 3)) ++Fig.Late;
+        }
+        return EndAt >= 0;
+      },
+      120000);
+  R.Dispatcher->OnExerciseEnd = nullptr;
+  if (EndAt < 0) return Fig;
+  if (!R.Serve([&] { return !R.Sent(From, 'D').empty(); }, 60000)) return Fig;
+  const std::vector<radiosim::TSimFrame> Lowered = R.Sent(From, 'D');
+  Fig.Counted = 0;
+  for (int I = 0; I < R.Count; ++I)
+    for (uint8_t H : R.Module->Device(static_cast<size_t>(I)).ZoneHits) Fig.Counted += H;
+  Fig.LowerMs = Lowered.front().At - DueEnd;
+  Fig.ReportMs = EndAt - DueEnd;
+  R.Serve([&] { return R.AllDown(); }, 60000);
+  return Fig;
+}
+
+// Arguments: the range (254 or 10 targets) and the exercise's duration.
+void BM_RunEnd(benchmark::State& State) {
+  TRange& R = Range(State.range(0) == 254 ? Range254 : Range10);
+  const auto Duration = static_cast<int32_t>(State.range(1));
+  TEndFigures Fig;
+  for (auto _ : State) {
+    Fig = PlayRunEnd(R, Duration);
+    if (Fig.Counted < 0) {
+      State.SkipWithError("the run did not complete");
+      return;
+    }
+    State.SetIterationTime(static_cast<double>(std::max<int64_t>(Fig.ReportMs, 0)) / 1000.0);
+  }
+  State.counters["hits_counted"] = Fig.Counted;
+  State.counters["hits_lost"] = Fig.Counted - Fig.Known;
+  State.counters["hits_after_due_end"] = Fig.Late;
+  State.counters["lower_after_due_ms"] = static_cast<double>(Fig.LowerMs);
+  State.counters["end_after_due_ms"] = static_cast<double>(Fig.ReportMs);
+  Figures["end_" + std::to_string(R.Count) + "_" + std::to_string(Duration)] =
+      Fmt("%.0f hits", Fig.Counted) + Fmt(", %.0f lost", Fig.Counted - Fig.Known) + Fmt(", %.0f late", Fig.Late) +
+      Fmt("; lowering %+.0f ms", static_cast<double>(Fig.LowerMs)) +
+      Fmt(", end %+.0f ms", static_cast<double>(Fig.ReportMs));
+}
+BENCHMARK(BM_RunEnd)->Args({254, 8})->Args({254, 30})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ShowDelay(benchmark::State& State) {
   TRange& R = Range(State.range(0) == 254 ? Range254 : Range10);
@@ -368,11 +493,10 @@ void BM_HitsAtRunEnd(benchmark::State& State) {
       R.Exercise.Duration = 10;
       R.Exercise.StopOn = VekSetOf(esoTimeout);
       bool Ended = false;
-      R.Dispatcher->OnExerciseEnd = [&](TVekDispatcher& D) {
+      R.Dispatcher->OnExerciseEnd = [&](TVekDispatcher&) {
         Ended = true;
         TVekTargetsLock L(R.Ground->Lock());
         for (int32_t I = 0; I < R.Ground->Targets().Count(); ++I) Counted += R.Ground->Targets().Items(I)->TotalHits();
-        (void)D.LowerTargets(nullptr);
       };
       const TDateTime Before = R.Exercise.StartTime();
       R.Ground->RequestScheduleReset();
@@ -409,6 +533,7 @@ void BM_HitsAtRunEnd(benchmark::State& State) {
   Figures["hits"] = Fmt("%.0f given", Given) + Fmt(", %.0f counted", Counted);
 }
 BENCHMARK(BM_HitsAtRunEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RunEnd)->Args({10, 30})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -430,11 +555,16 @@ int main(int argc, char** argv) {
       {"shows_254", "show due -> wire, 254 targets", "median 16.0 s, worst 30.6 s, 42 raises after the end"},
       {"shows_10", "show due -> wire, 10 targets", "median 212 ms, worst 540 ms"},
       {"hits", "hits in the last 2 s of a run", "19 given, 15 stored"},
+      // Hits the devices counted, lost by the program, counted after the due
+      // end; the lowering at the devices and the end's report after it.
+      {"end_254_8", "end of 8 s (13 s run), 254 targets", "576 hits, 293 lost, 51 late; lowering +3106 ms, end +2743 ms"},
+      {"end_254_30", "end of 30 s (35 s run), 254 targets", "1640 hits, 8 lost, 15 late; lowering +281 ms, end +280 ms"},
+      {"end_10_30", "end of 30 s (35 s run), 10 targets", "1626 hits, 0 lost, 1 late; lowering +12 ms, end +11 ms"},
   };
-  std::printf("\n%-36s | %-52s | %s\n", "what", "before", "this build");
+  std::printf("\n%-36s | %-60s | %s\n", "what", "before", "this build");
   for (const auto& Row : Table) {
     auto It = Figures.find(Row.Key);
-    if (It != Figures.end()) std::printf("%-36s | %-52s | %s\n", Row.What, Row.Before, It->second.c_str());
+    if (It != Figures.end()) std::printf("%-36s | %-60s | %s\n", Row.What, Row.Before, It->second.c_str());
   }
   return 0;
 }

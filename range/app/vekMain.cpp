@@ -388,6 +388,8 @@ void TfrmMain::CreateDispatcher(const TGearFactory& GearFactory) {
   TDaxCustomGear& Gear = FDispatcher->Gear();
   Gear.SetOnChange([this](TDaxCustomGear&) { GearChanged(); });
   FHooks.emplace_back([&Gear] { Gear.SetOnChange(nullptr); });
+  FHooks.push_back(HookEvent(FDispatcher->OnExerciseEnding,
+                             [this](TVekDispatcher&) { RunAction([this] { ExerciseEnding(); }); }));
   FHooks.push_back(HookEvent(FDispatcher->OnExerciseEnd,
                              [this](TVekDispatcher&) { RunAction([this] { ExerciseFinished(); }); }));
   FHooks.push_back(HookEvent(FDispatcher->OnOperatorStop,
@@ -465,7 +467,10 @@ void TfrmMain::FormDestroy() {
 
 TVekGround& TfrmMain::Ground() { return GroundWidget->Ground(); }
 
-bool TfrmMain::ExerciseActive() const { return SessionParams.Exercise.Active(); }
+// Also while the end of a run takes its targets' last answers.
+bool TfrmMain::ExerciseActive() const {
+  return SessionParams.Exercise.Active() || (FDispatcher && FDispatcher->ExerciseEnding());
+}
 
 bool TfrmMain::ExpertMode() const { return SessionParams.ExpertMode; }
 
@@ -559,10 +564,11 @@ void TfrmMain::AppIdle() {
       throw;
     }
     G.UnlockTargets();
+    // Nothing begins while a run's end is being taken.
     const bool Active = ExerciseActive();
-    actExercisePrepare->setEnabled(R.PrepareEnabled);
-    actExerciseStart->setEnabled(R.StartEnabled);
-    actExerciseStop->setEnabled(Active);
+    actExercisePrepare->setEnabled(R.PrepareEnabled && !Active);
+    actExerciseStart->setEnabled(R.StartEnabled && !Active);
+    actExerciseStop->setEnabled(SessionParams.Exercise.Active());
     actExerciseSelect->setEnabled(!Active);
   }
   actGearSettingsUpdate();

@@ -173,6 +173,9 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   void actExerciseStartExecute();
   void actExerciseStopExecute();
   void tmrExerciseCountdownTimer();
+  // The stop conditions have ended the run: the countdown gives way to a
+  // note that the targets' last answers are coming in.
+  void ExerciseEnding();
   void ExerciseFinished();
   void ExerciseStopped();
   void ShowRelayOnDirections();

@@ -80,6 +80,7 @@ void TfrmMain::ShowRelayOnDirections() {
   TVekGround& G = Ground();
   for (int32_t I = 0; I < SessionParams.DirectionsCount; ++I)
     G.SetDirectionName(I, I < R.Size ? FStaffList->GetItem(R.Start + I)->GetShortName() : std::string());
+  G.SetShooterDirections(R.Size);
   G.Invalidate();
 }
 
@@ -115,6 +116,8 @@ void ReportCommand(bool Done) {
   if (!Done) ShowError("Команда не виконана", "ПОМИЛКА");
 }
 
+// The end of a run while the targets' last answers come in.
+constexpr const char* SLastAnswers = "вправу завершено, зчитуються влучання мішеней";
 // The relay's results could not be stored at its end.
 constexpr const char* SResultsNotStored =
     "Не вдалося записати результати зміни в базу даних.\n"
@@ -178,6 +181,11 @@ void TfrmMain::ExerciseStopped() {
   Ground().ReadOnly = false;
   FResultModel->Refresh();
   ReportCommand(Lowered);
+}
+
+void TfrmMain::ExerciseEnding() {
+  tmrExerciseCountdown->stop();
+  lblExerciseCountdown->setText(QString::fromStdString(SLastAnswers));
 }
 
 void TfrmMain::tmrExerciseCountdownTimer() {
@@ -314,7 +322,8 @@ void TfrmMain::ExerciseFinished() {
   if (FStaffList->AllCompleted()) FCompletionUnsaved = true;
   std::string Error;
   const bool Stored = TryStoreUnsavedResults(Error);
-  const bool Lowered = FDispatcher->LowerTargets(nullptr);
+  // The dispatcher lowered the targets when the run's end was reached.
+  const bool Lowered = FDispatcher->EndLowered();
   ++FCurrentRelay;
   ShowRelayOnDirections();
   Ground().ReadOnly = false;

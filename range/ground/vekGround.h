@@ -110,6 +110,16 @@ class TVekGround : public TVekTargetHost {
   [[nodiscard]] std::string GetDirectionName(int32_t Index) const;
   // Ignored outside the directions; no repaint of its own.
   void SetDirectionName(int32_t Index, const std::string& Name);
+  // The current relay has shooters on the directions 1 to Count: a target
+  // on another direction counts for nobody (it is not shown in a run, the
+  // stop conditions pass it by, and the share of a line leaves it out). A
+  // relay without shooters (Count 0 or less, as at first) leaves every
+  // direction in play. No repaint of its own.
+  void SetShooterDirections(int32_t Count) { FShooterDirections.store(Count); }
+  [[nodiscard]] bool DirectionInPlay(int32_t Direction) const override {
+    const int32_t N = FShooterDirections.load();
+    return N <= 0 || (Direction >= 1 && Direction <= N);
+  }
   [[nodiscard]] TVekExercise* Exercise() const { return FExercise; }
   [[nodiscard]] int32_t VMargin() const { return FVMargin; }
   [[nodiscard]] int32_t HMargin() const { return FHMargin; }
@@ -481,6 +491,7 @@ class TVekGround : public TVekTargetHost {
   bool FHoldPlaces = false;
   TVekGroundColors FColors;
   std::atomic<bool> FSchedulePending{false};
+  std::atomic<int32_t> FShooterDirections{0};
   std::atomic<int32_t> FUpdateCount{0};
   bool FFocusPending = false, FStatePending = false, FOptionsPending = false;
   std::atomic<bool> FDeferredRepaint{false}, FDeferredState{false}, FDeferredFocus{false};

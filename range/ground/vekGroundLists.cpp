@@ -166,7 +166,7 @@ template <class F>
 void TVekCustomTargetList::ForEach(bool PlacedOnly, bool ExerciseOnly, F&& Visit) const {
   for (int32_t I = 0; I < Count(); ++I) {
     const TVekTarget& T = *Items(I);
-    if ((PlacedOnly && !T.Placed()) || (ExerciseOnly && !T.ExerciseTarget())) continue;
+    if ((PlacedOnly && !T.Placed()) || (ExerciseOnly && !T.TakesPart())) continue;
     if (!Visit(T)) return;
   }
 }

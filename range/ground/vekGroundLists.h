@@ -91,8 +91,8 @@ class TVekCustomTargetList : public TCustomSortedList {
   [[nodiscard]] TRect BoundsRect() const;
   [[nodiscard]] TRect SelectedBoundsRect() const;
   [[nodiscard]] int32_t PlacedCount() const;
-  // The largest travel time among placed targets (those with an exercise
-  // entry when ExerciseOnly); 0 when none.
+  // The largest travel time among placed targets (those that take part in
+  // a run when ExerciseOnly); 0 when none.
   [[nodiscard]] int32_t MaxTravelTime(bool ExerciseOnly = false) const;
 
   // --- Filtered copies: Dest is cleared, then gets every matching target
@@ -114,7 +114,8 @@ class TVekCustomTargetList : public TCustomSortedList {
   void ClearHitsAll();
 
   // --- Queries. PlacedOnly skips targets that are not placed; ExerciseOnly
-  // skips targets without an exercise entry.
+  // skips targets that take no part in a run (TakesPart: without an
+  // exercise entry, or on a direction without a shooter).
   // Targets and swivels considered: at least one, and all down.
   [[nodiscard]] bool AllTargetsDown(bool PlacedOnly, bool ExerciseOnly = false) const;
   // At least one considered, and every one has hits.
@@ -124,7 +125,7 @@ class TVekCustomTargetList : public TCustomSortedList {
   // A considered car is moving.
   [[nodiscard]] bool AnyCarMoving(bool PlacedOnly, bool ExerciseOnly = false) const;
   // At least one considered, and each has made the shows of its exercise
-  // entry. A target without an entry is not considered.
+  // entry. A target that takes no part is not considered.
   [[nodiscard]] bool AllShowsDone(bool PlacedOnly) const;
 
   // Applies once to every target held at the start, from the last to the

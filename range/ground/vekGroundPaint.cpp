@@ -71,11 +71,11 @@ void TVekGround::Paint(TVekCanvas& C) {
     C.TextOut(F.Right + PW + 4, TextY, Distance);
 
     // The share of the line's placed targets that have hits, small and grey
-    // above the distances.
+    // above the distances; a direction without a shooter counts for nobody.
     int32_t Count = 0, Hit = 0;
     for (int32_t I = 0; I < FTargets->Count(); ++I) {
       const TVekTarget& T = *FTargets->Items(I);
-      if (!T.Placed() || T.Line() != Metres) continue;
+      if (!T.Placed() || T.Line() != Metres || !DirectionInPlay(T.Direction())) continue;
       ++Count;
       Hit += T.ZoneHitsSum() > 0;
     }

@@ -83,6 +83,9 @@ class TVekTargetHost {
   // laying its targets out anew on a new size).
   [[nodiscard]] virtual bool HoldsPlaces() const { return false; }
   [[nodiscard]] virtual int32_t GetDirectionsCount() const = 0;
+  // Whether the direction has a shooter in the current relay (by default
+  // every one has).
+  [[nodiscard]] virtual bool DirectionInPlay(int32_t /*Direction*/) const { return true; }
   // Targets on the view whose purpose is tpOnCar.
   [[nodiscard]] virtual int32_t CountOnCarTargets() = 0;
   [[nodiscard]] virtual int32_t GetPlatformFrameWidth() const = 0;
@@ -136,6 +139,11 @@ class TVekTarget {
   [[nodiscard]] int32_t Direction() const { return FDirection; }
   [[nodiscard]] int32_t Line() const { return FLine; }
   [[nodiscard]] bool Placed() const { return FPlaced; }
+  // Placed on a direction that has a shooter, with an exercise entry: the
+  // target plays its entry in a run, and the stop conditions count it.
+  [[nodiscard]] bool TakesPart() const {
+    return FPlaced && FExerciseTarget && FGround.DirectionInPlay(FDirection);
+  }
   [[nodiscard]] bool Selected() const { return FSelected; }
   [[nodiscard]] bool Destroying() const { return FDestroying; }
   [[nodiscard]] TVekTargetPosture Posture() const { return FPosture; }

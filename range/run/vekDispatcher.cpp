@@ -197,6 +197,8 @@ bool TVekDispatcher::CheckGear() {
 void TVekDispatcher::Turn() {
   if (!CheckGear()) {
     if (FGround.HasConnectedTargets()) Synchronize([this] { FGround.MarkAllDisconnected(); });
+    // A run's end waits for the link only as long as for its answers.
+    if (FExerciseEnding.load() && std::chrono::steady_clock::now() >= FEndBound) ReportEnd();
     Pause(250);
     return;
   }
@@ -204,6 +206,8 @@ void TVekDispatcher::Turn() {
   ExerciseWork();
   Poll();
   ReceiveAll();
+  // The end of a run has its last answers, or waits for them no longer.
+  if (FExerciseEnding.load() && LastAnswersIn()) ReportEnd();
   // Commands of other threads changed targets: the main thread shows it.
   if (FGround.HasDeferredChanges()) Synchronize([this] { FGround.DeliverDeferred(); });
   IdleWait();
@@ -418,8 +422,10 @@ bool TVekDispatcher::RaiseTargets(TVekCustomTargetList* List, uint16_t Duration,
   });
 }
 
-bool TVekDispatcher::LowerTargets(TVekCustomTargetList* List) {
-  return ListCommand(List, true, [&](const std::vector<TVekTarget*>& Live) {
+bool TVekDispatcher::LowerTargets(TVekCustomTargetList* List) { return LowerTargetsWith(List, true); }
+
+bool TVekDispatcher::LowerTargetsWith(TVekCustomTargetList* List, bool Wait) {
+  return ListCommand(List, Wait, [&](const std::vector<TVekTarget*>& Live) {
     if (!List) {
       const bool Sent = FGear->LowerTarget(255) | FGear->LowerPlatformTargets(255, 0xFFFF);
       if (Sent) {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,13 @@ inline constexpr int64_t VekPollPeriodBase = 360;
 // exercise start wakes the thread earlier).
 inline constexpr int32_t VekBusyTurnMs = 10;
 inline constexpr int32_t VekIdleTurnMs = 250;
+// The end of a run asks each target whose hits count for its state, up to
+// this many times; it asks again those still silent once the asks are out
+// and no awaited answer has come for VekEndAnswerMs. The real time the
+// end waits at most, whatever the clock does.
+inline constexpr int32_t VekEndAsks = 3;
+inline constexpr int64_t VekEndAnswerMs = 500;
+inline constexpr int64_t VekEndBoundMs = 20000;
 
 class TVekDispatcher final : public TDaxThread {
  public:
@@ -74,7 +82,14 @@ class TVekDispatcher final : public TDaxThread {
   [[nodiscard]] TDateTime LastPollTime() const { return FLastPollTime.load(); }
   [[nodiscard]] bool PollAllowed() const { return FPollAllowed.load(); }
   [[nodiscard]] int32_t BusyCount() const { return FBusyCount.load(); }
+  // From the run's start until its end has been reported (the end by the
+  // stop conditions takes the targets' last answers first).
   [[nodiscard]] bool ExerciseRunning() const { return FExerciseRunning.load(); }
+  // The run's end by its stop conditions has been reached and its last
+  // answers are being taken (OnExerciseEnd follows).
+  [[nodiscard]] bool ExerciseEnding() const { return FExerciseEnding.load(); }
+  // Whether the lowering of the last run's end by its conditions was sent.
+  [[nodiscard]] bool EndLowered() const { return FEndLowered.load(); }
   [[nodiscard]] bool OperatorStop() const { return FOperatorStop.load(); }
   // Turns of the loop completed so far.
   [[nodiscard]] int64_t Turns() const { return FTurns.load(); }
@@ -85,7 +100,10 @@ class TVekDispatcher final : public TDaxThread {
   void Wake();
 
   // Raised on the main thread when a run ends by its stop conditions, or by
-  // the operator.
+  // the operator. At an end by the conditions OnExerciseEnding comes first,
+  // as soon as they hold: the targets have been told to go down, and the
+  // dispatcher takes their last answers before it raises OnExerciseEnd.
+  TVekDispatcherEvent OnExerciseEnding;
   TVekDispatcherEvent OnExerciseEnd;
   TVekDispatcherEvent OnOperatorStop;
 
@@ -199,12 +217,22 @@ class TVekDispatcher final : public TDaxThread {
   // The link is up (up to 4 looks, 50 ms apart).
   bool CheckGear();
   void ExerciseWork();
-  // The run has ended by its conditions: before its end is reported, the
-  // answers on their way are taken in and every placed target answers once
-  // more (the answers of an open poll window are awaited, else each one is
-  // polled), so that the hits of its last moments count. It waits at most
-  // one poll period.
-  void TakeLastAnswers();
+  // The end of a run by its conditions, over the turns that follow: every
+  // target goes down at once (a broadcast that waits for no poll window),
+  // every connected target placed on a direction with a shooter is asked
+  // for its state (also while a poll window is open) and the main thread
+  // shows the end; no poll
+  // goes out until each one asked has answered after it was asked, so that
+  // every hit counted before the lowering is known (see VekEndAsks for the
+  // bounds); then the end is reported.
+  void BeginEnd();
+  // Asks the awaited targets (again).
+  void AskSilent();
+  // Whether the end has its answers, or waits for them no longer; asks
+  // again when it is time.
+  bool LastAnswersIn();
+  // ExerciseRunning := False, and the main thread runs ExerciseFinished.
+  void ReportEnd();
   // The seconds the time-out gives the run (see TimeoutSecondsLeft), and the
   // run's seconds so far, rounded; the caller holds the range view's lock.
   [[nodiscard]] static std::optional<int64_t> TimeoutSeconds(const TVekExercise& E, const TVekTargetList& Targets);
@@ -242,6 +270,7 @@ class TVekDispatcher final : public TDaxThread {
   bool DriveCarWith(TVekTarget* Car, uint8_t Speed, bool DownOnHit, uint8_t Imitation, bool Single, bool Wait);
   bool DriveCarOf(TVekTarget* Car, bool Single, bool Wait);
   bool RaisePlatformWith(TVekTarget* Platform, uint16_t Mask, bool Backlight, uint16_t Duration, bool Wait);
+  bool LowerTargetsWith(TVekCustomTargetList* List, bool Wait);
   bool RaiseExerciseWith(TVekTarget* Target, bool Wait);
 
   TVekGround& FGround;
@@ -251,12 +280,22 @@ class TVekDispatcher final : public TDaxThread {
   std::atomic<int64_t> FPollPeriod{VekMinPollPeriod};
   std::atomic<TDateTime> FLastPollTime{0};
   std::atomic<bool> FExerciseRunning{false};
+  std::atomic<bool> FExerciseEnding{false};
+  std::atomic<bool> FEndLowered{false};
   std::atomic<bool> FOperatorStop{false};
   std::atomic<int64_t> FTurns{0};
   std::atomic<uint64_t> FAnswersApplied{0};
-  // The targets whose status answer the end of a run waits for (under the
-  // range view's lock).
+  // The targets whose status answer the end of a run waits for, by Id
+  // (under the range view's lock); the rest of the end's state belongs to
+  // the dispatcher thread: the asks made, the packets queued with the last
+  // ones, the targets silent at the last look, since when their answers
+  // are awaited, and the real time the end waits at most.
   std::unordered_set<uint64_t> FAwaited;
+  int32_t FEndAsks = 0;
+  uint64_t FEndAsked = 0;
+  size_t FEndSilent = 0;
+  std::optional<TDateTime> FEndSince;
+  std::chrono::steady_clock::time_point FEndBound;
   std::mutex FWakeLock;
   std::condition_variable FWakeUp;
   bool FWoken = false;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 
 #include "vekDispatcher.h"
 #include "vekExercise.h"
@@ -22,6 +23,10 @@ void TVekDispatcher::StopExercise() {
 }
 
 void TVekDispatcher::ExerciseWork() {
+  if (FExerciseEnding.load()) {
+    FPollAllowed = false;  // the asks' answers come first (the turn looks at them)
+    return;
+  }
   TVekExercise* E = Exercise();
   if (E && E->Active()) {
     if (FGround.ProcessScheduleReset()) {
@@ -30,59 +35,105 @@ void TVekDispatcher::ExerciseWork() {
     }
     RunSchedule();
     if (CheckStopConditions()) {
-      FExerciseRunning = false;
-      if (!FOperatorStop.load()) TakeLastAnswers();
-      Synchronize([this] { ExerciseFinished(); });
+      if (FOperatorStop.load())
+        ReportEnd();
+      else
+        BeginEnd();
     }
   } else if (FExerciseRunning.load() || (FOperatorStop.load() && FGround.SchedulePending())) {
     // Stopped by the operator or by the conditions of an earlier turn, or
     // stopped before this thread had begun the run.
     FGround.CancelScheduleReset();
-    FExerciseRunning = false;
-    Synchronize([this] { ExerciseFinished(); });
+    ReportEnd();
   }
 }
 
-void TVekDispatcher::TakeLastAnswers() {
-  ReceiveAll();  // what has come already
-  const TDateTime From = Now();
-  const int64_t Period = FPollPeriod.load();
-  int64_t Budget = Period;
+void TVekDispatcher::ReportEnd() {
+  // A stop given once the end by the conditions was reached has nothing
+  // left to stop.
+  if (FExerciseEnding.load()) FOperatorStop = false;
+  FExerciseRunning = false;
   {
     TVekTargetsLock L(FGround.Lock());
-    // The answers of a poll still come in during its window (a poll of our
-    // own would meet them on the air); else each target is asked.
-    const int64_t Since = MsSince(FLastPollTime.load());
-    const bool WindowOpen = Since < Period;
-    if (WindowOpen) Budget = Period - Since;
+    FAwaited.clear();
+  }
+  // Cleared on the main thread with the report, so that the window goes
+  // from the one to the other at once.
+  Synchronize([this] {
+    FExerciseEnding = false;
+    ExerciseFinished();
+  });
+}
+
+void TVekDispatcher::BeginEnd() {
+  FExerciseEnding = true;
+  FPollAllowed = false;
+  // The time is up (or the targets are hit, or the cars stand): nothing
+  // counts from now on. The lowering goes out at once, like the scheduler's
+  // own commands.
+  FEndLowered = LowerTargetsWith(nullptr, false);
+  // What came before the asks tells nothing of the run's last moments.
+  ReceiveAll();
+  {
+    // Every target whose hits count for a shooter: placed on a direction
+    // that has one (with an exercise entry or without).
+    TVekTargetsLock L(FGround.Lock());
+    FAwaited.clear();
     const TVekTargetList& Targets = FGround.Targets();
     for (int32_t I = 0; I < Targets.Count(); ++I) {
       const TVekTarget& T = *Targets.Items(I);
-      if (!T.Placed() || !T.IsConnected()) continue;
-      // Awaited: one that has not answered the open window's poll yet, or
-      // one just asked.
-      const bool Awaited = WindowOpen ? T.MissedPolls() > 0 : FGear->PollTarget(T.Address());
-      if (Awaited) FAwaited.insert(T.Id());
+      if (T.Placed() && T.IsConnected() && FGround.DirectionInPlay(T.Direction())) FAwaited.insert(T.Id());
     }
   }
-  // A clock that stands still cannot hold the run's end longer.
-  const auto Limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(Budget + 100);
-  for (;;) {
-    ReceiveAll();
-    {
-      TVekTargetsLock L(FGround.Lock());
-      if (FAwaited.empty()) break;
-    }
-    if (Terminated() || !FGear->LinkUp() || MsSince(From) >= Budget || std::chrono::steady_clock::now() >= Limit)
-      break;
-    WaitWake(VekBusyTurnMs);
-  }
+  FEndAsks = 0;
+  FEndBound = std::chrono::steady_clock::now() + std::chrono::milliseconds(VekEndBoundMs);
+  AskSilent();
+  Synchronize([this] {
+    if (FGround.HasDeferredChanges()) FGround.DeliverDeferred();
+    if (OnExerciseEnding) OnExerciseEnding(*this);
+  });
+}
+
+void TVekDispatcher::AskSilent() {
   TVekTargetsLock L(FGround.Lock());
-  FAwaited.clear();
+  // Those still silent, and still on the range view.
+  std::unordered_set<uint64_t> Still;
+  const TVekTargetList& Targets = FGround.Targets();
+  for (int32_t I = 0; I < Targets.Count(); ++I) {
+    const TVekTarget& T = *Targets.Items(I);
+    if (!FAwaited.count(T.Id())) continue;
+    Still.insert(T.Id());
+    (void)FGear->PollTarget(T.Address());
+  }
+  FAwaited = std::move(Still);
+  ++FEndAsks;
+  FEndAsked = FGear->PacketsQueued();
+  FEndSilent = FAwaited.size();
+  FEndSince.reset();
+}
+
+bool TVekDispatcher::LastAnswersIn() {
+  size_t Silent;
+  {
+    TVekTargetsLock L(FGround.Lock());
+    Silent = FAwaited.size();
+  }
+  if (Silent == 0 || std::chrono::steady_clock::now() >= FEndBound) return true;
+  // The wait for the answers runs from the asks being out, and again from
+  // each awaited answer.
+  if (!FEndSince && FGear->PacketsWritten() >= FEndAsked) FEndSince = Now();
+  if (Silent < FEndSilent) {
+    FEndSilent = Silent;
+    if (FEndSince) FEndSince = Now();
+  }
+  if (!FEndSince || MsSince(*FEndSince) < VekEndAnswerMs) return false;
+  if (FEndAsks >= VekEndAsks) return true;
+  AskSilent();
+  return false;
 }
 
 std::optional<int64_t> TVekDispatcher::TimeoutSeconds(const TVekExercise& E, const TVekTargetList& Targets) {
-  // Targets without an entry take no part.
+  // Only the targets that take part count.
   if (!VekSetHas(E.StopOn, esoTimeout) || E.Duration <= 0) return std::nullopt;
   return E.Duration + int64_t(Targets.MaxTravelTime(true));
 }
@@ -106,17 +157,18 @@ void TVekDispatcher::RunSchedule() {
     TVekTargetsLock L(FGround.Lock());
     const int64_t Period = FPollPeriod.load();
     TVekTargetList& Targets = FGround.Targets();
-    // The run's end, like a show, keeps the poll off a period before it: the
-    // end lowers every target, a command that waits for the window of the
-    // last poll (the end polls the targets itself).
+    // The run's end, like a show, keeps the poll off a period before it, so
+    // that no poll's answers are on the air when the end lowers the targets
+    // and asks each one for its state.
     if (const TVekExercise* E = Exercise())
       if (const std::optional<int64_t> Limit = TimeoutSeconds(*E, Targets))
         if (*Limit * 1000 - 500 - MsSince(E->StartTime()) <= Period) Allowed = false;
     for (int32_t I = 0; I < Targets.Count(); ++I) {
       TVekTarget& T = *Targets.Items(I);
       const TVekExerciseTarget* E = T.ExerciseTarget();
-      // A placed target without an entry has no show time.
-      if (!T.Placed() || !E) continue;
+      // A placed target without an entry has no show time; one on a
+      // direction without a shooter is not shown.
+      if (!T.TakesPart()) continue;
       int64_t Due;  // milliseconds after the last command
       if (T.ShowCount() == 0)
         Due = std::max(E->Delay, 0) * int64_t(1000);
@@ -153,7 +205,7 @@ bool TVekDispatcher::CheckStopConditions() {
   {
     TVekTargetsLock L(FGround.Lock());
     const TVekTargetList& Targets = FGround.Targets();
-    // Targets without an entry take no part.
+    // Only the targets that take part count (TakesPart).
     const int32_t Travel = Targets.MaxTravelTime(true);
     const int64_t Elapsed = RunSeconds(*E);
     const TVekExerciseStopOnSet StopOn = E->StopOn;

@@ -99,10 +99,11 @@ bool TRadioRange::Settled() {
   const uint64_t Written = G.PacketsWritten();
   const int64_t FramesOut = PortFramesWritten(G);
   const auto FramesIn = static_cast<int64_t>(Module.FramesReceived());
+  const size_t Due = Module.DueAnswers();
   const auto Answers = static_cast<int64_t>(Module.AnswersSent());
   const uint64_t Read = G.PacketsRead();
   const uint64_t Applied = FDispatcher->AnswersApplied();
-  return Queued == Written && FramesOut - FramesIn == FLostFrames &&
+  return Queued == Written && FramesOut - FramesIn == FLostFrames && Due == 0 &&
          Answers - static_cast<int64_t>(Read) == FLostAnswers && Read == Applied && !FInvoker->HasPending();
 }
 

@@ -8,8 +8,8 @@
 // Waits go by counts, never by silence. The range has settled when every
 // packet given to the gear has been written, every frame written has been
 // received and handled by the module (its answers are on their way then),
-// every answer of its devices has been read, taken and applied by the
-// dispatcher, and no hand-over to the main thread waits; while the radio
+// no answer waits for a time slot that has come on the clock, every answer
+// of its devices has been read, taken and applied by the dispatcher, and no hand-over to the main thread waits; while the radio
 // link is down nothing can move, and only the hand-overs count. A test moves
 // the clock only on a settled range. Real time only bounds a wait (at least
 // 30 s), so that a fault fails instead of hanging; a passing test never

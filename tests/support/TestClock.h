@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "DateUtils.h"
@@ -27,5 +28,7 @@ class TTestClock {
     return Value;
   }
   static TDateTime Now() { return Base + static_cast<double>(Ms().load()) / MSecsPerDay; }
+  // The clock's milliseconds at T.
+  static int64_t MsOf(TDateTime T) { return std::llround((T - Base) * MSecsPerDay); }
   static void Advance(int64_t Milliseconds) { Ms() += Milliseconds; }
 };

@@ -266,6 +266,22 @@ void TSimModule::SetTravelTimes(int64_t TargetMs, int64_t CarMs) {
   FCarTravelMs = CarMs;
 }
 
+void TSimModule::SetAnswerSlot(int64_t SlotMs) {
+  std::lock_guard<std::mutex> L(FLock);
+  FSlotMs = std::max<int64_t>(SlotMs, 0);
+}
+
+size_t TSimModule::DueAnswers() {
+  size_t N = 0;
+  {
+    std::lock_guard<std::mutex> L(FLock);
+    const int64_t T = Now();
+    for (const TDueAnswer& A : FDue) N += A.At <= T;
+  }
+  if (N > 0) (void)!::write(FWake[1], "a", 1);
+  return N;
+}
+
 TSimControl TSimModule::Control() {
   std::lock_guard<std::mutex> L(FLock);
   return FControl;
@@ -332,7 +348,10 @@ void TSimModule::SetSplitFrames(int32_t PauseMs) {
 }
 
 void TSimModule::ClosePort() {
-  OnThread([this] { FPty.Close(); });
+  OnThread([this] {
+    FPty.Close();
+    FDue.clear();  // their devices go on without the module
+  });
 }
 
 void TSimModule::ReopenPort() {
@@ -421,6 +440,7 @@ void TSimModule::Run() {
       for (int32_t B : FBauds) SpeedOk = SpeedOk || B == Baud;
       Timeout = TakeFrames(Baud, SpeedOk);
     }
+    Timeout = std::min(Timeout, SendDueAnswers());
     L.unlock();
     FChanged.notify_all();
   }
@@ -525,11 +545,40 @@ void TSimModule::HandleTransmit(uint64_t Dest64, const std::string& Rf) {
     if (Dev.Silent || Dev.PoweredOff) continue;
     if (Dest64 != Broadcast64 && Dest64 != Dev.Address64) continue;
     if (Address != 255 && Address != Dev.Number) continue;
-    HandleDevice(Dev, Rf);
+    HandleDevice(Dev, Rf, Address == 255);
   }
 }
 
-void TSimModule::HandleDevice(TSimDevice& D, const std::string& Rf) {
+int32_t TSimModule::SendDueAnswers() {
+  const int64_t T = Now();
+  int64_t Next = INT64_MAX;
+  std::vector<TDueAnswer> Waiting;
+  for (const TDueAnswer& A : FDue) {
+    if (A.At > T) {
+      Next = std::min(Next, A.At);
+      Waiting.push_back(A);
+      continue;
+    }
+    TSimDevice& D = FDevices[A.Device];
+    if (D.Silent || D.PoweredOff) continue;
+    Advance(D, T);
+    SendAnswer(D, StatusAnswer(D));
+  }
+  FDue = std::move(Waiting);
+  return Next == INT64_MAX ? 50 : static_cast<int32_t>(std::clamp<int64_t>(Next - T, 1, 50));
+}
+
+void TSimModule::SendAnswer(const TSimDevice& D, const std::string& Answer) {
+  std::string F = "\x90";
+  PutBE(F, D.Address64, 8);
+  PutBE(F, D.Address16, 2);
+  F += '\x01';
+  F += Answer;
+  SendFrame(F);
+  ++FAnswersSent;
+}
+
+void TSimModule::HandleDevice(TSimDevice& D, const std::string& Rf, bool Broadcast) {
   int64_t T = Now();
   Advance(D, T);
   char Code = Rf[0];
@@ -539,7 +588,15 @@ void TSimModule::HandleDevice(TSimDevice& D, const std::string& Rf) {
   std::string Answer;
   switch (Code) {
     case 'I': Answer = InfoAnswer(D); break;
-    case 'P': Answer = StatusAnswer(D); break;
+    case 'P':
+      if (Broadcast && FSlotMs > 0) {
+        const size_t Index = static_cast<size_t>(&D - FDevices.data());
+        std::erase_if(FDue, [&](const TDueAnswer& A) { return A.Device == Index; });
+        FDue.push_back({T + D.Number * FSlotMs, Index});
+      } else {
+        Answer = StatusAnswer(D);
+      }
+      break;
     case 'R':
       for (auto& H : D.ZoneHits) H = 0;
       if (Byte(0) == 0) {  // restart
@@ -631,14 +688,7 @@ void TSimModule::HandleDevice(TSimDevice& D, const std::string& Rf) {
     default: break;  // T and W: accepted, no effect
   }
   D.CommandLog += Code;
-  if (Answer.empty()) return;
-  std::string F = "\x90";
-  PutBE(F, D.Address64, 8);
-  PutBE(F, D.Address16, 2);
-  F += '\x01';
-  F += Answer;
-  SendFrame(F);
-  ++FAnswersSent;
+  if (!Answer.empty()) SendAnswer(D, Answer);
 }
 
 void TSimModule::Advance(TSimDevice& D, int64_t Now) {

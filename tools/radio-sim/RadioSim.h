@@ -190,6 +190,12 @@ class TSimModule {
   // of the control device's Channel.
   void SetIdData(const std::string& Data);
   void SetTravelTimes(int64_t TargetMs, int64_t CarMs);
+  // Each device answers the broadcast status poll in a time slot of its
+  // own, its number times SlotMs after the poll on the module's clock, with
+  // its state at that time (a newer poll replaces the answer still due); a
+  // poll addressed to it is answered at once. 0 (the default): every device
+  // answers at once.
+  void SetAnswerSlot(int64_t SlotMs);
 
   // Devices.
   TSimControl Control();
@@ -238,6 +244,9 @@ class TSimModule {
   uint64_t FramesReceived() const { return FFramesReceived.load(); }
   uint64_t FramesSent() const { return FFramesSent.load(); }
   uint64_t AnswersSent() const { return FAnswersSent.load(); }
+  // Answers whose time slot has come on the module's clock but which are
+  // not sent yet; the call makes the module's thread look at once.
+  size_t DueAnswers();
 
  private:
   void Run();
@@ -245,7 +254,11 @@ class TSimModule {
   void OnThread(std::function<void()> Job);
   void HandleFrame(const TSimFrame& F);
   void HandleTransmit(uint64_t Dest64, const std::string& Rf);
-  void HandleDevice(TSimDevice& D, const std::string& Rf);
+  void HandleDevice(TSimDevice& D, const std::string& Rf, bool Broadcast);
+  // Sends the answers whose slot has come; the poll timeout (ms) until the
+  // next one is due.
+  int32_t SendDueAnswers();
+  void SendAnswer(const TSimDevice& D, const std::string& Answer);
   std::string StatusAnswer(TSimDevice& D);
   std::string InfoAnswer(const TSimDevice& D);
   std::string IdentityAnswer(char Code);
@@ -283,6 +296,13 @@ class TSimModule {
   std::atomic<uint64_t> FFramesReceived = 0;
   std::atomic<uint64_t> FFramesSent = 0;
   std::atomic<uint64_t> FAnswersSent = 0;
+  int64_t FSlotMs = 0;
+  // Status answers waiting for their slot: when, and the device's index.
+  struct TDueAnswer {
+    int64_t At;
+    size_t Device;
+  };
+  std::vector<TDueAnswer> FDue;
 };
 
 }  // namespace radiosim

@@ -37,13 +37,26 @@ class MainWindowRun : public TMainWindowTest {
     Form->show();
     ASSERT_TRUE(StepUntil([&] { return Ready(1) && Ready(2); }));
   }
-  // Prepares the range and starts the relay once the targets are down and clear.
-  void PrepareAndStart() {
+  // Prepares the range and starts the relay once the targets are down and
+  // clear; the targets of the directions with a shooter (devices Up) rise,
+  // the others stay down.
+  void PrepareAndStart(const std::vector<size_t>& Up = {0, 1}) {
     ASSERT_TRUE(EnabledAfterIdle(Form->actExercisePrepare));
     Form->actExercisePrepare->trigger();
     ASSERT_TRUE(StepUntil([&] { return EnabledAfterIdle(Form->actExerciseStart); }));
     Form->actExerciseStart->trigger();
-    ASSERT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 1 && Module->Device(1).Posture == 1; }));
+    ExpectRaised(Up);
+  }
+  void ExpectRaised(const std::vector<size_t>& Up) {
+    ASSERT_TRUE(StepUntil([&] {
+      for (size_t D : Up)
+        if (Module->Device(D).Posture != 1) return false;
+      return true;
+    }));
+    for (size_t D : {0u, 1u}) {
+      if (std::find(Up.begin(), Up.end(), D) != Up.end()) continue;
+      EXPECT_EQ(0, Module->Device(D).Posture) << D;
+    }
   }
   void Shoot(size_t Device, int Hits) {
     for (int I = 0; I < Hits; ++I) Module->Hit(Device, 1 + I % 5);
@@ -138,9 +151,9 @@ TEST_F(MainWindowRun, WholeSessionOfTwoRelays) {
   EXPECT_EQ("2", F.Ground().GetDirectionName(1));  // no shooter: the number
   EXPECT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 0 && Module->Device(1).Posture == 0; }));
 
-  // Second relay, one shooter on two directions: the hits on direction 2
-  // count for nobody, Ткач misses.
-  PrepareAndStart();
+  // Second relay, one shooter on two directions: direction 2 takes no part
+  // (its target stays down, and shots at it count for nobody), Ткач misses.
+  PrepareAndStart({0});
   Shoot(1, 2);
   ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 2; }));
   const std::vector<std::string> All = Results();
@@ -220,7 +233,7 @@ TEST_F(MainWindowRun, AServerLostDuringARelayLosesNoResult) {
   EXPECT_EQ((std::vector<std::string>{"0|Олег|Коваль|1|A|АК-74|стрілець|\"1:3,10\"|3|0|",
                                       "1|Марко|Шевчук|1|P|ПМ|стрілець|\"2:1,10\"|1|0|"}),
             Results());
-  ASSERT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 1 && Module->Device(1).Posture == 1; }));
+  ExpectRaised({0});
   ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 2; }));
   const std::vector<std::string> All = Results();
   ASSERT_EQ(3u, All.size());
@@ -238,8 +251,7 @@ TEST_F(MainWindowRun, AHitJustBeforeTheEndIsInTheResults) {
   StartRange();
   TfrmMain& F = *Form;
   PrepareAndStart();
-  const int64_t Start =
-      static_cast<int64_t>(std::nearbyint((SessionParams.Exercise.StartTime() - TTestClock::Base) * MSecsPerDay));
+  const int64_t Start = TTestClock::MsOf(SessionParams.Exercise.StartTime());
   ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() - Start >= 24000; }));
   ASSERT_TRUE(SessionParams.Exercise.Active());
   F.tmrExerciseCountdownTimer();
@@ -250,6 +262,41 @@ TEST_F(MainWindowRun, AHitJustBeforeTheEndIsInTheResults) {
   EXPECT_EQ((std::vector<std::string>{"0|Олег|Коваль|1|A|АК-74|стрілець|\"1:1,10\"|1|0|",
                                       "1|Марко|Шевчук|1|P|ПМ|стрілець||0|0|"}),
             Results());
+}
+
+// The end shows as soon as the stop conditions hold: the targets go down
+// at once, the countdown gives way to a note, and nothing can be stopped,
+// prepared, started or selected while the end waits for the last answers -
+// here for target 2, which fell silent, until its asks are over. Then the
+// rows are written; the window sends no lowering of its own (which would
+// wait for the poll window).
+TEST_F(MainWindowRun, TheEndShowsAtOnceWhileTheLastAnswersComeIn) {
+  StartRange();
+  TfrmMain& F = *Form;
+  PrepareAndStart();
+  Shoot(0, 2);
+  const int64_t Start = TTestClock::MsOf(SessionParams.Exercise.StartTime());
+  ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() - Start >= 23500; }));
+  Module->ModifyDevice(1, [](radiosim::TSimDevice& D) { D.Silent = true; });
+  Module->ClearFrames();
+  ASSERT_TRUE(StepUntil([&] { return Radio->Count("44 FF") == 1; }));
+  ASSERT_TRUE(F.Dispatcher().ExerciseEnding());
+  EXPECT_EQ("вправу завершено, зчитуються влучання мішеней", QStr(F.lblExerciseCountdown->text()));
+  EXPECT_TRUE(F.lblExerciseCountdown->isVisibleTo(&F));
+  EXPECT_FALSE(F.tmrExerciseCountdown->isActive());
+  for (QAction* A : {F.actExerciseStop, F.actExercisePrepare, F.actExerciseStart, F.actExerciseSelect})
+    EXPECT_FALSE(EnabledAfterIdle(A)) << QStr(A->objectName());
+  EXPECT_TRUE(F.Ground().ReadOnly);
+  EXPECT_TRUE(Results().empty());
+
+  ASSERT_TRUE(StepUntil([&] { return F.CurrentRelay() == 1; }));
+  EXPECT_EQ((std::vector<std::string>{"0|Олег|Коваль|1|A|АК-74|стрілець|\"1:2,10\"|2|0|",
+                                      "1|Марко|Шевчук|1|P|ПМ|стрілець||0|0|"}),
+            Results());
+  EXPECT_FALSE(F.lblExerciseCountdown->isVisibleTo(&F));
+  EXPECT_EQ(1u, Radio->Count("44 FF"));
+  EXPECT_EQ(static_cast<size_t>(VekEndAsks), Radio->Count("50 02"));
+  EXPECT_TRUE(Prompter.Prompts.empty()) << Prompter.Prompts.front().Text;
 }
 
 // Without the radio module the commands of preparing cannot be sent: the

@@ -78,6 +78,14 @@ TEST_F(GroundPicture, ShareOfHitTargetsPerLine) {
   // stay for the next line's distance.
   EXPECT_EQ(C.Only("text 8,58"), TLines{"text 8,58 \"100\" font 000000 on FFFFFF"});
   for (const std::string& L : C.Log) EXPECT_EQ(L.find("\"0%\""), std::string::npos) << L;
+
+  // A relay with a shooter on direction 1 alone: the hit targets 4 and 5 of
+  // direction 2 count for nobody (1 of 2, not 3 of 4).
+  Target(4)->SetZoneHits2(1);
+  Target(5)->SetZoneHits2(1);
+  EXPECT_EQ(Paint().Only("text 16,147"), TLines{"text 16,147 \"75%\" font 808080 h9 on FFFFFF"});
+  Ground.SetShooterDirections(1);
+  EXPECT_EQ(Paint().Only("text 16,147"), TLines{"text 16,147 \"50%\" font 808080 h9 on FFFFFF"});
 }
 
 TEST_F(GroundPicture, TargetsFromTheLastTheSelectedOnTop) {

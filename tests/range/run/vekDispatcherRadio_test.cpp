@@ -42,10 +42,36 @@ class DispatcherRadio : public ::testing::Test, protected TRadioRange {
     D->Start();
   }
   TVekTarget* Target(uint8_t Number) { return Ground.FindTargetByAddress(Number); }
+  // An entry up from its first show until it is lowered, never down on hit.
+  void AddStayingEntry() { Exercise.Targets.AddTarget(ttTarget, 100, 0, 0, 0, 0, 1, false, 0, irhrAuto); }
+  // The dispatcher's targets' hits when the end is reported, by number.
+  void RecordEndHits() {
+    D->OnExerciseEnd = [this](TVekDispatcher&) {
+      ++Ends;
+      TVekTargetsLock L(Ground.Lock());
+      for (int32_t I = 0; I < Ground.Targets().Count(); ++I)
+        EndHits[Ground.Targets().Items(I)->Address()] = Ground.Targets().Items(I)->TotalHits();
+    };
+  }
+  // The hits the simulated device of Index has counted.
+  int32_t DeviceHits(size_t Index) {
+    int32_t N = 0;
+    for (uint8_t H : Module.Device(Index).ZoneHits) N += H;
+    return N;
+  }
+  // When the module received the first lowering of all targets since its
+  // frames were cleared (-1: none).
+  int64_t LoweringAt() {
+    for (const radiosim::TSimFrame& F : Module.Frames())
+      if (F.Data.size() > 15 && F.Data[0] == '\x10' && F.Data[14] == 'D' && static_cast<uint8_t>(F.Data[15]) == 255)
+        return F.At;
+    return -1;
+  }
 
   TTestClock Clock;
   int32_t SavedStart;
   int Ends = 0, Stops = 0;
+  std::map<uint8_t, int32_t> EndHits;
 };
 
 }  // namespace
@@ -128,7 +154,7 @@ TEST_F(DispatcherRadio, ExerciseRunsOnScheduleAndEndsOnItsConditions) {
   ASSERT_TRUE(WaitUntil([&] { return D->ExerciseRunning(); }));
   const int64_t Start = TTestClock::Ms();
   // Show and poll times as the dispatcher took them.
-  auto Rel = [&](TDateTime T) { return static_cast<int64_t>(std::nearbyint((T - TTestClock::Base) * MSecsPerDay)) - Start; };
+  auto Rel = [&](TDateTime T) { return TTestClock::MsOf(T) - Start; };
   std::map<uint8_t, std::vector<int64_t>> Shows;
   std::vector<int64_t> PollsAt;
   std::map<uint8_t, int32_t> Seen;
@@ -183,7 +209,7 @@ TEST_F(DispatcherRadio, FiftyTargetsAreEachShownOnTime) {
   Ground.RequestScheduleReset();
   D->StartExercise();
   ASSERT_TRUE(StepUntil([&] { return Ends == 1; }, 250, 60000));
-  const int64_t Start = std::llround((Exercise.StartTime() - TTestClock::Base) * MSecsPerDay);
+  const int64_t Start = TTestClock::MsOf(Exercise.StartTime());
   std::map<uint8_t, std::vector<int64_t>> Shown;
   int64_t LastPoll = -1, FirstAnswerPoll = -1;
   for (const radiosim::TSimFrame& F : Module.Frames()) {
@@ -207,6 +233,123 @@ TEST_F(DispatcherRadio, FiftyTargetsAreEachShownOnTime) {
   // target is asked.
   EXPECT_LE(LastPoll, 34500 - Window);
   EXPECT_GE(FirstAnswerPoll, 34500);
+}
+
+// A full range: 254 targets on ten directions, up from the start until the
+// end lowers them, whose devices answer the broadcast poll in slots of 60 ms
+// (which the poll period of 15.6 s leaves them). A poll goes out just
+// before each run, so that the short run (8 s and the travel time of 5 s)
+// ends while the window of that poll is still open, the long one (30 s) a
+// while after its last poll. Every target is hit 1.5 s before the end is
+// due, every seventh once more 100 ms before it. The lowering reaches the
+// devices within 100 ms of the due end (when the rounded seconds of the run
+// reach the time-out), the end waits for no poll window, and the program
+// knows every hit the devices counted when it reports the end.
+TEST_F(DispatcherRadio, AtAFullRangeTheEndLowersOnTimeAndKnowsEveryHit) {
+  for (int I = 0; I < 26; ++I) AddStayingEntry();
+  Exercise.StopOn = VekSetOf(esoTimeout);
+  constexpr int Count = 254;
+  for (int N = 1; N <= Count; ++N) AddDevice(static_cast<uint8_t>(N));
+  Start(10);
+  RecordEndHits();
+  ASSERT_TRUE(StepUntil([&] {
+    for (int N = 1; N <= Count; ++N)
+      if (!Ready(static_cast<uint8_t>(N))) return false;
+    return true;
+  }));
+  ASSERT_EQ(D->PollPeriod(), 15600);
+  Module.SetAnswerSlot(60);
+
+  for (const int32_t Duration : {8, 30}) {
+    SCOPED_TRACE(Duration);
+    ASSERT_TRUE(D->ResetTargets(nullptr, true));
+    Exercise.Duration = Duration;
+    const TDateTime Polled = D->LastPollTime();
+    ASSERT_TRUE(StepUntil([&] { return D->LastPollTime() != Polled; }, 500, 20000));
+    Module.ClearFrames();
+    const int EndsBefore = Ends;
+    Ground.RequestScheduleReset();
+    D->StartExercise();
+    ASSERT_TRUE(WaitUntil([&] { return D->ExerciseRunning(); }));
+    const int64_t Due = TTestClock::MsOf(Exercise.StartTime()) + (Duration + 5) * 1000 - 500;
+    ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() >= Due - 1500; }, 500));
+    for (size_t I = 0; I < Count; ++I) {
+      ASSERT_EQ(Module.Device(I).Posture, 1) << I;
+      Module.Hit(I, 1);
+    }
+    ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() >= Due - 100; }, 100));
+    for (size_t I = 0; I < Count; I += 7) Module.Hit(I, 2);
+    ASSERT_TRUE(StepUntil([&] { return Ends > EndsBefore; }, 100, 10000));
+    EXPECT_LE(TTestClock::Ms() - Due, 500) << "the end waited";
+    const int64_t Lowered = LoweringAt();
+    EXPECT_GE(Lowered, Due);
+    EXPECT_LE(Lowered, Due + 100);
+    for (size_t I = 0; I < Count; ++I) {
+      const auto N = static_cast<uint8_t>(I + 1);
+      ASSERT_EQ(DeviceHits(I), I % 7 == 0 ? 2 : 1) << int(N);
+      EXPECT_EQ(EndHits[N], DeviceHits(I)) << int(N);
+    }
+  }
+}
+
+// "All hit" ends the run inside a poll window (devices answer in slots of
+// 300 ms): target 1 answers with its first hit and is hit again; targets 2
+// and 3 answer with theirs later in the window, and the last of them ends
+// the run. Every target is asked once more after the lowering, and the hit
+// after target 1's answer counts.
+TEST_F(DispatcherRadio, AllHitInsideAPollWindowKeepsAHitAfterAnAnswer) {
+  for (int I = 0; I < 3; ++I) AddStayingEntry();
+  Exercise.StopOn = VekSetOf(esoHitAll);
+  for (uint8_t N = 1; N <= 3; ++N) AddDevice(N);
+  Module.SetAnswerSlot(300);
+  Start(1);
+  RecordEndHits();
+  ASSERT_TRUE(StepUntil([&] { return Ready(1) && Ready(2) && Ready(3); }));
+  Ground.RequestScheduleReset();
+  D->StartExercise();
+  ASSERT_TRUE(StepUntil([&] { return Module.Device(0).Posture == 1 && Module.Device(2).Posture == 1; }, 100));
+  const TDateTime Polled = D->LastPollTime();
+  ASSERT_TRUE(StepUntil([&] { return D->LastPollTime() != Polled; }, 100));
+  Module.ClearFrames();
+  Module.Hit(0, 1);
+  Module.Hit(1, 1);
+  ASSERT_TRUE(StepUntil([&] { return Target(1)->TotalHits() == 1; }, 100));
+  Module.Hit(0, 2);
+  Module.Hit(2, 1);
+  ASSERT_TRUE(StepUntil([&] { return Ends == 1; }, 100));
+  EXPECT_LT(TTestClock::Ms() - TTestClock::MsOf(D->LastPollTime()), D->PollPeriod()) << "inside the window";
+  EXPECT_EQ(EndHits, (std::map<uint8_t, int32_t>{{1, 2}, {2, 1}, {3, 1}}));
+  // The lowering first, then each one asked.
+  const std::vector<std::string> M = Module.Messages();
+  const auto Lowering = std::find(M.begin(), M.end(), Unhex("44 FF"));
+  ASSERT_NE(Lowering, M.end());
+  for (const char* Ask : {"50 01", "50 02", "50 03"})
+    EXPECT_EQ(std::count(Lowering, M.end(), Unhex(Ask)), 1) << Ask;
+}
+
+// A target that falls silent before the end is asked again a few times;
+// then the end is reported without it. One that answers is asked once.
+TEST_F(DispatcherRadio, ASilentTargetHoldsTheEndOnlyForItsAsks) {
+  AddStayingEntry();
+  AddStayingEntry();
+  Exercise.StopOn = VekSetOf(esoTimeout);
+  Exercise.Duration = 5;
+  AddDevice(1);
+  const size_t Mute = AddDevice(2);
+  Start(1);
+  ASSERT_TRUE(StepUntil([&] { return Ready(1) && Ready(2); }));
+  Ground.RequestScheduleReset();
+  D->StartExercise();
+  ASSERT_TRUE(WaitUntil([&] { return D->ExerciseRunning(); }));
+  const int64_t Due = TTestClock::MsOf(Exercise.StartTime()) + 9500;
+  ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() >= Due - 1000; }, 100));
+  Module.ModifyDevice(Mute, [](radiosim::TSimDevice& Dev) { Dev.Silent = true; });
+  Module.ClearFrames();
+  ASSERT_TRUE(StepUntil([&] { return Ends == 1; }, 100));
+  EXPECT_EQ(Count("50 01"), 1u);
+  EXPECT_EQ(Count("50 02"), static_cast<size_t>(VekEndAsks));
+  EXPECT_LE(TTestClock::Ms() - Due, VekEndAsks * (VekEndAnswerMs + 200));
+  EXPECT_TRUE(Connected(1));
 }
 
 TEST_F(DispatcherRadio, OperatorStopEndsWithoutResultsAndAllHitEndsTheNextRun) {

@@ -562,6 +562,54 @@ TEST_F(DispatcherUnit, StopConditions) {
   EXPECT_TRUE(Exercise.Active());
 }
 
+// A relay with fewer shooters than directions: the target of a direction
+// without a shooter is not shown, and no stop condition waits for it (nor
+// its travel time); a relay without shooters leaves every direction in play.
+TEST_F(DispatcherUnit, ADirectionWithoutAShooterTakesNoPart) {
+  AddEntry(0, 0, 0);
+  TVekTarget* Shot = Answered(1);
+  TVekTarget* Empty = Answered(3, ttTarget, twHavy);  // travel time 10 s
+  ASSERT_EQ(Empty->Direction(), 3);
+  ASSERT_TRUE(Empty->Placed());
+  auto Shown = [&] {
+    Sent();
+    Exercise.SetActive(true);
+    Ground.ResetSchedule();
+    D->RunSchedule();
+    std::vector<std::string> Raised;
+    for (const std::string& M : Sent()) Raised.push_back(M.substr(0, 5));
+    return Raised;
+  };
+  Ground.SetShooterDirections(2);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"55 01"});
+  Ground.SetShooterDirections(0);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"55 01", "55 03"}));
+
+  const struct {
+    int32_t Shooters;
+    TVekExerciseStopOnSet StopOn;
+    int32_t Duration;
+    int64_t EndsAt;  // seconds; -1: not within a minute
+  } Cases[] = {
+      {2, VekSetOf(esoHitAll), 0, 0},   {0, VekSetOf(esoHitAll), 0, -1},
+      {2, VekSetOf(esoTimeout), 30, 35}, {0, VekSetOf(esoTimeout), 30, 40},
+      {2, VekSetOf(esoDownAll), 0, 6},  {0, VekSetOf(esoDownAll), 0, -1},
+  };
+  Shot->SetZoneHits1(1);
+  Shot->SetPosture(tpsDown);
+  Empty->SetPosture(tpsUp);
+  for (const auto& C : Cases) {
+    Ground.SetShooterDirections(C.Shooters);
+    Exercise.StopOn = C.StopOn;
+    Exercise.Duration = C.Duration;
+    Exercise.Start();
+    int64_t EndsAt = -1;
+    for (int64_t S = 0; S <= 60 && EndsAt < 0; ++S, TTestClock::Advance(1000))
+      if (D->CheckStopConditions()) EndsAt = S;
+    EXPECT_EQ(EndsAt, C.EndsAt) << C.Shooters << " " << C.StopOn;
+  }
+}
+
 TEST_F(DispatcherUnit, CarStopCondition) {
   Exercise.Targets.AddCar(100, 50, 0, 0, 0);
   TVekTarget* Car = Answered(10, ttCar);
