@@ -55,6 +55,14 @@ constexpr std::array<uint8_t, 256> MakeByteClasses() {
   return T;
 }
 constexpr std::array<uint8_t, 256> ByteClasses = MakeByteClasses();
+// Bytes that end a run of a quoted value of the common form: those of
+// bcValueStop and "&".
+constexpr std::array<bool, 256> MakePlainValueEnds() {
+  std::array<bool, 256> T{};
+  for (int C : {0, 10, 13, int('"'), int('\''), int('&')}) T[C] = true;
+  return T;
+}
+constexpr std::array<bool, 256> PlainValueEnds = MakePlainValueEnds();
 
 // The length of the blank at P in units; 0 when there is none.
 inline int BlankAt(const char16_t* P) { return IsMarkupBlank(*P) ? 1 : 0; }
@@ -171,9 +179,6 @@ bool SameAscii(const std::u16string& S, std::string_view Upper) {
 
 // --- The scanner -----------------------------------------------------------------------------
 
-// The reader of the attribute bytes that a list made in place keeps (below).
-static void ReadAttributeBytes(const char* Bytes, bool Special, TTagAttributeList::TPacker& Packer);
-
 // Comments, tags and text runs over units of either kind; conditional and
 // CDATA tags over UTF-16 text only (ParseConditional). The parser's fields
 // of the unit kind hold the position, so that handlers see it move.
@@ -212,10 +217,6 @@ class TMarkupScan {
   void AddReference(const Ch*& P, THTextData& Text);
 
   THTextParser& FP;
-  // The attributes of the tag being read in place: their bytes and number.
-  const char* FRawStart = nullptr;
-  size_t FRawLen = 0;
-  int32_t FRawCount = 0;
 };
 
 // Where Mark (ASCII) first stands from From on; null when nowhere. NoneFrom
@@ -329,22 +330,13 @@ void TMarkupScan<Ch>::ParseTag() {
   SetTokenLength(P);
   // The list a handler left last time takes the attributes, else a new one.
   std::unique_ptr<TTagAttributeList>& List = FP.FAttributes;
-  const bool Any = Bytes ? FRawCount > 0 : !FP.FPacker.Empty();
+  const bool Any = !FP.FPacker.Empty();
   if (Any) {
-    const bool Special = FP.FTagType == ttSpecial;
-    if constexpr (Bytes) {
-      if (List)
-        List->Refill(FRawStart, FRawLen, FRawCount, Special, ReadAttributeBytes);
-      else
-        List = TTagAttributeList::FromBytes(FRawStart, FRawLen, FRawCount, Special, ReadAttributeBytes, FP.Arena);
-    } else {
-      if (List)
-        List->Refill(FP.FPacker);
-      else
-        List = FP.FPacker.Make(FP.Arena);
-    }
+    if (List)
+      List->Refill(FP.FPacker);
+    else
+      List = FP.FPacker.Make(FP.Arena);
   }
-  FRawCount = 0;
   if (!FP.OnTag) return;
   if (Any) {
     FP.OnTag(FP, FP.FTagName, FP.FTagType, List);
@@ -356,19 +348,19 @@ void TMarkupScan<Ch>::ParseTag() {
 
 // --- Attributes ---------------------------------------------------------------------
 
-// The value that starts at P (after "=" and blanks), appended to Value when
-// Store; P ends after it. True when it may hold a reference.
-template <bool Store, class Ch>
+// The value that starts at P (after "=" and blanks), appended to Value; P
+// ends after it. True when it may hold a reference.
+template <class Ch>
 bool ReadQuotedValue(const Ch*& P, TWideCharBuffer& Value) {
   const Ch Quote = *P++;
-  [[maybe_unused]] const int32_t Start = Value.Count;
+  const int32_t Start = Value.Count;
   bool Amp = false;
   for (;;) {
     const Ch* Run = P;
     if constexpr (std::is_same_v<Ch, char>) {
       for (;; ++P) {
         if (!(ByteClasses[Code(*P)] & bcValueStop)) {
-          if constexpr (Store) Amp |= *P == '&';
+          Amp |= *P == '&';
           continue;
         }
         if (*P == 0 || *P == 13 || *P == 10 || *P == Quote) break;
@@ -376,32 +368,31 @@ bool ReadQuotedValue(const Ch*& P, TWideCharBuffer& Value) {
     } else {
       for (; *P != 0 && *P != 13 && *P != 10 && *P != Quote; ++P) Amp |= *P == '&';
     }
-    if constexpr (Store) AppendUnits(Value, Run, P);
+    AppendUnits(Value, Run, P);
     if (*P == 0) return Amp;
     if (*P == Quote) {
       if (IsValueCloser(P + 1)) {
         ++P;
         return Amp;
       }
-      if constexpr (Store) AppendUnit(Value, static_cast<char16_t>(Quote));
+      AppendUnit(Value, static_cast<char16_t>(Quote));
       ++P;
       if (*P == Quote) ++P;
       continue;
     }
     // A line break inside the value: one space, blanks after it dropped.
-    if constexpr (Store)
-      if (Value.Count == Start || Value.LastChar() != u' ') AppendUnit(Value, u' ');
+    if (Value.Count == Start || Value.LastChar() != u' ') AppendUnit(Value, u' ');
     SkipBlanks(P);
   }
 }
 
-template <bool Store, class Ch>
+template <class Ch>
 bool ReadUnquotedValue(const Ch*& P, bool Special, TWideCharBuffer& Value) {
   const Ch* Start = P;
   bool Amp = false;
   while (*P != 0 && !BlankAt(P) && *P != '<' && *P != '>' && !((*P == '/' || (Special && *P == '?')) && P[1] == '>'))
     Amp |= *P++ == '&';
-  if constexpr (Store) AppendUnits(Value, Start, P);
+  AppendUnits(Value, Start, P);
   return Amp;
 }
 
@@ -418,28 +409,28 @@ void DecodeValueReferences(TTagAttributeList::TPacker& Packer, TWideCharBuffer& 
 }
 
 // Reads the attributes of a tag from P on (after its name and the blank) up
-// to the unit that ends them, where P stops: when Store, each into Packer
-// (its references decoded through Scratch), else they are only passed. The
-// number of attributes read (those with a name).
-template <bool Store, class Ch>
-int32_t ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker& Packer, TWideCharBuffer& Scratch) {
+// to the unit that ends them, where P stops, each into Packer (its
+// references decoded through Scratch).
+template <class Ch>
+void ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker& Packer, TWideCharBuffer& Scratch) {
   auto AtEnd = [Special](Ch C) { return C == 0 || C == '/' || C == '<' || C == '>' || (Special && C == '?'); };
   TWideCharBuffer& Values = Packer.Values();
-  int32_t Count = 0;
   while (!AtEnd(*P)) {
-    if constexpr (!Store && std::is_same_v<Ch, char>) {
-      // Passing the common form 'name="value"' (or 'value'), after one
-      // space or none, at once: what the steps below do with it, but for a
-      // value that holds the other quote or a line break, left to them.
+    if constexpr (std::is_same_v<Ch, char>) {
+      // The common form 'name="value"' (or 'value'), after one space or
+      // none, its value without a reference, a line break or the other
+      // quote, at once: what the steps below make of it. Any other is left
+      // to them whole.
       if (const char* N = P[0] == ' ' ? P + 1 : P; NameBytes[Code(*N)]) {
         const char* Q = N + 1;
         while (NameBytes[Code(*Q)]) ++Q;
         if (Q[0] == '=' && (Q[1] == '"' || Q[1] == '\'')) {
           const char Quote = Q[1];
           const char* V = Q + 2;
-          while (!(ByteClasses[Code(*V)] & bcValueStop)) ++V;
+          while (!PlainValueEnds[Code(*V)]) ++V;
           if (*V == Quote && IsValueCloser(V + 1)) {
-            ++Count;
+            AppendUnits(Values, Q + 2, V);
+            Packer.Add(std::string_view(N, static_cast<size_t>(Q - N)));
             P = V + 1;
             continue;
           }
@@ -459,49 +450,30 @@ int32_t ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker
       ++P;
       SkipBlanks(P);
       if (*P == '"' || *P == '\'')
-        Amp = ReadQuotedValue<Store>(P, Values);
+        Amp = ReadQuotedValue(P, Values);
       else
-        Amp = ReadUnquotedValue<Store>(P, Special, Values);
+        Amp = ReadUnquotedValue(P, Special, Values);
     }
     if (NameEnd > NameStart) {
-      ++Count;
-      if constexpr (Store) {
-        if (Amp) DecodeValueReferences(Packer, Scratch);
-        if constexpr (std::is_same_v<Ch, char>) {
-          Packer.Add(std::string_view(NameStart, static_cast<size_t>(NameEnd - NameStart)));
-        } else {
-          std::string Name;
-          NameOf(Name, NameStart, NameEnd, false);
-          Packer.Add(Name);
-        }
+      if (Amp) DecodeValueReferences(Packer, Scratch);
+      if constexpr (std::is_same_v<Ch, char>) {
+        Packer.Add(std::string_view(NameStart, static_cast<size_t>(NameEnd - NameStart)));
+      } else {
+        std::string Name;
+        NameOf(Name, NameStart, NameEnd, false);
+        Packer.Add(Name);
       }
-    } else if constexpr (Store) {
+    } else {
       Packer.DropValue();
     }
     SkipBlanks(P);
   }
-  return Count;
-}
-
-static void ReadAttributeBytes(const char* Bytes, bool Special, TTagAttributeList::TPacker& Packer) {
-  TWideCharBuffer Scratch(64, 64);
-  (void)ReadAttributeList<true>(Bytes, Special, Packer, Scratch);
 }
 
 template <class Ch>
 void TMarkupScan<Ch>::ReadAttributes() {
-  const bool Special = FP.FTagType == ttSpecial;
   const Ch* P = Position();
-  if constexpr (Bytes) {
-    // The bytes are kept, to be read when the list is first asked: with
-    // the byte that ended them and the one after it ("/" ends an unquoted
-    // value when ">" follows), which the reading looks at.
-    FRawCount = ReadAttributeList<false>(P, Special, FP.FPacker, FP.FValueBuffer);
-    FRawStart = Position();
-    FRawLen = static_cast<size_t>(P - Position()) + (*P != 0 ? 2 : 1);
-  } else {
-    (void)ReadAttributeList<true>(P, Special, FP.FPacker, FP.FValueBuffer);
-  }
+  ReadAttributeList(P, FP.FTagType == ttSpecial, FP.FPacker, FP.FValueBuffer);
   Position() = P;
 }
 

@@ -78,19 +78,6 @@ std::unique_ptr<TTagAttributeList> TTagAttributeList::TPacker::Make(THDocArena* 
   return L;
 }
 
-std::unique_ptr<TTagAttributeList> TTagAttributeList::FromBytes(const char* Bytes, size_t Len, int32_t Count,
-                                                                bool Special, TByteReader Read, THDocArena* Arena) {
-  std::unique_ptr<TTagAttributeList> L(new (Len + 1, Arena) TTagAttributeList);
-  char* Copy = reinterpret_cast<char*>(L.get() + 1);
-  std::memcpy(Copy, Bytes, Len);
-  Copy[Len] = 0;
-  L->FRaw = Copy;
-  L->FReader = Read;
-  L->FSpecial = Special;
-  L->FPackedCount = Count;
-  return L;
-}
-
 void TTagAttributeList::Refill(TPacker& Packer) {
   Clear();
   FOwned.resize(Packer.PackedSize());
@@ -100,46 +87,11 @@ void TTagAttributeList::Refill(TPacker& Packer) {
   Packer.Reset();
 }
 
-void TTagAttributeList::Refill(const char* Bytes, size_t Len, int32_t Count, bool Special, TByteReader Read) {
-  Clear();
-  FOwned.assign(Bytes, Bytes + Len);
-  FOwned.push_back(0);
-  FRaw = FOwned.data();
-  FReader = Read;
-  FSpecial = Special;
-  FPackedCount = Count;
-}
-
-void TTagAttributeList::ReadBytes() const {
-  TPacker Packer;
-  FReader(FRaw, FSpecial, Packer);  // FRaw may lie in FOwned, which is written only after
-  FOwned.resize(Packer.PackedSize());
-  Packer.Pack(FOwned.data());
-  FPacked = reinterpret_cast<const TEntry*>(FOwned.data());
-  FRaw = nullptr;
-}
-
-std::string_view TTagAttributeList::NameAt(int32_t Index) const {
-  Read();
-  if (!FPacked) return FItems[static_cast<size_t>(Index)].Name;
-  const TEntry& E = FPacked[Index];
-  return {PackedBase() + E.Name, E.NameLen};
-}
-
-std::u16string_view TTagAttributeList::ValueAt(int32_t Index) const {
-  Read();
-  if (!FPacked) return FItems[static_cast<size_t>(Index)].Value;
-  const TEntry& E = FPacked[Index];
-  return {reinterpret_cast<const char16_t*>(PackedBase() + E.Value), E.ValueLen};
-}
-
 std::string TTagAttributeList::KeyAt(int32_t Index) const {
-  Read();
   return FPacked ? AttributeKey(NameAt(Index)) : FItems[static_cast<size_t>(Index)].UpperName;
 }
 
 void TTagAttributeList::Unpack() const {
-  Read();
   if (!FPacked) return;
   std::vector<TTagAttribute> Items;
   Items.reserve(static_cast<size_t>(FPackedCount));
@@ -213,7 +165,6 @@ void TTagAttributeList::Delete(int32_t Index) {
 int32_t TTagAttributeList::IndexOfName(std::string_view Name) const {
   // A packed attribute's key is its name raised, so the names compare
   // ignoring ASCII case.
-  Read();
   const int32_t N = Count();
   for (int32_t I = 0; I < N; ++I) {
     const std::string_view K = FPacked ? NameAt(I) : std::string_view(FItems[static_cast<size_t>(I)].UpperName);
