@@ -55,14 +55,18 @@ constexpr std::array<uint8_t, 256> MakeByteClasses() {
   return T;
 }
 constexpr std::array<uint8_t, 256> ByteClasses = MakeByteClasses();
-// Bytes that end a run of a quoted value of the common form: those of
-// bcValueStop and "&".
-constexpr std::array<bool, 256> MakePlainValueEnds() {
-  std::array<bool, 256> T{};
-  for (int C : {0, 10, 13, int('"'), int('\''), int('&')}) T[C] = true;
+// Bytes of a quoted value of the common form: those that end its run (of
+// bcValueStop), and those that keep it from being taken as it is ("&" and
+// the bytes of characters beyond ASCII).
+enum : uint8_t { pvEnd = 1, pvDecode = 2 };
+constexpr std::array<uint8_t, 256> MakePlainValueBytes() {
+  std::array<uint8_t, 256> T{};
+  for (int C : {0, 10, 13, int('"'), int('\'')}) T[C] = pvEnd;
+  T['&'] = pvDecode;
+  for (int C = 0x80; C < 0x100; ++C) T[C] = pvDecode;
   return T;
 }
-constexpr std::array<bool, 256> PlainValueEnds = MakePlainValueEnds();
+constexpr std::array<uint8_t, 256> PlainValueBytes = MakePlainValueBytes();
 
 // The length of the blank at P in units; 0 when there is none.
 inline int BlankAt(const char16_t* P) { return IsMarkupBlank(*P) ? 1 : 0; }
@@ -213,10 +217,13 @@ class TMarkupScan {
   void ParseComment();
   void ParseTag();
   void ReadAttributes();
+  bool ReadPlainAttributes(const char*& P, bool Special);
   void ParseTextRun();
   void AddReference(const Ch*& P, THTextData& Text);
 
   THTextParser& FP;
+  // The tag's list was made by ReadPlainAttributes.
+  bool FMade = false;
 };
 
 // Where Mark (ASCII) first stands from From on; null when nowhere. NoneFrom
@@ -330,13 +337,14 @@ void TMarkupScan<Ch>::ParseTag() {
   SetTokenLength(P);
   // The list a handler left last time takes the attributes, else a new one.
   std::unique_ptr<TTagAttributeList>& List = FP.FAttributes;
-  const bool Any = !FP.FPacker.Empty();
-  if (Any) {
+  const bool Any = FMade || !FP.FPacker.Empty();
+  if (Any && !FMade) {
     if (List)
       List->Refill(FP.FPacker);
     else
       List = FP.FPacker.Make(FP.Arena);
   }
+  FMade = false;
   if (!FP.OnTag) return;
   if (Any) {
     FP.OnTag(FP, FP.FTagName, FP.FTagType, List);
@@ -416,27 +424,6 @@ void ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker& P
   auto AtEnd = [Special](Ch C) { return C == 0 || C == '/' || C == '<' || C == '>' || (Special && C == '?'); };
   TWideCharBuffer& Values = Packer.Values();
   while (!AtEnd(*P)) {
-    if constexpr (std::is_same_v<Ch, char>) {
-      // The common form 'name="value"' (or 'value'), after one space or
-      // none, its value without a reference, a line break or the other
-      // quote, at once: what the steps below make of it. Any other is left
-      // to them whole.
-      if (const char* N = P[0] == ' ' ? P + 1 : P; NameBytes[Code(*N)]) {
-        const char* Q = N + 1;
-        while (NameBytes[Code(*Q)]) ++Q;
-        if (Q[0] == '=' && (Q[1] == '"' || Q[1] == '\'')) {
-          const char Quote = Q[1];
-          const char* V = Q + 2;
-          while (!PlainValueEnds[Code(*V)]) ++V;
-          if (*V == Quote && IsValueCloser(V + 1)) {
-            AppendUnits(Values, Q + 2, V);
-            Packer.Add(std::string_view(N, static_cast<size_t>(Q - N)));
-            P = V + 1;
-            continue;
-          }
-        }
-      }
-    }
     SkipBlanks(P);
     if (AtEnd(*P)) break;
     const Ch* NameStart = P;
@@ -473,8 +460,81 @@ void ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker& P
 template <class Ch>
 void TMarkupScan<Ch>::ReadAttributes() {
   const Ch* P = Position();
-  ReadAttributeList(P, FP.FTagType == ttSpecial, FP.FPacker, FP.FValueBuffer);
+  const bool Special = FP.FTagType == ttSpecial;
+  if constexpr (Bytes) {
+    if (!FP.FAttributes && ReadPlainAttributes(P, Special)) {
+      Position() = P;
+      return;
+    }
+  }
+  ReadAttributeList(P, Special, FP.FPacker, FP.FValueBuffer);
   Position() = P;
+}
+
+// The attributes from P on when each is of the common form - a name of name
+// bytes, "=" and a quoted value without a line break or the other quote,
+// its closing quote followed by what may follow it - read as
+// ReadAttributeList reads them, straight into a list of their own (the
+// tag's new list, FMade; none when there are no attributes); P ends where
+// ReadAttributeList stops. False, with nothing made, for a tag with an
+// attribute of another form or with very many of them.
+template <class Ch>
+bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
+  constexpr int32_t MaxPlain = 32;
+  TTagAttributeList::TPlainAttribute A[MaxPlain];
+  int32_t N = 0;
+  size_t NameTotal = 0, Units = 0;
+  // The values that are not ASCII alone or hold a reference, decoded.
+  TWideCharBuffer& Decoded = FP.FPacker.Values();
+  const char* Q = P;
+  for (;;) {
+    SkipBlanks(Q);
+    if (*Q == 0 || *Q == '/' || *Q == '<' || *Q == '>' || (Special && *Q == '?')) break;
+    const char* const Name = Q;
+    while (NameBytes[Code(*Q)]) ++Q;
+    if (Q == Name || Q[0] != '=' || (Q[1] != '"' && Q[1] != '\'') || N == MaxPlain) {
+      Decoded.Count = 0;
+      return false;
+    }
+    const char Quote = Q[1];
+    const char* const Value = Q + 2;
+    const char* V = Value;
+    uint8_t Kind = 0;
+    for (uint8_t K; !((K = PlainValueBytes[Code(*V)]) & pvEnd); ++V) Kind |= K;
+    if (*V != Quote || !IsValueCloser(V + 1)) {
+      Decoded.Count = 0;
+      return false;
+    }
+    TTagAttributeList::TPlainAttribute& X = A[N++];
+    X.Name = Name;
+    X.NameLen = static_cast<uint32_t>(Q - Name);
+    if (Kind == 0) {
+      X.Bytes = Value;
+      X.Start = 0;
+      X.Len = static_cast<uint32_t>(V - Value);
+    } else {
+      const int32_t Start = Decoded.Count;
+      AppendUnits(Decoded, Value, V);
+      if (Kind & pvDecode && std::find(Value, V, '&') != V) {
+        FP.FValueBuffer.Clear();
+        DecodeEntities(Decoded.Data.data() + Start, Decoded.Count - Start, FP.FValueBuffer);
+        Decoded.Count = Start;
+        Decoded.AddBuffer(FP.FValueBuffer.Data.data(), FP.FValueBuffer.Count);
+      }
+      X.Bytes = nullptr;
+      X.Start = static_cast<uint32_t>(Start);
+      X.Len = static_cast<uint32_t>(Decoded.Count - Start);
+    }
+    NameTotal += X.NameLen;
+    Units += X.Len;
+    Q = V + 1;
+  }
+  if (N > 0)
+    FP.FAttributes = TTagAttributeList::MakePlain(A, N, NameTotal, Units, Decoded.Data.data(), FP.Arena);
+  Decoded.Count = 0;
+  FMade = N > 0;
+  P = Q;
+  return true;
 }
 
 // --- Text ------------------------------------------------------------------------------
@@ -539,19 +599,25 @@ void TMarkupScan<Ch>::ParseTextRun() {
     THTextData& Text = *FP.FTextData;
     if (FP.PreText) Text.WhiteSpace = twsPre;
     Text.NoTrim = FP.NoTrim;
-    // The first unit is never a run end (the main loop saw to that, or it
-    // is the "-->" that ends a parsed comment).
-    for (;;) {
-      const Ch* Run = P;
-      if constexpr (Bytes) {
-        for (;; ++P)
-          if ((ByteClasses[Code(*P)] & bcTextStop) && (*P == '&' || EndsRun(P))) break;
-      } else {
-        while (*P != '&' && !EndsRun(P)) ++P;
+    const Ch* Blanks = P;
+    if (FP.SkipBlankText) SkipBlanks(Blanks);
+    if (Blanks > P && EndsRun(Blanks)) {
+      P = Blanks;  // passed over: nothing is reported
+    } else {
+      // The first unit is never a run end (the main loop saw to that, or it
+      // is the "-->" that ends a parsed comment).
+      for (;;) {
+        const Ch* Run = P;
+        if constexpr (Bytes) {
+          for (;; ++P)
+            if ((ByteClasses[Code(*P)] & bcTextStop) && (*P == '&' || EndsRun(P))) break;
+        } else {
+          while (*P != '&' && !EndsRun(P)) ++P;
+        }
+        AppendUnits(Text, Run, P);
+        if (*P != '&') break;
+        AddReference(P, Text);
       }
-      AppendUnits(Text, Run, P);
-      if (*P != '&') break;
-      AddReference(P, Text);
     }
   } else {
     while (!EndsRun(P)) ++P;

@@ -36,45 +36,68 @@ std::string AttributeKey(std::string_view Name) {
 
 // --- The packed form ---------------------------------------------------------------------
 
-void TTagAttributeList::TPacker::Add(std::string_view Name) {
-  FEntries.push_back({static_cast<uint32_t>(FNames.size()), static_cast<uint32_t>(Name.size()),
-                      static_cast<uint32_t>(FValueEnd), static_cast<uint32_t>(FValues.Count - FValueEnd)});
-  FNames.append(Name);
-  FValueEnd = FValues.Count;
-}
-
 size_t TTagAttributeList::TPacker::PackedSize() const {
-  return FEntries.size() * sizeof(TEntry) + static_cast<size_t>(FValueEnd) * sizeof(char16_t) + FNames.size();
+  return FCount * sizeof(TEntry) + static_cast<size_t>(FValueEnd) * sizeof(char16_t) + FNamesLen;
 }
 
 // The entries, then the values and the names, offsets counted from Dest.
 void TTagAttributeList::TPacker::Pack(char* Dest) const {
-  const size_t Entries = FEntries.size() * sizeof(TEntry), Values = static_cast<size_t>(FValueEnd) * sizeof(char16_t);
+  const size_t Entries = FCount * sizeof(TEntry), Values = static_cast<size_t>(FValueEnd) * sizeof(char16_t);
   const auto ValueBase = static_cast<uint32_t>(Entries), NameBase = static_cast<uint32_t>(Entries + Values);
   auto* E = reinterpret_cast<TEntry*>(Dest);
-  for (const TEntry& X : FEntries) *E++ = {NameBase + X.Name, X.NameLen, ValueBase + X.Value * 2, X.ValueLen};
+  for (size_t I = 0; I < FCount; ++I) {
+    const TEntry& X = FEntries[I];
+    E[I] = {NameBase + X.Name, X.NameLen, ValueBase + X.Value * 2, X.ValueLen};
+  }
   std::memcpy(Dest + ValueBase, FValues.Data.data(), Values);
-  std::memcpy(Dest + NameBase, FNames.data(), FNames.size());
+  if (FNamesLen > 0) std::memcpy(Dest + NameBase, FNames.data(), FNamesLen);
 }
 
 void TTagAttributeList::TPacker::Reset() {
-  FEntries.clear();
-  FNames.clear();
+  FCount = 0;
+  FNamesLen = 0;
   FValues.Count = 0;
   FValueEnd = 0;
 }
 
 std::unique_ptr<TTagAttributeList> TTagAttributeList::TPacker::Make(THDocArena* Arena) {
   std::unique_ptr<TTagAttributeList> L;
-  if (!FEntries.empty()) {
+  if (FCount > 0) {
     // One block: the list, then its packed form.
     L.reset(new (PackedSize(), Arena) TTagAttributeList);
     char* Base = reinterpret_cast<char*>(L.get() + 1);
     Pack(Base);
     L->FPacked = reinterpret_cast<const TEntry*>(Base);
-    L->FPackedCount = static_cast<int32_t>(FEntries.size());
+    L->FPackedCount = static_cast<int32_t>(FCount);
   }
   Reset();
+  return L;
+}
+
+std::unique_ptr<TTagAttributeList> TTagAttributeList::MakePlain(const TPlainAttribute* A, int32_t Count,
+                                                                size_t NameBytes, size_t ValueUnits,
+                                                                const char16_t* Decoded, THDocArena* Arena) {
+  // One block as Make's: the list, the entries, the values, the names.
+  const size_t Entries = static_cast<size_t>(Count) * sizeof(TEntry), Values = ValueUnits * sizeof(char16_t);
+  std::unique_ptr<TTagAttributeList> L(new (Entries + Values + NameBytes, Arena) TTagAttributeList);
+  char* const Base = reinterpret_cast<char*>(L.get() + 1);
+  auto* E = reinterpret_cast<TEntry*>(Base);
+  auto ValueAt = static_cast<uint32_t>(Entries), NameAt = static_cast<uint32_t>(Entries + Values);
+  for (int32_t I = 0; I < Count; ++I) {
+    const TPlainAttribute& X = A[I];
+    E[I] = {NameAt, X.NameLen, ValueAt, X.Len};
+    for (uint32_t K = 0; K < X.NameLen; ++K) Base[NameAt + K] = X.Name[K];  // names are short
+    auto* V = reinterpret_cast<char16_t*>(Base + ValueAt);
+    if (X.Bytes != nullptr) {
+      for (uint32_t K = 0; K < X.Len; ++K) V[K] = static_cast<unsigned char>(X.Bytes[K]);
+    } else if (X.Len > 0) {
+      std::memcpy(V, Decoded + X.Start, X.Len * sizeof(char16_t));
+    }
+    NameAt += X.NameLen;
+    ValueAt += X.Len * static_cast<uint32_t>(sizeof(char16_t));
+  }
+  L->FPacked = E;
+  L->FPackedCount = Count;
   return L;
 }
 
@@ -83,7 +106,7 @@ void TTagAttributeList::Refill(TPacker& Packer) {
   FOwned.resize(Packer.PackedSize());
   Packer.Pack(FOwned.data());
   FPacked = reinterpret_cast<const TEntry*>(FOwned.data());
-  FPackedCount = static_cast<int32_t>(Packer.FEntries.size());
+  FPackedCount = static_cast<int32_t>(Packer.FCount);
   Packer.Reset();
 }
 

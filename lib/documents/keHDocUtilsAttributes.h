@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,12 +73,20 @@ class TTagAttributeList : public THDocArenaObject {
     // Where the value of the next attribute is appended.
     [[nodiscard]] TWideCharBuffer& Values() { return FValues; }
     // Ends an attribute: Name and the value appended since the last one.
-    void Add(std::string_view Name);
+    void Add(std::string_view Name) {
+      if (FCount == FEntries.size()) FEntries.resize(FEntries.size() * 2 + 16);
+      if (FNamesLen + Name.size() > FNames.size()) FNames.resize((FNamesLen + Name.size()) * 2 + 256);
+      if (!Name.empty()) std::memcpy(FNames.data() + FNamesLen, Name.data(), Name.size());
+      FEntries[FCount++] = {static_cast<uint32_t>(FNamesLen), static_cast<uint32_t>(Name.size()),
+                            static_cast<uint32_t>(FValueEnd), static_cast<uint32_t>(FValues.Count - FValueEnd)};
+      FNamesLen += Name.size();
+      FValueEnd = FValues.Count;
+    }
     // Where the value appended since the last attribute starts in Values().
     [[nodiscard]] int32_t ValueStart() const { return FValueEnd; }
     // Drops the value appended since the last attribute.
     void DropValue() { FValues.Count = FValueEnd; }
-    [[nodiscard]] bool Empty() const { return FEntries.empty(); }
+    [[nodiscard]] bool Empty() const { return FCount == 0; }
     // The list of the attributes added (in Arena, else on the heap); null
     // when there are none. The packer is empty afterwards.
     [[nodiscard]] std::unique_ptr<TTagAttributeList> Make(THDocArena* Arena);
@@ -91,11 +100,31 @@ class TTagAttributeList : public THDocArenaObject {
     struct TEntry {
       uint32_t Name, NameLen, Value, ValueLen;  // offsets into the names and values
     };
+    // The first FCount entries and FNamesLen bytes of names are the tag's
+    // (the storage is kept from tag to tag).
     std::vector<TEntry> FEntries;
-    std::string FNames;
+    size_t FCount = 0;
+    std::vector<char> FNames;
+    size_t FNamesLen = 0;
     TWideCharBuffer FValues{256, 256};
     int32_t FValueEnd = 0;
   };
+
+  // An attribute of a tag read in place: its name (UTF-8), and its value as
+  // the Len ASCII bytes at Bytes or, when Bytes is null, as Len units from
+  // Start on in the decoded units given with it.
+  struct TPlainAttribute {
+    const char* Name;
+    uint32_t NameLen;
+    uint32_t Start;
+    const char* Bytes;
+    uint32_t Len;
+  };
+  // A list of the Count attributes A (NameBytes bytes of names and
+  // ValueUnits units of values in all), in Arena, else on the heap.
+  [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakePlain(const TPlainAttribute* A, int32_t Count,
+                                                                    size_t NameBytes, size_t ValueUnits,
+                                                                    const char16_t* Decoded, THDocArena* Arena);
 
   // The list takes the attributes of Packer (which is emptied) in place of
   // its own, in storage of its own that it keeps for the next time (a

@@ -162,6 +162,17 @@ TEST(MarkupTokenizer, TextModesAndAttributeRequests) {
   EXPECT_EQ("[pre ' a '][B open][pre 'b']", L.Run(" a <b>b"));
   EXPECT_EQ(std::vector<bool>({true, true}), NoTrims);
 
+  // Runs of blanks alone passed over, whether the text is decoded first or
+  // read in place; a run with a reference in it is text.
+  TEventLog S({poParseInComments});
+  S.Parser.SkipBlankText = true;
+  const std::string Blanks = " \r\n\t<a>\xC2\xA0 </a>x <!-- \n --><b> &#32; </b>";
+  const std::string Want = "[A open][A close][text 'x '][B open][text '   '][B close]";
+  EXPECT_EQ(Want, S.Run(Blanks));
+  S.Log.clear();
+  S.Parser.ParseBytes(Blanks, "UTF-8");
+  EXPECT_EQ(Want, S.Log);
+
   TEventLog A({});
   A.Parser.OnParseAttributes = [](THTextParser&, const std::string& Name, bool& DoParse) { DoParse = Name != "SKIP"; };
   EXPECT_EQ("[SKIP open][text 'x'][KEEP open a=1]", A.Run("<skip a=1 b=2>x<keep a=1>"));
