@@ -5,6 +5,10 @@
 #include <functional>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "keConvEncodingConvert.h"
 #include "keHDocUtilsEntities.h"
 #include "keHDocUtilsScan.h"
@@ -67,6 +71,31 @@ constexpr std::array<uint8_t, 256> MakePlainValueBytes() {
   return T;
 }
 constexpr std::array<uint8_t, 256> PlainValueBytes = MakePlainValueBytes();
+
+// Where the run of name bytes from P on ends (End: the text's terminating
+// zero byte).
+inline const char* NameRunEnd(const char* P, const char* End) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while that many are there to be read.
+  while (End - P >= 16) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i Lower = _mm_or_si128(X, _mm_set1_epi8(0x20));
+    auto In = [](__m128i V, char Lo, char Hi) {
+      return _mm_and_si128(_mm_cmpgt_epi8(V, _mm_set1_epi8(static_cast<char>(Lo - 1))),
+                           _mm_cmplt_epi8(V, _mm_set1_epi8(static_cast<char>(Hi + 1))));
+    };
+    auto Is = [&X](char C) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(C)); };
+    // Bytes from 80 hex on compare as negative: never letters or digits.
+    const __m128i Name = _mm_or_si128(_mm_or_si128(In(Lower, 'a', 'z'), In(X, '0', '9')),
+                                      _mm_or_si128(_mm_or_si128(Is('-'), Is('_')), _mm_or_si128(Is(':'), Is('.'))));
+    const auto Other = static_cast<unsigned>(~_mm_movemask_epi8(Name)) & 0xFFFFu;
+    if (Other != 0) return P + __builtin_ctz(Other);
+    P += 16;
+  }
+#endif
+  while (NameBytes[Code(*P)]) ++P;
+  return P;
+}
 
 // The length of the blank at P in units; 0 when there is none.
 inline int BlankAt(const char16_t* P) { return IsMarkupBlank(*P) ? 1 : 0; }
@@ -491,7 +520,7 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     SkipBlanks(Q);
     if (*Q == 0 || *Q == '/' || *Q == '<' || *Q == '>' || (Special && *Q == '?')) break;
     const char* const Name = Q;
-    while (NameBytes[Code(*Q)]) ++Q;
+    Q = NameRunEnd(Q, FP.FByteEnd);
     if (Q == Name || Q[0] != '=' || (Q[1] != '"' && Q[1] != '\'') || N == MaxPlain) {
       Decoded.Count = 0;
       return false;
@@ -530,7 +559,7 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     Q = V + 1;
   }
   if (N > 0)
-    FP.FAttributes = TTagAttributeList::MakePlain(A, N, NameTotal, Units, Decoded.Data.data(), FP.Arena);
+    FP.FAttributes = TTagAttributeList::MakePlain(A, N, NameTotal, Units, Decoded.Data.data(), FP.FByteEnd + 1, FP.Arena);
   Decoded.Count = 0;
   FMade = N > 0;
   P = Q;

@@ -76,25 +76,43 @@ std::unique_ptr<TTagAttributeList> TTagAttributeList::TPacker::Make(THDocArena* 
 
 std::unique_ptr<TTagAttributeList> TTagAttributeList::MakePlain(const TPlainAttribute* A, int32_t Count,
                                                                 size_t NameBytes, size_t ValueUnits,
-                                                                const char16_t* Decoded, THDocArena* Arena) {
-  // One block as Make's: the list, the entries, the values, the names.
+                                                                const char16_t* Decoded, const char* TextEnd,
+                                                                THDocArena* Arena) {
+  // One block as Make's: the list, the entries, the values, the names, and
+  // room for the last copy in sixteen bytes.
+  constexpr size_t Copy = 16;
   const size_t Entries = static_cast<size_t>(Count) * sizeof(TEntry), Values = ValueUnits * sizeof(char16_t);
-  std::unique_ptr<TTagAttributeList> L(new (Entries + Values + NameBytes, Arena) TTagAttributeList);
+  std::unique_ptr<TTagAttributeList> L(new (Entries + Values + NameBytes + Copy, Arena) TTagAttributeList);
   char* const Base = reinterpret_cast<char*>(L.get() + 1);
   auto* E = reinterpret_cast<TEntry*>(Base);
-  auto ValueAt = static_cast<uint32_t>(Entries), NameAt = static_cast<uint32_t>(Entries + Values);
+  // The values, then the names: a short one is copied in sixteen bytes (a
+  // value's eight ASCII bytes widened), the bytes past it written over by
+  // what follows.
+  auto ValueAt = static_cast<uint32_t>(Entries);
   for (int32_t I = 0; I < Count; ++I) {
     const TPlainAttribute& X = A[I];
-    E[I] = {NameAt, X.NameLen, ValueAt, X.Len};
-    for (uint32_t K = 0; K < X.NameLen; ++K) Base[NameAt + K] = X.Name[K];  // names are short
+    E[I].Value = ValueAt;
+    E[I].ValueLen = X.Len;
     auto* V = reinterpret_cast<char16_t*>(Base + ValueAt);
-    if (X.Bytes != nullptr) {
+    if (X.Bytes != nullptr && X.Len <= Copy / 2 && TextEnd - X.Bytes >= static_cast<ptrdiff_t>(Copy / 2)) {
+      for (uint32_t K = 0; K < Copy / 2; ++K) V[K] = static_cast<unsigned char>(X.Bytes[K]);
+    } else if (X.Bytes != nullptr) {
       for (uint32_t K = 0; K < X.Len; ++K) V[K] = static_cast<unsigned char>(X.Bytes[K]);
     } else if (X.Len > 0) {
       std::memcpy(V, Decoded + X.Start, X.Len * sizeof(char16_t));
     }
-    NameAt += X.NameLen;
     ValueAt += X.Len * static_cast<uint32_t>(sizeof(char16_t));
+  }
+  auto NameAt = static_cast<uint32_t>(Entries + Values);
+  for (int32_t I = 0; I < Count; ++I) {
+    const TPlainAttribute& X = A[I];
+    E[I].Name = NameAt;
+    E[I].NameLen = X.NameLen;
+    if (X.NameLen <= Copy && TextEnd - X.Name >= static_cast<ptrdiff_t>(Copy))
+      std::memcpy(Base + NameAt, X.Name, Copy);
+    else
+      std::memcpy(Base + NameAt, X.Name, X.NameLen);
+    NameAt += X.NameLen;
   }
   L->FPacked = E;
   L->FPackedCount = Count;

@@ -121,10 +121,12 @@ class TTagAttributeList : public THDocArenaObject {
     uint32_t Len;
   };
   // A list of the Count attributes A (NameBytes bytes of names and
-  // ValueUnits units of values in all), in Arena, else on the heap.
+  // ValueUnits units of values in all), in Arena, else on the heap. Their
+  // names and bytes lie in a text that may be read up to TextEnd.
   [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakePlain(const TPlainAttribute* A, int32_t Count,
                                                                     size_t NameBytes, size_t ValueUnits,
-                                                                    const char16_t* Decoded, THDocArena* Arena);
+                                                                    const char16_t* Decoded, const char* TextEnd,
+                                                                    THDocArena* Arena);
 
   // The list takes the attributes of Packer (which is emptied) in place of
   // its own, in storage of its own that it keeps for the next time (a

@@ -344,6 +344,7 @@ TEST(MarkupDocument, BytesReadInPlaceGiveTheDecodedTextsDocument) {
       "&#65;", "&#x4A;", "&#10;", "&foo;", "&", "#", "Стрільба", "мішень", "\xE2\x80\x94", "\xF0\x9F\x98\x80",
       "\xEF\xBF\xBE", "\xEF\xBF\xBF", "<!--", "-->", " c ", "<![CDATA[", "]]>", "<![IF FALSE]>", "<![ENDIF]>",
       "<!DOCTYPE html>", "text", "<1", "a<", "-", "Ім'я=\"ї\"", " v=\"мішень\"", " r='a&amp;b'", "x:y.z-w=\"\"",
+      " a-long-attribute-name.x=\"&amp;0123456789abcdefghij\"", " u=\"Стрільба 0123456789abcdef\"",
   };
   std::mt19937 Rng(20250316);
   auto ThroughLookups = [](THDocument& D) {

@@ -266,7 +266,8 @@ TEST(MarkupTokenizer, BytesReadInPlaceGiveTheDecodedTextsEvents) {
       "<a", "<Bx", "</a>", "<c/>", ">", "/>", "?>", "<?pi", " ", "\n", "\r\n", "\xC2\xA0", "\xC2\x85", "=", "\"",
       "'", " y=\"1\"", " z='a\"b'", " w=v/", "&amp;", "&#10;", "&foo;", "&", "Стрільба", "\xF0\x9F\x98\x80",
       "<!--", "-->", "<![CDATA[", "]]>", "<![IF x]>", "<![ELSE]>", "<![ENDIF]>", "<!--[if y]>", "<STOP>", "text", "-",
-      " v=\"мішень\"", " r='a&amp;b'", "x:y.z-w=\"\"",
+      " v=\"мішень\"", " r='a&amp;b'", "x:y.z-w=\"\"", " a-long-attribute-name.x=\"&amp;0123456789abcdefghij\"",
+      " u=\"Стрільба 0123456789abcdef\"",
   };
   std::mt19937 Rng(20250317);
   for (int Round = 0; Round < 2000; ++Round) {
