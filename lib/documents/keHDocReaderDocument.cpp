@@ -84,11 +84,6 @@ THDocument::THDocument() {
 
 THDocument::~THDocument() = default;
 
-THDocItem* THDocument::GetItem(int32_t I) const {
-  if (I < 0 || I >= Count()) TCustomList::IndexError(I);
-  return FItems[static_cast<size_t>(I)].get();
-}
-
 void THDocument::Clear() {
   FItems.clear();
   FArena.Release();
