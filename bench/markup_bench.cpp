@@ -8,7 +8,11 @@
 // The reader's items are checked to be pugixml's nodes before anything is
 // timed; after the runs a table gives the ratio of the rates and of the most
 // heap memory each side holds while it loads and reads (the document's
-// bytes, which both are given, not counted).
+// bytes, which both are given, not counted). Both run under one allocator
+// policy, whatever ran before them: the C library keeps freed memory and
+// serves large blocks from its heap as well, so that neither pays the
+// kernel's clearing of fresh pages that the other's frees would leave it
+// (which otherwise follows the order of the runs and the machine's load).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include <malloc.h>
 
 #include <pugixml.hpp>
 
@@ -271,6 +277,8 @@ double Rate(const TBestTimes& Times, const std::string& Name, double Bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most it takes
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   if (!SameItemsAsPugixml()) return 1;
   TBestTimes Reporter;
   RunBenchmarks(argc, argv, Reporter);
