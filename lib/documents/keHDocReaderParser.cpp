@@ -441,10 +441,8 @@ bool ReadUnquotedValue(const Ch*& P, bool Special, TWideCharBuffer& Value) {
   return Amp;
 }
 
-// Decodes the references of the value appended last.
-void DecodeValueReferences(TTagAttributeList::TPacker& Packer, TWideCharBuffer& Scratch) {
-  TWideCharBuffer& Values = Packer.Values();
-  const int32_t From = Packer.ValueStart();
+// Decodes the references of the value that Values holds from From on.
+void DecodeValueReferences(TWideCharBuffer& Values, int32_t From, TWideCharBuffer& Scratch) {
   const char16_t* V = Values.Data.data() + From;
   if (std::find(V, V + (Values.Count - From), u'&') == V + (Values.Count - From)) return;
   Scratch.Clear();
@@ -479,7 +477,7 @@ void ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker& P
         Amp = ReadUnquotedValue(P, Special, Values);
     }
     if (NameEnd > NameStart) {
-      if (Amp) DecodeValueReferences(Packer, Scratch);
+      if (Amp) DecodeValueReferences(Values, Packer.ValueStart(), Scratch);
       if constexpr (std::is_same_v<Ch, char>) {
         Packer.Add(std::string_view(NameStart, static_cast<size_t>(NameEnd - NameStart)));
       } else {
@@ -552,12 +550,7 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     } else {
       const int32_t Start = Decoded.Count;
       AppendUnits(Decoded, Value, V);
-      if (Kind & pvDecode && std::find(Value, V, '&') != V) {
-        FP.FValueBuffer.Clear();
-        DecodeEntities(Decoded.Data.data() + Start, Decoded.Count - Start, FP.FValueBuffer);
-        Decoded.Count = Start;
-        Decoded.AddBuffer(FP.FValueBuffer.Data.data(), FP.FValueBuffer.Count);
-      }
+      DecodeValueReferences(Decoded, Start, FP.FValueBuffer);
       X.Bytes = nullptr;
       X.Start = static_cast<uint32_t>(Start);
       X.Len = static_cast<uint32_t>(Decoded.Count - Start);
@@ -567,7 +560,8 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     Q = V + 1;
   }
   if (N > 0)
-    FP.FAttributes = TTagAttributeList::MakePlain(A, N, NameTotal, Units, Decoded.Data.data(), FP.FByteEnd + 1, FP.Arena);
+    FP.FAttributes =
+        TTagAttributeList::MakePlain(A, N, NameTotal, Units, Decoded.Data.data(), FP.FByteEnd + 1, FP.Arena);
   Decoded.Count = 0;
   FMade = N > 0;
   P = Q;
