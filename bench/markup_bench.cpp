@@ -1,16 +1,27 @@
-// Speed of the markup reader on an exercise-like document of 10 MB: decoding
-// with tokenizing (the reader's whole load) and tokenizing alone, and of the
-// markup writer producing such a document.
+// Speed of the markup reader on an exercise document of 10 MB as a caller
+// pays it: a fresh document loads the bytes and every item is read through
+// the public API (each tag's name, every attribute's name and value, every
+// text normalised, every comment), beside pugixml's load of the same bytes
+// alone and with every node and attribute read; and the parts of the load
+// (decoding, tokenizing) and the markup writer producing such a document.
 //
-// The reader's load runs beside pugixml's (the same bytes, comments kept),
-// whose items are checked to be the reader's before anything is timed; after
-// the runs a table gives the ratio of their rates and of the most heap memory
-// each load holds (the document's bytes, which both are given, not counted).
+// The reader's items are checked to be pugixml's nodes before anything is
+// timed; after the runs a table gives the ratio of the rates and of the most
+// heap memory each side holds while it loads and reads (the document's
+// bytes, which both are given, not counted). Both run under one allocator
+// policy, whatever ran before them: the C library keeps freed memory and
+// serves large blocks from its heap as well, so that neither pays the
+// kernel's clearing of fresh pages that the other's frees would leave it
+// (which otherwise follows the order of the runs and the machine's load).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <malloc.h>
 
 #include <pugixml.hpp>
 
@@ -22,54 +33,125 @@
 
 namespace {
 
-// An exercise document as the exercise editor writes it, its target list
-// repeated to about 10 MB, with Cyrillic names, comments and references.
+// An exercise document as the exercise editor writes it (cars with their
+// targets, free targets, rating bands), its target list repeated to about
+// 10 MB; comments, captions in Cyrillic and references in text and values.
 const std::string& ExerciseDocument() {
   static const std::string Doc = [] {
     std::string S = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<exercise>\n"
                     "  <name>Вправа 3 &quot;Нічна стрільба&quot; з БМП</name>\n"
-                    "  <options unittype=\"I:1.2\" weapons=\"AM\" timesofday=\"DN\" stopon=\"\" duration=\"120\"/>\n"
+                    "  <options unittype=\"G:MT,B\" weapons=\"AM\" timesofday=\"N\" stopon=\"TH\" duration=\"600\"/>\n"
                     "  <targets>\n";
     for (int I = 0; S.size() < 10u * 1000 * 1000; ++I) {
-      S += "    <!-- ділянка " + std::to_string(I) + " -->\n";
-      S += "    <car id=\"" + std::to_string(I) + "\" type=\"L\" speed=\"12\" heater=\"Тепло&#32;2\">\n";
-      for (int T = 0; T < 4; ++T)
-        S += "      <target id=\"" + std::to_string(I * 4 + T) + "\" type=\"" + "LMNP"[T] +
-             "\" x=\"1250\" y=\"-40\" downonhit=\"1\" returnonhit=\"0\" heater='висока' delay=\"3.5\"/>\n";
+      const std::string N = std::to_string(I);
+      S += "    <!-- рубіж " + N + ": машина з мішенями -->\n";
+      S += "    <car milestone=\"" + std::to_string(100 + I % 400) + "\" speed=\"50\" delay=\"" + std::to_string(I % 30) +
+           "\" interval=\"60\" count=\"3\" returnonhit=\"1\" imitation=\"17\" caption=\"Машина &#8470;" + N +
+           " &quot;Тигр&quot;\">\n";
+      for (int T = 0; T < 3; ++T)
+        S += "      <target type=\"" + std::string(1, "TSL"[T]) + "\" rate=\"10\" brate=\"" + std::to_string(5 + T) +
+             "\" duration=\"8\" delay=\"" + std::to_string(T * 3) +
+             "\" interval=\"20\" count=\"4\" downonhit=\"1\" imitation=\"17\" heater='high'/>\n";
       S += "    </car>\n";
+      S += "    <target type=\"P\" milestone=\"" + std::to_string(50 + I % 300) +
+           "\" rate=\"15\" duration=\"5\" delay=\"2\" imitation=\"3\" caption=\"ціль " + N +
+           " &amp; укриття\"/>\n";
     }
-    S += "  </targets>\n  <ratings>\n    <rating mark=\"5\" hits=\"8\"/>\n  </ratings>\n</exercise>\n";
+    S += "  </targets>\n  <ratings>\n    <rating mark=\"low\" valuemin=\"10\" valuemax=\"19\"/>\n"
+         "    <rating mark=\"mid\" value=\"20\"/>\n  </ratings>\n</exercise>\n";
     return S;
   }();
   return Doc;
 }
 
-void BM_ReadExerciseDocument(benchmark::State& State) {
-  const std::string& Doc = ExerciseDocument();
-  THDocument D;
-  for (auto _ : State) {
-    D.LoadFromString(Doc, "UTF-8");
-    benchmark::DoNotOptimize(D.Count());
-  }
-  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
-  State.counters["items"] = static_cast<double>(D.Count());
+// Every unit read is added to one number, so that no read is left out.
+template <class S>
+uint64_t Sum(uint64_t H, const S& Text) {
+  for (const auto C : Text) H += static_cast<std::make_unsigned_t<std::remove_cv_t<decltype(C)>>>(C);
+  return H + Text.size();
 }
-BENCHMARK(BM_ReadExerciseDocument)->Unit(benchmark::kMillisecond);
+
+// What a caller reads of a loaded document: every item, each tag's name and
+// every attribute's name and value, every text normalised, every comment.
+uint64_t ReadDocument(THDocument& D) {
+  uint64_t H = 0;
+  std::u16string Text;
+  for (int32_t I = 0; I < D.Count(); ++I) {
+    THDocItem* Item = D.GetItem(I);
+    if (Item->ItemType == ditTag) {
+      const auto* T = static_cast<const THDocItemTag*>(Item);
+      H = Sum(H + T->TagType, T->Name);
+      if (const TTagAttributeList* A = T->Attributes.get())
+        for (int32_t J = 0; J < A->Count(); ++J) H = Sum(Sum(H, A->NameAt(J)), A->ValueAt(J));
+    } else if (Item->ItemType == ditText) {
+      static_cast<THDocItemText*>(Item)->TextData->GetNormalizedText(Text);
+      H = Sum(H, Text);
+    } else {
+      H = Sum(H, static_cast<THDocItemComment*>(Item)->Text);
+    }
+  }
+  return H;
+}
+
+// The same of pugixml's tree: every node's name and value, every attribute's.
+uint64_t ReadPugixml(const pugi::xml_node& N, uint64_t H) {
+  for (pugi::xml_node C = N.first_child(); C; C = C.next_sibling()) {
+    H = Sum(Sum(H + C.type(), std::string_view(C.name())), std::string_view(C.value()));
+    for (pugi::xml_attribute A = C.first_attribute(); A; A = A.next_attribute())
+      H = Sum(Sum(H, std::string_view(A.name())), std::string_view(A.value()));
+    H = ReadPugixml(C, H);
+  }
+  return H;
+}
 
 // pugixml's load of the same bytes: copied, then parsed in place into its
 // node tree; comments kept as the reader keeps them.
 constexpr unsigned PugiOptions = pugi::parse_default | pugi::parse_comments;
 
-void BM_ReadExerciseDocumentPugixml(benchmark::State& State) {
+// The reader: a fresh document per load, as a caller makes one.
+void BM_LoadExerciseDocument(benchmark::State& State) {
   const std::string& Doc = ExerciseDocument();
-  pugi::xml_document D;
   for (auto _ : State) {
+    THDocument D;
+    D.LoadFromString(Doc, "UTF-8");
+    benchmark::DoNotOptimize(D.Count());
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
+}
+BENCHMARK(BM_LoadExerciseDocument)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndReadExerciseDocument(benchmark::State& State) {
+  const std::string& Doc = ExerciseDocument();
+  for (auto _ : State) {
+    THDocument D;
+    D.LoadFromString(Doc, "UTF-8");
+    benchmark::DoNotOptimize(ReadDocument(D));
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
+}
+BENCHMARK(BM_LoadAndReadExerciseDocument)->Unit(benchmark::kMillisecond);
+
+void BM_LoadExerciseDocumentPugixml(benchmark::State& State) {
+  const std::string& Doc = ExerciseDocument();
+  for (auto _ : State) {
+    pugi::xml_document D;
     const pugi::xml_parse_result R = D.load_buffer(Doc.data(), Doc.size(), PugiOptions, pugi::encoding_utf8);
     benchmark::DoNotOptimize(R.status);
   }
   State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
 }
-BENCHMARK(BM_ReadExerciseDocumentPugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadExerciseDocumentPugixml)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndReadExerciseDocumentPugixml(benchmark::State& State) {
+  const std::string& Doc = ExerciseDocument();
+  for (auto _ : State) {
+    pugi::xml_document D;
+    (void)D.load_buffer(Doc.data(), Doc.size(), PugiOptions, pugi::encoding_utf8);
+    benchmark::DoNotOptimize(ReadPugixml(D, 0));
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
+}
+BENCHMARK(BM_LoadAndReadExerciseDocumentPugixml)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeExerciseDocument(benchmark::State& State) {
   const std::string& Doc = ExerciseDocument();
@@ -142,7 +224,7 @@ std::string OurItems(THDocument& D) {
       }
       S += "<" + T->Name;
       for (int32_t A = 0; T->Attributes && A < T->Attributes->Count(); ++A)
-        S += " " + T->Attributes->GetItem(A)->Name + "=" + EncodeUtf8(T->Attributes->GetItem(A)->Value);
+        S += " " + std::string(T->Attributes->NameAt(A)) + "=" + EncodeUtf8(T->Attributes->ValueAt(A));
       S += "\n";
       if (T->TagType == ttSingle) S += "/" + T->Name + "\n";
     }
@@ -187,9 +269,16 @@ bool SameItemsAsPugixml() {
   return false;
 }
 
+double Rate(const TBestTimes& Times, const std::string& Name, double Bytes) {
+  const auto It = Times.Best.find(Name);
+  return It == Times.Best.end() || It->second <= 0 ? 0 : Bytes / It->second * 1e3;  // times are in ms
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most it takes
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   if (!SameItemsAsPugixml()) return 1;
   TBestTimes Reporter;
   RunBenchmarks(argc, argv, Reporter);
@@ -197,16 +286,29 @@ int main(int argc, char** argv) {
   const int64_t Ours = PeakHeapOf([&] {
     THDocument D;
     D.LoadFromString(Doc, "UTF-8");
+    benchmark::DoNotOptimize(ReadDocument(D));
   });
   const int64_t Theirs = PeakHeapOf([&] {
     pugi::xml_document D;
     (void)D.load_buffer(Doc.data(), Doc.size(), PugiOptions, pugi::encoding_utf8);
+    benchmark::DoNotOptimize(ReadPugixml(D, 0));
   });
-  std::printf("\nreader vs pugixml on %.1f MB (fastest repetition of each)\n", Doc.size() / 1e6);
-  if (const double R = Reporter.Ratio("BM_ReadExerciseDocument", "BM_ReadExerciseDocumentPugixml"); R > 0)
-    std::printf("  rate:        %.2f of pugixml's (goal 0.50 or more)\n", 1 / R);
+  const double MB = static_cast<double>(Doc.size()) / 1e6;
+  std::printf("\nreader vs pugixml on %.1f MB (fastest repetition of each, MB/s)\n", MB);
+  const double Load = Rate(Reporter, "BM_LoadExerciseDocument", MB),
+               Full = Rate(Reporter, "BM_LoadAndReadExerciseDocument", MB),
+               PugiLoad = Rate(Reporter, "BM_LoadExerciseDocumentPugixml", MB),
+               PugiFull = Rate(Reporter, "BM_LoadAndReadExerciseDocumentPugixml", MB);
+  if (Load > 0 && PugiLoad > 0)
+    std::printf("  load:              %7.1f vs pugixml's load %7.1f: %.2f\n", Load, PugiLoad, Load / PugiLoad);
+  if (Full > 0 && PugiLoad > 0)
+    std::printf("  load and read all: %7.1f vs pugixml's load %7.1f: %.2f (goal 0.50 or more)\n", Full, PugiLoad,
+                Full / PugiLoad);
+  if (Full > 0 && PugiFull > 0)
+    std::printf("  load and read all: %7.1f vs pugixml's load and read %7.1f: %.2f\n", Full, PugiFull,
+                Full / PugiFull);
   if (Ours > 0 && Theirs > 0)
-    std::printf("  peak heap:   %.1f MiB vs %.1f MiB, %.2fx (goal 1.20x or less)\n", MiB(Ours), MiB(Theirs),
-                static_cast<double>(Ours) / static_cast<double>(Theirs));
+    std::printf("  peak heap of load and read: %.1f MiB vs %.1f MiB, %.2fx (goal 1.20x or less)\n", MiB(Ours),
+                MiB(Theirs), static_cast<double>(Ours) / static_cast<double>(Theirs));
   return 0;
 }

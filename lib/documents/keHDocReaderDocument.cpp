@@ -59,6 +59,7 @@ int32_t THDocItemTag::CloseTagIndex(int32_t I) const {
 THDocument::THDocument() {
   FParser.Arena = &FArena;
   FParser.Options = {poAllowComments, poAllowCDATA, poAllowConditions, poHandlerFrees};
+  FParser.SkipBlankText = true;  // the text handler drops them
   FParser.OnTag = [this](THTextParser&, const std::string& Name, TTagType Type,
                          std::unique_ptr<TTagAttributeList>& Attributes) { HandleTag(Name, Type, Attributes); };
   FParser.OnText = [this](THTextParser&, std::unique_ptr<THTextData>& Text) {
@@ -82,11 +83,6 @@ THDocument::THDocument() {
 }
 
 THDocument::~THDocument() = default;
-
-THDocItem* THDocument::GetItem(int32_t I) const {
-  if (I < 0 || I >= Count()) TCustomList::IndexError(I);
-  return FItems[static_cast<size_t>(I)].get();
-}
 
 void THDocument::Clear() {
   FItems.clear();

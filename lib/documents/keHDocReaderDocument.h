@@ -26,6 +26,7 @@
 
 #include "Classes.h"
 #include "keHDocReaderParser.h"
+#include "keListsBase.h"
 
 enum THDocItemType : uint8_t { ditTag, ditText, ditComment };
 // The filter of the tag searches.
@@ -107,7 +108,10 @@ class THDocument {
 
   [[nodiscard]] int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
   // Item I; raises EListError "List index (%d) out of bounds" outside 0..Count-1.
-  [[nodiscard]] THDocItem* GetItem(int32_t I) const;
+  [[nodiscard]] THDocItem* GetItem(int32_t I) const {
+    if (I < 0 || I >= Count()) TCustomList::IndexError(I);
+    return FItems[static_cast<size_t>(I)].get();
+  }
   // Frees item I alone (index checked as GetItem). The position is not
   // adjusted, except that a deleted current item gives way to the item now
   // at Index; items whose parent it was take its parent.

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "keConvEncodingConvert.h"
 #include "keHDocUtilsEntities.h"
@@ -55,6 +60,43 @@ constexpr std::array<uint8_t, 256> MakeByteClasses() {
   return T;
 }
 constexpr std::array<uint8_t, 256> ByteClasses = MakeByteClasses();
+// Bytes of a quoted value of the common form: those that end its run (of
+// bcValueStop), and those that keep it from being taken as it is ("&" and
+// the bytes of characters beyond ASCII).
+enum : uint8_t { pvEnd = 1, pvDecode = 2 };
+constexpr std::array<uint8_t, 256> MakePlainValueBytes() {
+  std::array<uint8_t, 256> T{};
+  for (int C : {0, 10, 13, int('"'), int('\'')}) T[C] = pvEnd;
+  T['&'] = pvDecode;
+  for (int C = 0x80; C < 0x100; ++C) T[C] = pvDecode;
+  return T;
+}
+constexpr std::array<uint8_t, 256> PlainValueBytes = MakePlainValueBytes();
+
+// Where the run of name bytes from P on ends (End: the text's terminating
+// zero byte).
+inline const char* NameRunEnd(const char* P, const char* End) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while that many are there to be read.
+  while (End - P >= 16) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i Lower = _mm_or_si128(X, _mm_set1_epi8(0x20));
+    auto In = [](__m128i V, char Lo, char Hi) {
+      return _mm_and_si128(_mm_cmpgt_epi8(V, _mm_set1_epi8(static_cast<char>(Lo - 1))),
+                           _mm_cmplt_epi8(V, _mm_set1_epi8(static_cast<char>(Hi + 1))));
+    };
+    auto Is = [&X](char C) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(C)); };
+    // Bytes from 80 hex on compare as negative: never letters or digits.
+    const __m128i Name = _mm_or_si128(_mm_or_si128(In(Lower, 'a', 'z'), In(X, '0', '9')),
+                                      _mm_or_si128(_mm_or_si128(Is('-'), Is('_')), _mm_or_si128(Is(':'), Is('.'))));
+    const auto Other = static_cast<unsigned>(~_mm_movemask_epi8(Name)) & 0xFFFFu;
+    if (Other != 0) return P + __builtin_ctz(Other);
+    P += 16;
+  }
+#endif
+  while (NameBytes[Code(*P)]) ++P;
+  return P;
+}
 
 // The length of the blank at P in units; 0 when there is none.
 inline int BlankAt(const char16_t* P) { return IsMarkupBlank(*P) ? 1 : 0; }
@@ -171,9 +213,6 @@ bool SameAscii(const std::u16string& S, std::string_view Upper) {
 
 // --- The scanner -----------------------------------------------------------------------------
 
-// The reader of the attribute bytes that a list made in place keeps (below).
-static void ReadAttributeBytes(const char* Bytes, bool Special, TTagAttributeList::TPacker& Packer);
-
 // Comments, tags and text runs over units of either kind; conditional and
 // CDATA tags over UTF-16 text only (ParseConditional). The parser's fields
 // of the unit kind hold the position, so that handlers see it move.
@@ -208,21 +247,27 @@ class TMarkupScan {
   void ParseComment();
   void ParseTag();
   void ReadAttributes();
+  bool ReadPlainAttributes(const char*& P, bool Special);
   void ParseTextRun();
   void AddReference(const Ch*& P, THTextData& Text);
 
   THTextParser& FP;
-  // The attributes of the tag being read in place: their bytes and number.
-  const char* FRawStart = nullptr;
-  size_t FRawLen = 0;
-  int32_t FRawCount = 0;
+  // The tag's list was made by ReadPlainAttributes.
+  bool FMade = false;
 };
 
-// Where Mark (ASCII) first stands from From on; null when nowhere. NoneFrom
-// remembers a search that found nothing: the text does not change while it is parsed.
+// Where Mark (ASCII) first stands from From on, before the first zero unit;
+// null when nowhere. NoneFrom remembers a search that found nothing: the
+// text does not change while it is parsed.
 template <class Ch>
 const Ch* FindMark(const Ch* From, std::string_view Mark, const Ch*& NoneFrom) {
   if (NoneFrom != nullptr && From >= NoneFrom) return nullptr;
+  if constexpr (std::is_same_v<Ch, char>) {
+    const std::string M(Mark);
+    if (const char* Q = std::strstr(From, M.c_str())) return Q;
+    NoneFrom = From;
+    return nullptr;
+  }
   for (const Ch* Q = From; *Q != 0; ++Q) {
     size_t I = 0;
     while (I < Mark.size() && Code(Q[I]) == static_cast<unsigned char>(Mark[I])) ++I;
@@ -329,22 +374,14 @@ void TMarkupScan<Ch>::ParseTag() {
   SetTokenLength(P);
   // The list a handler left last time takes the attributes, else a new one.
   std::unique_ptr<TTagAttributeList>& List = FP.FAttributes;
-  const bool Any = Bytes ? FRawCount > 0 : !FP.FPacker.Empty();
-  if (Any) {
-    const bool Special = FP.FTagType == ttSpecial;
-    if constexpr (Bytes) {
-      if (List)
-        List->Refill(FRawStart, FRawLen, FRawCount, Special, ReadAttributeBytes);
-      else
-        List = TTagAttributeList::FromBytes(FRawStart, FRawLen, FRawCount, Special, ReadAttributeBytes, FP.Arena);
-    } else {
-      if (List)
-        List->Refill(FP.FPacker);
-      else
-        List = FP.FPacker.Make(FP.Arena);
-    }
+  const bool Any = FMade || !FP.FPacker.Empty();
+  if (Any && !FMade) {
+    if (List)
+      List->Refill(FP.FPacker);
+    else
+      List = FP.FPacker.Make(FP.Arena);
   }
-  FRawCount = 0;
+  FMade = false;
   if (!FP.OnTag) return;
   if (Any) {
     FP.OnTag(FP, FP.FTagName, FP.FTagType, List);
@@ -356,19 +393,19 @@ void TMarkupScan<Ch>::ParseTag() {
 
 // --- Attributes ---------------------------------------------------------------------
 
-// The value that starts at P (after "=" and blanks), appended to Value when
-// Store; P ends after it. True when it may hold a reference.
-template <bool Store, class Ch>
+// The value that starts at P (after "=" and blanks), appended to Value; P
+// ends after it. True when it may hold a reference.
+template <class Ch>
 bool ReadQuotedValue(const Ch*& P, TWideCharBuffer& Value) {
   const Ch Quote = *P++;
-  [[maybe_unused]] const int32_t Start = Value.Count;
+  const int32_t Start = Value.Count;
   bool Amp = false;
   for (;;) {
     const Ch* Run = P;
     if constexpr (std::is_same_v<Ch, char>) {
       for (;; ++P) {
         if (!(ByteClasses[Code(*P)] & bcValueStop)) {
-          if constexpr (Store) Amp |= *P == '&';
+          Amp |= *P == '&';
           continue;
         }
         if (*P == 0 || *P == 13 || *P == 10 || *P == Quote) break;
@@ -376,39 +413,36 @@ bool ReadQuotedValue(const Ch*& P, TWideCharBuffer& Value) {
     } else {
       for (; *P != 0 && *P != 13 && *P != 10 && *P != Quote; ++P) Amp |= *P == '&';
     }
-    if constexpr (Store) AppendUnits(Value, Run, P);
+    AppendUnits(Value, Run, P);
     if (*P == 0) return Amp;
     if (*P == Quote) {
       if (IsValueCloser(P + 1)) {
         ++P;
         return Amp;
       }
-      if constexpr (Store) AppendUnit(Value, static_cast<char16_t>(Quote));
+      AppendUnit(Value, static_cast<char16_t>(Quote));
       ++P;
       if (*P == Quote) ++P;
       continue;
     }
     // A line break inside the value: one space, blanks after it dropped.
-    if constexpr (Store)
-      if (Value.Count == Start || Value.LastChar() != u' ') AppendUnit(Value, u' ');
+    if (Value.Count == Start || Value.LastChar() != u' ') AppendUnit(Value, u' ');
     SkipBlanks(P);
   }
 }
 
-template <bool Store, class Ch>
+template <class Ch>
 bool ReadUnquotedValue(const Ch*& P, bool Special, TWideCharBuffer& Value) {
   const Ch* Start = P;
   bool Amp = false;
   while (*P != 0 && !BlankAt(P) && *P != '<' && *P != '>' && !((*P == '/' || (Special && *P == '?')) && P[1] == '>'))
     Amp |= *P++ == '&';
-  if constexpr (Store) AppendUnits(Value, Start, P);
+  AppendUnits(Value, Start, P);
   return Amp;
 }
 
-// Decodes the references of the value appended last.
-void DecodeValueReferences(TTagAttributeList::TPacker& Packer, TWideCharBuffer& Scratch) {
-  TWideCharBuffer& Values = Packer.Values();
-  const int32_t From = Packer.ValueStart();
+// Decodes the references of the value that Values holds from From on.
+void DecodeValueReferences(TWideCharBuffer& Values, int32_t From, TWideCharBuffer& Scratch) {
   const char16_t* V = Values.Data.data() + From;
   if (std::find(V, V + (Values.Count - From), u'&') == V + (Values.Count - From)) return;
   Scratch.Clear();
@@ -418,34 +452,13 @@ void DecodeValueReferences(TTagAttributeList::TPacker& Packer, TWideCharBuffer& 
 }
 
 // Reads the attributes of a tag from P on (after its name and the blank) up
-// to the unit that ends them, where P stops: when Store, each into Packer
-// (its references decoded through Scratch), else they are only passed. The
-// number of attributes read (those with a name).
-template <bool Store, class Ch>
-int32_t ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker& Packer, TWideCharBuffer& Scratch) {
+// to the unit that ends them, where P stops, each into Packer (its
+// references decoded through Scratch).
+template <class Ch>
+void ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker& Packer, TWideCharBuffer& Scratch) {
   auto AtEnd = [Special](Ch C) { return C == 0 || C == '/' || C == '<' || C == '>' || (Special && C == '?'); };
   TWideCharBuffer& Values = Packer.Values();
-  int32_t Count = 0;
   while (!AtEnd(*P)) {
-    if constexpr (!Store && std::is_same_v<Ch, char>) {
-      // Passing the common form 'name="value"' (or 'value'), after one
-      // space or none, at once: what the steps below do with it, but for a
-      // value that holds the other quote or a line break, left to them.
-      if (const char* N = P[0] == ' ' ? P + 1 : P; NameBytes[Code(*N)]) {
-        const char* Q = N + 1;
-        while (NameBytes[Code(*Q)]) ++Q;
-        if (Q[0] == '=' && (Q[1] == '"' || Q[1] == '\'')) {
-          const char Quote = Q[1];
-          const char* V = Q + 2;
-          while (!(ByteClasses[Code(*V)] & bcValueStop)) ++V;
-          if (*V == Quote && IsValueCloser(V + 1)) {
-            ++Count;
-            P = V + 1;
-            continue;
-          }
-        }
-      }
-    }
     SkipBlanks(P);
     if (AtEnd(*P)) break;
     const Ch* NameStart = P;
@@ -459,50 +472,100 @@ int32_t ReadAttributeList(const Ch*& P, bool Special, TTagAttributeList::TPacker
       ++P;
       SkipBlanks(P);
       if (*P == '"' || *P == '\'')
-        Amp = ReadQuotedValue<Store>(P, Values);
+        Amp = ReadQuotedValue(P, Values);
       else
-        Amp = ReadUnquotedValue<Store>(P, Special, Values);
+        Amp = ReadUnquotedValue(P, Special, Values);
     }
     if (NameEnd > NameStart) {
-      ++Count;
-      if constexpr (Store) {
-        if (Amp) DecodeValueReferences(Packer, Scratch);
-        if constexpr (std::is_same_v<Ch, char>) {
-          Packer.Add(std::string_view(NameStart, static_cast<size_t>(NameEnd - NameStart)));
-        } else {
-          std::string Name;
-          NameOf(Name, NameStart, NameEnd, false);
-          Packer.Add(Name);
-        }
+      if (Amp) DecodeValueReferences(Values, Packer.ValueStart(), Scratch);
+      if constexpr (std::is_same_v<Ch, char>) {
+        Packer.Add(std::string_view(NameStart, static_cast<size_t>(NameEnd - NameStart)));
+      } else {
+        std::string Name;
+        NameOf(Name, NameStart, NameEnd, false);
+        Packer.Add(Name);
       }
-    } else if constexpr (Store) {
+    } else {
       Packer.DropValue();
     }
     SkipBlanks(P);
   }
-  return Count;
-}
-
-static void ReadAttributeBytes(const char* Bytes, bool Special, TTagAttributeList::TPacker& Packer) {
-  TWideCharBuffer Scratch(64, 64);
-  (void)ReadAttributeList<true>(Bytes, Special, Packer, Scratch);
 }
 
 template <class Ch>
 void TMarkupScan<Ch>::ReadAttributes() {
-  const bool Special = FP.FTagType == ttSpecial;
   const Ch* P = Position();
+  const bool Special = FP.FTagType == ttSpecial;
   if constexpr (Bytes) {
-    // The bytes are kept, to be read when the list is first asked: with
-    // the byte that ended them and the one after it ("/" ends an unquoted
-    // value when ">" follows), which the reading looks at.
-    FRawCount = ReadAttributeList<false>(P, Special, FP.FPacker, FP.FValueBuffer);
-    FRawStart = Position();
-    FRawLen = static_cast<size_t>(P - Position()) + (*P != 0 ? 2 : 1);
-  } else {
-    (void)ReadAttributeList<true>(P, Special, FP.FPacker, FP.FValueBuffer);
+    if (!FP.FAttributes && ReadPlainAttributes(P, Special)) {
+      Position() = P;
+      return;
+    }
   }
+  ReadAttributeList(P, Special, FP.FPacker, FP.FValueBuffer);
   Position() = P;
+}
+
+// The attributes from P on when each is of the common form - a name of name
+// bytes, "=" and a quoted value without a line break or the other quote,
+// its closing quote followed by what may follow it - read as
+// ReadAttributeList reads them, straight into a list of their own (the
+// tag's new list, FMade; none when there are no attributes); P ends where
+// ReadAttributeList stops. False, with nothing made, for a tag with an
+// attribute of another form or with very many of them.
+template <class Ch>
+bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
+  constexpr int32_t MaxPlain = 32;
+  TTagAttributeList::TPlainAttribute A[MaxPlain];
+  int32_t N = 0;
+  size_t NameTotal = 0, Units = 0;
+  // The values that are not ASCII alone or hold a reference, decoded.
+  TWideCharBuffer& Decoded = FP.FPacker.Values();
+  const char* Q = P;
+  for (;;) {
+    SkipBlanks(Q);
+    if (*Q == 0 || *Q == '/' || *Q == '<' || *Q == '>' || (Special && *Q == '?')) break;
+    const char* const Name = Q;
+    Q = NameRunEnd(Q, FP.FByteEnd);
+    if (Q == Name || Q[0] != '=' || (Q[1] != '"' && Q[1] != '\'') || N == MaxPlain) {
+      Decoded.Count = 0;
+      return false;
+    }
+    const char Quote = Q[1];
+    const char* const Value = Q + 2;
+    const char* V = Value;
+    uint8_t Kind = 0;
+    for (uint8_t K; !((K = PlainValueBytes[Code(*V)]) & pvEnd); ++V) Kind |= K;
+    if (*V != Quote || !IsValueCloser(V + 1)) {
+      Decoded.Count = 0;
+      return false;
+    }
+    TTagAttributeList::TPlainAttribute& X = A[N++];
+    X.Name = Name;
+    X.NameLen = static_cast<uint32_t>(Q - Name);
+    if (Kind == 0) {
+      X.Bytes = Value;
+      X.Start = 0;
+      X.Len = static_cast<uint32_t>(V - Value);
+    } else {
+      const int32_t Start = Decoded.Count;
+      AppendUnits(Decoded, Value, V);
+      DecodeValueReferences(Decoded, Start, FP.FValueBuffer);
+      X.Bytes = nullptr;
+      X.Start = static_cast<uint32_t>(Start);
+      X.Len = static_cast<uint32_t>(Decoded.Count - Start);
+    }
+    NameTotal += X.NameLen;
+    Units += X.Len;
+    Q = V + 1;
+  }
+  if (N > 0)
+    FP.FAttributes =
+        TTagAttributeList::MakePlain(A, N, NameTotal, Units, Decoded.Data.data(), FP.FByteEnd + 1, FP.Arena);
+  Decoded.Count = 0;
+  FMade = N > 0;
+  P = Q;
+  return true;
 }
 
 // --- Text ------------------------------------------------------------------------------
@@ -567,19 +630,25 @@ void TMarkupScan<Ch>::ParseTextRun() {
     THTextData& Text = *FP.FTextData;
     if (FP.PreText) Text.WhiteSpace = twsPre;
     Text.NoTrim = FP.NoTrim;
-    // The first unit is never a run end (the main loop saw to that, or it
-    // is the "-->" that ends a parsed comment).
-    for (;;) {
-      const Ch* Run = P;
-      if constexpr (Bytes) {
-        for (;; ++P)
-          if ((ByteClasses[Code(*P)] & bcTextStop) && (*P == '&' || EndsRun(P))) break;
-      } else {
-        while (*P != '&' && !EndsRun(P)) ++P;
+    const Ch* Blanks = P;
+    if (FP.SkipBlankText) SkipBlanks(Blanks);
+    if (Blanks > P && EndsRun(Blanks)) {
+      P = Blanks;  // passed over: nothing is reported
+    } else {
+      // The first unit is never a run end (the main loop saw to that, or it
+      // is the "-->" that ends a parsed comment).
+      for (;;) {
+        const Ch* Run = P;
+        if constexpr (Bytes) {
+          for (;; ++P)
+            if ((ByteClasses[Code(*P)] & bcTextStop) && (*P == '&' || EndsRun(P))) break;
+        } else {
+          while (*P != '&' && !EndsRun(P)) ++P;
+        }
+        AppendUnits(Text, Run, P);
+        if (*P != '&') break;
+        AddReference(P, Text);
       }
-      AppendUnits(Text, Run, P);
-      if (*P != '&') break;
-      AddReference(P, Text);
     }
   } else {
     while (!EndsRun(P)) ++P;

@@ -94,6 +94,10 @@ class THTextParser {
   bool PreText = false;
   // Copied into every text token's NoTrim flag.
   bool NoTrim = false;
+  // A text run of blanks alone (TAB, LF, VT, FF, CR, space, U+0085, U+00A0)
+  // is passed over unreported, as a handler that drops blank texts would
+  // have it; one that holds a reference is reported.
+  bool SkipBlankText = false;
   // Where the attribute lists handed to OnTag are made; null: on the heap.
   // Lists made in an arena must not outlive it.
   THDocArena* Arena = nullptr;

@@ -36,57 +36,85 @@ std::string AttributeKey(std::string_view Name) {
 
 // --- The packed form ---------------------------------------------------------------------
 
-void TTagAttributeList::TPacker::Add(std::string_view Name) {
-  FEntries.push_back({static_cast<uint32_t>(FNames.size()), static_cast<uint32_t>(Name.size()),
-                      static_cast<uint32_t>(FValueEnd), static_cast<uint32_t>(FValues.Count - FValueEnd)});
-  FNames.append(Name);
-  FValueEnd = FValues.Count;
-}
-
 size_t TTagAttributeList::TPacker::PackedSize() const {
-  return FEntries.size() * sizeof(TEntry) + static_cast<size_t>(FValueEnd) * sizeof(char16_t) + FNames.size();
+  return FCount * sizeof(TEntry) + static_cast<size_t>(FValueEnd) * sizeof(char16_t) + FNamesLen;
 }
 
 // The entries, then the values and the names, offsets counted from Dest.
 void TTagAttributeList::TPacker::Pack(char* Dest) const {
-  const size_t Entries = FEntries.size() * sizeof(TEntry), Values = static_cast<size_t>(FValueEnd) * sizeof(char16_t);
+  const size_t Entries = FCount * sizeof(TEntry), Values = static_cast<size_t>(FValueEnd) * sizeof(char16_t);
   const auto ValueBase = static_cast<uint32_t>(Entries), NameBase = static_cast<uint32_t>(Entries + Values);
   auto* E = reinterpret_cast<TEntry*>(Dest);
-  for (const TEntry& X : FEntries) *E++ = {NameBase + X.Name, X.NameLen, ValueBase + X.Value * 2, X.ValueLen};
+  for (size_t I = 0; I < FCount; ++I) {
+    const TEntry& X = FEntries[I];
+    E[I] = {NameBase + X.Name, X.NameLen, ValueBase + X.Value * 2, X.ValueLen};
+  }
   std::memcpy(Dest + ValueBase, FValues.Data.data(), Values);
-  std::memcpy(Dest + NameBase, FNames.data(), FNames.size());
+  if (FNamesLen > 0) std::memcpy(Dest + NameBase, FNames.data(), FNamesLen);
 }
 
 void TTagAttributeList::TPacker::Reset() {
-  FEntries.clear();
-  FNames.clear();
+  FCount = 0;
+  FNamesLen = 0;
   FValues.Count = 0;
   FValueEnd = 0;
 }
 
 std::unique_ptr<TTagAttributeList> TTagAttributeList::TPacker::Make(THDocArena* Arena) {
   std::unique_ptr<TTagAttributeList> L;
-  if (!FEntries.empty()) {
+  if (FCount > 0) {
     // One block: the list, then its packed form.
     L.reset(new (PackedSize(), Arena) TTagAttributeList);
     char* Base = reinterpret_cast<char*>(L.get() + 1);
     Pack(Base);
     L->FPacked = reinterpret_cast<const TEntry*>(Base);
-    L->FPackedCount = static_cast<int32_t>(FEntries.size());
+    L->FPackedCount = static_cast<int32_t>(FCount);
   }
   Reset();
   return L;
 }
 
-std::unique_ptr<TTagAttributeList> TTagAttributeList::FromBytes(const char* Bytes, size_t Len, int32_t Count,
-                                                                bool Special, TByteReader Read, THDocArena* Arena) {
-  std::unique_ptr<TTagAttributeList> L(new (Len + 1, Arena) TTagAttributeList);
-  char* Copy = reinterpret_cast<char*>(L.get() + 1);
-  std::memcpy(Copy, Bytes, Len);
-  Copy[Len] = 0;
-  L->FRaw = Copy;
-  L->FReader = Read;
-  L->FSpecial = Special;
+std::unique_ptr<TTagAttributeList> TTagAttributeList::MakePlain(const TPlainAttribute* A, int32_t Count,
+                                                                size_t NameBytes, size_t ValueUnits,
+                                                                const char16_t* Decoded, const char* TextEnd,
+                                                                THDocArena* Arena) {
+  // One block as Make's: the list, the entries, the values, the names, and
+  // room for the last copy in sixteen bytes.
+  constexpr size_t Copy = 16;
+  const size_t Entries = static_cast<size_t>(Count) * sizeof(TEntry), Values = ValueUnits * sizeof(char16_t);
+  std::unique_ptr<TTagAttributeList> L(new (Entries + Values + NameBytes + Copy, Arena) TTagAttributeList);
+  char* const Base = reinterpret_cast<char*>(L.get() + 1);
+  auto* E = reinterpret_cast<TEntry*>(Base);
+  // The values, then the names: a short one is copied in sixteen bytes (a
+  // value's eight ASCII bytes widened), the bytes past it written over by
+  // what follows.
+  auto ValueAt = static_cast<uint32_t>(Entries);
+  for (int32_t I = 0; I < Count; ++I) {
+    const TPlainAttribute& X = A[I];
+    E[I].Value = ValueAt;
+    E[I].ValueLen = X.Len;
+    auto* V = reinterpret_cast<char16_t*>(Base + ValueAt);
+    if (X.Bytes != nullptr && X.Len <= Copy / 2 && TextEnd - X.Bytes >= static_cast<ptrdiff_t>(Copy / 2)) {
+      for (uint32_t K = 0; K < Copy / 2; ++K) V[K] = static_cast<unsigned char>(X.Bytes[K]);
+    } else if (X.Bytes != nullptr) {
+      for (uint32_t K = 0; K < X.Len; ++K) V[K] = static_cast<unsigned char>(X.Bytes[K]);
+    } else if (X.Len > 0) {
+      std::memcpy(V, Decoded + X.Start, X.Len * sizeof(char16_t));
+    }
+    ValueAt += X.Len * static_cast<uint32_t>(sizeof(char16_t));
+  }
+  auto NameAt = static_cast<uint32_t>(Entries + Values);
+  for (int32_t I = 0; I < Count; ++I) {
+    const TPlainAttribute& X = A[I];
+    E[I].Name = NameAt;
+    E[I].NameLen = X.NameLen;
+    if (X.NameLen <= Copy && TextEnd - X.Name >= static_cast<ptrdiff_t>(Copy))
+      std::memcpy(Base + NameAt, X.Name, Copy);
+    else
+      std::memcpy(Base + NameAt, X.Name, X.NameLen);
+    NameAt += X.NameLen;
+  }
+  L->FPacked = E;
   L->FPackedCount = Count;
   return L;
 }
@@ -96,50 +124,15 @@ void TTagAttributeList::Refill(TPacker& Packer) {
   FOwned.resize(Packer.PackedSize());
   Packer.Pack(FOwned.data());
   FPacked = reinterpret_cast<const TEntry*>(FOwned.data());
-  FPackedCount = static_cast<int32_t>(Packer.FEntries.size());
+  FPackedCount = static_cast<int32_t>(Packer.FCount);
   Packer.Reset();
 }
 
-void TTagAttributeList::Refill(const char* Bytes, size_t Len, int32_t Count, bool Special, TByteReader Read) {
-  Clear();
-  FOwned.assign(Bytes, Bytes + Len);
-  FOwned.push_back(0);
-  FRaw = FOwned.data();
-  FReader = Read;
-  FSpecial = Special;
-  FPackedCount = Count;
-}
-
-void TTagAttributeList::ReadBytes() const {
-  TPacker Packer;
-  FReader(FRaw, FSpecial, Packer);  // FRaw may lie in FOwned, which is written only after
-  FOwned.resize(Packer.PackedSize());
-  Packer.Pack(FOwned.data());
-  FPacked = reinterpret_cast<const TEntry*>(FOwned.data());
-  FRaw = nullptr;
-}
-
-std::string_view TTagAttributeList::NameAt(int32_t Index) const {
-  Read();
-  if (!FPacked) return FItems[static_cast<size_t>(Index)].Name;
-  const TEntry& E = FPacked[Index];
-  return {PackedBase() + E.Name, E.NameLen};
-}
-
-std::u16string_view TTagAttributeList::ValueAt(int32_t Index) const {
-  Read();
-  if (!FPacked) return FItems[static_cast<size_t>(Index)].Value;
-  const TEntry& E = FPacked[Index];
-  return {reinterpret_cast<const char16_t*>(PackedBase() + E.Value), E.ValueLen};
-}
-
 std::string TTagAttributeList::KeyAt(int32_t Index) const {
-  Read();
   return FPacked ? AttributeKey(NameAt(Index)) : FItems[static_cast<size_t>(Index)].UpperName;
 }
 
 void TTagAttributeList::Unpack() const {
-  Read();
   if (!FPacked) return;
   std::vector<TTagAttribute> Items;
   Items.reserve(static_cast<size_t>(FPackedCount));
@@ -213,7 +206,6 @@ void TTagAttributeList::Delete(int32_t Index) {
 int32_t TTagAttributeList::IndexOfName(std::string_view Name) const {
   // A packed attribute's key is its name raised, so the names compare
   // ignoring ASCII case.
-  Read();
   const int32_t N = Count();
   for (int32_t I = 0; I < N; ++I) {
     const std::string_view K = FPacked ? NameAt(I) : std::string_view(FItems[static_cast<size_t>(I)].UpperName);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,9 +35,7 @@ using TSimpleTagAttributes = std::vector<TTagAttribute>;
 //
 // A list the tokenizer makes holds its attributes packed in one block of
 // memory with the list itself (in a document's arena when the tokenizer has
-// one: such a list must not outlive its document); one made from bytes read
-// in place holds the tag's bytes instead, and reads them into the packed
-// form when it is first asked anything but its Count. Lookups, getters and
+// one: such a list must not outlive its document). Lookups, getters and
 // NameAt/ValueAt read the packed form; the first record asked for
 // (GetItem) or change makes ordinary records of all of them. (So even a
 // const list changes form: a list is read by one thread at a time.)
@@ -49,14 +48,20 @@ class TTagAttributeList : public THDocArenaObject {
     return *this;
   }
 
-  [[nodiscard]] int32_t Count() const {
-    return FRaw || FPacked ? FPackedCount : static_cast<int32_t>(FItems.size());
-  }
+  [[nodiscard]] int32_t Count() const { return FPacked ? FPackedCount : static_cast<int32_t>(FItems.size()); }
   [[nodiscard]] bool IsEmpty() const { return Count() == 0; }
   // The written name / the value of the attribute at Index (0..Count-1,
   // unchecked), without making a record.
-  [[nodiscard]] std::string_view NameAt(int32_t Index) const;
-  [[nodiscard]] std::u16string_view ValueAt(int32_t Index) const;
+  [[nodiscard]] std::string_view NameAt(int32_t Index) const {
+    if (!FPacked) return FItems[static_cast<size_t>(Index)].Name;
+    const TEntry& E = FPacked[Index];
+    return {PackedBase() + E.Name, E.NameLen};
+  }
+  [[nodiscard]] std::u16string_view ValueAt(int32_t Index) const {
+    if (!FPacked) return FItems[static_cast<size_t>(Index)].Value;
+    const TEntry& E = FPacked[Index];
+    return {reinterpret_cast<const char16_t*>(PackedBase() + E.Value), E.ValueLen};
+  }
   // The lookup key of the attribute at Index (unchecked).
   [[nodiscard]] std::string KeyAt(int32_t Index) const;
 
@@ -68,12 +73,20 @@ class TTagAttributeList : public THDocArenaObject {
     // Where the value of the next attribute is appended.
     [[nodiscard]] TWideCharBuffer& Values() { return FValues; }
     // Ends an attribute: Name and the value appended since the last one.
-    void Add(std::string_view Name);
+    void Add(std::string_view Name) {
+      if (FCount == FEntries.size()) FEntries.resize(FEntries.size() * 2 + 16);
+      if (FNamesLen + Name.size() > FNames.size()) FNames.resize((FNamesLen + Name.size()) * 2 + 256);
+      if (!Name.empty()) std::memcpy(FNames.data() + FNamesLen, Name.data(), Name.size());
+      FEntries[FCount++] = {static_cast<uint32_t>(FNamesLen), static_cast<uint32_t>(Name.size()),
+                            static_cast<uint32_t>(FValueEnd), static_cast<uint32_t>(FValues.Count - FValueEnd)};
+      FNamesLen += Name.size();
+      FValueEnd = FValues.Count;
+    }
     // Where the value appended since the last attribute starts in Values().
     [[nodiscard]] int32_t ValueStart() const { return FValueEnd; }
     // Drops the value appended since the last attribute.
     void DropValue() { FValues.Count = FValueEnd; }
-    [[nodiscard]] bool Empty() const { return FEntries.empty(); }
+    [[nodiscard]] bool Empty() const { return FCount == 0; }
     // The list of the attributes added (in Arena, else on the heap); null
     // when there are none. The packer is empty afterwards.
     [[nodiscard]] std::unique_ptr<TTagAttributeList> Make(THDocArena* Arena);
@@ -87,24 +100,38 @@ class TTagAttributeList : public THDocArenaObject {
     struct TEntry {
       uint32_t Name, NameLen, Value, ValueLen;  // offsets into the names and values
     };
+    // The first FCount entries and FNamesLen bytes of names are the tag's
+    // (the storage is kept from tag to tag).
     std::vector<TEntry> FEntries;
-    std::string FNames;
+    size_t FCount = 0;
+    std::vector<char> FNames;
+    size_t FNamesLen = 0;
     TWideCharBuffer FValues{256, 256};
     int32_t FValueEnd = 0;
   };
 
-  // Reads the attributes of Bytes (a tag's bytes from its first attribute
-  // on, ending with the byte that ended them and a zero byte) into Packer.
-  using TByteReader = void (*)(const char* Bytes, bool Special, TPacker& Packer);
-  // A list of the Count attributes in the Len bytes at Bytes, read by Read
-  // when first needed; in Arena, else on the heap.
-  [[nodiscard]] static std::unique_ptr<TTagAttributeList> FromBytes(const char* Bytes, size_t Len, int32_t Count,
-                                                                    bool Special, TByteReader Read, THDocArena* Arena);
-  // The list takes the attributes of Packer (which is emptied) / those of
-  // the bytes, in place of its own, in storage of its own that it keeps for
-  // the next time (a tokenizer uses a list that a handler left it again).
+  // An attribute of a tag read in place: its name (UTF-8), and its value as
+  // the Len ASCII bytes at Bytes or, when Bytes is null, as Len units from
+  // Start on in the decoded units given with it.
+  struct TPlainAttribute {
+    const char* Name;
+    uint32_t NameLen;
+    uint32_t Start;
+    const char* Bytes;
+    uint32_t Len;
+  };
+  // A list of the Count attributes A (NameBytes bytes of names and
+  // ValueUnits units of values in all), in Arena, else on the heap. Their
+  // names and bytes lie in a text that may be read up to TextEnd.
+  [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakePlain(const TPlainAttribute* A, int32_t Count,
+                                                                    size_t NameBytes, size_t ValueUnits,
+                                                                    const char16_t* Decoded, const char* TextEnd,
+                                                                    THDocArena* Arena);
+
+  // The list takes the attributes of Packer (which is emptied) in place of
+  // its own, in storage of its own that it keeps for the next time (a
+  // tokenizer uses a list that a handler left it again).
   void Refill(TPacker& Packer);
-  void Refill(const char* Bytes, size_t Len, int32_t Count, bool Special, TByteReader Read);
 
   // --- Adding and copying ---
 
@@ -128,7 +155,6 @@ class TTagAttributeList : public THDocArenaObject {
   // Removes the record at Index (index checked as GetItem).
   void Delete(int32_t Index);
   void Clear() {
-    FRaw = nullptr;
     FPacked = nullptr;
     FItems.clear();
   }
@@ -179,23 +205,15 @@ class TTagAttributeList : public THDocArenaObject {
 
  private:
   using TEntry = TPacker::TEntry;
-  // Reads the bytes into the packed form / turns the packed attributes into
-  // records (a const list too: the attributes are what it holds, in another
-  // form).
-  void Read() const {
-    if (FRaw) ReadBytes();
-  }
-  void ReadBytes() const;
+  // Turns the packed attributes into records (a const list too: the
+  // attributes are what it holds, in another form).
   void Unpack() const;
   [[nodiscard]] const char* PackedBase() const { return reinterpret_cast<const char*>(FPacked); }
 
-  // What the list holds, in the first of these forms that is set: the bytes
-  // of its tag (FRaw, read by FReader); the packed attributes (FPacked:
-  // FPackedCount entries, then their values and names, offsets counted from
-  // FPacked; in the list's own block or in FOwned); records (FItems).
-  mutable const char* FRaw = nullptr;
-  TByteReader FReader = nullptr;
-  bool FSpecial = false;
+  // What the list holds, in the first of these forms that is set: the
+  // packed attributes (FPacked: FPackedCount entries, then their values and
+  // names, offsets counted from FPacked; in the list's own block or in
+  // FOwned); records (FItems).
   mutable const TEntry* FPacked = nullptr;
   int32_t FPackedCount = 0;
   mutable std::vector<char> FOwned;

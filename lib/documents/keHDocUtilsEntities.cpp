@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "Unicode.h"
 #include "keConvEncodingConvert.h"
@@ -185,6 +186,12 @@ bool FindHTMLEntity(std::string_view Name, char16_t& Code) {
 }
 
 bool FindReferenceName(std::string_view Name, char16_t& Code) {
+  // The names XML has, which most references use, before the table.
+  for (const auto& [N, C] : {std::pair{"amp", u'&'}, {"quot", u'"'}, {"lt", u'<'}, {"gt", u'>'}})
+    if (Name == N) {
+      Code = C;
+      return true;
+    }
   if (FindHTMLEntity(Name, Code)) return true;
   if (Name != "apos") return false;
   Code = u'\'';

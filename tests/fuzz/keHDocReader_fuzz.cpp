@@ -1,8 +1,8 @@
 // Fuzz target of the markup document reader: the bytes are a document in
 // any encoding (marks, declared charsets, UTF-16 without a mark). The item
-// list must be well formed - levels and parents consistent, every open tag
-// closed - and walking, editing, writing and reading it again must stay
-// inside it.
+// list must be the one of the text decoded first, and well formed - levels
+// and parents consistent, every open tag closed - and walking, editing,
+// writing and reading it again must stay inside it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   THDocument D;
   D.LoadFromString(Bytes, "UTF-8");
   Check(D.State() == dsCompleted);
+
+  // Bytes read in place (ASCII and UTF-8) give the document of the text
+  // decoded first, item for item.
+  THDocument Decoded;
+  Decoded.LoadFromText(THTextParser::DecodeString(Bytes, "UTF-8"));
+  Check(Decoded.Count() == D.Count() && Decoded.GetText() == D.GetText());
 
   // 8-bit text that names its charset is read in it, whatever the default.
   if (std::string Charset; THTextParser::FindDeclaredCharset(Bytes, Charset))

@@ -332,8 +332,8 @@ TEST(MarkupDocument, ReadsEachEncoding) {
   EXPECT_EQ(Want, Dump(D));
 }
 
-// ASCII and UTF-8 bytes are read in place, the attributes of each tag when
-// they are first asked for; whatever the markup, the document must be the
+// ASCII and UTF-8 bytes are read in place, the common attribute form by a
+// quicker step of its own; whatever the markup, the document must be the
 // one read from the decoded text - items, levels, parents, attributes (read
 // through lookups before any record is made, and as records), texts and
 // comments.
@@ -343,7 +343,8 @@ TEST(MarkupDocument, BytesReadInPlaceGiveTheDecodedTextsDocument) {
       "\xC2\xA0", "\xC2\x85", "=", "\"", "'", "x=", " y=\"1\"", " z='a\"b'", " w=v/", " q=\"it''s\"", "&amp;",
       "&#65;", "&#x4A;", "&#10;", "&foo;", "&", "#", "Стрільба", "мішень", "\xE2\x80\x94", "\xF0\x9F\x98\x80",
       "\xEF\xBF\xBE", "\xEF\xBF\xBF", "<!--", "-->", " c ", "<![CDATA[", "]]>", "<![IF FALSE]>", "<![ENDIF]>",
-      "<!DOCTYPE html>", "text", "<1", "a<", "-", "Ім'я=\"ї\"",
+      "<!DOCTYPE html>", "text", "<1", "a<", "-", "Ім'я=\"ї\"", " v=\"мішень\"", " r='a&amp;b'", "x:y.z-w=\"\"",
+      " a-long-attribute-name.x=\"&amp;0123456789abcdefghij\"", " u=\"Стрільба 0123456789abcdef\"",
   };
   std::mt19937 Rng(20250316);
   auto ThroughLookups = [](THDocument& D) {

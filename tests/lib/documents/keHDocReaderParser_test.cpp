@@ -162,6 +162,17 @@ TEST(MarkupTokenizer, TextModesAndAttributeRequests) {
   EXPECT_EQ("[pre ' a '][B open][pre 'b']", L.Run(" a <b>b"));
   EXPECT_EQ(std::vector<bool>({true, true}), NoTrims);
 
+  // Runs of blanks alone passed over, whether the text is decoded first or
+  // read in place; a run with a reference in it is text.
+  TEventLog S({poParseInComments});
+  S.Parser.SkipBlankText = true;
+  const std::string Blanks = " \r\n\t<a>\xC2\xA0 </a>x <!-- \n --><b> &#32; </b>";
+  const std::string Want = "[A open][A close][text 'x '][B open][text '   '][B close]";
+  EXPECT_EQ(Want, S.Run(Blanks));
+  S.Log.clear();
+  S.Parser.ParseBytes(Blanks, "UTF-8");
+  EXPECT_EQ(Want, S.Log);
+
   TEventLog A({});
   A.Parser.OnParseAttributes = [](THTextParser&, const std::string& Name, bool& DoParse) { DoParse = Name != "SKIP"; };
   EXPECT_EQ("[SKIP open][text 'x'][KEEP open a=1]", A.Run("<skip a=1 b=2>x<keep a=1>"));
@@ -255,6 +266,8 @@ TEST(MarkupTokenizer, BytesReadInPlaceGiveTheDecodedTextsEvents) {
       "<a", "<Bx", "</a>", "<c/>", ">", "/>", "?>", "<?pi", " ", "\n", "\r\n", "\xC2\xA0", "\xC2\x85", "=", "\"",
       "'", " y=\"1\"", " z='a\"b'", " w=v/", "&amp;", "&#10;", "&foo;", "&", "Стрільба", "\xF0\x9F\x98\x80",
       "<!--", "-->", "<![CDATA[", "]]>", "<![IF x]>", "<![ELSE]>", "<![ENDIF]>", "<!--[if y]>", "<STOP>", "text", "-",
+      " v=\"мішень\"", " r='a&amp;b'", "x:y.z-w=\"\"", " a-long-attribute-name.x=\"&amp;0123456789abcdefghij\"",
+      " u=\"Стрільба 0123456789abcdef\"",
   };
   std::mt19937 Rng(20250317);
   for (int Round = 0; Round < 2000; ++Round) {
