@@ -141,6 +141,9 @@ void TfrmMain::actExercisePrepareExecute() {
   bool Done;
   {
     const TVekWaitCursor Wait;
+    // Only the first command waits for the poll window: no poll opens
+    // another one before the next.
+    const TVekPollHold Hold(*FDispatcher);
     Done = FDispatcher->LowerTargets(nullptr);
     Done = FDispatcher->DriveCarsToFarLine(nullptr) && Done;
     Done = FDispatcher->ResetTargets(nullptr, true) && Done;

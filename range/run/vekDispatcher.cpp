@@ -699,7 +699,10 @@ bool TVekDispatcher::DriveCarsToFarLine(TVekCustomTargetList* List) {
         if (Away(All.Items(I))) Cars.push_back(All.Items(I));
     }
   }
-  Command(TTargetRefs(FGround, Cars), !ExerciseActive(), [&](const std::vector<TVekTarget*>& Live) {
+  // No wait of its own: only the cars' drives wait, so that with no car away
+  // nothing does.
+  const bool Wait = !Cars.empty() && !ExerciseActive();
+  Command(TTargetRefs(FGround, Cars), Wait, [&](const std::vector<TVekTarget*>& Live) {
     for (TVekTarget* Car : Live) DriveCarOf(Car, true, false);
     return true;
   });

@@ -300,3 +300,18 @@ class TVekDispatcher final : public TDaxThread {
   std::condition_variable FWakeUp;
   bool FWoken = false;
 };
+
+// A busy count held for a scope (WaitPollWindow(false) ... ReleaseBusy): no
+// poll goes out meanwhile, so that commands sent one after the other wait
+// for one poll window at most (a poll between two of them would open a new
+// window for the next to wait out).
+class TVekPollHold {
+ public:
+  explicit TVekPollHold(TVekDispatcher& D) : FD(D) { FD.WaitPollWindow(false); }
+  ~TVekPollHold() { FD.ReleaseBusy(); }
+  TVekPollHold(const TVekPollHold&) = delete;
+  TVekPollHold& operator=(const TVekPollHold&) = delete;
+
+ private:
+  TVekDispatcher& FD;
+};

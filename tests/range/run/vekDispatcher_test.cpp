@@ -406,6 +406,42 @@ TEST_F(DispatcherUnit, CommandsWaitForThePollWindowServingTheMainThread) {
   EXPECT_EQ(D->BusyCount(), 0);
 }
 
+TEST_F(DispatcherUnit, CommandsUnderOneHoldWaitOutOneWindow) {
+  TVekTarget* A = Answered(1);
+  StartPolling();
+  int Waits = 0;
+  D->OnWaitBegin = [&]() -> std::shared_ptr<void> {
+    ++Waits;
+    return nullptr;
+  };
+  // Driving the cars to the far line has no wait of its own: with no car
+  // away it does not wait, though the poll's window is open.
+  EXPECT_TRUE(D->DriveCarsToFarLine(nullptr));
+  EXPECT_EQ(Waits, 0);
+
+  TVekCustomTargetList L;
+  L.Add(A);
+  {
+    const TVekPollHold Hold(*D);
+    EXPECT_TRUE(D->LowerTargets(&L));
+    EXPECT_EQ(Waits, 1);
+    // A poll would be due now; the thread turns, and sends none.
+    TTestClock::Advance(D->PollPeriod());
+    const int64_t Turns = D->Turns();
+    D->Wake();
+    ASSERT_TRUE(PumpUntil(Invoker, [&] {
+      D->Wake();
+      return D->Turns() >= Turns + 2;
+    }));
+    EXPECT_TRUE(D->LowerTargets(&L));
+    EXPECT_EQ(Waits, 1) << "the second command found the window passed";
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"44 01", "44 01"}));
+  }
+  EXPECT_EQ(D->BusyCount(), 0);
+  ASSERT_TRUE(PumpUntil(Invoker, [&] { return TTestClock::Now() - D->LastPollTime() < 1e-9; }))
+      << "the poll goes on once the hold is given back";
+}
+
 TEST_F(DispatcherUnit, AMainThreadWaitIsShownWhileItLastsOnEveryPath) {
   TVekTarget* A = Answered(1);
   // What the window shows: one mark for each wait under way.
@@ -448,8 +484,10 @@ TEST_F(DispatcherUnit, AMainThreadWaitIsShownWhileItLastsOnEveryPath) {
   EXPECT_EQ(*std::max_element(Rounds.begin(), Rounds.end()), 2);
   EXPECT_EQ(AfterSecond, 1) << "the first wait goes on after the second";
   EXPECT_EQ(Open, 0);
-  const std::vector<std::string> Messages = Sent();
-  ASSERT_EQ(Messages.size(), 2u);
+  // The thread may poll as soon as the count is given back.
+  std::vector<std::string> Messages = Sent();
+  std::erase(Messages, "50 FF");
+  ASSERT_EQ(Messages.size(), 2u) << testing::PrintToString(Messages);
   EXPECT_EQ(Messages[0], "44 01");
   EXPECT_EQ(Messages[1].substr(0, 5), "55 01");
 
