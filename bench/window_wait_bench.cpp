@@ -450,7 +450,18 @@ void BM_RunEnd254(benchmark::State& State) {
       OverAt = SteadyMs();
     });
     const size_t From = Bench->Module->Frames().size();
-    const bool Ended = Bench->Serve([&] { return F.CurrentRelay() != Relay; }, 120000);
+    // The window shows the end once the stop command is greyed and the
+    // countdown no longer counts.
+    int64_t EndShownAt = -1;
+    const QString Counting = QString::fromUtf8("вправу почато");
+    const bool Ended = Bench->Serve(
+        [&] {
+          if (EndShownAt < 0 && OverAt.load() >= 0 && !F.actExerciseStop->isEnabled() &&
+              !(F.lblExerciseCountdown->isVisible() && F.lblExerciseCountdown->text().startsWith(Counting)))
+            EndShownAt = SteadyMs();
+          return F.CurrentRelay() != Relay;
+        },
+        120000);
     const int64_t End = SteadyMs();
     W.Running = false;
     Stop = true;
@@ -470,6 +481,9 @@ void BM_RunEnd254(benchmark::State& State) {
     State.SetIterationTime(static_cast<double>(End - Over) / 1000.0);
     const int64_t HandlerMs = std::max<int64_t>(HandlerAt - Over, 0);
     State.counters["end_handler_ms"] = static_cast<double>(HandlerMs);
+    const int64_t EndShownMs = EndShownAt < 0 ? -1 : std::max<int64_t>(EndShownAt - Over, 0);
+    State.counters["end_shown_ms"] = static_cast<double>(EndShownMs);
+    Figures["run_end_end_shown"] = Ms(EndShownMs);
     State.counters["lower_on_wire_ms"] = static_cast<double>(LowerMs);
     Report(State, "run_end", W, Over, End, HandlerAt,
            "lowering " + Ms(LowerMs) + " (its handler began at " + Ms(HandlerMs) + ")");
@@ -500,6 +514,7 @@ int main(int argc, char** argv) {
       {"prepare_shown", "prepare: wait shown after", "never (cursor 3 ms, text never, greyed never)"},
       {"prepare_wire", "prepare: command -> frames on the wire", "lowering 15605 ms, reset 15607 ms"},
       {"run_end_gap", "run's end: longest repaint gap", "24 ms (over 7805 ms)"},
+      {"run_end_end_shown", "run's end: the end shown after it was reached", "0 ms (the end handler ran at once)"},
       {"run_end_shown", "run's end: wait shown after its handler began", "never (cursor never, text never, greyed never)"},
       {"run_end_wire", "run's end: end -> frames on the wire", "lowering 7807 ms (its handler began at 0 ms)"},
   };
