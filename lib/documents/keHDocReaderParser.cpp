@@ -44,6 +44,14 @@ constexpr std::array<bool, 256> MakeNameBytes() {
   return T;
 }
 constexpr std::array<bool, 256> NameBytes = MakeNameBytes();
+// Bytes that end a quoted value's run of bytes taken as they are: both
+// quotes, "&", controls (NUL, TAB, LF, CR ...) and bytes from 80 hex on.
+constexpr std::array<bool, 256> MakeNotPlainBytes() {
+  std::array<bool, 256> T{};
+  for (int C = 0; C < 256; ++C) T[C] = C < 0x20 || C >= 0x80 || C == '"' || C == '\'' || C == '&';
+  return T;
+}
+constexpr std::array<bool, 256> NotPlainBytes = MakeNotPlainBytes();
 
 constexpr std::array<uint8_t, 256> MakeByteClasses() {
   std::array<uint8_t, 256> T{};
@@ -60,44 +68,6 @@ constexpr std::array<uint8_t, 256> MakeByteClasses() {
   return T;
 }
 constexpr std::array<uint8_t, 256> ByteClasses = MakeByteClasses();
-// Bytes of a quoted value of the common form: those that end its run (of
-// bcValueStop), and those that keep it from being taken as it is ("&" and
-// the bytes of characters beyond ASCII).
-enum : uint8_t { pvEnd = 1, pvDecode = 2 };
-constexpr std::array<uint8_t, 256> MakePlainValueBytes() {
-  std::array<uint8_t, 256> T{};
-  for (int C : {0, 10, 13, int('"'), int('\'')}) T[C] = pvEnd;
-  T['&'] = pvDecode;
-  for (int C = 0x80; C < 0x100; ++C) T[C] = pvDecode;
-  return T;
-}
-constexpr std::array<uint8_t, 256> PlainValueBytes = MakePlainValueBytes();
-
-// Where the run of name bytes from P on ends (End: the text's terminating
-// zero byte).
-inline const char* NameRunEnd(const char* P, const char* End) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time while that many are there to be read.
-  while (End - P >= 16) {
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-    const __m128i Lower = _mm_or_si128(X, _mm_set1_epi8(0x20));
-    auto In = [](__m128i V, char Lo, char Hi) {
-      return _mm_and_si128(_mm_cmpgt_epi8(V, _mm_set1_epi8(static_cast<char>(Lo - 1))),
-                           _mm_cmplt_epi8(V, _mm_set1_epi8(static_cast<char>(Hi + 1))));
-    };
-    auto Is = [&X](char C) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(C)); };
-    // Bytes from 80 hex on compare as negative: never letters or digits.
-    const __m128i Name = _mm_or_si128(_mm_or_si128(In(Lower, 'a', 'z'), In(X, '0', '9')),
-                                      _mm_or_si128(_mm_or_si128(Is('-'), Is('_')), _mm_or_si128(Is(':'), Is('.'))));
-    const auto Other = static_cast<unsigned>(~_mm_movemask_epi8(Name)) & 0xFFFFu;
-    if (Other != 0) return P + __builtin_ctz(Other);
-    P += 16;
-  }
-#endif
-  while (NameBytes[Code(*P)]) ++P;
-  return P;
-}
-
 // The length of the blank at P in units; 0 when there is none.
 inline int BlankAt(const char16_t* P) { return IsMarkupBlank(*P) ? 1 : 0; }
 inline int BlankAt(const char* P) {
@@ -506,64 +476,248 @@ void TMarkupScan<Ch>::ReadAttributes() {
   Position() = P;
 }
 
+namespace {
+
+// The attributes of one tag of the common form as they are read: their
+// names and values written in packed form at the tip of an arena, then, by
+// Make, their entries and the list. (The writing position is copied into a
+// local while bytes are written: a store of bytes could change the members
+// for all the compiler knows.)
+class TPlainAttributes {
+ public:
+  static constexpr int32_t MaxCount = 32;
+
+  // End: the text's terminating zero byte.
+  TPlainAttributes(THDocArena& Arena, const char* End)
+      : FArena(Arena), FEnd(End), FBase(Arena.Tip()), FOut(FBase), FLimit(Arena.TipEnd()) {}
+
+  // Starts an attribute named by the Len bytes at Name (its value follows);
+  // false when there are too many.
+  bool Begin(const char* Name, size_t Len) {
+    if (FCount == MaxCount) return false;
+    char* Out = Room(FOut, Len + 17);
+    FName = static_cast<uint32_t>(Out - FBase);
+    FNameLen = static_cast<uint32_t>(Len);
+    // A short name in sixteen bytes (what follows it is written over).
+    if (Len <= 16 && FEnd - Name >= 16)
+      std::memcpy(Out, Name, 16);
+    else
+      std::memcpy(Out, Name, Len);
+    Out += Len + (Len & 1);  // the value at an even offset
+    FValue = static_cast<uint32_t>(Out - FBase);
+    FOut = Out;
+    return true;
+  }
+  // The value: the Len ASCII bytes at V, none of them "&" or a control.
+  void PutAscii(const char* V, size_t Len) {
+    char* Out = Room(FOut, 2 * Len + 32);
+    const char* const End = FEnd;
+    FOut = Out + 2 * Len;
+    for (const char* const E = V + Len; V < E;) {
+#if defined(__SSE2__)
+      if (End - V >= 16) {
+        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
+        V += 16;
+        Out += 32;
+        continue;
+      }
+#endif
+      Put(Out, Code(*V++));
+    }
+  }
+  // The value from V on up to its closing Quote, its references and
+  // characters beyond ASCII decoded; V ends after the quote. False for a
+  // value of another form: one that holds a zero byte or a line break, or a
+  // quote that is not followed by what may follow a closing one.
+  bool PutDecoded(const char*& V, char Quote);
+  // Ends the attribute begun last.
+  void EndValue() {
+    const TTagAttributeList::TEntry E{FName, FNameLen, FValue, (static_cast<uint32_t>(FOut - FBase) - FValue) / 2};
+    Store(&FEntries[FCount++], &E);
+  }
+  // The list of the attributes (none when there are none), in Arena (the
+  // one written to), else on the heap.
+  std::unique_ptr<TTagAttributeList> Make(THDocArena* Arena) {
+    if (FCount == 0) return nullptr;
+    // The entries after the names and values.
+    const size_t EntriesAt = (static_cast<size_t>(FOut - FBase) + 3) & ~size_t{3};
+    const size_t Bytes = sizeof(FEntries[0]) * static_cast<size_t>(FCount);
+    auto* const Out = reinterpret_cast<TTagAttributeList::TEntry*>(Room(FBase + EntriesAt, Bytes));
+    for (int32_t I = 0; I < FCount; ++I) Store(Out + I, &FEntries[I]);
+    const size_t Size = EntriesAt + Bytes;
+    if (Arena != nullptr) Arena->Take(Size);
+    return TTagAttributeList::MakeWritten(FBase, Size, EntriesAt, FCount, Arena);
+  }
+
+ private:
+  // Out, with room for Need more bytes there.
+  char* Room(char* Out, size_t Need) { return static_cast<size_t>(FLimit - Out) >= Need ? Out : Grow(Out, Need); }
+  char* Grow(char* Out, size_t Need) {
+    const auto Used = static_cast<size_t>(Out - FBase);
+    FBase = FArena.GrowTip(Used, std::max(Need, Used) + 1024);
+    FLimit = FArena.TipEnd();
+    return FBase + Used;
+  }
+  // An entry copied as one block of sixteen bytes (so that reading it back
+  // does not wait for smaller stores).
+  static void Store(TTagAttributeList::TEntry* To, const TTagAttributeList::TEntry* From) {
+    static_assert(sizeof(TTagAttributeList::TEntry) == 16);
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm_loadu_si128(reinterpret_cast<const __m128i*>(From)));
+#else
+    std::memcpy(To, From, sizeof *To);
+#endif
+  }
+  static void Put(char*& O, unsigned U) {
+    const auto C = static_cast<char16_t>(U);
+    std::memcpy(O, &C, 2);
+    O += 2;
+  }
+
+  THDocArena& FArena;
+  const char* const FEnd;
+  char* FBase;
+  char* FOut;
+  const char* FLimit;
+  TTagAttributeList::TEntry FEntries[MaxCount];
+  int32_t FCount = 0;
+  // The parts of the entry of the attribute begun last.
+  uint32_t FName = 0, FNameLen = 0, FValue = 0;
+};
+
+bool TPlainAttributes::PutDecoded(const char*& Value, char Quote) {
+  const char* V = Value;
+  const char* const End = FEnd;
+  char* Out = FOut;
+#if defined(__SSE2__)
+  // The quote in every byte (made in a register: a byte stored and read
+  // back as a vector would wait for the store).
+  const __m128i QuoteBytes =
+      _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(0x01010101u * static_cast<unsigned char>(Quote))), 0);
+#endif
+  for (;;) {
+    // Sixteen units at a time, a reference, or sixteen two-byte characters.
+    Out = Room(Out, 64);
+#if defined(__SSE2__)
+    if (End - V >= 16) {
+      // Sixteen bytes widened at once, up to the first that ends the run:
+      // the quote, "&", one from 80 hex on (compared with sign they are
+      // negative) or below 0E hex (NUL, LF, CR; TAB, VT and FF too).
+      const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+      const __m128i Stop =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(X, QuoteBytes), _mm_cmpeq_epi8(X, _mm_set1_epi8('&'))),
+                       _mm_cmplt_epi8(X, _mm_set1_epi8(14)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
+      const auto M = static_cast<unsigned>(_mm_movemask_epi8(Stop));
+      if (M == 0) {
+        V += 16;
+        Out += 32;
+        continue;
+      }
+      const auto K = static_cast<unsigned>(__builtin_ctz(M));
+      V += K;
+      Out += 2 * K;
+    } else
+#endif
+    {
+      for (unsigned C; (C = Code(*V)) != Code(Quote) && C != '&' && C >= 14 && C < 0x80; ++V) Put(Out, C);
+    }
+    const unsigned C = Code(*V);
+    if (C == Code(Quote)) {
+      if (!IsValueCloser(V + 1)) return false;
+      Value = V + 1;
+      FOut = Out;
+      return true;
+    }
+    if (C == '&') {
+      const char* R = V;  // (V itself stays in a register)
+      Out += 2 * DecodeReference(R, End, reinterpret_cast<char16_t*>(Out), {}, 0);
+      V = R;
+    } else if (C >= 0xC2 && C <= 0xDF) {
+      // Two-byte characters (Cyrillic) in a row; the text is well formed
+      // UTF-8 (checked before it is read in place).
+      int32_t Run = 0;
+      do {
+        Put(Out, (Code(V[0]) & 0x1F) << 6 | (Code(V[1]) & 0x3F));
+        V += 2;
+      } while (++Run < 16 && Code(*V) >= 0xC2 && Code(*V) <= 0xDF);
+    } else if (C >= 0xE0) {
+      const size_t Len = C < 0xF0 ? 3 : 4;
+      Out += 2 * DecodeUtf8Units(reinterpret_cast<char16_t*>(Out), V, Len);
+      V += Len;
+    } else if (C == 9 || C == 11 || C == 12) {
+      Put(Out, C);
+      ++V;
+    } else {
+      return false;  // NUL, LF or CR
+    }
+  }
+}
+
+inline bool EndsAttributes(char C, bool Special) {
+  return C == 0 || C == '/' || C == '<' || C == '>' || (Special && C == '?');
+}
+
+enum TAttributeStep { asRead, asEnd, asOther };
+
+// Reads the attribute at Q (blanks first) when it has the common form: asRead
+// with Q after it, or asEnd with Q on what ends the attributes; asOther for
+// anything else. Bytes are classed one by one through tables: over the
+// regular markup of documents the loops' ends are foreseen, which makes them
+// quicker than scans of sixteen bytes at a time, whose steps wait for each
+// other.
+TAttributeStep ReadPlainAttribute(const char*& Q, bool Special, TPlainAttributes& A) {
+  const char* P = Q;
+  SkipBlanks(P);
+  if (EndsAttributes(*P, Special)) {
+    Q = P;
+    return asEnd;
+  }
+  const char* const Name = P;
+  while (NameBytes[Code(*P)]) ++P;
+  if (P == Name || P[0] != '=' || (P[1] != '"' && P[1] != '\'')) return asOther;
+  const char Quote = P[1];
+  const char* const Value = P + 2;
+  const char* V = Value;
+  while (!NotPlainBytes[Code(*V)]) ++V;
+  if (!A.Begin(Name, static_cast<size_t>(P - Name))) return asOther;
+  if (*V == Quote && IsValueCloser(V + 1)) {
+    A.PutAscii(Value, static_cast<size_t>(V - Value));
+    ++V;
+  } else {
+    V = Value;
+    if (!A.PutDecoded(V, Quote)) return asOther;
+  }
+  A.EndValue();
+  Q = V;
+  return asRead;
+}
+
+}  // namespace
+
 // The attributes from P on when each is of the common form - a name of name
-// bytes, "=" and a quoted value without a line break or the other quote,
-// its closing quote followed by what may follow it - read as
-// ReadAttributeList reads them, straight into a list of their own (the
-// tag's new list, FMade; none when there are no attributes); P ends where
-// ReadAttributeList stops. False, with nothing made, for a tag with an
-// attribute of another form or with very many of them.
+// bytes, "=" and a quoted value without a zero byte or a line break, its
+// closing quote followed by what may follow it - read as ReadAttributeList
+// reads them into a list of their own (the tag's new list, FMade; none when
+// there are no attributes). The names and values are decoded in one pass
+// straight into their packed form at the tip of the arena (of the parser's
+// scratch without one: the list copies them). P ends where ReadAttributeList
+// stops. False, with nothing made, for a tag with an attribute of another
+// form or with very many of them.
 template <class Ch>
 bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
-  constexpr int32_t MaxPlain = 32;
-  TTagAttributeList::TPlainAttribute A[MaxPlain];
-  int32_t N = 0;
-  size_t NameTotal = 0, Units = 0;
-  // The values that are not ASCII alone or hold a reference, decoded.
-  TWideCharBuffer& Decoded = FP.FPacker.Values();
+  const char* const End = FP.FByteEnd;
+  TPlainAttributes A(FP.Arena != nullptr ? *FP.Arena : FP.FScratch, End);
   const char* Q = P;
-  for (;;) {
-    SkipBlanks(Q);
-    if (*Q == 0 || *Q == '/' || *Q == '<' || *Q == '>' || (Special && *Q == '?')) break;
-    const char* const Name = Q;
-    Q = NameRunEnd(Q, FP.FByteEnd);
-    if (Q == Name || Q[0] != '=' || (Q[1] != '"' && Q[1] != '\'') || N == MaxPlain) {
-      Decoded.Count = 0;
-      return false;
-    }
-    const char Quote = Q[1];
-    const char* const Value = Q + 2;
-    const char* V = Value;
-    uint8_t Kind = 0;
-    for (uint8_t K; !((K = PlainValueBytes[Code(*V)]) & pvEnd); ++V) Kind |= K;
-    if (*V != Quote || !IsValueCloser(V + 1)) {
-      Decoded.Count = 0;
-      return false;
-    }
-    TTagAttributeList::TPlainAttribute& X = A[N++];
-    X.Name = Name;
-    X.NameLen = static_cast<uint32_t>(Q - Name);
-    if (Kind == 0) {
-      X.Bytes = Value;
-      X.Start = 0;
-      X.Len = static_cast<uint32_t>(V - Value);
-    } else {
-      const int32_t Start = Decoded.Count;
-      AppendUnits(Decoded, Value, V);
-      DecodeValueReferences(Decoded, Start, FP.FValueBuffer);
-      X.Bytes = nullptr;
-      X.Start = static_cast<uint32_t>(Start);
-      X.Len = static_cast<uint32_t>(Decoded.Count - Start);
-    }
-    NameTotal += X.NameLen;
-    Units += X.Len;
-    Q = V + 1;
+  for (TAttributeStep Step = asRead; Step != asEnd;) {
+    Step = ReadPlainAttribute(Q, Special, A);
+    if (Step == asOther) return false;
   }
-  if (N > 0)
-    FP.FAttributes =
-        TTagAttributeList::MakePlain(A, N, NameTotal, Units, Decoded.Data.data(), FP.FByteEnd + 1, FP.Arena);
-  Decoded.Count = 0;
-  FMade = N > 0;
+  FP.FAttributes = A.Make(FP.Arena);
+  FMade = FP.FAttributes != nullptr;
   P = Q;
   return true;
 }

@@ -192,6 +192,9 @@ class THTextParser {
   // Scratch of the attribute reader, reused from tag to tag.
   TTagAttributeList::TPacker FPacker;
   TWideCharBuffer FValueBuffer{64, 64};
+  // Where the common-form attributes of a tag are written first when the
+  // lists are made on the heap (never taken: each tag writes at its start).
+  THDocArena FScratch;
   // A comment body decoded from bytes.
   TWideCharBuffer FBody{256, 256};
   // Where a search for "-->" or ">" is known to find nothing (null: unknown).

@@ -345,6 +345,8 @@ TEST(MarkupDocument, BytesReadInPlaceGiveTheDecodedTextsDocument) {
       "\xEF\xBF\xBE", "\xEF\xBF\xBF", "<!--", "-->", " c ", "<![CDATA[", "]]>", "<![IF FALSE]>", "<![ENDIF]>",
       "<!DOCTYPE html>", "text", "<1", "a<", "-", "Ім'я=\"ї\"", " v=\"мішень\"", " r='a&amp;b'", "x:y.z-w=\"\"",
       " a-long-attribute-name.x=\"&amp;0123456789abcdefghij\"", " u=\"Стрільба 0123456789abcdef\"",
+      " n=\"&#0x41;&#;&#x;&#0;&#x110000;&#xD800;&#128512;&apos;&AMP;&abcdefghijklm;\"", " e='€ x\t'", " f='\x0B\x0C'",
+      " s=\"0123456789abcdefghijklmnopqrstuvwxyz\"", " m=\"Ї&#8470;😀\"",
   };
   std::mt19937 Rng(20250316);
   auto ThroughLookups = [](THDocument& D) {
@@ -364,9 +366,19 @@ TEST(MarkupDocument, BytesReadInPlaceGiveTheDecodedTextsDocument) {
     }
     return S;
   };
-  for (int Round = 0; Round < 3000; ++Round) {
+  // Then a few large documents, and tags whose attributes run past the
+  // blocks the document's memory is handed out from: plain values and
+  // decoded ones, each longer than such a block or many together.
+  std::string Long = "<a b=\"x\"/>";
+  for (int I = 0; I < 30; ++I) Long += "<t a=\"" + std::string(static_cast<size_t>(I) * 700, 'v') + "\" b=\"ї&amp;\">";
+  Long += "<t a=\"";
+  for (int I = 0; I < 40000; ++I) Long += "ab&amp;ї";
+  Long += "\" b='" + std::string(200000, 'w') + "'>";
+  for (int Round = 0; Round < 3006; ++Round) {
     std::string Bytes = Round % 7 == 0 ? "\xEF\xBB\xBF" : "";
-    for (int N = 1 + static_cast<int>(Rng() % 40); N > 0; --N) Bytes += Pieces[Rng() % Pieces.size()];
+    const int Count = Round < 3000 ? 1 + static_cast<int>(Rng() % 40) : 20000;
+    for (int N = Count; N > 0; --N) Bytes += Pieces[Rng() % Pieces.size()];
+    if (Round == 3005) Bytes = Long;
     const std::u16string Text = THTextParser::DecodeString(Bytes, "UTF-8");
     THDocument InPlace, Decoded;
     InPlace.LoadFromString(Bytes, "UTF-8");
