@@ -112,9 +112,13 @@ inline bool IsHexDigit(unsigned C) {
   return IsAsciiDigit(static_cast<char16_t>(C)) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
 }
 
+// C with a..z raised to A..Z (without a branch).
+inline char RaiseAscii(char C) {
+  const auto U = static_cast<unsigned char>(C);
+  return static_cast<char>(U - (static_cast<unsigned>(U - 'a') < 26u ? 32 : 0));
+}
 void RaiseAscii(std::string& S) {
-  for (char& C : S)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+  for (char& C : S) C = RaiseAscii(C);
 }
 
 // Out := the units P..E in UTF-8 with a..z raised (or as written).
@@ -132,10 +136,16 @@ void NameOf(std::string& Out, const char16_t* P, const char16_t* E, bool Raise) 
   }
   if (Raise) RaiseAscii(Out);
 }
-// Bytes read in place are UTF-8 already.
+// Bytes read in place are UTF-8 already (copied and raised in one loop).
 void NameOf(std::string& Out, const char* P, const char* E, bool Raise) {
-  Out.assign(P, static_cast<size_t>(E - P));
-  if (Raise) RaiseAscii(Out);
+  const auto N = static_cast<size_t>(E - P);
+  if (!Raise) {
+    Out.assign(P, N);
+    return;
+  }
+  Out.resize(N);
+  char* const D = Out.data();
+  for (size_t I = 0; I < N; ++I) D[I] = RaiseAscii(P[I]);
 }
 
 // Appending the units P..E as UTF-16 (bytes decoded).
