@@ -332,6 +332,19 @@ void TMarkupScan<Ch>::ParseTag() {
     while (NameBytes[Code(*P)]) ++P;
   while (!IsTagNameEnd(P)) ++P;
   NameOf(FP.FTagName, NameStart, P, true);
+  if constexpr (Bytes) {
+    // The kind of the tag, for the shapes of its attributes: its type and
+    // name (the first eight bytes and the length) and the last tag's.
+    const auto N = static_cast<size_t>(P - NameStart);
+    uint64_t Name = 0;
+    if (FP.FByteEnd - NameStart >= 8) {
+      std::memcpy(&Name, NameStart, 8);
+      if (N < 8) Name &= (uint64_t{1} << (8 * N)) - 1;
+    }
+    Name = (Name ^ (N << 56) ^ FP.FTagType) * 0x9E3779B97F4A7C15u;
+    FP.FTagKind = (Name ^ (FP.FLastTagName >> 29) ^ (FP.FLastTagName << 7)) | 1;
+    FP.FLastTagName = Name;
+  }
   Position() = P;
   if (const int Blank = BlankAt(P)) {
     bool DoParse = true;
@@ -488,119 +501,84 @@ void TMarkupScan<Ch>::ReadAttributes() {
 
 namespace {
 
-// The attributes of one tag of the common form as they are read: their
-// names and values written in packed form at the tip of an arena, then, by
-// Make, their entries and the list. (The writing position is copied into a
-// local while bytes are written: a store of bytes could change the members
-// for all the compiler knows.)
-class TPlainAttributes {
+// --- The common attribute form, read in place --------------------------------------------
+// The names and values of a tag's attributes are written in packed form at
+// the tip of an arena, then their entries, then the list is made (see
+// ReadPlainAttributes). The writing position is a local of the reader,
+// handed in and back: kept so, it stays in a register, while a member would
+// be read again after every store of bytes (which could change it, for all
+// the compiler knows).
+
+// The tip of an arena written at.
+class TTipWriter {
  public:
-  static constexpr int32_t MaxCount = 32;
-
-  // End: the text's terminating zero byte.
-  TPlainAttributes(THDocArena& Arena, const char* End)
-      : FArena(Arena), FEnd(End), FBase(Arena.Tip()), FOut(FBase), FLimit(Arena.TipEnd()) {}
-
-  // Starts an attribute named by the Len bytes at Name (its value follows);
-  // false when there are too many.
-  bool Begin(const char* Name, size_t Len) {
-    if (FCount == MaxCount) return false;
-    char* Out = Room(FOut, Len + 17);
-    FName = static_cast<uint32_t>(Out - FBase);
-    FNameLen = static_cast<uint32_t>(Len);
-    // A short name in sixteen bytes (what follows it is written over).
-    if (Len <= 16 && FEnd - Name >= 16)
-      std::memcpy(Out, Name, 16);
-    else
-      std::memcpy(Out, Name, Len);
-    Out += Len + (Len & 1);  // the value at an even offset
-    FValue = static_cast<uint32_t>(Out - FBase);
-    FOut = Out;
-    return true;
-  }
-  // The value: the Len ASCII bytes at V, none of them "&" or a control.
-  void PutAscii(const char* V, size_t Len) {
-    char* Out = Room(FOut, 2 * Len + 32);
-    const char* const End = FEnd;
-    FOut = Out + 2 * Len;
-    for (const char* const E = V + Len; V < E;) {
-#if defined(__SSE2__)
-      if (End - V >= 16) {
-        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
-        V += 16;
-        Out += 32;
-        continue;
-      }
-#endif
-      Put(Out, Code(*V++));
-    }
-  }
-  // The value from V on up to its closing Quote, its references and
-  // characters beyond ASCII decoded; V ends after the quote. False for a
-  // value of another form: one that holds a zero byte or a line break, or a
-  // quote that is not followed by what may follow a closing one.
-  bool PutDecoded(const char*& V, char Quote);
-  // Ends the attribute begun last.
-  void EndValue() {
-    const TTagAttributeList::TEntry E{FName, FNameLen, FValue, (static_cast<uint32_t>(FOut - FBase) - FValue) / 2};
-    Store(&FEntries[FCount++], &E);
-  }
-  // The list of the attributes (none when there are none), in Arena (the
-  // one written to), else on the heap.
-  std::unique_ptr<TTagAttributeList> Make(THDocArena* Arena) {
-    if (FCount == 0) return nullptr;
-    // The entries after the names and values.
-    const size_t EntriesAt = (static_cast<size_t>(FOut - FBase) + 3) & ~size_t{3};
-    const size_t Bytes = sizeof(FEntries[0]) * static_cast<size_t>(FCount);
-    auto* const Out = reinterpret_cast<TTagAttributeList::TEntry*>(Room(FBase + EntriesAt, Bytes));
-    for (int32_t I = 0; I < FCount; ++I) Store(Out + I, &FEntries[I]);
-    const size_t Size = EntriesAt + Bytes;
-    if (Arena != nullptr) Arena->Take(Size);
-    return TTagAttributeList::MakeWritten(FBase, Size, EntriesAt, FCount, Arena);
-  }
-
- private:
+  explicit TTipWriter(THDocArena& Arena) : FArena(Arena), FBase(Arena.Tip()), FLimit(Arena.TipEnd()) {}
+  // Where the writing started (it moves when the tip does).
+  [[nodiscard]] char* Start() const { return FBase; }
+  [[nodiscard]] uint32_t Offset(const char* Out) const { return static_cast<uint32_t>(Out - FBase); }
   // Out, with room for Need more bytes there.
   char* Room(char* Out, size_t Need) { return static_cast<size_t>(FLimit - Out) >= Need ? Out : Grow(Out, Need); }
+
+ private:
   char* Grow(char* Out, size_t Need) {
     const auto Used = static_cast<size_t>(Out - FBase);
     FBase = FArena.GrowTip(Used, std::max(Need, Used) + 1024);
     FLimit = FArena.TipEnd();
     return FBase + Used;
   }
-  // An entry copied as one block of sixteen bytes (so that reading it back
-  // does not wait for smaller stores).
-  static void Store(TTagAttributeList::TEntry* To, const TTagAttributeList::TEntry* From) {
-    static_assert(sizeof(TTagAttributeList::TEntry) == 16);
-#if defined(__SSE2__)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm_loadu_si128(reinterpret_cast<const __m128i*>(From)));
-#else
-    std::memcpy(To, From, sizeof *To);
-#endif
-  }
-  static void Put(char*& O, unsigned U) {
-    const auto C = static_cast<char16_t>(U);
-    std::memcpy(O, &C, 2);
-    O += 2;
-  }
-
   THDocArena& FArena;
-  const char* const FEnd;
   char* FBase;
-  char* FOut;
   const char* FLimit;
-  TTagAttributeList::TEntry FEntries[MaxCount];
-  int32_t FCount = 0;
-  // The parts of the entry of the attribute begun last.
-  uint32_t FName = 0, FNameLen = 0, FValue = 0;
 };
 
-bool TPlainAttributes::PutDecoded(const char*& Value, char Quote) {
-  const char* V = Value;
-  const char* const End = FEnd;
-  char* Out = FOut;
+inline void PutUnit(char*& Out, unsigned U) {
+  const auto C = static_cast<char16_t>(U);
+  std::memcpy(Out, &C, 2);
+  Out += 2;
+}
+
+// The Len bytes of a name at Name (room for Len + 17 bytes made), a short
+// one in sixteen bytes (what follows it is written over); Out ends where its
+// value is written, at an even offset. End: the text's terminating zero byte.
+inline char* PutName(char* Out, const char* Name, size_t Len, const char* End) {
+  if (Len <= 16 && End - Name >= 16)
+    std::memcpy(Out, Name, 16);
+  else
+    std::memcpy(Out, Name, Len);
+  return Out + Len + (Len & 1);
+}
+
+// A value of the Len ASCII bytes at V, none of them "&" or a control, widened
+// (room for 2 Len + 32 bytes made).
+inline char* PutAscii(char* Out, const char* V, size_t Len, const char* End) {
+  char* const To = Out + 2 * Len;
+  for (const char* const E = V + Len; V < E;) {
+#if defined(__SSE2__)
+    if (End - V >= 16) {
+      const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
+      V += 16;
+      Out += 32;
+      continue;
+    }
+#endif
+    PutUnit(Out, Code(*V++));
+  }
+  return To;
+}
+
+struct TDecodedValue {
+  char* Out;
+  const char* Next;  // after the closing quote
+  bool Ok;
+};
+
+// The value from V on up to its closing Quote, its references and characters
+// beyond ASCII decoded. Not Ok for a value of another form: one that holds a
+// zero byte or a line break, or a quote that is not followed by what may
+// follow a closing one.
+TDecodedValue PutDecoded(TTipWriter& W, char* Out, const char* V, char Quote, const char* End) {
 #if defined(__SSE2__)
   // The quote in every byte (made in a register: a byte stored and read
   // back as a vector would wait for the store).
@@ -609,7 +587,7 @@ bool TPlainAttributes::PutDecoded(const char*& Value, char Quote) {
 #endif
   for (;;) {
     // Sixteen units at a time, a reference, or sixteen two-byte characters.
-    Out = Room(Out, 64);
+    Out = W.Room(Out, 64);
 #if defined(__SSE2__)
     if (End - V >= 16) {
       // Sixteen bytes widened at once, up to the first that ends the run:
@@ -633,15 +611,10 @@ bool TPlainAttributes::PutDecoded(const char*& Value, char Quote) {
     } else
 #endif
     {
-      for (unsigned C; (C = Code(*V)) != Code(Quote) && C != '&' && C >= 14 && C < 0x80; ++V) Put(Out, C);
+      for (unsigned C; (C = Code(*V)) != Code(Quote) && C != '&' && C >= 14 && C < 0x80; ++V) PutUnit(Out, C);
     }
     const unsigned C = Code(*V);
-    if (C == Code(Quote)) {
-      if (!IsValueCloser(V + 1)) return false;
-      Value = V + 1;
-      FOut = Out;
-      return true;
-    }
+    if (C == Code(Quote)) return {Out, V + 1, IsValueCloser(V + 1)};
     if (C == '&') {
       const char* R = V;  // (V itself stays in a register)
       Out += 2 * DecodeReference(R, End, reinterpret_cast<char16_t*>(Out), {}, 0);
@@ -651,7 +624,7 @@ bool TPlainAttributes::PutDecoded(const char*& Value, char Quote) {
       // UTF-8 (checked before it is read in place).
       int32_t Run = 0;
       do {
-        Put(Out, (Code(V[0]) & 0x1F) << 6 | (Code(V[1]) & 0x3F));
+        PutUnit(Out, (Code(V[0]) & 0x1F) << 6 | (Code(V[1]) & 0x3F));
         V += 2;
       } while (++Run < 16 && Code(*V) >= 0xC2 && Code(*V) <= 0xDF);
     } else if (C >= 0xE0) {
@@ -659,10 +632,10 @@ bool TPlainAttributes::PutDecoded(const char*& Value, char Quote) {
       Out += 2 * DecodeUtf8Units(reinterpret_cast<char16_t*>(Out), V, Len);
       V += Len;
     } else if (C == 9 || C == 11 || C == 12) {
-      Put(Out, C);
+      PutUnit(Out, C);
       ++V;
     } else {
-      return false;  // NUL, LF or CR
+      return {Out, V, false};  // NUL, LF or CR
     }
   }
 }
@@ -671,39 +644,17 @@ inline bool EndsAttributes(char C, bool Special) {
   return C == 0 || C == '/' || C == '<' || C == '>' || (Special && C == '?');
 }
 
-enum TAttributeStep { asRead, asEnd, asOther };
-
-// Reads the attribute at Q (blanks first) when it has the common form: asRead
-// with Q after it, or asEnd with Q on what ends the attributes; asOther for
-// anything else. Bytes are classed one by one through tables: over the
-// regular markup of documents the loops' ends are foreseen, which makes them
-// quicker than scans of sixteen bytes at a time, whose steps wait for each
-// other.
-TAttributeStep ReadPlainAttribute(const char*& Q, bool Special, TPlainAttributes& A) {
-  const char* P = Q;
-  SkipBlanks(P);
-  if (EndsAttributes(*P, Special)) {
-    Q = P;
-    return asEnd;
-  }
-  const char* const Name = P;
-  while (NameBytes[Code(*P)]) ++P;
-  if (P == Name || P[0] != '=' || (P[1] != '"' && P[1] != '\'')) return asOther;
-  const char Quote = P[1];
-  const char* const Value = P + 2;
-  const char* V = Value;
-  while (!NotPlainBytes[Code(*V)]) ++V;
-  if (!A.Begin(Name, static_cast<size_t>(P - Name))) return asOther;
-  if (*V == Quote && IsValueCloser(V + 1)) {
-    A.PutAscii(Value, static_cast<size_t>(V - Value));
-    ++V;
-  } else {
-    V = Value;
-    if (!A.PutDecoded(V, Quote)) return asOther;
-  }
-  A.EndValue();
-  Q = V;
-  return asRead;
+// An entry of the packed form, written as one block of sixteen bytes (so
+// that reading the entries back does not wait for smaller stores).
+inline void PutEntry(TTagAttributeList::TEntry* To, uint32_t Name, uint32_t NameLen, uint32_t Value,
+                     uint32_t ValueLen) {
+  static_assert(sizeof(TTagAttributeList::TEntry) == 16);
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm_set_epi32(static_cast<int>(ValueLen), static_cast<int>(Value),
+                                                                 static_cast<int>(NameLen), static_cast<int>(Name)));
+#else
+  *To = {Name, NameLen, Value, ValueLen};
+#endif
 }
 
 }  // namespace
@@ -717,17 +668,112 @@ TAttributeStep ReadPlainAttribute(const char*& Q, bool Special, TPlainAttributes
 // scratch without one: the list copies them). P ends where ReadAttributeList
 // stops. False, with nothing made, for a tag with an attribute of another
 // form or with very many of them.
+//
+// An attribute is first expected to have the shape of the one at its place in
+// the last tag of the same kind: the same bytes up to its value's opening
+// quote, then as many bytes taken as they are, the closing quote and what may
+// follow it. Each check of that stands on its own, and the position moves by
+// the lengths expected, so that nothing waits for a scan. Otherwise the bytes
+// are classed one by one through tables: over the regular markup of documents
+// the loops' ends are foreseen, which makes them quicker than scans of
+// sixteen bytes at a time, whose steps wait for each other. What is read is
+// what the next tag of the kind is expected to hold.
 template <class Ch>
 bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
+  constexpr int32_t MaxCount = 32;
   const char* const End = FP.FByteEnd;
-  TPlainAttributes A(FP.Arena != nullptr ? *FP.Arena : FP.FScratch, End);
+  TTipWriter W(FP.Arena != nullptr ? *FP.Arena : FP.FScratch);
+  char* Out = W.Start();
+  TTagAttributeList::TEntry Entries[MaxCount];
+  int32_t Count = 0;
+  static_assert(THTextParser::ShapeSlots == 16);
+  TAttributeShape& Shape = FP.FShapes[(FP.FTagKind * 0x9E3779B97F4A7C15u) >> (64 - 4)];
+  // The parts expected: those of the last tag of the kind, read over as this
+  // tag's are written in. Known: the parts of this tag whose shapes are
+  // known, all of them up to the first of another form.
+  int32_t Expected = Shape.Kind == FP.FTagKind ? Shape.Count : 0;
+  int32_t Known = 0;
+  Shape.Kind = FP.FTagKind;
+  Shape.Count = 0;  // until the tag is read
   const char* Q = P;
-  for (TAttributeStep Step = asRead; Step != asEnd;) {
-    Step = ReadPlainAttribute(Q, Special, A);
-    if (Step == asOther) return false;
+  for (;;) {
+#if defined(__SSE2__)
+    if (Count < Expected && End - Q >= 48) {
+      TAttributeShapePart& E = Shape.Parts[Count];
+      const unsigned Prefix = (1u << E.Prefix) - 1;
+      const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
+      const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
+      const char* const V = Q + E.Prefix;
+      const unsigned Len = E.ValueLen;
+      const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+      const auto Is = [&Y](char C) { return _mm_cmpeq_epi8(Y, _mm_set1_epi8(C)); };
+      const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_or_si128(Is('"'), Is('\'')), _mm_or_si128(Is('&'), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x20))))));
+      if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) == Prefix &&
+          (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] && IsValueCloser(V + Len + 1)) {
+        Out = W.Room(Out, 64);
+        const uint32_t Name = W.Offset(Out);
+        Out = PutName(Out, Q + E.NameAt, E.NameLen, End);
+        const uint32_t Value = W.Offset(Out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(Y, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16), _mm_unpackhi_epi8(Y, _mm_setzero_si128()));
+        Out += 2 * Len;
+        PutEntry(&Entries[Count], Name, E.NameLen, Value, Len);
+        E.Start = Q;
+        Q = V + Len + 1;
+        Known = ++Count;
+        continue;
+      }
+      Expected = 0;  // the rest as they come
+    }
+#endif
+    const char* R = Q;
+    SkipBlanks(R);
+    if (EndsAttributes(*R, Special)) {
+      Q = R;
+      break;
+    }
+    const char* const Name = R;
+    while (NameBytes[Code(*R)]) ++R;
+    if (R == Name || R[0] != '=' || (R[1] != '"' && R[1] != '\'') || Count == MaxCount) return false;
+    const auto NameLen = static_cast<size_t>(R - Name);
+    const char Quote = R[1];
+    const char* const Value = R + 2;
+    const char* V = Value;
+    while (!NotPlainBytes[Code(*V)]) ++V;
+    Out = W.Room(Out, NameLen + 17);
+    const uint32_t NameAt = W.Offset(Out);
+    Out = PutName(Out, Name, NameLen, End);
+    const uint32_t ValueAt = W.Offset(Out);
+    if (*V == Quote && IsValueCloser(V + 1)) {
+      const auto Len = static_cast<size_t>(V - Value);
+      Out = PutAscii(W.Room(Out, 2 * Len + 32), Value, Len, End);
+      if (Known == Count && Count < TAttributeShape::MaxParts && Value - Q <= 16 && Len <= 16) {
+        Shape.Parts[Count] = {Q, static_cast<uint8_t>(Value - Q), static_cast<uint8_t>(Name - Q),
+                              static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Len)};
+        ++Known;
+      }
+      Q = V + 1;
+    } else {
+      const TDecodedValue D = PutDecoded(W, Out, Value, Quote, End);
+      if (!D.Ok) return false;
+      Out = D.Out;
+      Q = D.Next;
+    }
+    PutEntry(&Entries[Count], NameAt, static_cast<uint32_t>(NameLen), ValueAt, (W.Offset(Out) - ValueAt) / 2);
+    ++Count;
   }
-  FP.FAttributes = A.Make(FP.Arena);
-  FMade = FP.FAttributes != nullptr;
+  Shape.Count = Known;
+  if (Count > 0) {
+    // The entries after the names and values, then the list.
+    const size_t EntriesAt = (W.Offset(Out) + 3) & ~size_t{3};
+    const size_t Bytes = sizeof(Entries[0]) * static_cast<size_t>(Count);
+    std::memcpy(W.Room(W.Start() + EntriesAt, Bytes), Entries, Bytes);
+    const size_t Size = EntriesAt + Bytes;
+    if (FP.Arena != nullptr) FP.Arena->Take(Size);
+    FP.FAttributes = TTagAttributeList::MakeWritten(W.Start(), Size, EntriesAt, Count, FP.Arena);
+  }
+  FMade = Count > 0;
   P = Q;
   return true;
 }
@@ -890,6 +936,9 @@ void THTextParser::RunBytes(std::string_view S) {
   FTokenKind = pitUnknown;
   FNoByteCommentEndFrom = nullptr;
   FNoByteGreaterFrom = nullptr;
+  // Shapes hold places in the text: none is known of a new one.
+  for (TAttributeShape& S : FShapes) S.Kind = 0;
+  FLastTagName = 0;
   if (TMarkupScan<char>(*this).Run()) return;
   // A conditional or CDATA tag: the rest is read as UTF-16 text.
   const std::u16string Rest = DecodeUtf8(std::string_view(FBytePosition, static_cast<size_t>(FByteEnd - FBytePosition)));
