@@ -236,22 +236,22 @@ class TMarkupScan {
   bool FMade = false;
 };
 
-// Where Mark (ASCII) first stands from From on, before the first zero unit;
-// null when nowhere. NoneFrom remembers a search that found nothing: the
-// text does not change while it is parsed.
+// Where Mark (ASCII, zero-terminated) first stands from From on, before the
+// first zero unit; null when nowhere. NoneFrom remembers a search that found
+// nothing: the text does not change while it is parsed.
 template <class Ch>
-const Ch* FindMark(const Ch* From, std::string_view Mark, const Ch*& NoneFrom) {
+const Ch* FindMark(const Ch* From, const char* Mark, const Ch*& NoneFrom) {
   if (NoneFrom != nullptr && From >= NoneFrom) return nullptr;
   if constexpr (std::is_same_v<Ch, char>) {
-    const std::string M(Mark);
-    if (const char* Q = std::strstr(From, M.c_str())) return Q;
+    if (const char* Q = std::strstr(From, Mark)) return Q;
     NoneFrom = From;
     return nullptr;
   }
+  const std::string_view M(Mark);
   for (const Ch* Q = From; *Q != 0; ++Q) {
     size_t I = 0;
-    while (I < Mark.size() && Code(Q[I]) == static_cast<unsigned char>(Mark[I])) ++I;
-    if (I == Mark.size()) return Q;
+    while (I < M.size() && Code(Q[I]) == static_cast<unsigned char>(M[I])) ++I;
+    if (I == M.size()) return Q;
   }
   NoneFrom = From;
   return nullptr;
