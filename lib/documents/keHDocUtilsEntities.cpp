@@ -193,12 +193,27 @@ bool FindHTMLEntity(std::string_view Name, char16_t& Code) {
 }
 
 bool FindReferenceName(std::string_view Name, char16_t& Code) {
-  // The names XML has, which most references use, before the table.
-  for (const auto& [N, C] : {std::pair{"amp", u'&'}, {"quot", u'"'}, {"lt", u'<'}, {"gt", u'>'}})
-    if (Name == N) {
-      Code = C;
-      return true;
-    }
+  // The names XML has, which most references use, before the table: told
+  // by their length and bytes.
+  const auto Is = [&Name](const char* N) { return std::memcmp(Name.data(), N, Name.size()) == 0; };
+  char16_t Xml = 0;
+  switch (Name.size()) {
+    case 2:
+      Xml = Is("lt") ? u'<' : Is("gt") ? u'>' : 0;
+      break;
+    case 3:
+      Xml = Is("amp") ? u'&' : 0;
+      break;
+    case 4:
+      Xml = Is("quot") ? u'"' : 0;
+      break;
+    default:
+      break;
+  }
+  if (Xml != 0) {
+    Code = Xml;
+    return true;
+  }
   if (FindHTMLEntity(Name, Code)) return true;
   if (Name != "apos") return false;
   Code = u'\'';
