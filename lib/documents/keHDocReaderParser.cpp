@@ -531,6 +531,14 @@ class TTipWriter {
   const char* FLimit;
 };
 
+#if defined(__SSE2__)
+// The sixteen bytes X widened to sixteen units at Out.
+inline void StoreWidened(char* Out, __m128i X) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
+}
+#endif
+
 inline void PutUnit(char*& Out, unsigned U) {
   const auto C = static_cast<char16_t>(U);
   std::memcpy(Out, &C, 2);
@@ -556,8 +564,7 @@ inline char* PutAscii(char* Out, const char* V, size_t Len, const char* End) {
 #if defined(__SSE2__)
     if (End - V >= 16) {
       const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
+      StoreWidened(Out, X);
       V += 16;
       Out += 32;
       continue;
@@ -597,8 +604,7 @@ TDecodedValue PutDecoded(TTipWriter& W, char* Out, const char* V, char Quote, co
       const __m128i Stop =
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(X, QuoteBytes), _mm_cmpeq_epi8(X, _mm_set1_epi8('&'))),
                        _mm_cmplt_epi8(X, _mm_set1_epi8(14)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
+      StoreWidened(Out, X);
       const auto M = static_cast<unsigned>(_mm_movemask_epi8(Stop));
       if (M == 0) {
         V += 16;
@@ -715,8 +721,7 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
         const uint32_t Name = W.Offset(Out);
         Out = PutName(Out, Q + E.NameAt, E.NameLen, End);
         const uint32_t Value = W.Offset(Out);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(Y, _mm_setzero_si128()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16), _mm_unpackhi_epi8(Y, _mm_setzero_si128()));
+        StoreWidened(Out, Y);
         Out += 2 * Len;
         PutEntry(&Entries[Count], Name, E.NameLen, Value, Len);
         E.Start = Q;
