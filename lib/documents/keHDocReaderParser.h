@@ -216,16 +216,16 @@ class THTextParser {
   THDocArena FScratch;
   // A comment body decoded from bytes.
   TWideCharBuffer FBody{256, 256};
-  // The shapes of the attributes of recent tags read in place, by the kind
-  // of tag (its name and the name of the tag before it).
-  static constexpr int32_t ShapeSlots = 16;
-  TAttributeShape FShapes[ShapeSlots];
-  // The kind of the tag being read, and the name of the tag before it.
-  uint64_t FTagKind = 0, FLastTagName = 0;
   // Where a search for "-->" or ">" is known to find nothing (null: unknown).
   const char16_t* FNoCommentEndFrom = nullptr;
   const char16_t* FNoGreaterFrom = nullptr;
   const char* FNoByteCommentEndFrom = nullptr;
   const char* FNoByteGreaterFrom = nullptr;
   TSectionSearch FSections;
+  // The kind of the tag being read, and the name of the tag before it.
+  uint64_t FTagKind = 0, FLastTagName = 0;
+  // The shapes of the attributes of recent tags read in place, by the kind
+  // of tag (its name and the name of the tag before it).
+  static constexpr int32_t ShapeSlots = 16;
+  TAttributeShape FShapes[ShapeSlots];
 };
