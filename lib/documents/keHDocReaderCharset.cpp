@@ -53,6 +53,21 @@ bool IsReadableUtf8(std::string_view S, bool ControlsToo, bool* InPlace = nullpt
       }
       const __m128i Allowed = _mm_or_si128(_mm_or_si128(Is(9), Is(10)), _mm_or_si128(Is(12), Is(13)));
       if (const auto Odd = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(Allowed, Quick))); Odd != 0) {
+        // Then the block may still be such bytes and two-byte characters
+        // alone (Cyrillic): every byte from 80 hex on a lead byte C2..DF
+        // hex or the continuation byte 80..BF hex right after one. A lead
+        // byte that ends the block is taken with the next one.
+        const auto High = static_cast<unsigned>(_mm_movemask_epi8(X));
+        const __m128i Y = _mm_xor_si128(X, _mm_set1_epi8(static_cast<char>(0x80)));
+        const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpgt_epi8(Y, _mm_set1_epi8(0x41)), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x60)))));
+        const auto Cont = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpgt_epi8(Y, _mm_set1_epi8(-1)), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x40)))));
+        if ((Odd & ~High) == 0 && (Lead | Cont) == High && Cont == ((Lead << 1) & 0xFFFFu)) {
+          Multi = true;
+          I += (Lead & 0x8000u) ? 15 : 16;
+          continue;
+        }
         I += static_cast<size_t>(__builtin_ctz(Odd));  // the clean bytes before the first odd one
         break;
       }

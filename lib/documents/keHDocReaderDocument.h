@@ -62,7 +62,7 @@ class THDocItem : public THDocArenaObject {
 
 class THDocItemTag : public THDocItem {
  public:
-  THDocItemTag(std::string AName, TTagType AType) : THDocItem(ditTag), Name(std::move(AName)), TagType(AType) {}
+  THDocItemTag(std::string_view AName, TTagType AType) : THDocItem(ditTag), Name(AName), TagType(AType) {}
 
   // UTF-8, upper case.
   std::string Name;

@@ -44,6 +44,14 @@ constexpr std::array<bool, 256> MakeNameBytes() {
   return T;
 }
 constexpr std::array<bool, 256> NameBytes = MakeNameBytes();
+// Bytes that end a quoted value's run of bytes taken as they are: both
+// quotes, "&", controls (NUL, TAB, LF, CR ...) and bytes from 80 hex on.
+constexpr std::array<bool, 256> MakeNotPlainBytes() {
+  std::array<bool, 256> T{};
+  for (int C = 0; C < 256; ++C) T[C] = C < 0x20 || C >= 0x80 || C == '"' || C == '\'' || C == '&';
+  return T;
+}
+constexpr std::array<bool, 256> NotPlainBytes = MakeNotPlainBytes();
 
 constexpr std::array<uint8_t, 256> MakeByteClasses() {
   std::array<uint8_t, 256> T{};
@@ -60,44 +68,6 @@ constexpr std::array<uint8_t, 256> MakeByteClasses() {
   return T;
 }
 constexpr std::array<uint8_t, 256> ByteClasses = MakeByteClasses();
-// Bytes of a quoted value of the common form: those that end its run (of
-// bcValueStop), and those that keep it from being taken as it is ("&" and
-// the bytes of characters beyond ASCII).
-enum : uint8_t { pvEnd = 1, pvDecode = 2 };
-constexpr std::array<uint8_t, 256> MakePlainValueBytes() {
-  std::array<uint8_t, 256> T{};
-  for (int C : {0, 10, 13, int('"'), int('\'')}) T[C] = pvEnd;
-  T['&'] = pvDecode;
-  for (int C = 0x80; C < 0x100; ++C) T[C] = pvDecode;
-  return T;
-}
-constexpr std::array<uint8_t, 256> PlainValueBytes = MakePlainValueBytes();
-
-// Where the run of name bytes from P on ends (End: the text's terminating
-// zero byte).
-inline const char* NameRunEnd(const char* P, const char* End) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time while that many are there to be read.
-  while (End - P >= 16) {
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-    const __m128i Lower = _mm_or_si128(X, _mm_set1_epi8(0x20));
-    auto In = [](__m128i V, char Lo, char Hi) {
-      return _mm_and_si128(_mm_cmpgt_epi8(V, _mm_set1_epi8(static_cast<char>(Lo - 1))),
-                           _mm_cmplt_epi8(V, _mm_set1_epi8(static_cast<char>(Hi + 1))));
-    };
-    auto Is = [&X](char C) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(C)); };
-    // Bytes from 80 hex on compare as negative: never letters or digits.
-    const __m128i Name = _mm_or_si128(_mm_or_si128(In(Lower, 'a', 'z'), In(X, '0', '9')),
-                                      _mm_or_si128(_mm_or_si128(Is('-'), Is('_')), _mm_or_si128(Is(':'), Is('.'))));
-    const auto Other = static_cast<unsigned>(~_mm_movemask_epi8(Name)) & 0xFFFFu;
-    if (Other != 0) return P + __builtin_ctz(Other);
-    P += 16;
-  }
-#endif
-  while (NameBytes[Code(*P)]) ++P;
-  return P;
-}
-
 // The length of the blank at P in units; 0 when there is none.
 inline int BlankAt(const char16_t* P) { return IsMarkupBlank(*P) ? 1 : 0; }
 inline int BlankAt(const char* P) {
@@ -142,9 +112,13 @@ inline bool IsHexDigit(unsigned C) {
   return IsAsciiDigit(static_cast<char16_t>(C)) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
 }
 
+// C with a..z raised to A..Z (without a branch).
+inline char RaiseAscii(char C) {
+  const auto U = static_cast<unsigned char>(C);
+  return static_cast<char>(U - (static_cast<unsigned>(U - 'a') < 26u ? 32 : 0));
+}
 void RaiseAscii(std::string& S) {
-  for (char& C : S)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+  for (char& C : S) C = RaiseAscii(C);
 }
 
 // Out := the units P..E in UTF-8 with a..z raised (or as written).
@@ -162,10 +136,16 @@ void NameOf(std::string& Out, const char16_t* P, const char16_t* E, bool Raise) 
   }
   if (Raise) RaiseAscii(Out);
 }
-// Bytes read in place are UTF-8 already.
+// Bytes read in place are UTF-8 already (copied and raised in one loop).
 void NameOf(std::string& Out, const char* P, const char* E, bool Raise) {
-  Out.assign(P, static_cast<size_t>(E - P));
-  if (Raise) RaiseAscii(Out);
+  const auto N = static_cast<size_t>(E - P);
+  if (!Raise) {
+    Out.assign(P, N);
+    return;
+  }
+  Out.resize(N);
+  char* const D = Out.data();
+  for (size_t I = 0; I < N; ++I) D[I] = RaiseAscii(P[I]);
 }
 
 // Appending the units P..E as UTF-16 (bytes decoded).
@@ -256,22 +236,22 @@ class TMarkupScan {
   bool FMade = false;
 };
 
-// Where Mark (ASCII) first stands from From on, before the first zero unit;
-// null when nowhere. NoneFrom remembers a search that found nothing: the
-// text does not change while it is parsed.
+// Where Mark (ASCII, zero-terminated) first stands from From on, before the
+// first zero unit; null when nowhere. NoneFrom remembers a search that found
+// nothing: the text does not change while it is parsed.
 template <class Ch>
-const Ch* FindMark(const Ch* From, std::string_view Mark, const Ch*& NoneFrom) {
+const Ch* FindMark(const Ch* From, const char* Mark, const Ch*& NoneFrom) {
   if (NoneFrom != nullptr && From >= NoneFrom) return nullptr;
   if constexpr (std::is_same_v<Ch, char>) {
-    const std::string M(Mark);
-    if (const char* Q = std::strstr(From, M.c_str())) return Q;
+    if (const char* Q = std::strstr(From, Mark)) return Q;
     NoneFrom = From;
     return nullptr;
   }
+  const std::string_view M(Mark);
   for (const Ch* Q = From; *Q != 0; ++Q) {
     size_t I = 0;
-    while (I < Mark.size() && Code(Q[I]) == static_cast<unsigned char>(Mark[I])) ++I;
-    if (I == Mark.size()) return Q;
+    while (I < M.size() && Code(Q[I]) == static_cast<unsigned char>(M[I])) ++I;
+    if (I == M.size()) return Q;
   }
   NoneFrom = From;
   return nullptr;
@@ -352,6 +332,19 @@ void TMarkupScan<Ch>::ParseTag() {
     while (NameBytes[Code(*P)]) ++P;
   while (!IsTagNameEnd(P)) ++P;
   NameOf(FP.FTagName, NameStart, P, true);
+  if constexpr (Bytes) {
+    // The kind of the tag, for the shapes of its attributes: its type and
+    // name (the first eight bytes and the length) and the last tag's.
+    const auto N = static_cast<size_t>(P - NameStart);
+    uint64_t Name = 0;
+    if (FP.FByteEnd - NameStart >= 8) {
+      std::memcpy(&Name, NameStart, 8);
+      if (N < 8) Name &= (uint64_t{1} << (8 * N)) - 1;
+    }
+    Name = (Name ^ (N << 56) ^ FP.FTagType) * 0x9E3779B97F4A7C15u;
+    FP.FTagKind = (Name ^ (FP.FLastTagName >> 29) ^ (FP.FLastTagName << 7)) | 1;
+    FP.FLastTagName = Name;
+  }
   Position() = P;
   if (const int Blank = BlankAt(P)) {
     bool DoParse = true;
@@ -506,64 +499,286 @@ void TMarkupScan<Ch>::ReadAttributes() {
   Position() = P;
 }
 
+namespace {
+
+// --- The common attribute form, read in place --------------------------------------------
+// The names and values of a tag's attributes are written in packed form at
+// the tip of an arena, then their entries, then the list is made (see
+// ReadPlainAttributes). The writing position is a local of the reader,
+// handed in and back: kept so, it stays in a register, while a member would
+// be read again after every store of bytes (which could change it, for all
+// the compiler knows).
+
+// The tip of an arena written at.
+class TTipWriter {
+ public:
+  explicit TTipWriter(THDocArena& Arena) : FArena(Arena), FBase(Arena.Tip()), FLimit(Arena.TipEnd()) {}
+  // Where the writing started (it moves when the tip does).
+  [[nodiscard]] char* Start() const { return FBase; }
+  [[nodiscard]] uint32_t Offset(const char* Out) const { return static_cast<uint32_t>(Out - FBase); }
+  // Out, with room for Need more bytes there.
+  char* Room(char* Out, size_t Need) { return static_cast<size_t>(FLimit - Out) >= Need ? Out : Grow(Out, Need); }
+
+ private:
+  char* Grow(char* Out, size_t Need) {
+    const auto Used = static_cast<size_t>(Out - FBase);
+    FBase = FArena.GrowTip(Used, std::max(Need, Used) + 1024);
+    FLimit = FArena.TipEnd();
+    return FBase + Used;
+  }
+  THDocArena& FArena;
+  char* FBase;
+  const char* FLimit;
+};
+
+#if defined(__SSE2__)
+// The sixteen bytes X widened to sixteen units at Out.
+inline void StoreWidened(char* Out, __m128i X) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
+}
+#endif
+
+inline void PutUnit(char*& Out, unsigned U) {
+  const auto C = static_cast<char16_t>(U);
+  std::memcpy(Out, &C, 2);
+  Out += 2;
+}
+
+// The Len bytes of a name at Name (room for Len + 17 bytes made), a short
+// one in sixteen bytes (what follows it is written over); Out ends where its
+// value is written, at an even offset. End: the text's terminating zero byte.
+inline char* PutName(char* Out, const char* Name, size_t Len, const char* End) {
+  if (Len <= 16 && End - Name >= 16)
+    std::memcpy(Out, Name, 16);
+  else
+    std::memcpy(Out, Name, Len);
+  return Out + Len + (Len & 1);
+}
+
+// A value of the Len ASCII bytes at V, none of them "&" or a control, widened
+// (room for 2 Len + 32 bytes made).
+inline char* PutAscii(char* Out, const char* V, size_t Len, const char* End) {
+  char* const To = Out + 2 * Len;
+  for (const char* const E = V + Len; V < E;) {
+#if defined(__SSE2__)
+    if (End - V >= 16) {
+      const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+      StoreWidened(Out, X);
+      V += 16;
+      Out += 32;
+      continue;
+    }
+#endif
+    PutUnit(Out, Code(*V++));
+  }
+  return To;
+}
+
+struct TDecodedValue {
+  char* Out;
+  const char* Next;  // after the closing quote
+  bool Ok;
+};
+
+// The value from V on up to its closing Quote, its references and characters
+// beyond ASCII decoded. Not Ok for a value of another form: one that holds a
+// zero byte or a line break, or a quote that is not followed by what may
+// follow a closing one.
+TDecodedValue PutDecoded(TTipWriter& W, char* Out, const char* V, char Quote, const char* End) {
+#if defined(__SSE2__)
+  // The quote in every byte (made in a register: a byte stored and read
+  // back as a vector would wait for the store).
+  const __m128i QuoteBytes =
+      _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(0x01010101u * static_cast<unsigned char>(Quote))), 0);
+#endif
+  for (;;) {
+    // Sixteen units at a time, a reference, or sixteen two-byte characters.
+    Out = W.Room(Out, 64);
+#if defined(__SSE2__)
+    if (End - V >= 16) {
+      // Sixteen bytes widened at once, up to the first that ends the run:
+      // the quote, "&", one from 80 hex on (compared with sign they are
+      // negative) or below 0E hex (NUL, LF, CR; TAB, VT and FF too).
+      const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+      const __m128i Stop =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(X, QuoteBytes), _mm_cmpeq_epi8(X, _mm_set1_epi8('&'))),
+                       _mm_cmplt_epi8(X, _mm_set1_epi8(14)));
+      StoreWidened(Out, X);
+      const auto M = static_cast<unsigned>(_mm_movemask_epi8(Stop));
+      if (M == 0) {
+        V += 16;
+        Out += 32;
+        continue;
+      }
+      const auto K = static_cast<unsigned>(__builtin_ctz(M));
+      V += K;
+      Out += 2 * K;
+    } else
+#endif
+    {
+      for (unsigned C; (C = Code(*V)) != Code(Quote) && C != '&' && C >= 14 && C < 0x80; ++V) PutUnit(Out, C);
+    }
+    const unsigned C = Code(*V);
+    if (C == Code(Quote)) return {Out, V + 1, IsValueCloser(V + 1)};
+    if (C == '&') {
+      const char* R = V;  // (V itself stays in a register)
+      Out += 2 * DecodeReference(R, End, reinterpret_cast<char16_t*>(Out), {}, 0);
+      V = R;
+    } else if (C >= 0xC2 && C <= 0xDF) {
+      // Two-byte characters (Cyrillic) in a row; the text is well formed
+      // UTF-8 (checked before it is read in place).
+      int32_t Run = 0;
+      do {
+        PutUnit(Out, (Code(V[0]) & 0x1F) << 6 | (Code(V[1]) & 0x3F));
+        V += 2;
+      } while (++Run < 16 && Code(*V) >= 0xC2 && Code(*V) <= 0xDF);
+    } else if (C >= 0xE0) {
+      const size_t Len = C < 0xF0 ? 3 : 4;
+      Out += 2 * DecodeUtf8Units(reinterpret_cast<char16_t*>(Out), V, Len);
+      V += Len;
+    } else if (C == 9 || C == 11 || C == 12) {
+      PutUnit(Out, C);
+      ++V;
+    } else {
+      return {Out, V, false};  // NUL, LF or CR
+    }
+  }
+}
+
+inline bool EndsAttributes(char C, bool Special) {
+  return C == 0 || C == '/' || C == '<' || C == '>' || (Special && C == '?');
+}
+
+// An entry of the packed form, written as one block of sixteen bytes (so
+// that reading the entries back does not wait for smaller stores).
+inline void PutEntry(TTagAttributeList::TEntry* To, uint32_t Name, uint32_t NameLen, uint32_t Value,
+                     uint32_t ValueLen) {
+  static_assert(sizeof(TTagAttributeList::TEntry) == 16);
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm_set_epi32(static_cast<int>(ValueLen), static_cast<int>(Value),
+                                                                 static_cast<int>(NameLen), static_cast<int>(Name)));
+#else
+  *To = {Name, NameLen, Value, ValueLen};
+#endif
+}
+
+}  // namespace
+
 // The attributes from P on when each is of the common form - a name of name
-// bytes, "=" and a quoted value without a line break or the other quote,
-// its closing quote followed by what may follow it - read as
-// ReadAttributeList reads them, straight into a list of their own (the
-// tag's new list, FMade; none when there are no attributes); P ends where
-// ReadAttributeList stops. False, with nothing made, for a tag with an
-// attribute of another form or with very many of them.
+// bytes, "=" and a quoted value without a zero byte or a line break, its
+// closing quote followed by what may follow it - read as ReadAttributeList
+// reads them into a list of their own (the tag's new list, FMade; none when
+// there are no attributes). The names and values are decoded in one pass
+// straight into their packed form at the tip of the arena (of the parser's
+// scratch without one: the list copies them). P ends where ReadAttributeList
+// stops. False, with nothing made, for a tag with an attribute of another
+// form or with very many of them.
+//
+// An attribute is first expected to have the shape of the one at its place in
+// the last tag of the same kind: the same bytes up to its value's opening
+// quote, then as many bytes taken as they are, the closing quote and what may
+// follow it. Each check of that stands on its own, and the position moves by
+// the lengths expected, so that nothing waits for a scan. Otherwise the bytes
+// are classed one by one through tables: over the regular markup of documents
+// the loops' ends are foreseen, which makes them quicker than scans of
+// sixteen bytes at a time, whose steps wait for each other. What is read is
+// what the next tag of the kind is expected to hold.
 template <class Ch>
 bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
-  constexpr int32_t MaxPlain = 32;
-  TTagAttributeList::TPlainAttribute A[MaxPlain];
-  int32_t N = 0;
-  size_t NameTotal = 0, Units = 0;
-  // The values that are not ASCII alone or hold a reference, decoded.
-  TWideCharBuffer& Decoded = FP.FPacker.Values();
+  constexpr int32_t MaxCount = 32;
+  const char* const End = FP.FByteEnd;
+  TTipWriter W(FP.Arena != nullptr ? *FP.Arena : FP.FScratch);
+  char* Out = W.Start();
+  TTagAttributeList::TEntry Entries[MaxCount];
+  int32_t Count = 0;
+  static_assert(THTextParser::ShapeSlots == 16);
+  TAttributeShape& Shape = FP.FShapes[(FP.FTagKind * 0x9E3779B97F4A7C15u) >> (64 - 4)];
+  // The parts expected: those of the last tag of the kind, read over as this
+  // tag's are written in. Known: the parts of this tag whose shapes are
+  // known, all of them up to the first of another form.
+  int32_t Expected = Shape.Kind == FP.FTagKind ? Shape.Count : 0;
+  int32_t Known = 0;
+  Shape.Kind = FP.FTagKind;
+  Shape.Count = 0;  // until the tag is read
   const char* Q = P;
   for (;;) {
-    SkipBlanks(Q);
-    if (*Q == 0 || *Q == '/' || *Q == '<' || *Q == '>' || (Special && *Q == '?')) break;
-    const char* const Name = Q;
-    Q = NameRunEnd(Q, FP.FByteEnd);
-    if (Q == Name || Q[0] != '=' || (Q[1] != '"' && Q[1] != '\'') || N == MaxPlain) {
-      Decoded.Count = 0;
-      return false;
+#if defined(__SSE2__)
+    if (Count < Expected && End - Q >= 48) {
+      TAttributeShapePart& E = Shape.Parts[Count];
+      const unsigned Prefix = (1u << E.Prefix) - 1;
+      const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
+      const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
+      const char* const V = Q + E.Prefix;
+      const unsigned Len = E.ValueLen;
+      const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+      const auto Is = [&Y](char C) { return _mm_cmpeq_epi8(Y, _mm_set1_epi8(C)); };
+      const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_or_si128(Is('"'), Is('\'')), _mm_or_si128(Is('&'), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x20))))));
+      if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) == Prefix &&
+          (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] && IsValueCloser(V + Len + 1)) {
+        Out = W.Room(Out, 64);
+        const uint32_t Name = W.Offset(Out);
+        Out = PutName(Out, Q + E.NameAt, E.NameLen, End);
+        const uint32_t Value = W.Offset(Out);
+        StoreWidened(Out, Y);
+        Out += 2 * Len;
+        PutEntry(&Entries[Count], Name, E.NameLen, Value, Len);
+        E.Start = Q;
+        Q = V + Len + 1;
+        Known = ++Count;
+        continue;
+      }
+      Expected = 0;  // the rest as they come
     }
-    const char Quote = Q[1];
-    const char* const Value = Q + 2;
+#endif
+    const char* R = Q;
+    SkipBlanks(R);
+    if (EndsAttributes(*R, Special)) {
+      Q = R;
+      break;
+    }
+    const char* const Name = R;
+    while (NameBytes[Code(*R)]) ++R;
+    if (R == Name || R[0] != '=' || (R[1] != '"' && R[1] != '\'') || Count == MaxCount) return false;
+    const auto NameLen = static_cast<size_t>(R - Name);
+    const char Quote = R[1];
+    const char* const Value = R + 2;
     const char* V = Value;
-    uint8_t Kind = 0;
-    for (uint8_t K; !((K = PlainValueBytes[Code(*V)]) & pvEnd); ++V) Kind |= K;
-    if (*V != Quote || !IsValueCloser(V + 1)) {
-      Decoded.Count = 0;
-      return false;
-    }
-    TTagAttributeList::TPlainAttribute& X = A[N++];
-    X.Name = Name;
-    X.NameLen = static_cast<uint32_t>(Q - Name);
-    if (Kind == 0) {
-      X.Bytes = Value;
-      X.Start = 0;
-      X.Len = static_cast<uint32_t>(V - Value);
+    while (!NotPlainBytes[Code(*V)]) ++V;
+    Out = W.Room(Out, NameLen + 17);
+    const uint32_t NameAt = W.Offset(Out);
+    Out = PutName(Out, Name, NameLen, End);
+    const uint32_t ValueAt = W.Offset(Out);
+    if (*V == Quote && IsValueCloser(V + 1)) {
+      const auto Len = static_cast<size_t>(V - Value);
+      Out = PutAscii(W.Room(Out, 2 * Len + 32), Value, Len, End);
+      if (Known == Count && Count < TAttributeShape::MaxParts && Value - Q <= 16 && Len <= 16) {
+        Shape.Parts[Count] = {Q, static_cast<uint8_t>(Value - Q), static_cast<uint8_t>(Name - Q),
+                              static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Len)};
+        ++Known;
+      }
+      Q = V + 1;
     } else {
-      const int32_t Start = Decoded.Count;
-      AppendUnits(Decoded, Value, V);
-      DecodeValueReferences(Decoded, Start, FP.FValueBuffer);
-      X.Bytes = nullptr;
-      X.Start = static_cast<uint32_t>(Start);
-      X.Len = static_cast<uint32_t>(Decoded.Count - Start);
+      const TDecodedValue D = PutDecoded(W, Out, Value, Quote, End);
+      if (!D.Ok) return false;
+      Out = D.Out;
+      Q = D.Next;
     }
-    NameTotal += X.NameLen;
-    Units += X.Len;
-    Q = V + 1;
+    PutEntry(&Entries[Count], NameAt, static_cast<uint32_t>(NameLen), ValueAt, (W.Offset(Out) - ValueAt) / 2);
+    ++Count;
   }
-  if (N > 0)
-    FP.FAttributes =
-        TTagAttributeList::MakePlain(A, N, NameTotal, Units, Decoded.Data.data(), FP.FByteEnd + 1, FP.Arena);
-  Decoded.Count = 0;
-  FMade = N > 0;
+  Shape.Count = Known;
+  if (Count > 0) {
+    // The entries after the names and values, then the list.
+    const size_t EntriesAt = (W.Offset(Out) + 3) & ~size_t{3};
+    const size_t Bytes = sizeof(Entries[0]) * static_cast<size_t>(Count);
+    std::memcpy(W.Room(W.Start() + EntriesAt, Bytes), Entries, Bytes);
+    const size_t Size = EntriesAt + Bytes;
+    if (FP.Arena != nullptr) FP.Arena->Take(Size);
+    FP.FAttributes = TTagAttributeList::MakeWritten(W.Start(), Size, EntriesAt, Count, FP.Arena);
+  }
+  FMade = Count > 0;
   P = Q;
   return true;
 }
@@ -726,6 +941,9 @@ void THTextParser::RunBytes(std::string_view S) {
   FTokenKind = pitUnknown;
   FNoByteCommentEndFrom = nullptr;
   FNoByteGreaterFrom = nullptr;
+  // Shapes hold places in the text: none is known of a new one.
+  for (TAttributeShape& S : FShapes) S.Kind = 0;
+  FLastTagName = 0;
   if (TMarkupScan<char>(*this).Run()) return;
   // A conditional or CDATA tag: the rest is read as UTF-16 text.
   const std::u16string Rest = DecodeUtf8(std::string_view(FBytePosition, static_cast<size_t>(FByteEnd - FBytePosition)));

@@ -65,6 +65,25 @@ using TOnConditionNotifyEvent = std::function<void(THTextParser& Sender, const s
 using TOnParseAttributesEvent =
     std::function<void(THTextParser& Sender, const std::string& TagName, bool& DoParse)>;
 
+// The shape of the attributes of a tag read in place (the tokenizer's own):
+// a tag of the same kind is expected to hold the same names with the same
+// blanks between them and values of the same lengths, which its bytes
+// confirm at once (or not: then they are read byte by byte). Each part is
+// the attribute at Start: the Prefix bytes (at most sixteen) from there up
+// to its value's opening quote (blanks, the name at NameAt of NameLen bytes,
+// "=" and the quote), then ValueLen bytes (at most sixteen) taken as they
+// are. The parts are the tag's first attributes, up to one of another form.
+struct TAttributeShapePart {
+  const char* Start;
+  uint8_t Prefix, NameAt, NameLen, ValueLen;
+};
+struct TAttributeShape {
+  static constexpr int32_t MaxParts = 24;
+  uint64_t Kind = 0;  // 0: none
+  int32_t Count = 0;
+  TAttributeShapePart Parts[MaxParts];
+};
+
 class THTextParser {
  public:
   THTextParser() = default;
@@ -192,6 +211,9 @@ class THTextParser {
   // Scratch of the attribute reader, reused from tag to tag.
   TTagAttributeList::TPacker FPacker;
   TWideCharBuffer FValueBuffer{64, 64};
+  // Where the common-form attributes of a tag are written first when the
+  // lists are made on the heap (never taken: each tag writes at its start).
+  THDocArena FScratch;
   // A comment body decoded from bytes.
   TWideCharBuffer FBody{256, 256};
   // Where a search for "-->" or ">" is known to find nothing (null: unknown).
@@ -200,4 +222,10 @@ class THTextParser {
   const char* FNoByteCommentEndFrom = nullptr;
   const char* FNoByteGreaterFrom = nullptr;
   TSectionSearch FSections;
+  // The kind of the tag being read, and the name of the tag before it.
+  uint64_t FTagKind = 0, FLastTagName = 0;
+  // The shapes of the attributes of recent tags read in place, by the kind
+  // of tag (its name and the name of the tag before it).
+  static constexpr int32_t ShapeSlots = 16;
+  TAttributeShape FShapes[ShapeSlots];
 };

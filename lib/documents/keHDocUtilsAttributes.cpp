@@ -68,53 +68,26 @@ std::unique_ptr<TTagAttributeList> TTagAttributeList::TPacker::Make(THDocArena* 
     char* Base = reinterpret_cast<char*>(L.get() + 1);
     Pack(Base);
     L->FPacked = reinterpret_cast<const TEntry*>(Base);
+    L->FBase = Base;
     L->FPackedCount = static_cast<int32_t>(FCount);
   }
   Reset();
   return L;
 }
 
-std::unique_ptr<TTagAttributeList> TTagAttributeList::MakePlain(const TPlainAttribute* A, int32_t Count,
-                                                                size_t NameBytes, size_t ValueUnits,
-                                                                const char16_t* Decoded, const char* TextEnd,
-                                                                THDocArena* Arena) {
-  // One block as Make's: the list, the entries, the values, the names, and
-  // room for the last copy in sixteen bytes.
-  constexpr size_t Copy = 16;
-  const size_t Entries = static_cast<size_t>(Count) * sizeof(TEntry), Values = ValueUnits * sizeof(char16_t);
-  std::unique_ptr<TTagAttributeList> L(new (Entries + Values + NameBytes + Copy, Arena) TTagAttributeList);
-  char* const Base = reinterpret_cast<char*>(L.get() + 1);
-  auto* E = reinterpret_cast<TEntry*>(Base);
-  // The values, then the names: a short one is copied in sixteen bytes (a
-  // value's eight ASCII bytes widened), the bytes past it written over by
-  // what follows.
-  auto ValueAt = static_cast<uint32_t>(Entries);
-  for (int32_t I = 0; I < Count; ++I) {
-    const TPlainAttribute& X = A[I];
-    E[I].Value = ValueAt;
-    E[I].ValueLen = X.Len;
-    auto* V = reinterpret_cast<char16_t*>(Base + ValueAt);
-    if (X.Bytes != nullptr && X.Len <= Copy / 2 && TextEnd - X.Bytes >= static_cast<ptrdiff_t>(Copy / 2)) {
-      for (uint32_t K = 0; K < Copy / 2; ++K) V[K] = static_cast<unsigned char>(X.Bytes[K]);
-    } else if (X.Bytes != nullptr) {
-      for (uint32_t K = 0; K < X.Len; ++K) V[K] = static_cast<unsigned char>(X.Bytes[K]);
-    } else if (X.Len > 0) {
-      std::memcpy(V, Decoded + X.Start, X.Len * sizeof(char16_t));
-    }
-    ValueAt += X.Len * static_cast<uint32_t>(sizeof(char16_t));
+std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeWritten(const char* Data, size_t Size, size_t EntriesAt,
+                                                                  int32_t Count, THDocArena* Arena) {
+  std::unique_ptr<TTagAttributeList> L;
+  if (Arena != nullptr) {
+    L.reset(new (*Arena) TTagAttributeList);
+  } else {
+    L.reset(new (Size, nullptr) TTagAttributeList);
+    char* const Copy = reinterpret_cast<char*>(L.get() + 1);
+    std::memcpy(Copy, Data, Size);
+    Data = Copy;
   }
-  auto NameAt = static_cast<uint32_t>(Entries + Values);
-  for (int32_t I = 0; I < Count; ++I) {
-    const TPlainAttribute& X = A[I];
-    E[I].Name = NameAt;
-    E[I].NameLen = X.NameLen;
-    if (X.NameLen <= Copy && TextEnd - X.Name >= static_cast<ptrdiff_t>(Copy))
-      std::memcpy(Base + NameAt, X.Name, Copy);
-    else
-      std::memcpy(Base + NameAt, X.Name, X.NameLen);
-    NameAt += X.NameLen;
-  }
-  L->FPacked = E;
+  L->FBase = Data;
+  L->FPacked = reinterpret_cast<const TEntry*>(Data + EntriesAt);
   L->FPackedCount = Count;
   return L;
 }
@@ -124,6 +97,7 @@ void TTagAttributeList::Refill(TPacker& Packer) {
   FOwned.resize(Packer.PackedSize());
   Packer.Pack(FOwned.data());
   FPacked = reinterpret_cast<const TEntry*>(FOwned.data());
+  FBase = FOwned.data();
   FPackedCount = static_cast<int32_t>(Packer.FCount);
   Packer.Reset();
 }

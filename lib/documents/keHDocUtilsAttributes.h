@@ -34,11 +34,12 @@ using TSimpleTagAttributes = std::vector<TTagAttribute>;
 // until the list changes.
 //
 // A list the tokenizer makes holds its attributes packed in one block of
-// memory with the list itself (in a document's arena when the tokenizer has
-// one: such a list must not outlive its document). Lookups, getters and
-// NameAt/ValueAt read the packed form; the first record asked for
-// (GetItem) or change makes ordinary records of all of them. (So even a
-// const list changes form: a list is read by one thread at a time.)
+// memory with the list itself, or, in a document's arena when the tokenizer
+// has one, just before the list (such a list must not outlive its
+// document). Lookups, getters and NameAt/ValueAt read the packed form; the
+// first record asked for (GetItem) or change makes ordinary records of all
+// of them. (So even a const list changes form: a list is read by one thread
+// at a time.)
 class TTagAttributeList : public THDocArenaObject {
  public:
   TTagAttributeList() = default;
@@ -55,15 +56,22 @@ class TTagAttributeList : public THDocArenaObject {
   [[nodiscard]] std::string_view NameAt(int32_t Index) const {
     if (!FPacked) return FItems[static_cast<size_t>(Index)].Name;
     const TEntry& E = FPacked[Index];
-    return {PackedBase() + E.Name, E.NameLen};
+    return {FBase + E.Name, E.NameLen};
   }
   [[nodiscard]] std::u16string_view ValueAt(int32_t Index) const {
     if (!FPacked) return FItems[static_cast<size_t>(Index)].Value;
     const TEntry& E = FPacked[Index];
-    return {reinterpret_cast<const char16_t*>(PackedBase() + E.Value), E.ValueLen};
+    return {reinterpret_cast<const char16_t*>(FBase + E.Value), E.ValueLen};
   }
   // The lookup key of the attribute at Index (unchecked).
   [[nodiscard]] std::string KeyAt(int32_t Index) const;
+
+  // An attribute of the packed form: where its name (UTF-8) and its value
+  // (UTF-16, 2-byte aligned) stand, in bytes from the packed form's base,
+  // and their lengths in bytes and units.
+  struct TEntry {
+    uint32_t Name, NameLen, Value, ValueLen;
+  };
 
   // Collects the attributes of one tag for a packed list: each name is added
   // with its value appended to Value() just before (or after, before the next
@@ -97,9 +105,6 @@ class TTagAttributeList : public THDocArenaObject {
     [[nodiscard]] size_t PackedSize() const;
     void Pack(char* Dest) const;
     void Reset();
-    struct TEntry {
-      uint32_t Name, NameLen, Value, ValueLen;  // offsets into the names and values
-    };
     // The first FCount entries and FNamesLen bytes of names are the tag's
     // (the storage is kept from tag to tag).
     std::vector<TEntry> FEntries;
@@ -110,23 +115,13 @@ class TTagAttributeList : public THDocArenaObject {
     int32_t FValueEnd = 0;
   };
 
-  // An attribute of a tag read in place: its name (UTF-8), and its value as
-  // the Len ASCII bytes at Bytes or, when Bytes is null, as Len units from
-  // Start on in the decoded units given with it.
-  struct TPlainAttribute {
-    const char* Name;
-    uint32_t NameLen;
-    uint32_t Start;
-    const char* Bytes;
-    uint32_t Len;
-  };
-  // A list of the Count attributes A (NameBytes bytes of names and
-  // ValueUnits units of values in all), in Arena, else on the heap. Their
-  // names and bytes lie in a text that may be read up to TextEnd.
-  [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakePlain(const TPlainAttribute* A, int32_t Count,
-                                                                    size_t NameBytes, size_t ValueUnits,
-                                                                    const char16_t* Decoded, const char* TextEnd,
-                                                                    THDocArena* Arena);
+  // A list of the Count attributes written in packed form at Data: Size
+  // bytes, their names and values and, from EntriesAt on (4-byte aligned),
+  // their entries, offsets counted from Data. With an Arena the bytes are
+  // its own already (taken at its tip) and stay where they are; without
+  // one the list copies them into its heap block.
+  [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakeWritten(const char* Data, size_t Size, size_t EntriesAt,
+                                                                      int32_t Count, THDocArena* Arena);
 
   // The list takes the attributes of Packer (which is emptied) in place of
   // its own, in storage of its own that it keeps for the next time (a
@@ -204,17 +199,16 @@ class TTagAttributeList : public THDocArenaObject {
   void SaveToStream(TStream& Stream, bool AsUTF8) const;
 
  private:
-  using TEntry = TPacker::TEntry;
   // Turns the packed attributes into records (a const list too: the
   // attributes are what it holds, in another form).
   void Unpack() const;
-  [[nodiscard]] const char* PackedBase() const { return reinterpret_cast<const char*>(FPacked); }
 
   // What the list holds, in the first of these forms that is set: the
-  // packed attributes (FPacked: FPackedCount entries, then their values and
-  // names, offsets counted from FPacked; in the list's own block or in
-  // FOwned); records (FItems).
+  // packed attributes (FPacked: FPackedCount entries, their names and
+  // values counted from FBase; in the list's own block, in FOwned or in the
+  // arena before the list); records (FItems).
   mutable const TEntry* FPacked = nullptr;
+  const char* FBase = nullptr;
   int32_t FPackedCount = 0;
   mutable std::vector<char> FOwned;
   mutable std::vector<TTagAttribute> FItems;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -83,6 +84,24 @@ class THDocArena {
     FNext += Size;
     return P;
   }
+  // Writing at the tip: an object of unknown size is written from Tip() on
+  // (8-byte aligned) up to at most TipEnd(), GrowTip makes more room, Take
+  // keeps what was written. Until Take the bytes are nobody's: the next
+  // Allocate or tip writing uses them again.
+  [[nodiscard]] char* Tip() const { return FNext; }
+  [[nodiscard]] const char* TipEnd() const { return FEnd; }
+  // Room for Need bytes after the Used bytes written at the tip: when the
+  // block has less, those bytes move to the start of a block that has it.
+  // Returns where they stand now (the new tip).
+  [[nodiscard]] char* GrowTip(size_t Used, size_t Need) {
+    if (static_cast<size_t>(FEnd - FNext) >= Used + Need) return FNext;
+    const char* const Old = FNext;
+    NewBlock(Used + Need);
+    if (Used > 0) std::memcpy(FNext, Old, Used);
+    return FNext;
+  }
+  // Keeps the Used bytes written at the tip (at most its room).
+  void Take(size_t Used) { FNext += (Used + 7) & ~size_t{7}; }
   // Gives back everything; the blocks are kept for what comes next (a
   // document loaded again needs about as much).
   void Release() {
@@ -108,7 +127,7 @@ class THDocArena {
       }
     }
     size_t Size = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlocks.back().Size * 2, 4 * 1024 * 1024);
-    if (Size < AtLeast) Size = AtLeast;
+    if (Size < AtLeast) Size = (AtLeast + 7) & ~size_t{7};
     FBlocks.push_back({std::unique_ptr<char[]>(new char[Size]), Size});
     FCurrent = FBlocks.size() - 1;
     FNext = FBlocks.back().Data.get();

@@ -112,12 +112,19 @@ unsigned HexValue(char16_t C) {
   return IsAsciiDigit(C) ? C - u'0' : (C >= u'a' ? C - u'a' + 10u : C - u'A' + 10u);
 }
 
+// A unit of UTF-16 text, or a byte of ASCII or UTF-8 text, as a code.
+template <class Ch>
+char16_t Unit(Ch C) {
+  return static_cast<char16_t>(static_cast<std::make_unsigned_t<Ch>>(C));
+}
+
 // Reads digits of Base at P (within End), saturating above U+10FFFF; the
 // number of digits read.
-int32_t ReadDigits(const char16_t*& P, const char16_t* End, unsigned Base, uint32_t& Value) {
+template <class Ch>
+int32_t ReadDigits(const Ch*& P, const Ch* End, unsigned Base, uint32_t& Value) {
   int32_t N = 0;
-  while (P < End && (Base == 16 ? IsHexDigit(*P) : IsAsciiDigit(*P))) {
-    Value = Value * Base + HexValue(*P);
+  while (P < End && (Base == 16 ? IsHexDigit(Unit(*P)) : IsAsciiDigit(Unit(*P)))) {
+    Value = Value * Base + HexValue(Unit(*P));
     if (Value > 0x10FFFF) Value = 0x110000;
     ++P;
     ++N;
@@ -186,12 +193,27 @@ bool FindHTMLEntity(std::string_view Name, char16_t& Code) {
 }
 
 bool FindReferenceName(std::string_view Name, char16_t& Code) {
-  // The names XML has, which most references use, before the table.
-  for (const auto& [N, C] : {std::pair{"amp", u'&'}, {"quot", u'"'}, {"lt", u'<'}, {"gt", u'>'}})
-    if (Name == N) {
-      Code = C;
-      return true;
-    }
+  // The names XML has, which most references use, before the table: told
+  // by their length and bytes.
+  const auto Is = [&Name](const char* N) { return std::memcmp(Name.data(), N, Name.size()) == 0; };
+  char16_t Xml = 0;
+  switch (Name.size()) {
+    case 2:
+      Xml = Is("lt") ? u'<' : Is("gt") ? u'>' : 0;
+      break;
+    case 3:
+      Xml = Is("amp") ? u'&' : 0;
+      break;
+    case 4:
+      Xml = Is("quot") ? u'"' : 0;
+      break;
+    default:
+      break;
+  }
+  if (Xml != 0) {
+    Code = Xml;
+    return true;
+  }
   if (FindHTMLEntity(Name, Code)) return true;
   if (Name != "apos") return false;
   Code = u'\'';
@@ -200,18 +222,90 @@ bool FindReferenceName(std::string_view Name, char16_t& Code) {
 
 const char* HTMLEntityName(uint32_t Code) { return Code <= HTMLEntityMaxCode ? Tables().ByCode[Code] : nullptr; }
 
-void AddCodePoint(TWideCharBuffer& Buffer, uint32_t Value) {
+// --- Decoding ---------------------------------------------------------------------
+
+namespace {
+
+// The code point Value as decoded text at Out: a surrogate pair above
+// U+FFFF, U+FFFD for 0, surrogates and values beyond U+10FFFF. Returns the
+// units written.
+int32_t PutCodePoint(char16_t* Out, uint32_t Value) {
   if (Value == 0 || (Value >= 0xD800 && Value <= 0xDFFF) || Value > 0x10FFFF) {
-    Buffer.AddChar(u'\xFFFD');
+    Out[0] = u'\xFFFD';
   } else if (Value > 0xFFFF) {
-    Buffer.AddChar(static_cast<char16_t>(0xD800 + ((Value - 0x10000) >> 10)));
-    Buffer.AddChar(static_cast<char16_t>(0xDC00 + ((Value - 0x10000) & 0x3FF)));
+    Out[0] = static_cast<char16_t>(0xD800 + ((Value - 0x10000) >> 10));
+    Out[1] = static_cast<char16_t>(0xDC00 + ((Value - 0x10000) & 0x3FF));
+    return 2;
   } else {
-    Buffer.AddChar(static_cast<char16_t>(Value));
+    Out[0] = static_cast<char16_t>(Value);
   }
+  return 1;
 }
 
-// --- Decoding ---------------------------------------------------------------------
+template <class Ch>
+int32_t DecodeReferenceOf(const Ch*& P, const Ch* End, char16_t* Out, TEntityConvertOptions Options, char16_t Last) {
+  const Ch* Q = P + 1;  // after "&"
+  int32_t N = 0;
+  if (Q < End && *Q == '#') {
+    const Ch* R = Q + 1;
+    const bool Zero = R < End && *R == '0';
+    if (Zero) ++R;
+    uint32_t Value = 0;
+    int32_t Digits = 0;
+    if (R + 1 < End && (*R == 'x' || *R == 'X') && IsHexDigit(Unit(R[1]))) {
+      ++R;
+      Digits = ReadDigits(R, End, 16, Value);
+    } else {
+      Digits = ReadDigits(R, End, 10, Value);
+    }
+    if (Digits == 0 && !Zero) {  // "&#" without a number: plain text
+      Out[0] = u'&';
+      P = Q;
+      return 1;
+    }
+    if ((Value == 9 && Options.Has(ecoTabToSpace)) ||
+        (Value >= 10 && Value <= 13 && Options.Has(ecoLineBreakToSpace))) {
+      if (Last != u' ') Out[N++] = u' ';
+    } else {
+      N = PutCodePoint(Out, Value);
+    }
+    P = R;
+  } else if (Q < End && IsAsciiAlnum(Unit(*Q))) {
+    char Name[12];
+    int32_t Len = 0;
+    const Ch* R = Q;
+    while (R < End && Len < 11 && IsAsciiAlnum(Unit(*R)))
+      Name[Len++] = static_cast<char>(*R++);
+    if (char16_t Code; FindReferenceName(std::string_view(Name, static_cast<size_t>(Len)), Code)) {
+      Out[N++] = Code;
+    } else {
+      for (const Ch* C = P; C < R; ++C) Out[N++] = Unit(*C);
+    }
+    P = R;
+  } else {
+    Out[0] = u'&';
+    P = Q;
+    return 1;
+  }
+  if (P < End && *P == ';') ++P;
+  return N;
+}
+
+}  // namespace
+
+void AddCodePoint(TWideCharBuffer& Buffer, uint32_t Value) {
+  Buffer.EnsureCapacity(Buffer.Count + 2);
+  Buffer.Count += PutCodePoint(Buffer.Data.data() + Buffer.Count, Value);
+}
+
+int32_t DecodeReference(const char16_t*& P, const char16_t* End, char16_t* Out, TEntityConvertOptions Options,
+                        char16_t Last) {
+  return DecodeReferenceOf(P, End, Out, Options, Last);
+}
+
+int32_t DecodeReference(const char*& P, const char* End, char16_t* Out, TEntityConvertOptions Options, char16_t Last) {
+  return DecodeReferenceOf(P, End, Out, Options, Last);
+}
 
 void DecodeEntities(const char16_t* P, int32_t Count, TWideCharBuffer& Buffer, TEntityConvertOptions Options) {
   if (P == nullptr || Count <= 0) return;
@@ -221,49 +315,9 @@ void DecodeEntities(const char16_t* P, int32_t Count, TWideCharBuffer& Buffer, T
     while (P < End && *P != 0 && *P != u'&') ++P;
     Buffer.AddBuffer(Run, static_cast<int32_t>(P - Run));
     if (P >= End || *P == 0) break;
-    const char16_t* Q = P + 1;  // after "&"
-    if (Q < End && *Q == u'#') {
-      const char16_t* R = Q + 1;
-      const bool Zero = R < End && *R == u'0';
-      if (Zero) ++R;
-      uint32_t Value = 0;
-      int32_t Digits = 0;
-      if (R + 1 < End && (*R == u'x' || *R == u'X') && IsHexDigit(R[1])) {
-        ++R;
-        Digits = ReadDigits(R, End, 16, Value);
-      } else {
-        Digits = ReadDigits(R, End, 10, Value);
-      }
-      if (Digits == 0 && !Zero) {  // "&#" without a number: plain text
-        Buffer.AddChar(u'&');
-        P = Q;
-        continue;
-      }
-      if ((Value == 9 && Options.Has(ecoTabToSpace)) ||
-          (Value >= 10 && Value <= 13 && Options.Has(ecoLineBreakToSpace))) {
-        if (Buffer.LastChar() != u' ') Buffer.AddChar(u' ');
-      } else {
-        AddCodePoint(Buffer, Value);
-      }
-      P = R;
-    } else if (Q < End && IsAsciiAlnum(*Q)) {
-      char Name[12];
-      int32_t N = 0;
-      const char16_t* R = Q;
-      while (R < End && N < 11 && IsAsciiAlnum(*R)) Name[N++] = static_cast<char>(*R++);
-      char16_t Code;
-      if (FindReferenceName(std::string_view(Name, static_cast<size_t>(N)), Code)) {
-        Buffer.AddChar(Code);
-      } else {
-        Buffer.AddBuffer(P, static_cast<int32_t>(R - P));
-      }
-      P = R;
-    } else {
-      Buffer.AddChar(u'&');
-      P = Q;
-      continue;
-    }
-    if (P < End && *P == u';') ++P;
+    const char16_t Last = Buffer.LastChar();
+    Buffer.EnsureCapacity(Buffer.Count + MaxReferenceUnits);
+    Buffer.Count += DecodeReference(P, End, Buffer.Data.data() + Buffer.Count, Options, Last);
   }
 }
 

@@ -71,6 +71,15 @@ void AddCodePoint(TWideCharBuffer& Buffer, uint32_t Value);
 
 void DecodeEntities(const char16_t* P, int32_t Count, TWideCharBuffer& Buffer,
                     TEntityConvertOptions Options = {});
+// One reference of DecodeEntities: the one at P (its "&") of the text up to
+// End, its ";" included, read as DecodeEntities reads it - UTF-16 units, or
+// the bytes of ASCII or UTF-8 text. Its units are written at Out (at most
+// MaxReferenceUnits) and their number returned; P moves past it. Last is
+// the unit written before it (for the options' single space).
+inline constexpr int32_t MaxReferenceUnits = 12;
+int32_t DecodeReference(const char16_t*& P, const char16_t* End, char16_t* Out, TEntityConvertOptions Options,
+                        char16_t Last);
+int32_t DecodeReference(const char*& P, const char* End, char16_t* Out, TEntityConvertOptions Options, char16_t Last);
 void DecodeEntities(std::u16string_view S, TWideCharBuffer& Buffer, TEntityConvertOptions Options = {});
 void DecodeEntitiesAnsi(std::string_view Utf8, TWideCharBuffer& Buffer, TEntityConvertOptions Options = {});
 void DecodeEntitiesUtf8(std::string_view Utf8, TWideCharBuffer& Buffer, TEntityConvertOptions Options = {});

@@ -65,6 +65,38 @@ std::string Bytes(const TMemoryStream& S) {
   return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(const_cast<TMemoryStream&>(S).GetSize()));
 }
 
+// The attributes of every tag through the lookups, keys and values of the
+// packed form, before any record is made.
+std::string ThroughLookups(THDocument& D) {
+  std::string S;
+  for (int32_t I = 0; I < D.Count(); ++I) {
+    auto* T = D.GetItem(I)->ItemType == ditTag ? static_cast<THDocItemTag*>(D.GetItem(I)) : nullptr;
+    if (T == nullptr || !T->Attributes) continue;
+    const TTagAttributeList& A = *T->Attributes;
+    S += std::to_string(I) + ":" + std::to_string(A.Count());
+    for (int32_t K = 0; K < A.Count(); ++K) {
+      const std::string Name(A.NameAt(K));
+      S += " " + A.KeyAt(K) + "/" + Name + "=" + U8(std::u16string(A.ValueAt(K))) + "@" +
+           std::to_string(A.IndexOfName(Name)) + ":" + U8(A.GetValue(Name));
+    }
+    S += "\n";
+  }
+  return S;
+}
+
+// The document of Bytes read in place must be the one of the text decoded
+// first: items, levels, parents, attributes (through lookups, and as
+// records), texts and comments.
+void ExpectReadInPlaceAsDecoded(const std::string& Bytes) {
+  const std::u16string Text = THTextParser::DecodeString(Bytes, "UTF-8");
+  THDocument InPlace, Decoded;
+  InPlace.LoadFromString(Bytes, "UTF-8");
+  Decoded.LoadFromText(Text);
+  ASSERT_EQ(ThroughLookups(Decoded), ThroughLookups(InPlace)) << Hex(Bytes);
+  ASSERT_EQ(Dump(Decoded), Dump(InPlace)) << Hex(Bytes);
+  ASSERT_EQ(Decoded.GetText(), InPlace.GetText()) << Hex(Bytes);
+}
+
 }  // namespace
 
 TEST(MarkupDocument, ItemsWithLevelsParentsAndAddedCloseTags) {
@@ -345,35 +377,93 @@ TEST(MarkupDocument, BytesReadInPlaceGiveTheDecodedTextsDocument) {
       "\xEF\xBF\xBE", "\xEF\xBF\xBF", "<!--", "-->", " c ", "<![CDATA[", "]]>", "<![IF FALSE]>", "<![ENDIF]>",
       "<!DOCTYPE html>", "text", "<1", "a<", "-", "Ім'я=\"ї\"", " v=\"мішень\"", " r='a&amp;b'", "x:y.z-w=\"\"",
       " a-long-attribute-name.x=\"&amp;0123456789abcdefghij\"", " u=\"Стрільба 0123456789abcdef\"",
+      " n=\"&#0x41;&#;&#x;&#0;&#x110000;&#xD800;&#128512;&apos;&AMP;&abcdefghijklm;\"", " e='€ x\t'", " f='\x0B\x0C'",
+      " s=\"0123456789abcdefghijklmnopqrstuvwxyz\"", " m=\"Ї&#8470;😀\"",
   };
   std::mt19937 Rng(20250316);
-  auto ThroughLookups = [](THDocument& D) {
-    // Lookups, keys and values of the packed form, before any record is made.
-    std::string S;
-    for (int32_t I = 0; I < D.Count(); ++I) {
-      auto* T = D.GetItem(I)->ItemType == ditTag ? static_cast<THDocItemTag*>(D.GetItem(I)) : nullptr;
-      if (T == nullptr || !T->Attributes) continue;
-      const TTagAttributeList& A = *T->Attributes;
-      S += std::to_string(I) + ":" + std::to_string(A.Count());
-      for (int32_t K = 0; K < A.Count(); ++K) {
-        const std::string Name(A.NameAt(K));
-        S += " " + A.KeyAt(K) + "/" + Name + "=" + U8(std::u16string(A.ValueAt(K))) + "@" +
-             std::to_string(A.IndexOfName(Name)) + ":" + U8(A.GetValue(Name));
-      }
-      S += "\n";
-    }
-    return S;
-  };
-  for (int Round = 0; Round < 3000; ++Round) {
+  // Then a few large documents, and tags whose attributes run past the
+  // blocks the document's memory is handed out from: plain values and
+  // decoded ones, each longer than such a block or many together.
+  std::string Long = "<a b=\"x\"/>";
+  for (int I = 0; I < 30; ++I) Long += "<t a=\"" + std::string(static_cast<size_t>(I) * 700, 'v') + "\" b=\"ї&amp;\">";
+  Long += "<t a=\"";
+  for (int I = 0; I < 40000; ++I) Long += "ab&amp;ї";
+  Long += "\" b='" + std::string(200000, 'w') + "'>";
+  for (int Round = 0; Round < 3006; ++Round) {
     std::string Bytes = Round % 7 == 0 ? "\xEF\xBB\xBF" : "";
-    for (int N = 1 + static_cast<int>(Rng() % 40); N > 0; --N) Bytes += Pieces[Rng() % Pieces.size()];
-    const std::u16string Text = THTextParser::DecodeString(Bytes, "UTF-8");
-    THDocument InPlace, Decoded;
-    InPlace.LoadFromString(Bytes, "UTF-8");
-    Decoded.LoadFromText(Text);
-    ASSERT_EQ(ThroughLookups(Decoded), ThroughLookups(InPlace)) << Hex(Bytes);
-    ASSERT_EQ(Dump(Decoded), Dump(InPlace)) << Hex(Bytes);
-    ASSERT_EQ(Decoded.GetText(), InPlace.GetText()) << Hex(Bytes);
+    const int Count = Round < 3000 ? 1 + static_cast<int>(Rng() % 40) : 20000;
+    for (int N = Count; N > 0; --N) Bytes += Pieces[Rng() % Pieces.size()];
+    if (Round == 3005) Bytes = Long;
+    ExpectReadInPlaceAsDecoded(Bytes);
+  }
+}
+
+// A tag's attributes are first expected to have the shape of those of the
+// last tag of its kind (names, blanks, value lengths): tags that repeat,
+// each part kept or changed now and then - blanks, names (one the start of
+// another), quotes, values of other lengths, forms and characters, more or
+// fewer attributes, other ends and the end of the text - give the
+// document of the decoded text all the same.
+TEST(MarkupDocument, RepeatedTagsReadInPlaceGiveTheDecodedTextsDocument) {
+  // The first of each list are the common ones.
+  const std::vector<std::string> Blanks = {" ", "  ", "\t", "\n", "\r\n", "\xC2\xA0", ""};
+  const std::vector<std::string> Names = {"a", "rate", "rater", "x:y", "a-b.c", "returnonhit", "Rate", "ї", "b c"};
+  const std::vector<std::string> Values = {"1", "12", "", "123", "123456789012345", "1234567890123456", "a&amp;b",
+                                           "&#65;", "ї", "a'b", "x\ty", "a\rb", "a\nb", "&#10;", "\"", "/", ">",
+                                           "a b", "0123456789abcdefghij"};
+  const std::vector<std::string> Quotes = {"\"", "'", ""};
+  const std::vector<std::string> Ends = {">", "/>", " />", "?>", "", ">x<"};
+  struct TAttr {
+    size_t Blank, Name, Quote, Value;
+  };
+  // Tags that look like the one before them but are read otherwise (with
+  // more text after them than the reader looks ahead).
+  const std::string After(64, ' ');
+  for (const char* Pair : {
+           "<t x=\"1\" y='2'><t x=\"1' y='2'>",      // the other quote where the value ended
+           "<t x=\"5\" y=\"2\"><t x=1b1 y=\"2\">",  // no quote where one was
+           "<t x=\"5\"><t x='5'><t x='5\">",         // the other quote, then both
+           "<t x=\"5\" y=\"6\"><t x=\"5\"y=\"6\">",  // no blank after the value
+           "<t x=\"5\"/><t x=\"5\"?><?t x=\"5\"?><?t x=\"5?\">",
+           "<t x=\"5\"><t x=\"5\"\xC2\xA0y=\"6\"><t x=\"5\" y=\"6\">",
+           "<t ab=\"5\"><t a=\"b=\"5\"><t abc=\"5\">",
+           "<t x=\"12\"><t x=\"1&\"><t x=\"1\x01\"><t x=\"1\n\"><t x=\"ї\">",
+           "<t x=\"0123456789abcdefghij\" y=\"1\"><t x=\"0123456789abcdefghij\" y=\"1\">",
+       })
+    ExpectReadInPlaceAsDecoded(std::string("<r>") + Pair + After);
+
+  std::mt19937 Rng(20250318);
+  // Mostly one of the first Common, else any.
+  const auto Pick = [&Rng](size_t N, size_t Common = 0) {
+    return static_cast<size_t>(Common > 0 && Rng() % 4 != 0 ? Rng() % Common : Rng() % N);
+  };
+  const auto NewAttr = [&] { return TAttr{0, Pick(Names.size(), 6), 0, Pick(Values.size(), 5)}; };
+  for (int Round = 0; Round < 400; ++Round) {
+    std::vector<TAttr> Shape(1 + Pick(6));
+    for (TAttr& A : Shape) A = NewAttr();
+    std::string Bytes = Round % 5 == 0 ? "\xEF\xBB\xBF<r>" : "<r>";
+    for (int Tag = 0, Tags = 2 + static_cast<int>(Pick(30)); Tag < Tags; ++Tag) {
+      // Now and then a part of a tag changes, or the tag gets more or fewer.
+      for (TAttr& A : Shape) {
+        if (Pick(10) == 0) A.Blank = Pick(Blanks.size());
+        if (Pick(15) == 0) A.Name = Pick(Names.size());
+        if (Pick(15) == 0) A.Quote = Pick(Quotes.size());
+        if (Pick(5) == 0) A.Value = Pick(Values.size(), 5);
+      }
+      if (Pick(12) == 0) Shape.push_back(NewAttr());
+      if (Pick(12) == 0 && Shape.size() > 1) Shape.pop_back();
+      Bytes += Pick(12) == 0 ? "<u" : Pick(15) == 0 ? "<?t" : "<t";
+      for (size_t I = 0; I < Shape.size(); ++I) {
+        const TAttr& A = Shape[I];
+        Bytes += (I == 0 && Blanks[A.Blank].empty() ? std::string(" ") : Blanks[A.Blank]) + Names[A.Name] + "=" +
+                 Quotes[A.Quote] + Values[A.Value] + Quotes[A.Quote];
+      }
+      Bytes += Ends[Pick(Ends.size(), 1)];
+      if (Pick(6) == 0) Bytes += "\n  ";
+    }
+    // Mostly more text after the last tag than the reader looks ahead.
+    if (Round % 4 != 0) Bytes += "</r>" + std::string(static_cast<size_t>(Pick(80)), ' ');
+    ExpectReadInPlaceAsDecoded(Bytes);
   }
 }
 

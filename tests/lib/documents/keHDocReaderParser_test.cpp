@@ -267,7 +267,7 @@ TEST(MarkupTokenizer, BytesReadInPlaceGiveTheDecodedTextsEvents) {
       "'", " y=\"1\"", " z='a\"b'", " w=v/", "&amp;", "&#10;", "&foo;", "&", "Стрільба", "\xF0\x9F\x98\x80",
       "<!--", "-->", "<![CDATA[", "]]>", "<![IF x]>", "<![ELSE]>", "<![ENDIF]>", "<!--[if y]>", "<STOP>", "text", "-",
       " v=\"мішень\"", " r='a&amp;b'", "x:y.z-w=\"\"", " a-long-attribute-name.x=\"&amp;0123456789abcdefghij\"",
-      " u=\"Стрільба 0123456789abcdef\"",
+      " u=\"Стрільба 0123456789abcdef\"", " n=\"&#0x41;&#;&#0;&#x110000;&apos;&abcdefghijklm;\"", " e='€\t😀'",
   };
   std::mt19937 Rng(20250317);
   for (int Round = 0; Round < 2000; ++Round) {
@@ -282,8 +282,12 @@ TEST(MarkupTokenizer, BytesReadInPlaceGiveTheDecodedTextsEvents) {
       L->Parser.NoTrim = Round % 4 == 0;
       L->Parser.OnParseAttributes = [](THTextParser&, const std::string& Name, bool& DoParse) { DoParse = Name[0] != 'B'; };
       const auto OnTag = L->Parser.OnTag;
-      L->Parser.OnTag = [OnTag](THTextParser& P, const std::string& Name, TTagType T, std::unique_ptr<TTagAttributeList>& A) {
+      // Some keep every list (so that the parser makes a new one each time).
+      const bool Keep = Round % 3 == 1;
+      L->Parser.OnTag = [OnTag, Keep](THTextParser& P, const std::string& Name, TTagType T,
+                                      std::unique_ptr<TTagAttributeList>& A) {
         OnTag(P, Name, T, A);
+        if (Keep) std::unique_ptr<TTagAttributeList> Kept = std::move(A);
         if (Name == "STOP") P.Stop();
       };
       L->Answer = [&Round](const std::string&, const std::string&) { return Round % 2 == 0; };

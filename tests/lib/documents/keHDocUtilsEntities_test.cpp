@@ -46,6 +46,7 @@ TEST(MarkupEntities, DecodeEntities) {
   } Cases[] = {
       {"&lt;b&gt; &#x41;&#0065;&euro;", {}, "<b> AA€"},
       {"&Euro;", {}, "&Euro"},
+      {"&quot;&amp;&ampx;&quo;&lt&gt;&LT;&gtt;", {}, "\"&&ampx&quo<>&LT&gtt"},
       {"it&apos;s", {}, "it's"},
       {"&foo;bar", {}, "&foobar"},
       {"a & b &; &#; &#x;", {}, "a & b &; &#; &#x;"},
