@@ -64,6 +64,51 @@ const std::string& ExerciseDocument() {
   return Doc;
 }
 
+// The same document with the values an operator gives: numbers and
+// captions of lengths that change from tag to tag (the same attributes in
+// the same order, as the editor writes them), so that no tag repeats the
+// one before it byte for byte.
+const std::string& VariedExerciseDocument() {
+  static const std::string Doc = [] {
+    uint32_t Seed = 12345;
+    auto Next = [&Seed](uint32_t Limit) {
+      Seed = Seed * 1103515245u + 12345u;
+      return (Seed >> 8) % Limit;
+    };
+    auto Num = [&](uint32_t Limit) { return std::to_string(Next(Limit)); };
+    static const char* const Words[] = {"мішень", "ціль", "укриття", "БМП", "окоп", "танк", "кулемет", "ДЗОТ"};
+    auto Caption = [&] {
+      std::string C;
+      for (uint32_t W = 0, N = 1 + Next(4); W < N; ++W) C += std::string(W ? " " : "") + Words[Next(8)];
+      return C;
+    };
+    std::string S = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<exercise>\n"
+                    "  <name>Вправа 3 &quot;Нічна стрільба&quot; з БМП</name>\n"
+                    "  <options unittype=\"G:MT,B\" weapons=\"AM\" timesofday=\"N\" stopon=\"TH\" duration=\"600\"/>\n"
+                    "  <targets>\n";
+    for (int I = 0; S.size() < 10u * 1000 * 1000; ++I) {
+      const std::string N = std::to_string(I);
+      S += "    <!-- рубіж " + N + ": машина з мішенями -->\n";
+      S += "    <car milestone=\"" + Num(1000) + "\" speed=\"" + Num(120) + "\" delay=\"" + Num(600) +
+           "\" interval=\"" + Num(300) + "\" count=\"" + Num(12) + "\" returnonhit=\"" + Num(2) +
+           "\" imitation=\"" + Num(32) + "\" caption=\"" + Caption() + " &#8470;" + N + "\">\n";
+      for (int T = 0, Count = 1 + static_cast<int>(Next(3)); T < Count; ++T)
+        S += "      <target type=\"" + std::string(1, "TSL"[Next(3)]) + "\" rate=\"" + Num(100) + "\" brate=\"" +
+             Num(50) + "\" duration=\"" + Num(60) + "\" delay=\"" + Num(600) + "\" interval=\"" + Num(300) +
+             "\" count=\"" + Num(12) + "\" downonhit=\"" + Num(2) + "\" imitation=\"" + Num(32) + "\" heater='" +
+             (Next(2) ? "high" : "low") + "'/>\n";
+      S += "    </car>\n";
+      S += "    <target type=\"P\" milestone=\"" + Num(1000) + "\" rate=\"" + Num(100) + "\" duration=\"" +
+           Num(60) + "\" delay=\"" + Num(600) + "\" imitation=\"" + Num(32) + "\" caption=\"" + Caption() +
+           " &amp; " + Caption() + "\"/>\n";
+    }
+    S += "  </targets>\n  <ratings>\n    <rating mark=\"low\" valuemin=\"10\" valuemax=\"19\"/>\n"
+         "    <rating mark=\"mid\" value=\"20\"/>\n  </ratings>\n</exercise>\n";
+    return S;
+  }();
+  return Doc;
+}
+
 // Every unit read is added to one number, so that no read is left out.
 template <class S>
 uint64_t Sum(uint64_t H, const S& Text) {
@@ -152,6 +197,28 @@ void BM_LoadAndReadExerciseDocumentPugixml(benchmark::State& State) {
   State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
 }
 BENCHMARK(BM_LoadAndReadExerciseDocumentPugixml)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndReadVariedDocument(benchmark::State& State) {
+  const std::string& Doc = VariedExerciseDocument();
+  for (auto _ : State) {
+    THDocument D;
+    D.LoadFromString(Doc, "UTF-8");
+    benchmark::DoNotOptimize(ReadDocument(D));
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
+}
+BENCHMARK(BM_LoadAndReadVariedDocument)->Unit(benchmark::kMillisecond);
+
+void BM_LoadVariedDocumentPugixml(benchmark::State& State) {
+  const std::string& Doc = VariedExerciseDocument();
+  for (auto _ : State) {
+    pugi::xml_document D;
+    const pugi::xml_parse_result R = D.load_buffer(Doc.data(), Doc.size(), PugiOptions, pugi::encoding_utf8);
+    benchmark::DoNotOptimize(R.status);
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
+}
+BENCHMARK(BM_LoadVariedDocumentPugixml)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeExerciseDocument(benchmark::State& State) {
   const std::string& Doc = ExerciseDocument();
@@ -252,12 +319,11 @@ void PugiItems(const pugi::xml_node& N, std::string& S) {
   }
 }
 
-bool SameItemsAsPugixml() {
+bool SameItemsAsPugixml(const std::string& Doc) {
   THDocument D;
-  D.LoadFromString(ExerciseDocument(), "UTF-8");
+  D.LoadFromString(Doc, "UTF-8");
   pugi::xml_document P;
-  if (!P.load_buffer(ExerciseDocument().data(), ExerciseDocument().size(), PugiOptions, pugi::encoding_utf8))
-    return false;
+  if (!P.load_buffer(Doc.data(), Doc.size(), PugiOptions, pugi::encoding_utf8)) return false;
   std::string Theirs;
   PugiItems(P, Theirs);
   const std::string Ours = OurItems(D);
@@ -279,7 +345,7 @@ double Rate(const TBestTimes& Times, const std::string& Name, double Bytes) {
 int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most it takes
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  if (!SameItemsAsPugixml()) return 1;
+  if (!SameItemsAsPugixml(ExerciseDocument()) || !SameItemsAsPugixml(VariedExerciseDocument())) return 1;
   TBestTimes Reporter;
   RunBenchmarks(argc, argv, Reporter);
   const std::string& Doc = ExerciseDocument();
@@ -307,6 +373,12 @@ int main(int argc, char** argv) {
   if (Full > 0 && PugiFull > 0)
     std::printf("  load and read all: %7.1f vs pugixml's load and read %7.1f: %.2f\n", Full, PugiFull,
                 Full / PugiFull);
+  const double VariedMB = static_cast<double>(VariedExerciseDocument().size()) / 1e6;
+  const double Varied = Rate(Reporter, "BM_LoadAndReadVariedDocument", VariedMB),
+               PugiVaried = Rate(Reporter, "BM_LoadVariedDocumentPugixml", VariedMB);
+  if (Varied > 0 && PugiVaried > 0)
+    std::printf("  the same, values of changing lengths: %7.1f vs pugixml's load %7.1f: %.2f\n", Varied, PugiVaried,
+                Varied / PugiVaried);
   if (Ours > 0 && Theirs > 0)
     std::printf("  peak heap of load and read: %.1f MiB vs %.1f MiB, %.2fx (goal 1.20x or less)\n", MiB(Ours),
                 MiB(Theirs), static_cast<double>(Ours) / static_cast<double>(Theirs));
