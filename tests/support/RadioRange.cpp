@@ -76,17 +76,22 @@ bool TRadioRange::WaitUntil(const std::function<bool()>& Done, int64_t TimeoutMs
   TDaxInvoker& I = FInvoker ? *FInvoker : MainInvoker();
   const TSteady::time_point End = TSteady::now() + std::chrono::milliseconds(TimeoutMs);
   auto Over = [&] { return TSteady::now() >= End; };
+  // What Done said when the wait ended: asked once more, it may already say
+  // otherwise (a settled range is unsettled by the next poll the moment it
+  // is queued).
+  bool Held = false;
+  auto Check = [&] { return Held = Done(); };
   if (!FPump) {
-    I.ServeUntil([&] { return Done() || Over(); });
-    return Done();
+    I.ServeUntil([&] { return Check() || Over(); });
+    return Held;
   }
   // The window's events between slices of serving.
-  while (!Done() && !Over()) {
+  while (!Check() && !Over()) {
     FPump();
     const TSteady::time_point Slice = TSteady::now() + std::chrono::milliseconds(10);
-    I.ServeUntil([&] { return Done() || TSteady::now() >= Slice; });
+    I.ServeUntil([&] { return Check() || TSteady::now() >= Slice; });
   }
-  return Done();
+  return Held;
 }
 
 bool TRadioRange::Settled() {
