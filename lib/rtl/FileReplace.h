@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,7 +46,8 @@ class TReplaceFolder;
 // be kept); a new file gets mode 0666 less the umask. A target that exists
 // and is no regular file (a device, a pipe) cannot be taken the place of: it
 // is written in place. Failures raise EInOutError "Unable to write file ..."
-// with the system's error code. With a Folder, a file in that folder is
+// with the system's error code; a file that would grow past the process's
+// file-size limit fails with EFBIG before the write that would raise SIGXFSZ. With a Folder, a file in that folder is
 // saved as one of its saves (TReplaceFolder).
 class TFileReplacer {
  public:
@@ -70,6 +72,8 @@ class TFileReplacer {
   TReplaceFolder* FFolder = nullptr;  // the saves this one belongs to
   int FFd = -1;
   std::string FBuffer;
+  uint64_t FWritten = 0;    // bytes written to the new file
+  uint64_t FSizeLimit = 0;  // the process's file-size limit (RLIMIT_FSIZE)
 };
 
 // The saves of many files into one folder, one after the other (an export of

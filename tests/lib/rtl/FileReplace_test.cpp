@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <regex>
 #include <string>
@@ -98,17 +99,31 @@ TEST(FileReplacer, AFullDiskKeepsTheOldFileWhole) {
   const std::string File = Dir / "results.tsv";
   const std::string Old(8192, 'o');
   WriteFileBytes(File, Old);
-  int Code = 0;
-  {
-    testenv::TFileSizeLimit Full(4096);
-    ASSERT_TRUE(Full.Set());
-    Code = IOErrorOf([&] {
+  const auto Save = [&] {
+    return IOErrorOf([&] {
       TFileReplacer Out(File);
       for (int I = 0; I < 100; ++I) Out.Write(std::string(1000, 'n'));
       Out.Commit();
     });
+  };
+  int Code = 0;
+  {
+    testenv::TFileSizeLimit Full(4096);
+    ASSERT_TRUE(Full.Set());
+    Code = Save();
   }
   EXPECT_EQ(EFBIG, Code);
+  EXPECT_EQ(Old, ReadFileBytes(File));
+  EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Dir.Path()));
+
+  // Under a shell's ulimit -f, where SIGXFSZ ends a program that writes past
+  // the limit, the save fails all the same and the program goes on.
+  EXPECT_EXIT(
+      {
+        testenv::TFileSizeLimit Limit(4096, false);
+        std::_Exit(Limit.Set() && Save() == EFBIG ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
   EXPECT_EQ(Old, ReadFileBytes(File));
   EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Dir.Path()));
 }
