@@ -20,17 +20,27 @@
 namespace {
 
 // The file that a write-back replaces: the final target of a symbolic link,
-// so that the link stays; the name itself otherwise.
+// so that the link stays (a file not there yet is made where the last link
+// of the chain points, as an open for writing makes it); the name itself
+// otherwise.
 std::string WriteTarget(const std::string& FileName) {
   struct stat St;
-  if (::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) {
-    if (char* Real = ::realpath(FileName.c_str(), nullptr)) {
-      std::string R(Real);
-      std::free(Real);
-      return R;
-    }
+  if (::lstat(FileName.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return FileName;
+  if (char* Real = ::realpath(FileName.c_str(), nullptr)) {
+    std::string R(Real);
+    std::free(Real);
+    return R;
   }
-  return FileName;
+  std::string Name = FileName;
+  for (int Hops = 0; Hops < 40 && ::lstat(Name.c_str(), &St) == 0 && S_ISLNK(St.st_mode); ++Hops) {
+    std::string Link(static_cast<size_t>(St.st_size) + 1, '\0');
+    const ssize_t N = ::readlink(Name.c_str(), Link.data(), Link.size());
+    if (N <= 0 || static_cast<size_t>(N) >= Link.size()) return FileName;
+    Link.resize(static_cast<size_t>(N));
+    const size_t Slash = Name.rfind('/');
+    Name = Link[0] == '/' || Slash == std::string::npos ? Link : Name.substr(0, Slash + 1) + Link;
+  }
+  return Name;
 }
 
 // The process's file-creation mask, read without changing it.

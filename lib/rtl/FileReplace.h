@@ -41,8 +41,8 @@ class TReplaceFolder;
 // puts it in the target's place. Until then the target stays as it was, and
 // a writer destroyed without a Commit, or any failure, removes the new file;
 // the leftovers of earlier saves of the target are removed first.
-// A symbolic link stays and its final target is replaced (unless Options
-// refuse it); an existing file keeps its mode (and its owner where that can
+// A symbolic link stays and its final target is replaced, or made where the
+// link points to no file yet (unless Options refuse links); an existing file keeps its mode (and its owner where that can
 // be kept); a new file gets mode 0666 less the umask. A target that exists
 // and is no regular file (a device, a pipe) cannot be taken the place of: it
 // is written in place. Failures raise EInOutError "Unable to write file ..."

@@ -145,6 +145,19 @@ TEST(FileReplacer, LinksFoldersAndDevices) {
   ASSERT_EQ(0, ::lstat((Dir / "link").c_str(), &St));
   EXPECT_TRUE(S_ISLNK(St.st_mode));
   EXPECT_EQ("new", ReadFileBytes(Dir / "target"));
+  // A link to a file not yet there, through a second link: the file is made
+  // where the last link points, and the links stay.
+  ASSERT_EQ(0, ::mkdir((Dir / "sub").c_str(), 0700));
+  ASSERT_EQ(0, ::symlink("sub/later", (Dir / "first").c_str()));
+  ASSERT_EQ(0, ::symlink("made", (Dir / "sub/later").c_str()));
+  ReplaceFile(Dir / "first", "made");
+  EXPECT_EQ("made", ReadFileBytes(Dir / "sub/made"));
+  ASSERT_EQ(0, ::lstat((Dir / "first").c_str(), &St));
+  EXPECT_TRUE(S_ISLNK(St.st_mode));
+  ASSERT_EQ(0, ::unlink((Dir / "first").c_str()));
+  ASSERT_EQ(0, ::unlink((Dir / "sub/later").c_str()));
+  ASSERT_EQ(0, ::unlink((Dir / "sub/made").c_str()));
+  ASSERT_EQ(0, ::rmdir((Dir / "sub").c_str()));
 
   // A folder in the file's place, and a folder that is not there.
   ASSERT_EQ(0, ::mkdir((Dir / "folder").c_str(), 0700));
