@@ -30,12 +30,31 @@ bool TableHasTransactions(TDBConnection& Connection, std::string_view Table) {
   return !Q.IsEmpty() && Q.Field(0).AsString() == "YES";
 }
 
+std::string TableAutoIncrementColumn(TDBConnection& Connection, std::string_view Table) {
+  TDBQuery Q(&Connection);
+  Q.SQL.SetText(
+      "select COLUMN_NAME from information_schema.COLUMNS where TABLE_SCHEMA = database() and "
+      "TABLE_NAME = :Name and EXTRA like '%auto_increment%'");
+  Q.ParamByName("Name").Value = std::string(Table);
+  Q.Open();
+  return Q.IsEmpty() ? std::string() : Q.Field(0).AsString();
+}
+
 TDBBatch::TDBBatch(TDBConnection& Connection, std::string_view SQL) {
   Connection.CheckConnected();
   MYSQL* H = Connection.Handle();
   FStmt = PrepareDBStatement(Connection, SQL);
   FParams = mysql_stmt_param_count(FStmt);
   FBulk = FParams > 0 && HasBulkExecution(H);
+  if (FBulk) {
+    TDBQuery Q(&Connection);
+    Q.SQL.SetText("select @@max_allowed_packet");
+    Q.Open();
+    // Room for the packet's head and the statement's types.
+    const int64_t Packet = Q.Field(0).AsLargeInt();
+    const std::size_t Head = 64 + 2 * FParams;
+    FPacketBytes = Packet > static_cast<int64_t>(2 * Head) ? static_cast<std::size_t>(Packet) - Head : Head;
+  }
   FBinds.resize(FParams);
 }
 
@@ -76,6 +95,17 @@ void TDBBatch::Bind(const std::string_view* Values, std::size_t Rows) {
     throw DBStatementError(FStmt);
 }
 
+std::size_t TDBBatch::RowsInOnePacket(const std::string_view* Values, std::size_t Rows) const {
+  // A value takes its bytes, its length (9 bytes at most) and its indicator.
+  constexpr std::size_t ValueHead = 10;
+  std::size_t Bytes = 0;
+  for (std::size_t R = 0; R < Rows; ++R) {
+    for (std::size_t P = 0; P < FParams; ++P) Bytes += Values[R * FParams + P].size() + ValueHead;
+    if (Bytes > FPacketBytes) return R > 0 ? R : 1;
+  }
+  return Rows;
+}
+
 int64_t TDBBatch::Run() {
   if (mysql_stmt_execute(FStmt) != 0) throw DBStatementError(FStmt);
   return static_cast<int64_t>(mysql_stmt_affected_rows(FStmt));
@@ -84,7 +114,17 @@ int64_t TDBBatch::Run() {
 int64_t TDBBatch::Execute(const std::string_view* Values, std::size_t Rows, std::size_t& Stored) {
   Stored = 0;
   int64_t Changed = 0;
-  if (Rows == 1 || (FBulk && Rows > 0)) {
+  if (FBulk) {
+    while (Stored < Rows) {
+      const std::string_view* First = Values + Stored * FParams;
+      const std::size_t N = RowsInOnePacket(First, Rows - Stored);
+      Bind(First, N);
+      Changed += Run();
+      Stored += N;
+    }
+    return Changed;
+  }
+  if (Rows == 1) {
     Bind(Values, Rows);
     Changed = Run();
     Stored = Rows;

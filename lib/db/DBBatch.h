@@ -17,6 +17,10 @@
 //
 // Every value is bound as a text (bytes as they are, never NULL); the
 // server converts it to the column's type as it would a quoted literal.
+//
+// A row set goes in as many bulk executions as the server's packet size
+// (max_allowed_packet) needs, so that no execution is larger than the server
+// takes; a set is thus one statement only while it fits one packet.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +39,13 @@ struct st_mysql_bind;
 // engine without them, a view, or a table the server does not list. Errors
 // raise EDatabaseError.
 [[nodiscard]] bool TableHasTransactions(TDBConnection& Connection, std::string_view Table);
+
+// The name of the auto-increment column of the table Table in the
+// connection's database; "" when it has none or the server does not list it.
+// (A bulk execution takes the server's keys for its rows in a block of its
+// own, as large as it judges; one statement per row takes them one by one.)
+// Errors raise EDatabaseError.
+[[nodiscard]] std::string TableAutoIncrementColumn(TDBConnection& Connection, std::string_view Table);
 
 class TDBBatch {
  public:
@@ -57,12 +68,17 @@ class TDBBatch {
   // refuses the set (EDatabaseError; a lost connection among them:
   // ConnectionLost), those that stay stored nonetheless on a table with
   // transactions (see above for the others). One row runs as an ordinary
-  // execution, with the server's usual message.
+  // execution, with the server's usual message. A set larger than a packet
+  // runs as several executions; Stored then holds the rows of those that
+  // the server took.
   int64_t Execute(const std::string_view* Values, std::size_t Rows, std::size_t& Stored);
 
  private:
   // Binds Rows rows of Values (array binding when Rows > 1).
   void Bind(const std::string_view* Values, std::size_t Rows);
+  // How many of the Rows rows of Values, from the first, fit one bulk
+  // execution (one at least).
+  [[nodiscard]] std::size_t RowsInOnePacket(const std::string_view* Values, std::size_t Rows) const;
   // Runs the bound statement and returns the rows it changed; raises the
   // statement's error.
   int64_t Run();
@@ -70,6 +86,7 @@ class TDBBatch {
   st_mysql_stmt* FStmt = nullptr;
   std::size_t FParams = 0;
   bool FBulk = false;
+  std::size_t FPacketBytes = 0;  // what one bulk execution may hold
   // Per parameter, FCapacity entries each: data pointers and lengths.
   std::vector<const char*> FData;
   std::vector<unsigned long> FLengths;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,17 +20,27 @@
 namespace {
 
 // The file that a write-back replaces: the final target of a symbolic link,
-// so that the link stays; the name itself otherwise.
+// so that the link stays (a file not there yet is made where the last link
+// of the chain points, as an open for writing makes it); the name itself
+// otherwise.
 std::string WriteTarget(const std::string& FileName) {
   struct stat St;
-  if (::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) {
-    if (char* Real = ::realpath(FileName.c_str(), nullptr)) {
-      std::string R(Real);
-      std::free(Real);
-      return R;
-    }
+  if (::lstat(FileName.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return FileName;
+  if (char* Real = ::realpath(FileName.c_str(), nullptr)) {
+    std::string R(Real);
+    std::free(Real);
+    return R;
   }
-  return FileName;
+  std::string Name = FileName;
+  for (int Hops = 0; Hops < 40 && ::lstat(Name.c_str(), &St) == 0 && S_ISLNK(St.st_mode); ++Hops) {
+    std::string Link(static_cast<size_t>(St.st_size) + 1, '\0');
+    const ssize_t N = ::readlink(Name.c_str(), Link.data(), Link.size());
+    if (N <= 0 || static_cast<size_t>(N) >= Link.size()) return FileName;
+    Link.resize(static_cast<size_t>(N));
+    const size_t Slash = Name.rfind('/');
+    Name = Link[0] == '/' || Slash == std::string::npos ? Link : Name.substr(0, Slash + 1) + Link;
+  }
+  return Name;
 }
 
 // The process's file-creation mask, read without changing it.
@@ -219,10 +230,18 @@ namespace {
 // Bytes gathered before they are written.
 constexpr size_t BufferSize = 64 * 1024;
 
+// The process's file-size limit (RLIMIT_FSIZE) in bytes; the largest size
+// when there is none.
+uint64_t FileSizeLimit() {
+  rlimit Limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+  return Limit.rlim_cur;
+}
+
 }  // namespace
 
 TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Options, TReplaceFolder* Folder)
-    : FFileName(FileName) {
+    : FFileName(FileName), FSizeLimit(FileSizeLimit()) {
   struct stat St;
   if (Options.RefuseLink && ::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode))
     RaiseFileIOError("write", FileName, ELOOP);
@@ -272,6 +291,13 @@ void TFileReplacer::Fail(int Code) {
 
 void TFileReplacer::WriteOut(std::string_view Bytes) {
   if (FFd < 0) RaiseFileIOError("write", FFileName, EBADF);
+  // A write past the file-size limit would raise SIGXFSZ, which ends a
+  // program that does not ignore it, with the new file left behind; the
+  // save fails as that write would (EFBIG) before it is made.
+  if (!FTemp.empty()) {
+    if (Bytes.size() > FSizeLimit - std::min(FSizeLimit, FWritten)) Fail(EFBIG);
+    FWritten += Bytes.size();
+  }
   for (size_t Done = 0; Done < Bytes.size();) {
     const ssize_t N = ::write(FFd, Bytes.data() + Done, Bytes.size() - Done);
     if (N < 0 && errno == EINTR) continue;

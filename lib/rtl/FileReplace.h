@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,12 +41,13 @@ class TReplaceFolder;
 // puts it in the target's place. Until then the target stays as it was, and
 // a writer destroyed without a Commit, or any failure, removes the new file;
 // the leftovers of earlier saves of the target are removed first.
-// A symbolic link stays and its final target is replaced (unless Options
-// refuse it); an existing file keeps its mode (and its owner where that can
+// A symbolic link stays and its final target is replaced, or made where the
+// link points to no file yet (unless Options refuse links); an existing file keeps its mode (and its owner where that can
 // be kept); a new file gets mode 0666 less the umask. A target that exists
 // and is no regular file (a device, a pipe) cannot be taken the place of: it
 // is written in place. Failures raise EInOutError "Unable to write file ..."
-// with the system's error code. With a Folder, a file in that folder is
+// with the system's error code; a file that would grow past the process's
+// file-size limit fails with EFBIG before the write that would raise SIGXFSZ. With a Folder, a file in that folder is
 // saved as one of its saves (TReplaceFolder).
 class TFileReplacer {
  public:
@@ -70,6 +72,8 @@ class TFileReplacer {
   TReplaceFolder* FFolder = nullptr;  // the saves this one belongs to
   int FFd = -1;
   std::string FBuffer;
+  uint64_t FWritten = 0;    // bytes written to the new file
+  uint64_t FSizeLimit = 0;  // the process's file-size limit (RLIMIT_FSIZE)
 };
 
 // The saves of many files into one folder, one after the other (an export of

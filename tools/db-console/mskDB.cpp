@@ -114,6 +114,16 @@ bool TableUndoesRefusedStatements(std::string_view Table) {
   }
 }
 
+bool FindAutoIncrementColumn(std::string_view Table, std::string& Column) {
+  try {
+    Column = TableAutoIncrementColumn(Connection(), Table);
+    return true;
+  } catch (const std::exception& E) {
+    NoteHandled(E);
+    return false;
+  }
+}
+
 bool ExecSQL(std::string_view SQL) {
   try {
     Connection().ExecuteDirect(SQL);

@@ -55,6 +55,10 @@ void DisconnectDB();
 // (TableHasTransactions, DBBatch.h); false also when that cannot be found
 // out. A lost connection raises.
 [[nodiscard]] bool TableUndoesRefusedStatements(std::string_view Table);
+// Column := the auto-increment column of Table (TableAutoIncrementColumn,
+// DBBatch.h), "" when it has none; false when that cannot be found out. A
+// lost connection raises.
+[[nodiscard]] bool FindAutoIncrementColumn(std::string_view Table, std::string& Column);
 // The text of the last failed operation on the connection; "" when none failed.
 [[nodiscard]] std::string LastDBError();
 // Runs SQL directly; False (the error kept for LastDBError) when it failed.

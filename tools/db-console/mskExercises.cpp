@@ -1,5 +1,6 @@
 #include "mskExercises.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -67,25 +68,27 @@ void ExportRows(const std::string& Dir, const TExportLayout& Layout) {
   }
 }
 
-// A zero byte in a file without a byte-order mark whose other bytes are
-// UTF-8 text: a text with a zero character, which the content detection
-// would take for UTF-16. UTF-16 text is no such file: either every other
-// byte of it is zero (text of the first 256 characters), or its bytes
-// without the zeros are no UTF-8 (a Cyrillic letter leaves the byte 04).
-bool HoldsStrayZeroBytes(std::string_view Bytes) {
+// Whether a character is one that a text read from UTF-16 without a
+// byte-order mark may be taken to hold: tabs and line breaks, the letters and
+// signs of the Latin, Greek and Cyrillic alphabets, punctuation and the
+// common symbols. 8-bit or UTF-8 text read as UTF-16 is none of them (its
+// pairs of bytes make CJK characters, surrogates, private use).
+bool IsLikelyTextCharacter(char16_t C) {
+  return C == u'\t' || C == u'\n' || C == u'\r' || (C >= 0x20 && C < 0x7F) || (C >= 0xA0 && C < 0x530) ||
+         (C >= 0x2000 && C < 0x2C00);
+}
+
+// Whether Text, read from Bytes, is what zero bytes in a file without a
+// byte-order mark make of other text: such a file is read as UTF-16 (the
+// content detection takes zero bytes for its halves of characters), which
+// it is only where every character so read is a likely one.
+bool HoldsStrayZeroBytes(std::string_view Bytes, const std::string& Text) {
   if (Bytes.find('\0') == std::string_view::npos) return false;
   using namespace std::string_view_literals;
   for (std::string_view Mark : {"\xEF\xBB\xBF"sv, "\xFF\xFE"sv, "\xFE\xFF"sv, "\0\0\xFE\xFF"sv})
     if (Bytes.substr(0, Mark.size()) == Mark) return false;
-  bool ZeroOdd = true, ZeroEven = true;
-  std::string Rest;
-  for (std::size_t I = 0; I < Bytes.size(); ++I) {
-    if (Bytes[I] == 0) continue;
-    (I % 2 ? ZeroOdd : ZeroEven) = false;
-    Rest += Bytes[I];
-  }
-  if (Bytes.size() % 2 == 0 && (ZeroOdd || ZeroEven)) return false;
-  return IsUTF8TextAnsi(Rest);
+  const std::u16string Read = UTF8ToUTF16(Text);
+  return !std::all_of(Read.begin(), Read.end(), IsLikelyTextCharacter);
 }
 
 enum TTemplateRead { trRead, trUnreadable, trZero };
@@ -99,7 +102,7 @@ TTemplateRead ReadTemplateFile(const std::string& FileName, std::string& Text) {
   if (!ReadImportFileBytes(FileName, Bytes)) return trUnreadable;
   TStringStream Stream(Bytes);
   if (LoadUtf8TextFromStream(Stream, Text, 0) < 0) return trUnreadable;
-  return Text.find('\0') != std::string::npos || HoldsStrayZeroBytes(Bytes) ? trZero : trRead;
+  return Text.find('\0') != std::string::npos || HoldsStrayZeroBytes(Bytes, Text) ? trZero : trRead;
 }
 
 }  // namespace

@@ -79,32 +79,52 @@ std::string QuotedIdentifier(const std::string& Name) {
   return R + "`";
 }
 
+// Whether Value, given for an auto-increment column, is a key of its own:
+// digits, not all of them zero. (The server gives a key of its own for 0,
+// and, where the sql_mode lets it convert them, for texts that are no
+// number.)
+bool IsGivenKey(std::string_view Value) {
+  return !Value.empty() && Value.find_first_not_of("0123456789") == std::string_view::npos &&
+         Value.find_first_not_of('0') != std::string_view::npos;
+}
+
 // Inserts the rows of an import as if each row were inserted on its own:
-// the same rows stored, each once, and the same messages. Where a statement
-// the server refuses is known to leave nothing stored (Group), up to
-// BatchRows rows (and about BatchBytes of values) go in one round trip, and
-// a group the server refuses goes again row by row; elsewhere (a table
-// without transactions, a server without bulk execution) every row goes on
-// its own.
+// the same rows stored, each once, with the same keys, and the same
+// messages. Where a statement the server refuses is known to leave nothing
+// stored (Group), up to BatchRows rows (and about BatchBytes of values) go in
+// one round trip, and a group the server refuses goes again row by row;
+// elsewhere (a table without transactions, a server without bulk execution)
+// every row goes on its own. A row that leaves its key to the server goes
+// on its own too (in a group the server would take keys for it in a block,
+// and leave the keys it does not use unused): where the table has an
+// auto-increment column, the rows are grouped only where the file gives it
+// (KeyColumn, the index of its value in a row).
 class TResultInserter {
  public:
   // Prepares Insert, the statement for one row with Columns parameters;
   // raises EDatabaseError when the server refuses it.
-  TResultInserter(const std::string& Insert, std::size_t Columns, bool Group)
-      : FStatement(Insert), FColumns(Columns), FMaxRows(Group && FStatement.Bulk() ? BatchRows : 1) {}
+  TResultInserter(const std::string& Insert, std::size_t Columns, bool Group, std::size_t KeyColumn)
+      : FStatement(Insert),
+        FColumns(Columns),
+        FMaxRows(Group && FStatement.Bulk() ? BatchRows : 1),
+        FKeyColumn(KeyColumn) {}
 
   // Adds row Row of the file: the values of its raw fields (Record's
   // fields, one per column). The group held is written first when it is
   // full.
   void Add(int64_t Row, std::string_view Record, const std::vector<std::string_view>& Raw,
            const std::vector<bool>& HitList) {
-    if (FRows.size() == FMaxRows || (!FRows.empty() && FBytes.size() + Record.size() > BatchBytes))
+    // A row that leaves its key to the server goes on its own.
+    const bool Alone = FMaxRows > 1 && FKeyColumn < FColumns &&
+                       !IsGivenKey(ResultFieldValue(Raw[FKeyColumn], HitList[FKeyColumn]));
+    if (Alone || FRows.size() == FMaxRows || (!FRows.empty() && FBytes.size() + Record.size() > BatchBytes))
       Flush();
     FRows.push_back(Row);
     for (std::size_t J = 0; J < FColumns; ++J) {
       AppendResultFieldValue(FBytes, Raw[J], HitList[J]);
       FEnds.push_back(FBytes.size());
     }
+    if (Alone) Flush();
   }
 
   // Writes the rows held.
@@ -140,6 +160,7 @@ class TResultInserter {
   TTextStatement FStatement;
   std::size_t FColumns;
   std::size_t FMaxRows;               // rows in one round trip
+  std::size_t FKeyColumn;             // the auto-increment column's value in a row
   std::vector<int64_t> FRows;         // the file's row number of each row held
   std::string FBytes;                 // their values, one after the other
   std::vector<std::size_t> FEnds;     // where each value ends in FBytes
@@ -236,10 +257,19 @@ void ImportResults(const std::string& FileName, bool Clear) {
   // Prepared before anything is emptied, so that a file whose columns the
   // table does not have changes nothing.
   const std::string Insert = "insert into `Result` (" + Columns + ") values (" + Marks + ")";
-  const bool Group = TableUndoesRefusedStatements("Result");
+  bool Group = TableUndoesRefusedStatements("Result");
+  std::size_t KeyColumn = Names.size();
+  std::string Key;
+  if (Group && !FindAutoIncrementColumn("Result", Key)) Group = false;
+  if (!Key.empty()) {
+    KeyColumn = static_cast<std::size_t>(
+        std::find_if(Names.begin(), Names.end(), [&](const std::string& N) { return SameTextAnsi(N, Key); }) -
+        Names.begin());
+    if (KeyColumn == Names.size()) Group = false;  // every key left to the server
+  }
   std::unique_ptr<TResultInserter> Inserter;
   try {
-    Inserter = std::make_unique<TResultInserter>(Insert, Names.size(), Group);
+    Inserter = std::make_unique<TResultInserter>(Insert, Names.size(), Group, KeyColumn);
   } catch (const EDatabaseError& E) {
     if (E.ConnectionLost()) throw;
     WriteMessage("ERROR in source file \"" + FileName + "\" - " + LastDBError());

@@ -57,7 +57,9 @@ int64_t StoreExercise(TDBConnection& Connection, const TVekExerciseHeader& Heade
 }  // namespace
 
 int32_t ImportExerciseDocument(TDBConnection& Connection, const std::string& FileName, int32_t Mode,
-                               bool Silent, int64_t ReplaceID, const std::function<void()>& OnStored) {
+                               bool Silent, int64_t ReplaceID, const std::function<void()>& OnStored,
+                               std::string* LeftOpen) {
+  if (LeftOpen) LeftOpen->clear();
   std::u16string Text;
   if (LoadExerciseFileText(FileName, Text, CP_UTF8) < 0 || Text.empty()) {
     if (!Silent) ShowError("Помилка завантаження файлу", "ПОМИЛКА");
@@ -70,6 +72,7 @@ int32_t ImportExerciseDocument(TDBConnection& Connection, const std::string& Fil
   }
   // Read as far as it goes, a document cut short would be stored as if whole.
   if (!Header.LeftOpen.empty()) {
+    if (LeftOpen) *LeftOpen = DocTagsText(Header.LeftOpen);
     if (!Silent)
       ShowFileError("Документ вправи обривається, не дійшовши до кінця (не закрито: " + DocTagsText(Header.LeftOpen) +
                         "), тому його не додано",

@@ -31,7 +31,9 @@ inline constexpr int32_t ImportFailed = std::numeric_limits<int32_t>::min();
 // Connection with the overwrite Mode. Silent suppresses every message except
 // the question of omAsk. A document cut short (its text ends with tags left
 // open) is not stored: ImportSkipped, and unless Silent an error box that
-// names the file and the tags left open. ReplaceID, when 0 or more, names a row that the new
+// names the file and the tags left open (LeftOpen, when given, := those tags
+// as the box names them, "<exercise>, <targets>"; "" for any other
+// document). ReplaceID, when 0 or more, names a row that the new
 // one replaces whatever its name (the exercise renamed in the editor); it is
 // deleted only together with a successful insert. OnStored runs after a row
 // was stored, before the success message. Returns the new idExercise,
@@ -39,7 +41,7 @@ inline constexpr int32_t ImportFailed = std::numeric_limits<int32_t>::min();
 // transaction rolled back).
 int32_t ImportExerciseDocument(TDBConnection& Connection, const std::string& FileName, int32_t Mode,
                                bool Silent, int64_t ReplaceID = -1,
-                               const std::function<void()>& OnStored = {});
+                               const std::function<void()>& OnStored = {}, std::string* LeftOpen = nullptr);
 
 // Writes the stored document text XML to FileName as UTF-8 after the mark EF
 // BB BF, in one step (an older file stays whole until the new one takes its

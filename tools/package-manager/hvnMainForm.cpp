@@ -198,8 +198,9 @@ bool TfrmMain::HasCurrentExercise() const {
   return queryExercises.Active() && !queryExercises.IsEmpty() && dbgrdExercises->HasCurrentRecord();
 }
 
-int32_t TfrmMain::ImportExerciseFile(const std::string& FileName, int32_t Mode, bool Silent) {
-  return ImportExerciseDocument(DBConnection, FileName, Mode, Silent, -1, [this] { RefreshExercises(); });
+int32_t TfrmMain::ImportExerciseFile(const std::string& FileName, int32_t Mode, bool Silent,
+                                     std::string* LeftOpen) {
+  return ImportExerciseDocument(DBConnection, FileName, Mode, Silent, -1, [this] { RefreshExercises(); }, LeftOpen);
 }
 
 bool TfrmMain::ExportExerciseFile(const std::string& FileName) {

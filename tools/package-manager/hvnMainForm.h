@@ -80,7 +80,8 @@ class TfrmMain : public QMainWindow {
 
   // ImportExerciseDocument on this window's connection; the list is
   // refreshed after a stored document.
-  int32_t ImportExerciseFile(const std::string& FileName, int32_t Mode, bool Silent);
+  int32_t ImportExerciseFile(const std::string& FileName, int32_t Mode, bool Silent,
+                             std::string* LeftOpen = nullptr);
   // Writes the current row's document to FileName (ExportExerciseDocument).
   bool ExportExerciseFile(const std::string& FileName);
   // Edits FileName in the exercise editor (see the header comment); a file

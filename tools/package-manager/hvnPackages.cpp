@@ -132,7 +132,13 @@ void TfrmPackages::lbxPackagesSelectionChange() {
 void TfrmPackages::actInstallUpdate() { actInstall->setEnabled(lbxPackages->currentRow() >= 0); }
 
 bool TfrmPackages::ImportPackageFile(const std::string& FileName) {
-  const int32_t Result = FOwner->ImportExerciseFile(FileName, FOverwriteMode, true);
+  std::string LeftOpen;
+  const int32_t Result = FOwner->ImportExerciseFile(FileName, FOverwriteMode, true, &LeftOpen);
+  if (!LeftOpen.empty()) {
+    const std::string Prefix = FFolder + "/";
+    const std::string Name = FileName.rfind(Prefix, 0) == 0 ? FileName.substr(Prefix.size()) : FileName;
+    FCutShort += "\n" + Name + " (не закрито: " + LeftOpen + ")";
+  }
   ++FStats.Total;
   if (Result >= 0) ++FStats.Imported;
   if (Result == ImportFailed) ++FStats.Errors;
@@ -165,6 +171,8 @@ void TfrmPackages::actInstallExecute() {
 
   const bool Confirmed = QueryOverwriteMode(this, FOverwriteMode);
   FStats = TPackageStats();
+  FFolder = Folder;
+  FCutShort.clear();
   if (!Confirmed) return;
   // Every file is walked (a folder without documents is no error); the
   // documents are imported until one fails.
@@ -172,10 +180,13 @@ void TfrmPackages::actInstallExecute() {
       ScanDirectory(Folder, "*", true, true, false, [this](const std::string& FullName, const TRawbyteSearchRec& Rec) {
         return !MatchesMask(Rec.Name, "*.xml") || ImportPackageFile(FullName);
       });
+  // Documents cut short are named: the count of those skipped holds them.
+  const std::string CutShort =
+      FCutShort.empty() ? "" : "\nДокументи вправ, що обриваються, не дійшовши до кінця (не додано):" + FCutShort;
   if (Walk == sdrOk && FStats.Total > 0)
-    ShowInfo("Пакунок успішно встановлено." + PackageStatsText(FStats), "Інформація");
+    ShowInfo("Пакунок успішно встановлено." + PackageStatsText(FStats) + CutShort, "Інформація");
   else
-    ShowError("При встановленні пакунку виникли помилки" + PackageStatsText(FStats), "Попередження");
+    ShowError("При встановленні пакунку виникли помилки" + PackageStatsText(FStats) + CutShort, "Попередження");
 }
 
 void ShowPackages(TfrmMain* Owner) {

@@ -54,8 +54,9 @@ class TfrmPackages : public QDialog {
   [[nodiscard]] const TPackageStats& Stats() const { return FStats; }
 
   // The per-file step of an installation: imports FileName in the chosen
-  // mode, silently, and counts it; False only for a document that could not
-  // be imported.
+  // mode, silently, and counts it (a document cut short as skipped, and
+  // named in the installation's message); False only for a document that
+  // could not be imported.
   bool ImportPackageFile(const std::string& FileName);
 
  public slots:
@@ -82,6 +83,10 @@ class TfrmPackages : public QDialog {
   // The packages of the last catalogue read.
   std::vector<TPackageInfo> FPackages;
   TPackageStats FStats;
+  // The folder the package is unpacked in, and its documents cut short:
+  // a line each, LF first.
+  std::string FFolder;
+  std::string FCutShort;
   int32_t FOverwriteMode = 0;
   bool FActivated = false;
 };

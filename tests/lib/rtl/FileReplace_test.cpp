@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <regex>
 #include <string>
@@ -98,17 +99,31 @@ TEST(FileReplacer, AFullDiskKeepsTheOldFileWhole) {
   const std::string File = Dir / "results.tsv";
   const std::string Old(8192, 'o');
   WriteFileBytes(File, Old);
-  int Code = 0;
-  {
-    testenv::TFileSizeLimit Full(4096);
-    ASSERT_TRUE(Full.Set());
-    Code = IOErrorOf([&] {
+  const auto Save = [&] {
+    return IOErrorOf([&] {
       TFileReplacer Out(File);
       for (int I = 0; I < 100; ++I) Out.Write(std::string(1000, 'n'));
       Out.Commit();
     });
+  };
+  int Code = 0;
+  {
+    testenv::TFileSizeLimit Full(4096);
+    ASSERT_TRUE(Full.Set());
+    Code = Save();
   }
   EXPECT_EQ(EFBIG, Code);
+  EXPECT_EQ(Old, ReadFileBytes(File));
+  EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Dir.Path()));
+
+  // Under a shell's ulimit -f, where SIGXFSZ ends a program that writes past
+  // the limit, the save fails all the same and the program goes on.
+  EXPECT_EXIT(
+      {
+        testenv::TFileSizeLimit Limit(4096, false);
+        std::_Exit(Limit.Set() && Save() == EFBIG ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
   EXPECT_EQ(Old, ReadFileBytes(File));
   EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Dir.Path()));
 }
@@ -130,6 +145,19 @@ TEST(FileReplacer, LinksFoldersAndDevices) {
   ASSERT_EQ(0, ::lstat((Dir / "link").c_str(), &St));
   EXPECT_TRUE(S_ISLNK(St.st_mode));
   EXPECT_EQ("new", ReadFileBytes(Dir / "target"));
+  // A link to a file not yet there, through a second link: the file is made
+  // where the last link points, and the links stay.
+  ASSERT_EQ(0, ::mkdir((Dir / "sub").c_str(), 0700));
+  ASSERT_EQ(0, ::symlink("sub/later", (Dir / "first").c_str()));
+  ASSERT_EQ(0, ::symlink("made", (Dir / "sub/later").c_str()));
+  ReplaceFile(Dir / "first", "made");
+  EXPECT_EQ("made", ReadFileBytes(Dir / "sub/made"));
+  ASSERT_EQ(0, ::lstat((Dir / "first").c_str(), &St));
+  EXPECT_TRUE(S_ISLNK(St.st_mode));
+  ASSERT_EQ(0, ::unlink((Dir / "first").c_str()));
+  ASSERT_EQ(0, ::unlink((Dir / "sub/later").c_str()));
+  ASSERT_EQ(0, ::unlink((Dir / "sub/made").c_str()));
+  ASSERT_EQ(0, ::rmdir((Dir / "sub").c_str()));
 
   // A folder in the file's place, and a folder that is not there.
   ASSERT_EQ(0, ::mkdir((Dir / "folder").c_str(), 0700));

@@ -160,9 +160,9 @@ TEST_F(TMaskelExercises, FailedTemplateInsertIsReported) {
 }
 
 // A template's text holds no zero character: a file whose text would hold
-// one is refused, whatever its encoding, and never stored changed; UTF-16
-// text without a byte-order mark, whose zero bytes are the halves of its
-// characters, is still read.
+// one is refused, whatever its encoding (8-bit text too), and never stored
+// changed; UTF-16 text without a byte-order mark, whose zero bytes are the
+// halves of its characters, is still read.
 TEST_F(TMaskelExercises, TemplateWithAZeroCharacterIsRefused) {
   const auto Utf16LE = [](const std::string& Utf8) {
     std::string Bytes;
@@ -174,6 +174,7 @@ TEST_F(TMaskelExercises, TemplateWithAZeroCharacterIsRefused) {
   };
   const std::string Text = "<p>Відомість</p>";  // 25 bytes
   const std::string Zero(1, '\0');
+  const std::string Cp1251 = "<p>\xC2\xB3\xE4\xEE\xEC\xB3\xF1\xF2\xFC";  // "<p>Відомість", 12 bytes
   const struct {
     const char* File;
     std::string Bytes;
@@ -186,6 +187,9 @@ TEST_F(TMaskelExercises, TemplateWithAZeroCharacterIsRefused) {
       {"plain.html", Text, "<p>Відомість</p>"},
       {"utf16.html", Utf16LE("<html>Відомість</html>"), "<html>Відомість</html>"},
       {"utf16-latin.html", Utf16LE("<html>x</html>"), "<html>x</html>"},
+      // 8-bit text with a zero byte would be read as UTF-16 (CJK characters).
+      {"cp1251.html", Cp1251 + Zero + "</p>\n", nullptr},
+      {"cp1251-long.html", Cp1251 + " " + Cp1251 + " " + Cp1251 + Zero + Cp1251 + "</p>\n", nullptr},
   };
   const std::string In = Mkdir("in");
   std::vector<std::string> Messages, Stored;

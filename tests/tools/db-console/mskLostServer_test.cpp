@@ -60,8 +60,10 @@ class TMaskelLostServer : public TMaskelOwnServerTest {
 
 TEST_F(TMaskelLostServer, AResultImportStopsAtOnceAndSaysWhatItStored) {
   HoldAt("Result", "LastName");
-  std::string File = "idSession\tLastName\tMark\n";
-  for (int I = 0; I < 20000; ++I) File += std::to_string(I) + "\t" + (I == 10050 ? "Hold" : "Коваль") + "\t3\n";
+  // With keys: rows that leave them to the server go one by one.
+  std::string File = "idResult\tidSession\tLastName\tMark\n";
+  for (int I = 0; I < 20000; ++I)
+    File += std::to_string(I + 1) + "\t" + std::to_string(I) + "\t" + (I == 10050 ? "Hold" : "Коваль") + "\t3\n";
   testenv::WriteFileBytes(Tmp / "results.tsv", File);
   auto P = Start({"import_result", Tmp / "results.tsv"});
   std::string Stored;

@@ -28,12 +28,13 @@ struct TImportOutcome {
 
 class TMaskelResultGroups : public TMaskelOwnServerTest {
  protected:
-  // The rows of Result, sorted; without idResult when the file gives none
-  // (the server's keys then depend on what it refused before).
-  std::vector<std::string> SortedRows(bool WithKeys) {
-    std::vector<std::string> R =
-        Rows(std::string("select ") + (WithKeys ? "idResult, " : "") + "idSession, LastName, Seq, Mark from Result");
+  // The rows of Result, sorted, and the key the server gives next.
+  std::vector<std::string> SortedRows() {
+    std::vector<std::string> R = Rows("select idResult, idSession, LastName, Seq, Mark from Result");
     std::sort(R.begin(), R.end());
+    R.push_back("next key " + Rows("select AUTO_INCREMENT from information_schema.TABLES where TABLE_SCHEMA = "
+                                   "database() and TABLE_NAME = 'Result'")
+                                  .at(0));
     return R;
   }
 
@@ -66,7 +67,7 @@ class TMaskelResultGroups : public TMaskelOwnServerTest {
         Out.Messages += "ERROR when inserting result: row " + std::to_string(Row) + " - " + E.what() + "\n";
       }
     }
-    Out.Rows = SortedRows(Names[0] == "idResult");
+    Out.Rows = SortedRows();
     return Out;
   }
 
@@ -76,13 +77,15 @@ class TMaskelResultGroups : public TMaskelOwnServerTest {
     testenv::WriteFileBytes(Tmp / "results.tsv", Text);
     const TMaskelRun R = Run({"import_result", Tmp / "results.tsv"});
     EXPECT_EQ(0, R.ExitCode);
-    return {R.Output, SortedRows(TabFields(Lines[0])[0] == "idResult")};
+    return {R.Output, SortedRows()};
   }
 };
 
 TEST_F(TMaskelResultGroups, EveryEngineAndModeStoresAndReportsWhatRowByRowDoes) {
-  // 1100 rows, two groups; bad values, keys given twice and a short line
-  // among rows that store, in the first group and in the second.
+  // 1100 rows, two groups; bad values, keys given twice, keys left to the
+  // server and a short line among rows that store, in the first group and in
+  // the second. Without keys every key is the server's: its keys for a group
+  // are not those for single rows.
   std::vector<std::string> WithKeys{"idResult\tidSession\tLastName\tSeq\tMark"};
   std::vector<std::string> WithoutKeys{"idSession\tLastName\tSeq\tMark"};
   for (int N = 0; N < 1100; ++N) {
@@ -94,6 +97,8 @@ TEST_F(TMaskelResultGroups, EveryEngineAndModeStoresAndReportsWhatRowByRowDoes) 
       case 7: Mark = "99999"; break;
       case 9: Key = "3"; break;
       case 13: Seq = "99999999999"; break;
+      case 15: Key = "0"; break;
+      case 17: Key = ""; break;
       case 500: Session = ""; break;
       case 1050: Key = "1000"; break;
       case 1070: Mark = "2.5x"; break;
@@ -105,13 +110,18 @@ TEST_F(TMaskelResultGroups, EveryEngineAndModeStoresAndReportsWhatRowByRowDoes) 
 
   const std::string Strict = Rows("select @@global.sql_mode").at(0);
   ASSERT_NE(std::string::npos, Strict.find("STRICT_TRANS_TABLES"));
+  const std::string Packet = Rows("select @@global.max_allowed_packet").at(0);
+  // The last: a server that takes packets of 8 KiB, a tenth of a group.
   const struct {
     const char* Engine;
     bool Strict;
-  } Cases[] = {{"InnoDB", true}, {"MyISAM", true}, {"InnoDB", false}, {"MyISAM", false}};
+    const char* Packet = nullptr;
+  } Cases[] = {{"InnoDB", true}, {"MyISAM", true}, {"InnoDB", false}, {"MyISAM", false}, {"InnoDB", true, "8192"}};
   for (const auto& C : Cases) {
-    SCOPED_TRACE(std::string(C.Engine) + (C.Strict ? ", strict" : ", not strict"));
+    SCOPED_TRACE(std::string(C.Engine) + (C.Strict ? ", strict" : ", not strict") +
+                 (C.Packet ? std::string(", packets of ") + C.Packet : ""));
     AdminExec("set global sql_mode = '" + (C.Strict ? Strict : std::string()) + "'");
+    AdminExec("set global max_allowed_packet = " + std::string(C.Packet ? C.Packet : Packet.c_str()));
     Exec(std::string("alter table Result engine = ") + C.Engine);
     for (const auto* File : {&WithKeys, &WithoutKeys}) {
       Exec("truncate table Result");

@@ -250,13 +250,15 @@ TEST_F(PackagesTest, InstallationsWithErrors) {
        Warning + PackageStatsText({2, 1, 1}) + " | Попередження",
        {"Вправа Г"}},
       {"no documents", {{"readme.txt", "x"}, {"d/", ""}}, Warning + PackageStatsText({0, 0, 0}) + " | Попередження", {}},
-      // A document cut short is not stored: it counts as skipped, and the
-      // walk goes on.
+      // A document cut short is not stored: it counts as skipped, the
+      // message names it, and the walk goes on.
       {"document cut short",
        {{"a.xml", DocText("Вправа Г")},
         {"b/b.xml", DocText("Вправа Е").substr(0, DocText("Вправа Е").find("  <targets/>"))},
         {"b/c/c.xml", DocText("Вправа Д")}},
-       "Пакунок успішно встановлено." + PackageStatsText({3, 2, 0}) + " | Інформація",
+       "Пакунок успішно встановлено." + PackageStatsText({3, 2, 0}) +
+           "\nДокументи вправ, що обриваються, не дійшовши до кінця (не додано):\nb/b.xml (не закрито: <exercise>)"
+           " | Інформація",
        {"Вправа Г", "Вправа Д"}},
       {"hostile entries",
        {{"../evil.xml", DocText("Зло 1")},
