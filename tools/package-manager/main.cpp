@@ -2,6 +2,7 @@
 // Exercise table. Exits with status 1 when it cannot start.
 #include <QApplication>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "vekConfig.h"
 
 int main(int argc, char** argv) {
+  // A package unpacked past the file-size limit (ulimit -f) then fails as on
+  // a full disk and is reported, where the signal would end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication App(argc, argv);
   InstallWindowDialogs();
   LoadQtTranslations();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "FileSizeLimit.h"
 #include "TestEnv.h"
 #include "hvnPackageFiles.h"
 #include "hvnTestZip.h"
@@ -150,6 +151,15 @@ TEST_F(UnzipTest, ArchivesThatAreNotUnpacked) {
     ASSERT_TRUE(ClearDirectory(Folder, false));
   }
   EXPECT_FALSE(UnzipPackage(Dir / "missing.zip", Folder));
+  {
+    // A full disk (the file-size limit, its signal ignored as the package
+    // manager ignores it) fails the unpacking.
+    const std::string Archive = Zip({{"a.xml", Big}});
+    testenv::TFileSizeLimit Full(64 * 1024);
+    ASSERT_TRUE(Full.Set());
+    EXPECT_FALSE(UnzipPackage(Archive, Folder, {10, 1 << 20}));
+  }
+  ASSERT_TRUE(ClearDirectory(Folder, false));
   // Within the limits the same entries unpack.
   EXPECT_TRUE(UnzipPackage(Zip({{"a.xml", Big}}), Folder, {10, 1 << 20}));
 }
