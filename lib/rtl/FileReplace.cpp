@@ -230,6 +230,27 @@ namespace {
 // Bytes gathered before they are written.
 constexpr size_t BufferSize = 64 * 1024;
 
+// Whether a save refused with Code where the new file is made or renamed
+// (the folder refuses the user) may write the existing file Target in place
+// instead: when the user may write that file.
+bool MayWriteInPlace(int Code, const std::string& Target) {
+  return (Code == EACCES || Code == EPERM) && ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Writes all of Bytes to Fd; false with errno set when a write fails.
+bool WriteAllTo(int Fd, std::string_view Bytes) {
+  for (size_t Done = 0; Done < Bytes.size();) {
+    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) {
+      if (N == 0) errno = EIO;
+      return false;
+    }
+    Done += static_cast<size_t>(N);
+  }
+  return true;
+}
+
 // The process's file-size limit (RLIMIT_FSIZE) in bytes; the largest size
 // when there is none.
 uint64_t FileSizeLimit() {
@@ -257,19 +278,32 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
   }
   std::string Base;
   SplitPath(FTarget, FDir, Base);
-  if (Folder && Folder->Holds(FDir)) {
-    FFolder = Folder;
-    Folder->RemoveLeftovers(Base);
-    FFd = NewReplacement(FDir, ReplacementStem(Base, Folder->FNameMax), FileName, FTemp);
-  } else {
-    RemoveReplacementLeftovers(FTarget);
-    FFd = NewReplacement(FDir, ReplacementStem(Base, NameMaxOf(FDir)), FileName, FTemp);
+  try {
+    if (Folder && Folder->Holds(FDir)) {
+      FFolder = Folder;
+      Folder->RemoveLeftovers(Base);
+      FFd = NewReplacement(FDir, ReplacementStem(Base, Folder->FNameMax), FileName, FTemp);
+    } else {
+      RemoveReplacementLeftovers(FTarget);
+      FFd = NewReplacement(FDir, ReplacementStem(Base, NameMaxOf(FDir)), FileName, FTemp);
+    }
+  } catch (const EInOutError& E) {
+    // A folder that takes no new file from the user, whose file the user
+    // may write all the same: that file is written in place.
+    if (!Exists || !MayWriteInPlace(E.ErrorCode, FTarget)) throw;
+    FFd = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (FFd < 0) RaiseFileIOError("write", FileName, errno);
+    FLimited = true;
+    return;
   }
+  FLimited = true;
   if (Exists) {
+    // The mode first: a file given to its owner may be no longer the
+    // caller's to change.
+    if (::fchmod(FFd, St.st_mode & 07777) != 0) Fail(errno);
     if (::fchown(FFd, St.st_uid, St.st_gid) != 0) {
       // Only the owner's own files keep their owner; the mode is kept anyway.
     }
-    if (::fchmod(FFd, St.st_mode & 07777) != 0) Fail(errno);
   } else if (::fchmod(FFd, 0666 & ~CurrentUmask()) != 0) {
     Fail(errno);
   }
@@ -294,16 +328,11 @@ void TFileReplacer::WriteOut(std::string_view Bytes) {
   // A write past the file-size limit would raise SIGXFSZ, which ends a
   // program that does not ignore it, with the new file left behind; the
   // save fails as that write would (EFBIG) before it is made.
-  if (!FTemp.empty()) {
+  if (FLimited) {
     if (Bytes.size() > FSizeLimit - std::min(FSizeLimit, FWritten)) Fail(EFBIG);
     FWritten += Bytes.size();
   }
-  for (size_t Done = 0; Done < Bytes.size();) {
-    const ssize_t N = ::write(FFd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) Fail(N < 0 ? errno : EIO);
-    Done += static_cast<size_t>(N);
-  }
+  if (!WriteAllTo(FFd, Bytes)) Fail(errno);
 }
 
 void TFileReplacer::Write(std::string_view Bytes) {
@@ -331,7 +360,14 @@ void TFileReplacer::Commit() {
   if (::fsync(FFd) != 0) Fail(errno);
   // Renamed while still locked, so that no other save takes the new file for
   // a leftover; what it holds is on the disk already (fsync).
-  if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) Fail(errno);
+  if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) {
+    // A file the user may write but not take the place of (another user's
+    // file in a folder with the sticky bit): its bytes are written over.
+    const int Code = errno;
+    if (!MayWriteInPlace(Code, FTarget)) Fail(Code);
+    CopyInPlace();
+    return;
+  }
   FTemp.clear();
   const int Fd = FFd;
   FFd = -1;
@@ -343,6 +379,33 @@ void TFileReplacer::Commit() {
   const int DirFd = ::open(FDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   SyncFolder(DirFd);
   if (DirFd >= 0) ::close(DirFd);
+}
+
+void TFileReplacer::CopyInPlace() {
+  const int Out = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (Out < 0 || ::lseek(FFd, 0, SEEK_SET) != 0) {
+    const int Code = errno;
+    if (Out >= 0) ::close(Out);
+    Fail(Code);
+  }
+  std::string Block(BufferSize, '\0');
+  for (;;) {
+    const ssize_t N = ::read(FFd, Block.data(), Block.size());
+    if (N < 0 && errno == EINTR) continue;
+    if (N == 0) break;
+    if (N < 0 || !WriteAllTo(Out, std::string_view(Block.data(), static_cast<size_t>(N)))) {
+      const int Code = N < 0 ? errno : errno ? errno : EIO;
+      ::close(Out);
+      Fail(Code);
+    }
+  }
+  const bool Closed = ::close(Out) == 0;
+  const int Code = errno;
+  ::close(FFd);
+  FFd = -1;
+  ::unlink(FTemp.c_str());
+  FTemp.clear();
+  if (!Closed) RaiseFileIOError("write", FFileName, Code);
 }
 
 void ReplaceFile(const std::string& FileName, const std::string& Bytes) {

@@ -42,13 +42,18 @@ class TReplaceFolder;
 // a writer destroyed without a Commit, or any failure, removes the new file;
 // the leftovers of earlier saves of the target are removed first.
 // A symbolic link stays and its final target is replaced, or made where the
-// link points to no file yet (unless Options refuse links); an existing file keeps its mode (and its owner where that can
-// be kept); a new file gets mode 0666 less the umask. A target that exists
-// and is no regular file (a device, a pipe) cannot be taken the place of: it
-// is written in place. Failures raise EInOutError "Unable to write file ..."
-// with the system's error code; a file that would grow past the process's
-// file-size limit fails with EFBIG before the write that would raise SIGXFSZ. With a Folder, a file in that folder is
-// saved as one of its saves (TReplaceFolder).
+// link points to no file yet (unless Options refuse links); an existing file
+// keeps its mode (and its owner where that can be kept); a new file gets
+// mode 0666 less the umask. A target that exists and is no regular file (a
+// device, a pipe) cannot be taken the place of: it is written in place; so
+// is an existing file that the user may write in a folder that refuses the
+// user a new file or the rename over it (a folder the user may not write,
+// another user's file under the sticky bit), as before saves went through a
+// new file. Failures raise EInOutError "Unable to write file ..." with the
+// system's error code; a regular file that would grow past the process's
+// file-size limit fails with EFBIG before the write that would raise
+// SIGXFSZ. With a Folder, a file in that folder is saved as one of its saves
+// (TReplaceFolder).
 class TFileReplacer {
  public:
   explicit TFileReplacer(const std::string& FileName, TReplaceOptions Options = {},
@@ -63,6 +68,8 @@ class TFileReplacer {
 
  private:
   void WriteOut(std::string_view Bytes);
+  // Writes the new file's bytes over the target and removes the new file.
+  void CopyInPlace();
   [[noreturn]] void Fail(int Code);
 
   std::string FFileName;  // as given, for messages
@@ -72,7 +79,8 @@ class TFileReplacer {
   TReplaceFolder* FFolder = nullptr;  // the saves this one belongs to
   int FFd = -1;
   std::string FBuffer;
-  uint64_t FWritten = 0;    // bytes written to the new file
+  bool FLimited = false;    // a regular file, under the file-size limit
+  uint64_t FWritten = 0;    // bytes written to it
   uint64_t FSizeLimit = 0;  // the process's file-size limit (RLIMIT_FSIZE)
 };
 

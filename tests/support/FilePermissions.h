@@ -1,8 +1,9 @@
 // The files' permissions in force for tests that run as root: for the
 // scope's life the calling thread has no capability that passes over them
-// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER), and a program it
-// starts gets no capability at all (SECBIT_NOROOT), so that both meet a
-// read-only file as an ordinary user does. For a test run by an ordinary
+// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER) or gives files away
+// (CAP_CHOWN), and a program it starts gets no capability at all
+// (SECBIT_NOROOT), so that both meet a read-only file as an ordinary user
+// does. For a test run by an ordinary
 // user it changes nothing: the permissions are in force anyway.
 #pragma once
 
@@ -23,7 +24,7 @@ class TFilePermissionsInForce {
     }
     if (::syscall(SYS_capget, &FHeader, FOld) != 0) return;
     __user_cap_data_struct New[2] = {FOld[0], FOld[1]};
-    for (const int Cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+    for (const int Cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_CHOWN})
       New[Cap / 32].effective &= ~(1u << (Cap % 32));
     FOldBits = ::prctl(PR_GET_SECUREBITS);
     if (FOldBits < 0 || ::prctl(PR_SET_SECUREBITS, FOldBits | SECBIT_NOROOT) != 0) return;

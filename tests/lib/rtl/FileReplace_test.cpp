@@ -430,4 +430,43 @@ TEST(FileReplacer, AFileTheUserMayNotWrite) {
   EXPECT_EQ("newer", ReadFileBytes(File));
 }
 
+// A folder that refuses the user a new file, or the rename over a file,
+// while the file itself may be written: the file is written in place, as
+// saves wrote before they went through a new file.
+TEST(FileReplacer, AFolderThatTakesNoNewFile) {
+  TempDir Dir;
+  const std::string Locked = Dir / "locked", Sticky = Dir / "shared";
+  ASSERT_EQ(0, ::mkdir(Locked.c_str(), 0755));
+  ASSERT_EQ(0, ::mkdir(Sticky.c_str(), 0755));
+  const std::string Mine = Locked + "/results.tsv", Theirs = Sticky + "/results.tsv";
+  WriteFileBytes(Mine, "old");
+  WriteFileBytes(Theirs, "old");
+  ASSERT_EQ(0, ::chmod(Locked.c_str(), 0555));
+  // Another user's file that anyone may write, in a folder with the sticky
+  // bit (the user's own file where the test is not run by root).
+  ASSERT_EQ(0, ::chmod(Theirs.c_str(), 0666));
+  ASSERT_EQ(0, ::chmod(Sticky.c_str(), 01777));
+  if (::geteuid() == 0) {
+    ASSERT_EQ(0, ::chown(Theirs.c_str(), 65534, 65534));
+    ASSERT_EQ(0, ::chown(Sticky.c_str(), 65534, 65534));
+  }
+  {
+    testenv::TFilePermissionsInForce AsAUser;
+    if (!AsAUser.Set()) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+    for (const std::string& File : {Mine, Theirs}) {
+      SCOPED_TRACE(File);
+      TFileReplacer Out(File, {.RefuseReadOnly = true});
+      Out.Write("new");
+      Out.Write(std::string(100 * 1000, 'n'));
+      Out.Commit();
+      EXPECT_EQ("new" + std::string(100 * 1000, 'n'), ReadFileBytes(File));
+    }
+    EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Locked));
+    EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Sticky));
+    // A file not there yet cannot be made in the folder the user may not write.
+    EXPECT_EQ(EACCES, IOErrorOf([&] { ReplaceFile(Locked + "/new.tsv", "x"); }));
+  }
+  ASSERT_EQ(0, ::chmod(Locked.c_str(), 0755));
+}
+
 }  // namespace
