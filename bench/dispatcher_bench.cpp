@@ -14,7 +14,10 @@
 //    the run's end is reported (what its results are made of);
 //  - runs of 8 s and 30 s at 254 targets (and of 30 s at 10) whose devices
 //    answer the poll in time slots, with hits until the end: the hits lost
-//    at the end, and the lowering's delay after the due end.
+//    at the end, and the lowering's delay after the due end; the same at
+//    254 targets on modules that answer otherwise within the protocol: all
+//    at once; in slots with the answers made when the poll came and the asks
+//    also answered in slots; with every 40th answer lost.
 // At the end the figures are printed beside those measured on the code base
 // before the send queue stopped waiting for the receive side (the run ends:
 // before the end lowered the targets itself and asked each for its state).
@@ -344,12 +347,24 @@ struct TEndFigures {
   int Late = 0;            // hits counted after the due end
 };
 
-TEndFigures PlayRunEnd(TRange& R, int32_t Duration) {
+// How the module's devices answer.
+enum TModuleWay { mwSlots, mwAtOnce, mwMadeAtPoll, mwLossy };
+const char* const ModuleWayNames[] = {"slots", "at once", "slots made at the poll, asks in slots", "every 40th lost"};
+
+TEndFigures PlayRunEnd(TRange& R, int32_t Duration, TModuleWay Way) {
   TEndFigures Fig;
-  R.Module->SetAnswerSlot(60);
+  R.Module->SetAnswerSlot(Way == mwAtOnce ? 0 : 60);
+  R.Module->SetLatchedAnswers(Way == mwMadeAtPoll);
+  R.Module->SetAskSlots(Way == mwMadeAtPoll);
+  R.Module->SetAnswerLoss(Way == mwLossy ? 40 : 0);
   struct TSlotOff {
     TRange& R;
-    ~TSlotOff() { R.Module->SetAnswerSlot(0); }
+    ~TSlotOff() {
+      R.Module->SetAnswerSlot(0);
+      R.Module->SetLatchedAnswers(false);
+      R.Module->SetAskSlots(false);
+      R.Module->SetAnswerLoss(0);
+    }
   } SlotOff{R};
   (void)R.Dispatcher->ResetTargets(nullptr, true);
   if (!R.Serve([&] { return R.AllDown(); }, 60000)) return Fig;
@@ -422,13 +437,16 @@ TEndFigures PlayRunEnd(TRange& R, int32_t Duration) {
   return Fig;
 }
 
-// Arguments: the range (254 or 10 targets) and the exercise's duration.
+// Arguments: the range (254 or 10 targets), the exercise's duration and the
+// way the module answers (TModuleWay).
 void BM_RunEnd(benchmark::State& State) {
   TRange& R = Range(State.range(0) == 254 ? Range254 : Range10);
   const auto Duration = static_cast<int32_t>(State.range(1));
+  const auto Way = static_cast<TModuleWay>(State.range(2));
+  State.SetLabel(ModuleWayNames[Way]);
   TEndFigures Fig;
   for (auto _ : State) {
-    Fig = PlayRunEnd(R, Duration);
+    Fig = PlayRunEnd(R, Duration, Way);
     if (Fig.Counted < 0) {
       State.SkipWithError("the run did not complete");
       return;
@@ -440,12 +458,22 @@ void BM_RunEnd(benchmark::State& State) {
   State.counters["hits_after_due_end"] = Fig.Late;
   State.counters["lower_after_due_ms"] = static_cast<double>(Fig.LowerMs);
   State.counters["end_after_due_ms"] = static_cast<double>(Fig.ReportMs);
-  Figures["end_" + std::to_string(R.Count) + "_" + std::to_string(Duration)] =
+  Figures["end_" + std::to_string(R.Count) + "_" + std::to_string(Duration) +
+          (Way == mwSlots ? "" : "_" + std::to_string(Way))] =
       Fmt("%.0f hits", Fig.Counted) + Fmt(", %.0f lost", Fig.Counted - Fig.Known) + Fmt(", %.0f late", Fig.Late) +
       Fmt("; lowering %+.0f ms", static_cast<double>(Fig.LowerMs)) +
       Fmt(", end %+.0f ms", static_cast<double>(Fig.ReportMs));
 }
-BENCHMARK(BM_RunEnd)->Args({254, 8})->Args({254, 30})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RunEnd)
+    ->Args({254, 8, mwSlots})
+    ->Args({254, 30, mwSlots})
+    ->Args({254, 8, mwAtOnce})
+    ->Args({254, 8, mwMadeAtPoll})
+    ->Args({254, 30, mwMadeAtPoll})
+    ->Args({254, 8, mwLossy})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_ShowDelay(benchmark::State& State) {
   TRange& R = Range(State.range(0) == 254 ? Range254 : Range10);
@@ -533,7 +561,7 @@ void BM_HitsAtRunEnd(benchmark::State& State) {
   Figures["hits"] = Fmt("%.0f given", Given) + Fmt(", %.0f counted", Counted);
 }
 BENCHMARK(BM_HitsAtRunEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RunEnd)->Args({10, 30})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RunEnd)->Args({10, 30, mwSlots})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -560,6 +588,12 @@ int main(int argc, char** argv) {
       {"end_254_8", "end of 8 s (13 s run), 254 targets", "576 hits, 293 lost, 51 late; lowering +3106 ms, end +2743 ms"},
       {"end_254_30", "end of 30 s (35 s run), 254 targets", "1640 hits, 8 lost, 15 late; lowering +281 ms, end +280 ms"},
       {"end_10_30", "end of 30 s (35 s run), 10 targets", "1626 hits, 0 lost, 1 late; lowering +12 ms, end +11 ms"},
+      // Before the end awaited a second answer from a target that still
+      // owed the last poll its answer (on the same module).
+      {"end_254_8_1", "end of 8 s, 254, all at once", "526 hits, 0 lost, 0 late; lowering +2 ms, end +321 ms"},
+      {"end_254_8_2", "end of 8 s, 254, made at poll, asks", "526 hits, 92 lost, 1 late; lowering +2 ms, end +12724 ms"},
+      {"end_254_30_2", "end of 30 s, 254, made at poll, asks", "1626 hits, 0 lost, 1 late; lowering +10 ms, end +15537 ms"},
+      {"end_254_8_3", "end of 8 s, 254, every 40th lost", "526 hits, 0 lost, 1 late; lowering +3 ms, end +1181 ms"},
   };
   std::printf("\n%-36s | %-60s | %s\n", "what", "before", "this build");
   for (const auto& Row : Table) {

@@ -309,7 +309,10 @@ void TVekDispatcher::ApplyAnswer(const TNelpCommandAnswerRec& A) {
   }
   const uint64_t Id = T->Id();
   ApplyStatus(*T, A);
-  FAwaited.erase(Id);
+  if (auto It = FAwaited.find(Id); It != FAwaited.end()) {
+    ++FEndAnswers;
+    if (--It->second <= 0) FAwaited.erase(It);
+  }
 }
 
 void TVekDispatcher::ApplyStatus(TVekTarget& T, const TNelpCommandAnswerRec& A) {
@@ -331,7 +334,13 @@ void TVekDispatcher::ApplyStatus(TVekTarget& T, const TNelpCommandAnswerRec& A) 
                          (Reported == tpsDown && (Shown == tpsDescends || Shown == tpsUp));
       if (Ended || std::nearbyint(MsSince(T.LastCommandTime()) / 1000.0) >= 4) T.SetPosture(Reported);
       T.SetImitation(A.Imitation);
-      for (int32_t Zone = 1; Zone <= 5; ++Zone) T.SetZoneHits(Zone, A.ZoneHits[static_cast<size_t>(Zone - 1)]);
+      // While the end of a run takes its last answers, one made before the
+      // end may come after a newer one: no hit counter goes down then.
+      const bool Ending = FExerciseEnding.load();
+      for (int32_t Zone = 1; Zone <= 5; ++Zone) {
+        const int32_t Hits = A.ZoneHits[static_cast<size_t>(Zone - 1)];
+        if (!Ending || Hits >= T.ZoneHits(Zone)) T.SetZoneHits(Zone, Hits);
+      }
       T.SetTimeToLower(A.TimeToLower);
       T.SetSensorSensitivity(A.SensorSensitivity);
       break;

@@ -32,7 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "daxInvoker.h"
@@ -55,9 +55,11 @@ inline constexpr int64_t VekPollPeriodBase = 360;
 inline constexpr int32_t VekBusyTurnMs = 10;
 inline constexpr int32_t VekIdleTurnMs = 250;
 // The end of a run asks each target whose hits count for its state, up to
-// this many times; it asks again those still silent once the asks are out
-// and no awaited answer has come for VekEndAnswerMs. The real time the
-// end waits at most, whatever the clock does.
+// this many times; it asks again those whose answers it still awaits once
+// the asks are out and no awaited answer has come for VekEndAnswerMs, and
+// after the last asks it waits for them a poll period, the time a device
+// may take to answer. The real time the end waits at most, whatever the
+// clock does, beyond two poll periods.
 inline constexpr int32_t VekEndAsks = 3;
 inline constexpr int64_t VekEndAnswerMs = 500;
 inline constexpr int64_t VekEndBoundMs = 20000;
@@ -221,10 +223,12 @@ class TVekDispatcher final : public TDaxThread {
   // target goes down at once (a broadcast that waits for no poll window),
   // every connected target placed on a direction with a shooter is asked
   // for its state (also while a poll window is open) and the main thread
-  // shows the end; no poll
-  // goes out until each one asked has answered after it was asked, so that
-  // every hit counted before the lowering is known (see VekEndAsks for the
-  // bounds); then the end is reported.
+  // shows the end; no poll goes out until each one asked has answered after
+  // the lowering, so that every hit counted before it is known (see
+  // VekEndAsks for the bounds); then the end is reported. A target that had
+  // not yet answered the last broadcast poll may still send that answer,
+  // made before the end: two answers are awaited from it, of which one at
+  // least is its answer to an ask. Meanwhile no answer lowers a hit counter.
   void BeginEnd();
   // Asks the awaited targets (again).
   void AskSilent();
@@ -285,16 +289,21 @@ class TVekDispatcher final : public TDaxThread {
   std::atomic<bool> FOperatorStop{false};
   std::atomic<int64_t> FTurns{0};
   std::atomic<uint64_t> FAnswersApplied{0};
-  // The targets whose status answer the end of a run waits for, by Id
-  // (under the range view's lock); the rest of the end's state belongs to
-  // the dispatcher thread: the asks made, the packets queued with the last
-  // ones, the targets silent at the last look, since when their answers
-  // are awaited, and the real time the end waits at most.
-  std::unordered_set<uint64_t> FAwaited;
+  // The targets whose status answers the end of a run waits for, by Id,
+  // with the number of answers still awaited from each, and the awaited
+  // answers taken (under the range view's lock); the rest of the end's
+  // state belongs to the dispatcher thread: the asks made, the packets
+  // queued with the last ones and whether they are out, when they went
+  // out, since when no awaited answer has come, and the real time the end
+  // waits at most.
+  std::unordered_map<uint64_t, int32_t> FAwaited;
+  uint64_t FEndAnswers = 0;
   int32_t FEndAsks = 0;
   uint64_t FEndAsked = 0;
-  size_t FEndSilent = 0;
-  std::optional<TDateTime> FEndSince;
+  bool FEndOut = false;
+  TDateTime FEndOutAt = 0;
+  TDateTime FEndQuietSince = 0;
+  uint64_t FEndAnswersSeen = 0;
   std::chrono::steady_clock::time_point FEndBound;
   std::mutex FWakeLock;
   std::condition_variable FWakeUp;

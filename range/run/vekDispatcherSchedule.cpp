@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "vekDispatcher.h"
 #include "vekExercise.h"
@@ -76,17 +76,22 @@ void TVekDispatcher::BeginEnd() {
   ReceiveAll();
   {
     // Every target whose hits count for a shooter: placed on a direction
-    // that has one (with an exercise entry or without).
+    // that has one (with an exercise entry or without). One that has not
+    // answered the last broadcast poll may still send that answer, made
+    // before the end, besides its answer to the ask.
     TVekTargetsLock L(FGround.Lock());
     FAwaited.clear();
+    FEndAnswers = 0;
     const TVekTargetList& Targets = FGround.Targets();
     for (int32_t I = 0; I < Targets.Count(); ++I) {
       const TVekTarget& T = *Targets.Items(I);
-      if (T.Placed() && T.IsConnected() && FGround.DirectionInPlay(T.Direction())) FAwaited.insert(T.Id());
+      if (T.Placed() && T.IsConnected() && FGround.DirectionInPlay(T.Direction()))
+        FAwaited[T.Id()] = T.MissedPolls() > 0 ? 2 : 1;
     }
   }
   FEndAsks = 0;
-  FEndBound = std::chrono::steady_clock::now() + std::chrono::milliseconds(VekEndBoundMs);
+  FEndAnswersSeen = 0;
+  FEndBound = std::chrono::steady_clock::now() + std::chrono::milliseconds(VekEndBoundMs + 2 * FPollPeriod.load());
   AskSilent();
   Synchronize([this] {
     if (FGround.HasDeferredChanges()) FGround.DeliverDeferred();
@@ -96,40 +101,49 @@ void TVekDispatcher::BeginEnd() {
 
 void TVekDispatcher::AskSilent() {
   TVekTargetsLock L(FGround.Lock());
-  // Those still silent, and still on the range view.
-  std::unordered_set<uint64_t> Still;
+  // Those whose answers are still awaited, and still on the range view.
+  std::unordered_map<uint64_t, int32_t> Still;
   const TVekTargetList& Targets = FGround.Targets();
   for (int32_t I = 0; I < Targets.Count(); ++I) {
     const TVekTarget& T = *Targets.Items(I);
-    if (!FAwaited.count(T.Id())) continue;
-    Still.insert(T.Id());
+    const auto It = FAwaited.find(T.Id());
+    if (It == FAwaited.end()) continue;
+    Still.insert(*It);
     (void)FGear->PollTarget(T.Address());
   }
   FAwaited = std::move(Still);
   ++FEndAsks;
   FEndAsked = FGear->PacketsQueued();
-  FEndSilent = FAwaited.size();
-  FEndSince.reset();
+  FEndOut = false;
 }
 
 bool TVekDispatcher::LastAnswersIn() {
-  size_t Silent;
+  size_t Awaited;
+  uint64_t Answers;
   {
     TVekTargetsLock L(FGround.Lock());
-    Silent = FAwaited.size();
+    Awaited = FAwaited.size();
+    Answers = FEndAnswers;
   }
-  if (Silent == 0 || std::chrono::steady_clock::now() >= FEndBound) return true;
+  if (Awaited == 0 || std::chrono::steady_clock::now() >= FEndBound) return true;
   // The wait for the answers runs from the asks being out, and again from
   // each awaited answer.
-  if (!FEndSince && FGear->PacketsWritten() >= FEndAsked) FEndSince = Now();
-  if (Silent < FEndSilent) {
-    FEndSilent = Silent;
-    if (FEndSince) FEndSince = Now();
+  if (!FEndOut) {
+    if (FGear->PacketsWritten() < FEndAsked) return false;
+    FEndOut = true;
+    FEndOutAt = FEndQuietSince = Now();
   }
-  if (!FEndSince || MsSince(*FEndSince) < VekEndAnswerMs) return false;
-  if (FEndAsks >= VekEndAsks) return true;
-  AskSilent();
-  return false;
+  if (Answers != FEndAnswersSeen) {
+    FEndAnswersSeen = Answers;
+    FEndQuietSince = Now();
+  }
+  if (MsSince(FEndQuietSince) < VekEndAnswerMs) return false;
+  if (FEndAsks < VekEndAsks) {
+    AskSilent();
+    return false;
+  }
+  // A device may take a poll window to answer.
+  return MsSince(FEndOutAt) >= FPollPeriod.load();
 }
 
 std::optional<int64_t> TVekDispatcher::TimeoutSeconds(const TVekExercise& E, const TVekTargetList& Targets) {

@@ -271,6 +271,21 @@ void TSimModule::SetAnswerSlot(int64_t SlotMs) {
   FSlotMs = std::max<int64_t>(SlotMs, 0);
 }
 
+void TSimModule::SetLatchedAnswers(bool Latched) {
+  std::lock_guard<std::mutex> L(FLock);
+  FLatched = Latched;
+}
+
+void TSimModule::SetAskSlots(bool InSlots) {
+  std::lock_guard<std::mutex> L(FLock);
+  FAskSlots = InSlots;
+}
+
+void TSimModule::SetAnswerLoss(int32_t EveryNth) {
+  std::lock_guard<std::mutex> L(FLock);
+  FLossEvery = std::max(EveryNth, 0);
+}
+
 size_t TSimModule::DueAnswers() {
   size_t N = 0;
   {
@@ -562,10 +577,15 @@ int32_t TSimModule::SendDueAnswers() {
     TSimDevice& D = FDevices[A.Device];
     if (D.Silent || D.PoweredOff) continue;
     Advance(D, T);
-    SendAnswer(D, StatusAnswer(D));
+    SendStatus(D, A.Answer.empty() ? StatusAnswer(D) : A.Answer);
   }
   FDue = std::move(Waiting);
   return Next == INT64_MAX ? 50 : static_cast<int32_t>(std::clamp<int64_t>(Next - T, 1, 50));
+}
+
+void TSimModule::SendStatus(const TSimDevice& D, const std::string& Answer) {
+  if (FLossEvery > 0 && ++FStatusAnswers % static_cast<uint64_t>(FLossEvery) == 0) return;  // lost on the air
+  SendAnswer(D, Answer);
 }
 
 void TSimModule::SendAnswer(const TSimDevice& D, const std::string& Answer) {
@@ -589,12 +609,12 @@ void TSimModule::HandleDevice(TSimDevice& D, const std::string& Rf, bool Broadca
   switch (Code) {
     case 'I': Answer = InfoAnswer(D); break;
     case 'P':
-      if (Broadcast && FSlotMs > 0) {
+      if (FSlotMs > 0 && (Broadcast || FAskSlots)) {
         const size_t Index = static_cast<size_t>(&D - FDevices.data());
-        std::erase_if(FDue, [&](const TDueAnswer& A) { return A.Device == Index; });
-        FDue.push_back({T + D.Number * FSlotMs, Index});
+        std::erase_if(FDue, [&](const TDueAnswer& A) { return A.Device == Index && A.Broadcast == Broadcast; });
+        FDue.push_back({T + D.Number * FSlotMs, Index, Broadcast, FLatched ? StatusAnswer(D) : std::string()});
       } else {
-        Answer = StatusAnswer(D);
+        SendStatus(D, StatusAnswer(D));
       }
       break;
     case 'R':

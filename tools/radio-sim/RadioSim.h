@@ -8,9 +8,11 @@
 // port closed and reopened by the module keeps its name. It answers the AT
 // command "ID" with the 8 bytes of the radio channel (or network id) it is
 // on, which the control device sets, hands every transmit request to the devices
-// it addresses and sends their answers as receive packets. Faults can be
-// injected: junk bytes, bad checksums, frames written in two parts, silent
-// devices, a closed port and a module that only works at one speed.
+// it addresses and sends their answers as receive packets. Its devices may
+// answer at once or in time slots, with their state when they answer or
+// when they were asked. Faults can be injected: junk bytes, bad checksums,
+// frames written in two parts, lost answers, silent devices, a closed port
+// and a module that only works at one speed.
 #pragma once
 
 #include <atomic>
@@ -193,9 +195,18 @@ class TSimModule {
   // Each device answers the broadcast status poll in a time slot of its
   // own, its number times SlotMs after the poll on the module's clock, with
   // its state at that time (a newer poll replaces the answer still due); a
-  // poll addressed to it is answered at once. 0 (the default): every device
-  // answers at once.
+  // poll addressed to it is answered at once (but see SetAskSlots). 0 (the
+  // default): every device answers at once.
   void SetAnswerSlot(int64_t SlotMs);
+  // With slots: a device's answer in its slot tells its state when the poll
+  // arrived (it is made then and sent in the slot), not when it is sent.
+  void SetLatchedAnswers(bool Latched);
+  // With slots: a poll addressed to one device is answered in its slot too
+  // (its number times the slot after the poll; a newer one replaces the
+  // answer still due), apart from its answer to a broadcast still due.
+  void SetAskSlots(bool InSlots);
+  // Every Nth status answer of the devices is lost on the air (0: none).
+  void SetAnswerLoss(int32_t EveryNth);
 
   // Devices.
   TSimControl Control();
@@ -259,6 +270,8 @@ class TSimModule {
   // next one is due.
   int32_t SendDueAnswers();
   void SendAnswer(const TSimDevice& D, const std::string& Answer);
+  // A status answer, unless the loss takes it.
+  void SendStatus(const TSimDevice& D, const std::string& Answer);
   std::string StatusAnswer(TSimDevice& D);
   std::string InfoAnswer(const TSimDevice& D);
   std::string IdentityAnswer(char Code);
@@ -297,10 +310,17 @@ class TSimModule {
   std::atomic<uint64_t> FFramesSent = 0;
   std::atomic<uint64_t> FAnswersSent = 0;
   int64_t FSlotMs = 0;
-  // Status answers waiting for their slot: when, and the device's index.
+  bool FLatched = false;
+  bool FAskSlots = false;
+  int32_t FLossEvery = 0;
+  uint64_t FStatusAnswers = 0;
+  // Status answers waiting for their slot: when, the device's index, whether
+  // they answer the broadcast, and the answer made at the poll (latched).
   struct TDueAnswer {
     int64_t At;
     size_t Device;
+    bool Broadcast;
+    std::string Answer;
   };
   std::vector<TDueAnswer> FDue;
 };

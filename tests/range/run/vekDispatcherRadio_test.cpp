@@ -243,8 +243,9 @@ TEST_F(DispatcherRadio, FiftyTargetsAreEachShownOnTime) {
 // while after its last poll. Every target is hit 1.5 s before the end is
 // due, every seventh once more 100 ms before it. The lowering reaches the
 // devices within 100 ms of the due end (when the rounded seconds of the run
-// reach the time-out), the end waits for no poll window, and the program
-// knows every hit the devices counted when it reports the end.
+// reach the time-out), the report waits at most for the answers still due
+// in the window of that poll, and the program knows every hit the devices
+// counted when it reports the end.
 TEST_F(DispatcherRadio, AtAFullRangeTheEndLowersOnTimeAndKnowsEveryHit) {
   for (int I = 0; I < 26; ++I) AddStayingEntry();
   Exercise.StopOn = VekSetOf(esoTimeout);
@@ -280,7 +281,8 @@ TEST_F(DispatcherRadio, AtAFullRangeTheEndLowersOnTimeAndKnowsEveryHit) {
     ASSERT_TRUE(StepUntil([&] { return TTestClock::Ms() >= Due - 100; }, 100));
     for (size_t I = 0; I < Count; I += 7) Module.Hit(I, 2);
     ASSERT_TRUE(StepUntil([&] { return Ends > EndsBefore; }, 100, 10000));
-    EXPECT_LE(TTestClock::Ms() - Due, 500) << "the end waited";
+    const int64_t WindowEnd = TTestClock::MsOf(D->LastPollTime()) + D->PollPeriod();
+    EXPECT_LE(TTestClock::Ms(), std::max(Due, WindowEnd) + 500) << "the end waited";
     const int64_t Lowered = LoweringAt();
     EXPECT_GE(Lowered, Due);
     EXPECT_LE(Lowered, Due + 100);
@@ -327,8 +329,122 @@ TEST_F(DispatcherRadio, AllHitInsideAPollWindowKeepsAHitAfterAnAnswer) {
     EXPECT_EQ(std::count(Lowering, M.end(), Unhex(Ask)), 1) << Ask;
 }
 
-// A target that falls silent before the end is asked again a few times;
-// then the end is reported without it. One that answers is asked once.
+// Devices whose answers come otherwise than ours by default, each within the
+// protocol: four targets numbered 200 to 203 (a poll period of 12.54 s) in a
+// run of 2 s and the travel time of 5 s, so that the end falls inside the
+// window of the poll made just before the start. Each target is hit 1.5 s
+// before the end is due, every other one once more 100 ms before it (but
+// one that has fallen silent); the program knows every hit the devices
+// counted when it reports the end.
+struct TModuleWay {
+  const char* Name;
+  int64_t SlotMs;   // the broadcast poll is answered in slots of this (0: at once)
+  bool Latched;     // an answer in a slot tells the state at the poll
+  bool AskSlots;    // an ask is answered in the device's slot too
+  int32_t Loss;     // every Nth status answer is lost (0: none)
+  bool Mute;        // one target falls silent before the end
+};
+
+TEST_F(DispatcherRadio, EveryHitIsKnownAtTheEndWhateverWayTheDevicesAnswer) {
+  const TModuleWay Ways[] = {
+      {"at once", 0, false, false, 0, false},
+      {"slots", 60, false, false, 0, false},
+      {"slots made at the poll", 60, true, false, 0, false},
+      {"asks in slots", 60, false, true, 0, false},
+      {"asks in slots, slots made at the poll", 60, true, true, 0, false},
+      {"every third answer lost", 60, false, false, 3, false},
+      {"slots made at the poll, one target silent", 60, true, false, 0, true},
+  };
+  for (const TModuleWay& W : Ways) {
+    SCOPED_TRACE(W.Name);
+    TTestClock::Ms() = 0;
+    TRadioRange Range;
+    SessionParams.StartTargetID = 200;
+    for (int I = 0; I < 4; ++I) Range.Exercise.Targets.AddTarget(ttTarget, 100, 0, 0, 0, 0, 1, false, 0, irhrAuto);
+    Range.Exercise.StopOn = VekSetOf(esoTimeout);
+    Range.Exercise.Duration = 2;
+    for (uint8_t N = 200; N <= 203; ++N) Range.AddDevice(N);
+    Range.MakeDispatcher(1);
+    TVekDispatcher& Dsp = *Range.D;
+    std::map<uint8_t, int32_t> Known;
+    int RangeEnds = 0;
+    Dsp.OnExerciseEnd = [&](TVekDispatcher&) {
+      ++RangeEnds;
+      TVekTargetsLock L(Range.Ground.Lock());
+      for (int32_t I = 0; I < Range.Ground.Targets().Count(); ++I)
+        Known[Range.Ground.Targets().Items(I)->Address()] = Range.Ground.Targets().Items(I)->TotalHits();
+    };
+    Dsp.Start();
+    ASSERT_TRUE(Range.StepUntil([&] { return Range.Ready(200) && Range.Ready(201) && Range.Ready(202) && Range.Ready(203); }));
+    ASSERT_EQ(Dsp.PollPeriod(), 12540);
+    Range.Module.SetAnswerSlot(W.SlotMs);
+    Range.Module.SetLatchedAnswers(W.Latched);
+    Range.Module.SetAskSlots(W.AskSlots);
+    Range.Module.SetAnswerLoss(W.Loss);
+    const TDateTime Polled = Dsp.LastPollTime();
+    ASSERT_TRUE(Range.StepUntil([&] { return Dsp.LastPollTime() != Polled; }, 500, 20000));
+    Range.Ground.RequestScheduleReset();
+    Dsp.StartExercise();
+    ASSERT_TRUE(Range.WaitUntil([&] { return Dsp.ExerciseRunning(); }));
+    const int64_t Due = TTestClock::MsOf(Range.Exercise.StartTime()) + 6500;
+    ASSERT_TRUE(Range.StepUntil([&] { return TTestClock::Ms() >= Due - 1500; }, 500));
+    // The silent one is hit no more.
+    const size_t Hit = W.Mute ? 3 : 4;
+    if (W.Mute) Range.Module.ModifyDevice(3, [](radiosim::TSimDevice& Dev) { Dev.Silent = true; });
+    for (size_t I = 0; I < Hit; ++I) {
+      ASSERT_EQ(Range.Module.Device(I).Posture, 1) << I;
+      Range.Module.Hit(I, 1);
+    }
+    ASSERT_TRUE(Range.StepUntil([&] { return TTestClock::Ms() >= Due - 100; }, 100));
+    for (size_t I = 0; I < Hit; I += 2) Range.Module.Hit(I, 2);
+    ASSERT_TRUE(Range.StepUntil([&] { return RangeEnds > 0; }, 250, 60000));
+    for (size_t I = 0; I < 4; ++I) {
+      int32_t Counted = 0;
+      for (uint8_t H : Range.Module.Device(I).ZoneHits) Counted += H;
+      EXPECT_EQ(Known[static_cast<uint8_t>(200 + I)], Counted) << 200 + I;
+    }
+    Range.D.reset();
+  }
+}
+
+// "All hit" ends the run inside a poll window whose answers, made when the
+// poll came, arrive after the end's asks (slots of 300 ms): target 4, hit
+// again after that poll, answers the end's ask with both hits and the poll
+// with one while the end waits for target 5, which has fallen silent. The
+// older answer takes no hit away.
+TEST_F(DispatcherRadio, AnAnswerMadeBeforeTheEndTakesNoHitAway) {
+  for (int I = 0; I < 5; ++I) AddStayingEntry();
+  Exercise.StopOn = VekSetOf(esoHitAll);
+  for (uint8_t N = 1; N <= 5; ++N) AddDevice(N);
+  Module.SetAnswerSlot(300);
+  Module.SetLatchedAnswers(true);
+  Start(1);
+  RecordEndHits();
+  ASSERT_TRUE(StepUntil([&] { return Ready(1) && Ready(2) && Ready(3) && Ready(4) && Ready(5); }));
+  Ground.RequestScheduleReset();
+  D->StartExercise();
+  ASSERT_TRUE(StepUntil([&] {
+    for (size_t I = 0; I < 5; ++I)
+      if (Module.Device(I).Posture != 1) return false;
+    return true;
+  }, 100));
+  for (size_t I : {0, 1, 3, 4}) Module.Hit(I, 1);
+  ASSERT_TRUE(StepUntil([&] {
+    return Target(1)->TotalHits() == 1 && Target(2)->TotalHits() == 1 && Target(4)->TotalHits() == 1 &&
+           Target(5)->TotalHits() == 1;
+  }, 100));
+  Module.ModifyDevice(4, [](radiosim::TSimDevice& Dev) { Dev.Silent = true; });
+  Module.Hit(2, 1);
+  const TDateTime Polled = D->LastPollTime();
+  ASSERT_TRUE(StepUntil([&] { return D->LastPollTime() != Polled; }, 100));
+  Module.Hit(3, 1);
+  ASSERT_TRUE(StepUntil([&] { return Ends == 1; }, 100));
+  EXPECT_EQ(EndHits, (std::map<uint8_t, int32_t>{{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 1}}));
+}
+
+// A target that falls silent before the end is asked again a few times and
+// awaited a poll period after the last ask; then the end is reported
+// without it. One that answers is asked once.
 TEST_F(DispatcherRadio, ASilentTargetHoldsTheEndOnlyForItsAsks) {
   AddStayingEntry();
   AddStayingEntry();
@@ -348,7 +464,7 @@ TEST_F(DispatcherRadio, ASilentTargetHoldsTheEndOnlyForItsAsks) {
   ASSERT_TRUE(StepUntil([&] { return Ends == 1; }, 100));
   EXPECT_EQ(Count("50 01"), 1u);
   EXPECT_EQ(Count("50 02"), static_cast<size_t>(VekEndAsks));
-  EXPECT_LE(TTestClock::Ms() - Due, VekEndAsks * (VekEndAnswerMs + 200));
+  EXPECT_LE(TTestClock::Ms() - Due, (VekEndAsks - 1) * (VekEndAnswerMs + 200) + D->PollPeriod() + 200);
   EXPECT_TRUE(Connected(1));
 }
 
