@@ -49,7 +49,10 @@ CREATE TABLE IF NOT EXISTS `Session` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_general_ci;
 
 -- One shooter's result in a session. idWeaponType is a weapon letter of
--- "AMRSPUOTCNW"; HitTagets (spelled so) is the hit list text; Mark is 0..3.
+-- "AMRSPUOTCNW"; HitTagets (spelled so) is the hit list text, which a full
+-- range makes longer than 255 characters (a quoted item of some 11
+-- characters a target hit: a shooter's 25 targets numbered above 200 take
+-- 300); Mark is 0..3.
 CREATE TABLE IF NOT EXISTS `Result` (
   `idResult` INT NOT NULL AUTO_INCREMENT,
   `idSession` INT NOT NULL DEFAULT 0,
@@ -62,13 +65,15 @@ CREATE TABLE IF NOT EXISTS `Result` (
   `FirstName` VARCHAR(255) NOT NULL DEFAULT '',
   `MiddleName` VARCHAR(255) NOT NULL DEFAULT '',
   `LastName` VARCHAR(255) NOT NULL DEFAULT '',
-  `HitTagets` VARCHAR(255) NOT NULL DEFAULT '',
+  `HitTagets` TEXT NOT NULL DEFAULT '',
   `Mark` TINYINT NOT NULL DEFAULT 0,
   `AmmoCount` INT NOT NULL DEFAULT 0,
   `Comment` VARCHAR(255) NOT NULL DEFAULT '',
   PRIMARY KEY (`idResult`),
   KEY `idSession` (`idSession`, `Seq`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_general_ci;
+-- A database made with the column of 255 characters gets the wider one.
+ALTER TABLE `Result` MODIFY `HitTagets` TEXT NOT NULL DEFAULT '';
 
 -- --- Exercises and report templates -----------------------------------------
 

@@ -416,6 +416,18 @@ TEST_F(MainWindowRun, ResultRowsStoreTextsAsTheyAre) {
             Results());
   EXPECT_EQ("2025-03-20 12:05:07", Value("select StartTime from `Result` where Seq=0"));
   EXPECT_EQ("0", Completed());
+
+  // A shooter of a full range who hit every one of 25 targets numbered
+  // above 200, five times each: a hit list of 25 items, 300 characters.
+  A.HitTargets.clear();
+  for (int T = 0; T < 25; ++T) A.HitTargets.push_back({static_cast<uint8_t>(230 + T), 5, 10});
+  std::string Hits;
+  HitTargetsToStr(Hits, A.HitTargets);
+  ASSERT_GT(Hits.size(), 255u);
+  A.StartTime = EncodeDateTime(2025, 3, 20, 12, 6, 0, 0);
+  B.StartTime = A.StartTime;
+  Form->WriteRelayResults();
+  EXPECT_EQ(Hits, Value("select HitTagets from `Result` where Seq=0 and StartTime='2025-03-20 12:06:00'"));
 }
 
 TEST_F(MainWindowRun, CountdownTexts) {

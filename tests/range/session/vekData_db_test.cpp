@@ -27,8 +27,14 @@ TEST_F(SchemaTest, LoadsOverItselfKeepingRowsAndRenewingTheReferenceRows) {
   Data.ExecSQL("insert into `Session` set UnitName=\"A1234\"");
   Data.ExecSQL("update Branch set Name='changed' where idBranch=1");
   Data.ExecSQL("delete from SubUnitType where idSubUnitType=42");
+  // A database made when the hit list had 255 characters at most.
+  Data.ExecSQL("alter table `Result` modify HitTagets varchar(255) not null default ''");
+  Data.ExecSQL("insert into `Result` set HitTagets='\"3:2,10\"'");
   LoadSchema();
   EXPECT_EQ("A1234", Value("select UnitName from `Session`"));
+  EXPECT_EQ("\"3:2,10\"", Value("select HitTagets from `Result`"));
+  EXPECT_EQ("text", Value("select lower(data_type) from information_schema.columns where "
+                          "table_schema=database() and table_name='Result' and column_name='HitTagets'"));
   EXPECT_EQ("12", Value("select count(*) from Branch"));
   EXPECT_EQ("42", Value("select count(*) from SubUnitType"));
 
@@ -118,7 +124,6 @@ TEST_F(SchemaTest, ColumnsHoldTheLongestValuesThePartsAllowAndNoMore) {
       {"Session", "HeadShootingName", 225},
       {"Session", "OperatorName", 225},
       {"Exercise", "Caption", 125},
-      {"Result", "HitTagets", 255},
       {"Result", "Comment", 255},
       {"HeadShooting", "Name", 225},
       {"Operator", "Name", 225},
@@ -137,6 +142,17 @@ TEST_F(SchemaTest, ColumnsHoldTheLongestValuesThePartsAllowAndNoMore) {
     EXPECT_NE(std::string::npos,
               MessageOf<EDatabaseError>([&] { Q->ExecSQL(); }).find("Data too long"))
         << C.Table << "." << C.Column;
+  }
+  // A full range's hit lists outgrow 255 characters: the column holds
+  // 65535 bytes of them (ASCII).
+  {
+    auto Q = Data.NewQuery();
+    Q->SQL.Add("insert into `Result` (HitTagets) values (:v)");
+    Q->ParamByName("v").Value = std::string(65535, '1');
+    Q->ExecSQL();
+    EXPECT_EQ("65535", Value("select max(length(HitTagets)) from `Result`"));
+    Q->ParamByName("v").Value = std::string(65536, '1');
+    EXPECT_NE(std::string::npos, MessageOf<EDatabaseError>([&] { Q->ExecSQL(); }).find("Data too long"));
   }
   // Numbers at the ends of their ranges.
   Data.ExecSQL(
