@@ -60,7 +60,7 @@ class THDocItem : public THDocArenaObject {
   mutable int32_t FIndexHint = -1;
 };
 
-class THDocItemTag : public THDocItem {
+class THDocItemTag final : public THDocItem {
  public:
   THDocItemTag(std::string_view AName, TTagType AType) : THDocItem(ditTag), Name(AName), TagType(AType) {}
 
@@ -84,13 +84,13 @@ class THDocItemTag : public THDocItem {
   [[nodiscard]] int32_t CloseTagIndex(int32_t I = -1) const;
 };
 
-class THDocItemText : public THDocItem {
+class THDocItemText final : public THDocItem {
  public:
   explicit THDocItemText(std::unique_ptr<THTextData> Data) : THDocItem(ditText), TextData(std::move(Data)) {}
   std::unique_ptr<THTextData> TextData;
 };
 
-class THDocItemComment : public THDocItem {
+class THDocItemComment final : public THDocItem {
  public:
   explicit THDocItemComment(std::u16string Body) : THDocItem(ditComment), Text(std::move(Body)) {}
   // The body without "<!--" and "-->".
@@ -247,6 +247,7 @@ class THDocument {
  private:
   friend class THDocItem;
   void Load(const std::function<void()>& Parse);
+  void FreeItems();
   void Append(std::unique_ptr<THDocItem> Item);
   // A new item made in the arena.
   template <class T, class... A>

@@ -646,6 +646,55 @@ TDecodedValue PutDecoded(TTipWriter& W, char* Out, const char* V, char Quote, co
   }
 }
 
+#if defined(__SSE2__)
+// The bytes among the sixteen at X that are of the unsigned range From..To,
+// as bytes of all ones.
+inline __m128i InRange(__m128i X, unsigned char From, unsigned char To) {
+  // Shifted so that the range starts at the least signed byte.
+  const __m128i Shifted = _mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - From)));
+  return _mm_cmplt_epi8(Shifted, _mm_set1_epi8(static_cast<char>(0x80 + To - From + 1)));
+}
+#endif
+
+// The number of name bytes (NameBytes) from P on; End: the text's
+// terminating zero byte, which ends the run.
+inline size_t NameRun(const char* P, const char* End) {
+  const char* R = P;
+#if defined(__SSE2__)
+  // Sixteen at a time: the end of a run of varying length costs no
+  // foreseen branch.
+  for (; End - R >= 16; R += 16) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(R));
+    const __m128i Name = _mm_or_si128(
+        _mm_or_si128(InRange(_mm_or_si128(X, _mm_set1_epi8(0x20)), 'a', 'z'), InRange(X, '0', ':')),
+        _mm_or_si128(InRange(X, '-', '.'), _mm_cmpeq_epi8(X, _mm_set1_epi8('_'))));
+    if (const unsigned Other = ~static_cast<unsigned>(_mm_movemask_epi8(Name)) & 0xFFFFu)
+      return static_cast<size_t>(R - P) + static_cast<unsigned>(__builtin_ctz(Other));
+  }
+#endif
+  while (NameBytes[Code(*R)]) ++R;
+  return static_cast<size_t>(R - P);
+}
+
+// The number of bytes of a quoted value from P on that are taken as they
+// are: up to one of NotPlainBytes (the terminating zero byte is one).
+inline size_t PlainRun(const char* P, const char* End) {
+  const char* R = P;
+#if defined(__SSE2__)
+  for (; End - R >= 16; R += 16) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(R));
+    const auto Is = [&X](char C) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(C)); };
+    // Below 20 hex or (compared with sign) from 80 hex on, quotes and "&".
+    const __m128i Stop = _mm_or_si128(_mm_or_si128(Is('"'), Is('\'')),
+                                      _mm_or_si128(Is('&'), _mm_cmplt_epi8(X, _mm_set1_epi8(0x20))));
+    if (const auto Bits = static_cast<unsigned>(_mm_movemask_epi8(Stop)))
+      return static_cast<size_t>(R - P) + static_cast<unsigned>(__builtin_ctz(Bits));
+  }
+#endif
+  while (!NotPlainBytes[Code(*R)]) ++R;
+  return static_cast<size_t>(R - P);
+}
+
 inline bool EndsAttributes(char C, bool Special) {
   return C == 0 || C == '/' || C == '<' || C == '>' || (Special && C == '?');
 }
@@ -679,11 +728,11 @@ inline void PutEntry(TTagAttributeList::TEntry* To, uint32_t Name, uint32_t Name
 // the last tag of the same kind: the same bytes up to its value's opening
 // quote, then as many bytes taken as they are, the closing quote and what may
 // follow it. Each check of that stands on its own, and the position moves by
-// the lengths expected, so that nothing waits for a scan. Otherwise the bytes
-// are classed one by one through tables: over the regular markup of documents
-// the loops' ends are foreseen, which makes them quicker than scans of
-// sixteen bytes at a time, whose steps wait for each other. What is read is
-// what the next tag of the kind is expected to hold.
+// the lengths expected, so that nothing waits for a scan; a value of another
+// length is measured from there. Attributes of other shapes are read as they
+// come, their names and the runs of their values measured sixteen bytes at a
+// time (so that the end of a run of varying length is no branch to foresee).
+// What is read is what the next tag of the kind is expected to hold.
 template <class Ch>
 bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
   constexpr int32_t MaxCount = 32;
@@ -703,68 +752,83 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
   Shape.Count = 0;  // until the tag is read
   const char* Q = P;
   for (;;) {
+    // The attribute at Q: its name and the first byte of its value.
+    const char* Name;
+    size_t NameLen;
+    const char* Value = nullptr;
 #if defined(__SSE2__)
     if (Count < Expected && End - Q >= 48) {
       TAttributeShapePart& E = Shape.Parts[Count];
       const unsigned Prefix = (1u << E.Prefix) - 1;
       const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
       const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
-      const char* const V = Q + E.Prefix;
-      const unsigned Len = E.ValueLen;
-      const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
-      const auto Is = [&Y](char C) { return _mm_cmpeq_epi8(Y, _mm_set1_epi8(C)); };
-      const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_or_si128(Is('"'), Is('\'')), _mm_or_si128(Is('&'), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x20))))));
-      if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) == Prefix &&
-          (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] && IsValueCloser(V + Len + 1)) {
-        Out = W.Room(Out, 64);
-        const uint32_t Name = W.Offset(Out);
-        Out = PutName(Out, Q + E.NameAt, E.NameLen, End);
-        const uint32_t Value = W.Offset(Out);
-        StoreWidened(Out, Y);
-        Out += 2 * Len;
-        PutEntry(&Entries[Count], Name, E.NameLen, Value, Len);
-        E.Start = Q;
-        Q = V + Len + 1;
-        Known = ++Count;
-        continue;
+      if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) == Prefix) {
+        // A value of the length of the last one is taken as it is without a
+        // wait for the end of its run to be found.
+        const char* const V = Q + E.Prefix;
+        const unsigned Len = E.ValueLen;
+        const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+        const auto Is = [&Y](char C) { return _mm_cmpeq_epi8(Y, _mm_set1_epi8(C)); };
+        const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(Is('"'), Is('\'')), _mm_or_si128(Is('&'), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x20))))));
+        if ((NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] && IsValueCloser(V + Len + 1)) {
+          Out = W.Room(Out, 64);
+          const uint32_t NameAt = W.Offset(Out);
+          Out = PutName(Out, Q + E.NameAt, E.NameLen, End);
+          const uint32_t ValueAt = W.Offset(Out);
+          StoreWidened(Out, Y);
+          Out += 2 * Len;
+          PutEntry(&Entries[Count], NameAt, E.NameLen, ValueAt, Len);
+          E.Start = Q;
+          Q = V + Len + 1;
+          Known = ++Count;
+          continue;
+        }
+        Name = Q + E.NameAt;
+        NameLen = E.NameLen;
+        Value = Q + E.Prefix;
+      } else {
+        Expected = 0;  // the rest as they come
       }
-      Expected = 0;  // the rest as they come
     }
 #endif
-    const char* R = Q;
-    SkipBlanks(R);
-    if (EndsAttributes(*R, Special)) {
-      Q = R;
-      break;
+    if (Value == nullptr) {
+      const char* R = Q;
+      SkipBlanks(R);
+      if (EndsAttributes(*R, Special)) {
+        Q = R;
+        break;
+      }
+      Name = R;
+      R += NameRun(R, End);
+      if (R == Name || R[0] != '=' || (R[1] != '"' && R[1] != '\'') || Count == MaxCount) return false;
+      NameLen = static_cast<size_t>(R - Name);
+      Value = R + 2;
     }
-    const char* const Name = R;
-    while (NameBytes[Code(*R)]) ++R;
-    if (R == Name || R[0] != '=' || (R[1] != '"' && R[1] != '\'') || Count == MaxCount) return false;
-    const auto NameLen = static_cast<size_t>(R - Name);
-    const char Quote = R[1];
-    const char* const Value = R + 2;
-    const char* V = Value;
-    while (!NotPlainBytes[Code(*V)]) ++V;
+    const char Quote = Value[-1];
+    const char* const V = Value + PlainRun(Value, End);
     Out = W.Room(Out, NameLen + 17);
     const uint32_t NameAt = W.Offset(Out);
     Out = PutName(Out, Name, NameLen, End);
     const uint32_t ValueAt = W.Offset(Out);
+    const char* Next;
     if (*V == Quote && IsValueCloser(V + 1)) {
-      const auto Len = static_cast<size_t>(V - Value);
-      Out = PutAscii(W.Room(Out, 2 * Len + 32), Value, Len, End);
-      if (Known == Count && Count < TAttributeShape::MaxParts && Value - Q <= 16 && Len <= 16) {
-        Shape.Parts[Count] = {Q, static_cast<uint8_t>(Value - Q), static_cast<uint8_t>(Name - Q),
-                              static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Len)};
-        ++Known;
-      }
-      Q = V + 1;
+      Out = PutAscii(W.Room(Out, 2 * static_cast<size_t>(V - Value) + 32), Value, static_cast<size_t>(V - Value), End);
+      Next = V + 1;
     } else {
       const TDecodedValue D = PutDecoded(W, Out, Value, Quote, End);
       if (!D.Ok) return false;
       Out = D.Out;
-      Q = D.Next;
+      Next = D.Next;
     }
+    // What the next tag of the kind is expected to hold here.
+    if (Known == Count && Count < TAttributeShape::MaxParts && Value - Q <= 16) {
+      const auto Len = static_cast<size_t>(V - Value);
+      Shape.Parts[Count] = {Q, static_cast<uint8_t>(Value - Q), static_cast<uint8_t>(Name - Q),
+                            static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Len < 16 ? Len : 16)};
+      ++Known;
+    }
+    Q = Next;
     PutEntry(&Entries[Count], NameAt, static_cast<uint32_t>(NameLen), ValueAt, (W.Offset(Out) - ValueAt) / 2);
     ++Count;
   }

@@ -67,12 +67,14 @@ using TOnParseAttributesEvent =
 
 // The shape of the attributes of a tag read in place (the tokenizer's own):
 // a tag of the same kind is expected to hold the same names with the same
-// blanks between them and values of the same lengths, which its bytes
-// confirm at once (or not: then they are read byte by byte). Each part is
-// the attribute at Start: the Prefix bytes (at most sixteen) from there up
-// to its value's opening quote (blanks, the name at NameAt of NameLen bytes,
-// "=" and the quote), then ValueLen bytes (at most sixteen) taken as they
-// are. The parts are the tag's first attributes, up to one of another form.
+// blanks between them, which its bytes confirm at once (or not: then they
+// are read as they come), and values of the same lengths, taken without a
+// search for their ends when they are (else their runs are measured). Each
+// part is the attribute at Start: the Prefix bytes (at most sixteen) from
+// there up to its value's opening quote (blanks, the name at NameAt of
+// NameLen bytes, "=" and the quote), then the length of its value's run of
+// bytes taken as they are (up to sixteen). The parts are the tag's first
+// attributes, up to one of another form.
 struct TAttributeShapePart {
   const char* Start;
   uint8_t Prefix, NameAt, NameLen, ValueLen;
