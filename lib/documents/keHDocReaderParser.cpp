@@ -837,7 +837,15 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     // The entries after the names and values, then the list.
     const size_t EntriesAt = (W.Offset(Out) + 3) & ~size_t{3};
     const size_t Bytes = sizeof(Entries[0]) * static_cast<size_t>(Count);
-    std::memcpy(W.Room(W.Start() + EntriesAt, Bytes), Entries, Bytes);
+    // (Entry by entry: a call of the C library's copy for some hundred
+    // bytes costs more.)
+    char* const To = W.Room(W.Start() + EntriesAt, Bytes);
+#if defined(__SSE2__)
+    for (int32_t I = 0; I < Count; ++I)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(To) + I, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Entries) + I));
+#else
+    std::memcpy(To, Entries, Bytes);
+#endif
     const size_t Size = EntriesAt + Bytes;
     if (FP.Arena != nullptr) FP.Arena->Take(Size);
     FP.FAttributes = TTagAttributeList::MakeWritten(W.Start(), Size, EntriesAt, Count, FP.Arena);
@@ -910,7 +918,25 @@ void TMarkupScan<Ch>::ParseTextRun() {
     if (FP.PreText) Text.WhiteSpace = twsPre;
     Text.NoTrim = FP.NoTrim;
     const Ch* Blanks = P;
-    if (FP.SkipBlankText) SkipBlanks(Blanks);
+    if (FP.SkipBlankText) {
+#if defined(__SSE2__)
+      if constexpr (Bytes) {
+        // The run between two tags (a line break and an indentation of
+        // varying length): sixteen bytes at a time.
+        while (End() - Blanks >= 16) {
+          const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Blanks));
+          const auto Blank = static_cast<unsigned>(_mm_movemask_epi8(
+              _mm_or_si128(_mm_cmpeq_epi8(X, _mm_set1_epi8(' ')),
+                           _mm_cmplt_epi8(_mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - 9))),
+                                          _mm_set1_epi8(static_cast<char>(0x80 + 5))))));
+          const unsigned Other = ~Blank & 0xFFFFu;
+          Blanks += Other != 0 ? __builtin_ctz(Other) : 16;
+          if (Other != 0) break;
+        }
+      }
+#endif
+      SkipBlanks(Blanks);
+    }
     if (Blanks > P && EndsRun(Blanks)) {
       P = Blanks;  // passed over: nothing is reported
     } else {
