@@ -739,14 +739,25 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
   const char* const End = FP.FByteEnd;
   TTipWriter W(FP.Arena != nullptr ? *FP.Arena : FP.FScratch);
   char* Out = W.Start();
-  TTagAttributeList::TEntry Entries[MaxCount];
+  // The attributes read: their names in the text, the values' places (from
+  // the start) and lengths; the values are written as they are read, the
+  // names after them when the tag does not share those of another.
+  const char* NameSource[MaxCount];
+  uint32_t NameLens[MaxCount], ValueAts[MaxCount], ValueLens[MaxCount];
   int32_t Count = 0;
   static_assert(THTextParser::ShapeSlots == 16);
   TAttributeShape& Shape = FP.FShapes[(FP.FTagKind * 0x9E3779B97F4A7C15u) >> (64 - 4)];
   // The parts expected: those of the last tag of the kind, read over as this
   // tag's are written in. Known: the parts of this tag whose shapes are
-  // known, all of them up to the first of another form.
+  // known, all of them up to the first of another form. The tag holds the
+  // names of that tag, in their order (and values of the same lengths) as
+  // long as each of its parts is met as expected.
   int32_t Expected = Shape.Kind == FP.FTagKind ? Shape.Count : 0;
+  using TEntry = TTagAttributeList::TEntry;
+  const int32_t LastTotal = Expected > 0 ? Shape.Total : -1;
+  const char* const LastNames = Expected > 0 ? Shape.Names : nullptr;
+  const TEntry* const LastEntries = Expected > 0 ? Shape.Entries : nullptr;
+  bool SameNames = Expected > 0 && Expected == LastTotal && LastNames != nullptr, SameLengths = SameNames;
   int32_t Known = 0;
   Shape.Kind = FP.FTagKind;
   Shape.Count = 0;  // until the tag is read
@@ -771,14 +782,14 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
         const auto Is = [&Y](char C) { return _mm_cmpeq_epi8(Y, _mm_set1_epi8(C)); };
         const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(Is('"'), Is('\'')), _mm_or_si128(Is('&'), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x20))))));
-        if ((NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] && IsValueCloser(V + Len + 1)) {
-          Out = W.Room(Out, 64);
-          const uint32_t NameAt = W.Offset(Out);
-          Out = PutName(Out, Q + E.NameAt, E.NameLen, End);
-          const uint32_t ValueAt = W.Offset(Out);
+        if (Len < 16 && (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] && IsValueCloser(V + Len + 1)) {
+          Out = W.Room(Out, 32);
+          NameSource[Count] = Q + E.NameAt;
+          NameLens[Count] = E.NameLen;
+          ValueAts[Count] = W.Offset(Out);
+          ValueLens[Count] = Len;
           StoreWidened(Out, Y);
           Out += 2 * Len;
-          PutEntry(&Entries[Count], NameAt, E.NameLen, ValueAt, Len);
           E.Start = Q;
           Q = V + Len + 1;
           Known = ++Count;
@@ -787,6 +798,7 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
         Name = Q + E.NameAt;
         NameLen = E.NameLen;
         Value = Q + E.Prefix;
+        SameLengths = false;
       } else {
         Expected = 0;  // the rest as they come
       }
@@ -804,15 +816,14 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
       if (R == Name || R[0] != '=' || (R[1] != '"' && R[1] != '\'') || Count == MaxCount) return false;
       NameLen = static_cast<size_t>(R - Name);
       Value = R + 2;
+      SameNames = SameLengths = false;
     }
     const char Quote = Value[-1];
     const char* const V = Value + PlainRun(Value, End);
-    Out = W.Room(Out, NameLen + 17);
-    const uint32_t NameAt = W.Offset(Out);
-    Out = PutName(Out, Name, NameLen, End);
     const uint32_t ValueAt = W.Offset(Out);
     const char* Next;
-    if (*V == Quote && IsValueCloser(V + 1)) {
+    const bool Plain = *V == Quote && IsValueCloser(V + 1);
+    if (Plain) {
       Out = PutAscii(W.Room(Out, 2 * static_cast<size_t>(V - Value) + 32), Value, static_cast<size_t>(V - Value), End);
       Next = V + 1;
     } else {
@@ -821,34 +832,62 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
       Out = D.Out;
       Next = D.Next;
     }
-    // What the next tag of the kind is expected to hold here.
+    // What the next tag of the kind is expected to hold here (a value's
+    // length when it is shorter than sixteen bytes taken as they are).
     if (Known == Count && Count < TAttributeShape::MaxParts && Value - Q <= 16) {
       const auto Len = static_cast<size_t>(V - Value);
       Shape.Parts[Count] = {Q, static_cast<uint8_t>(Value - Q), static_cast<uint8_t>(Name - Q),
-                            static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Len < 16 ? Len : 16)};
+                            static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Plain && Len < 16 ? Len : 16)};
       ++Known;
     }
     Q = Next;
-    PutEntry(&Entries[Count], NameAt, static_cast<uint32_t>(NameLen), ValueAt, (W.Offset(Out) - ValueAt) / 2);
+    NameSource[Count] = Name;
+    NameLens[Count] = static_cast<uint32_t>(NameLen);
+    ValueAts[Count] = ValueAt;
+    ValueLens[Count] = (W.Offset(Out) - ValueAt) / 2;
     ++Count;
   }
   Shape.Count = Known;
+  if (Count != LastTotal) SameNames = SameLengths = false;
+  Shape.Total = Count;
+  Shape.Names = nullptr;
+  Shape.Entries = nullptr;
   if (Count > 0) {
-    // The entries after the names and values, then the list.
-    const size_t EntriesAt = (W.Offset(Out) + 3) & ~size_t{3};
-    const size_t Bytes = sizeof(Entries[0]) * static_cast<size_t>(Count);
-    // (Entry by entry: a call of the C library's copy for some hundred
-    // bytes costs more.)
-    char* const To = W.Room(W.Start() + EntriesAt, Bytes);
-#if defined(__SSE2__)
-    for (int32_t I = 0; I < Count; ++I)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(To) + I, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Entries) + I));
-#else
-    std::memcpy(To, Entries, Bytes);
-#endif
-    const size_t Size = EntriesAt + Bytes;
-    if (FP.Arena != nullptr) FP.Arena->Take(Size);
-    FP.FAttributes = TTagAttributeList::MakeWritten(W.Start(), Size, EntriesAt, Count, FP.Arena);
+    if (SameNames && SameLengths) {
+      // The names and entries of the last tag of the kind are this one's.
+      FP.Arena->Take(W.Offset(Out));
+      FP.FAttributes = TTagAttributeList::MakeShared(W.Start(), LastNames, LastEntries, Count, *FP.Arena);
+      Shape.Names = LastNames;
+      Shape.Entries = LastEntries;
+    } else {
+      // The names (unless they are those of the last tag of the kind), then
+      // the entries, then the list.
+      const size_t NamesAt = W.Offset(Out);
+      uint32_t NameAts[MaxCount];
+      if (SameNames) {
+        for (int32_t I = 0; I < Count; ++I) NameAts[I] = LastEntries[I].Name;
+      } else {
+        for (int32_t I = 0; I < Count; ++I) {
+          Out = W.Room(Out, NameLens[I] + 17);
+          NameAts[I] = static_cast<uint32_t>(W.Offset(Out) - NamesAt);
+          Out = PutName(Out, NameSource[I], NameLens[I], End);
+        }
+      }
+      const size_t EntriesAt = (W.Offset(Out) + 3) & ~size_t{3};
+      auto* const To = reinterpret_cast<TEntry*>(W.Room(W.Start() + EntriesAt, sizeof(TEntry) * static_cast<size_t>(Count)));
+      for (int32_t I = 0; I < Count; ++I) PutEntry(To + I, NameAts[I], NameLens[I], ValueAts[I], ValueLens[I]);
+      const size_t Size = EntriesAt + sizeof(TEntry) * static_cast<size_t>(Count);
+      if (FP.Arena != nullptr) {
+        FP.Arena->Take(Size);
+        const char* const Names = SameNames ? LastNames : W.Start() + NamesAt;
+        const auto* const Written = reinterpret_cast<const TEntry*>(W.Start() + EntriesAt);
+        FP.FAttributes = TTagAttributeList::MakeShared(W.Start(), Names, Written, Count, *FP.Arena);
+        Shape.Names = Names;
+        Shape.Entries = Written;
+      } else {
+        FP.FAttributes = TTagAttributeList::MakeWritten(W.Start(), Size, NamesAt, EntriesAt, Count, nullptr);
+      }
+    }
   }
   FMade = Count > 0;
   P = Q;

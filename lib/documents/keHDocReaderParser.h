@@ -73,8 +73,8 @@ using TOnParseAttributesEvent =
 // part is the attribute at Start: the Prefix bytes (at most sixteen) from
 // there up to its value's opening quote (blanks, the name at NameAt of
 // NameLen bytes, "=" and the quote), then the length of its value's run of
-// bytes taken as they are (up to sixteen). The parts are the tag's first
-// attributes, up to one of another form.
+// bytes taken as they are (sixteen: none of fewer, or a value decoded). The
+// parts are the tag's first attributes, up to one of another form.
 struct TAttributeShapePart {
   const char* Start;
   uint8_t Prefix, NameAt, NameLen, ValueLen;
@@ -83,6 +83,12 @@ struct TAttributeShape {
   static constexpr int32_t MaxParts = 24;
   uint64_t Kind = 0;  // 0: none
   int32_t Count = 0;
+  // The number of attributes of the tag, and (when its list is made in the
+  // arena) where its names and entries stand, for a tag that holds the same
+  // names (and values of the same lengths) to share them.
+  int32_t Total = 0;
+  const char* Names = nullptr;
+  const TTagAttributeList::TEntry* Entries = nullptr;
   TAttributeShapePart Parts[MaxParts];
 };
 

@@ -68,15 +68,15 @@ std::unique_ptr<TTagAttributeList> TTagAttributeList::TPacker::Make(THDocArena* 
     char* Base = reinterpret_cast<char*>(L.get() + 1);
     Pack(Base);
     L->FPacked = reinterpret_cast<const TEntry*>(Base);
-    L->FBase = Base;
+    L->FBase = L->FNames = Base;
     L->FPackedCount = static_cast<int32_t>(FCount);
   }
   Reset();
   return L;
 }
 
-std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeWritten(const char* Data, size_t Size, size_t EntriesAt,
-                                                                  int32_t Count, THDocArena* Arena) {
+std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeWritten(const char* Data, size_t Size, size_t NamesAt,
+                                                                  size_t EntriesAt, int32_t Count, THDocArena* Arena) {
   std::unique_ptr<TTagAttributeList> L;
   if (Arena != nullptr) {
     L.reset(new (*Arena) TTagAttributeList);
@@ -87,7 +87,19 @@ std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeWritten(const char* Da
     Data = Copy;
   }
   L->FBase = Data;
+  L->FNames = Data + NamesAt;
   L->FPacked = reinterpret_cast<const TEntry*>(Data + EntriesAt);
+  L->FPackedCount = Count;
+  return L;
+}
+
+std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeShared(const char* Values, const char* Names,
+                                                                 const TEntry* Entries, int32_t Count,
+                                                                 THDocArena& Arena) {
+  std::unique_ptr<TTagAttributeList> L(new (Arena) TTagAttributeList);
+  L->FBase = Values;
+  L->FNames = Names;
+  L->FPacked = Entries;
   L->FPackedCount = Count;
   return L;
 }
@@ -97,7 +109,7 @@ void TTagAttributeList::Refill(TPacker& Packer) {
   FOwned.resize(Packer.PackedSize());
   Packer.Pack(FOwned.data());
   FPacked = reinterpret_cast<const TEntry*>(FOwned.data());
-  FBase = FOwned.data();
+  FBase = FNames = FOwned.data();
   FPackedCount = static_cast<int32_t>(Packer.FCount);
   Packer.Reset();
 }
