@@ -49,17 +49,19 @@ class TTagAttributeList : public THDocArenaObject {
     return *this;
   }
 
-  [[nodiscard]] int32_t Count() const { return FPacked ? FPackedCount : static_cast<int32_t>(FItems.size()); }
+  [[nodiscard]] int32_t Count() const {
+    return FPacked ? FPackedCount : FStore ? static_cast<int32_t>(FStore->Items.size()) : 0;
+  }
   [[nodiscard]] bool IsEmpty() const { return Count() == 0; }
   // The written name / the value of the attribute at Index (0..Count-1,
   // unchecked), without making a record.
   [[nodiscard]] std::string_view NameAt(int32_t Index) const {
-    if (!FPacked) return FItems[static_cast<size_t>(Index)].Name;
+    if (!FPacked) return FStore->Items[static_cast<size_t>(Index)].Name;
     const TEntry& E = FPacked[Index];
     return {FNames + E.Name, E.NameLen};
   }
   [[nodiscard]] std::u16string_view ValueAt(int32_t Index) const {
-    if (!FPacked) return FItems[static_cast<size_t>(Index)].Value;
+    if (!FPacked) return FStore->Items[static_cast<size_t>(Index)].Value;
     const TEntry& E = FPacked[Index];
     return {reinterpret_cast<const char16_t*>(FBase + E.Value), E.ValueLen};
   }
@@ -160,7 +162,7 @@ class TTagAttributeList : public THDocArenaObject {
   void Delete(int32_t Index);
   void Clear() {
     FPacked = nullptr;
-    FItems.clear();
+    if (FStore) FStore->Items.clear();
   }
 
   // --- Lookup (the letter case of Name does not matter) ---
@@ -214,13 +216,22 @@ class TTagAttributeList : public THDocArenaObject {
 
   // What the list holds, in the first of these forms that is set: the
   // packed attributes (FPacked: FPackedCount entries, their values counted
-  // from FBase and their names from FNames; in the list's own block, in
-  // FOwned or in the arena, there maybe shared with other lists); records
-  // (FItems).
+  // from FBase and their names from FNames; in the list's own block, in the
+  // store's bytes or in the arena, there maybe shared with other lists);
+  // records (the store's). The store is made when it is first needed, so
+  // that a list read from a document is small.
   mutable const TEntry* FPacked = nullptr;
   const char* FBase = nullptr;
   const char* FNames = nullptr;
   int32_t FPackedCount = 0;
-  mutable std::vector<char> FOwned;
-  mutable std::vector<TTagAttribute> FItems;
+  struct TStore {
+    std::vector<char> Owned;
+    std::vector<TTagAttribute> Items;
+  };
+  mutable std::unique_ptr<TStore> FStore;
+  TStore& Store() const {
+    if (!FStore) FStore = std::make_unique<TStore>();
+    return *FStore;
+  }
+  std::vector<TTagAttribute>& Records() const { return Store().Items; }
 };
