@@ -782,19 +782,26 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
         const auto Is = [&Y](char C) { return _mm_cmpeq_epi8(Y, _mm_set1_epi8(C)); };
         const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(Is('"'), Is('\'')), _mm_or_si128(Is('&'), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x20))))));
-        if (Len < 16 && (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] && IsValueCloser(V + Len + 1)) {
+        // A value whose length changes from tag to tag is measured (its
+        // end is no branch to foresee then).
+        const unsigned Run = E.Stable ? Len : static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
+        if (Run < 16 && (NotPlain & ((1u << Run) - 1)) == 0 && V[Run] == V[-1] && IsValueCloser(V + Run + 1)) {
           Out = W.Room(Out, 32);
           NameSource[Count] = Q + E.NameAt;
           NameLens[Count] = E.NameLen;
           ValueAts[Count] = W.Offset(Out);
-          ValueLens[Count] = Len;
+          ValueLens[Count] = Run;
           StoreWidened(Out, Y);
-          Out += 2 * Len;
+          Out += 2 * Run;
+          SameLengths &= Run == Len;
+          E.Stable = Run == Len;
+          E.ValueLen = static_cast<uint8_t>(Run);
           E.Start = Q;
-          Q = V + Len + 1;
+          Q = V + Run + 1;
           Known = ++Count;
           continue;
         }
+        E.Stable = false;
         Name = Q + E.NameAt;
         NameLen = E.NameLen;
         Value = Q + E.Prefix;
@@ -837,7 +844,7 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     if (Known == Count && Count < TAttributeShape::MaxParts && Value - Q <= 16) {
       const auto Len = static_cast<size_t>(V - Value);
       Shape.Parts[Count] = {Q, static_cast<uint8_t>(Value - Q), static_cast<uint8_t>(Name - Q),
-                            static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Plain && Len < 16 ? Len : 16)};
+                            static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Plain && Len < 16 ? Len : 16), true};
       ++Known;
     }
     Q = Next;

@@ -78,6 +78,9 @@ using TOnParseAttributesEvent =
 struct TAttributeShapePart {
   const char* Start;
   uint8_t Prefix, NameAt, NameLen, ValueLen;
+  // The value had the length of the one before (in the last tag but one of
+  // the kind): the next one is expected to have it too.
+  bool Stable;
 };
 struct TAttributeShape {
   static constexpr int32_t MaxParts = 24;
