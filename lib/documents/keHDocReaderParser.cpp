@@ -575,6 +575,37 @@ inline char* PutAscii(char* Out, const char* V, size_t Len, const char* End) {
   return To;
 }
 
+// The two-byte characters in a row from V on (at least one; at most eight
+// here), decoded at Out (room for sixteen units made); returns where they
+// end. The text is well formed UTF-8: a lead byte is followed by a
+// continuation byte.
+inline const char* PutPairs(char*& Out, const char* V, const char* End) {
+#if defined(__SSE2__)
+  if (End - V >= 16) {
+    // The lead bytes at even places from the first on tell how many; each
+    // pair of bytes, taken as a unit, gives its character.
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+    const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmplt_epi8(_mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - 0xC2))),
+                       _mm_set1_epi8(static_cast<char>(0x80 + 0xDF - 0xC2 + 1)))));
+    const auto N = static_cast<unsigned>(__builtin_ctz(~(Lead | 0xAAAAu))) / 2;
+    const __m128i Units = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(X, _mm_set1_epi16(0x1F)), 6),
+                                       _mm_and_si128(_mm_srli_epi16(X, 8), _mm_set1_epi16(0x3F)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), Units);
+    Out += 2 * N;
+    return V + 2 * N;
+  }
+#endif
+  int32_t Run = 0;
+  do {
+    const auto C = static_cast<char16_t>((Code(V[0]) & 0x1F) << 6 | (Code(V[1]) & 0x3F));
+    std::memcpy(Out, &C, 2);
+    Out += 2;
+    V += 2;
+  } while (++Run < 8 && Code(*V) >= 0xC2 && Code(*V) <= 0xDF);
+  return V;
+}
+
 struct TDecodedValue {
   char* Out;
   const char* Next;  // after the closing quote
@@ -628,11 +659,7 @@ TDecodedValue PutDecoded(TTipWriter& W, char* Out, const char* V, char Quote, co
     } else if (C >= 0xC2 && C <= 0xDF) {
       // Two-byte characters (Cyrillic) in a row; the text is well formed
       // UTF-8 (checked before it is read in place).
-      int32_t Run = 0;
-      do {
-        PutUnit(Out, (Code(V[0]) & 0x1F) << 6 | (Code(V[1]) & 0x3F));
-        V += 2;
-      } while (++Run < 16 && Code(*V) >= 0xC2 && Code(*V) <= 0xDF);
+      V = PutPairs(Out, V, End);
     } else if (C >= 0xE0) {
       const size_t Len = C < 0xF0 ? 3 : 4;
       Out += 2 * DecodeUtf8Units(reinterpret_cast<char16_t*>(Out), V, Len);
@@ -739,11 +766,14 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
   const char* const End = FP.FByteEnd;
   TTipWriter W(FP.Arena != nullptr ? *FP.Arena : FP.FScratch);
   char* Out = W.Start();
-  // The attributes read: their names in the text, the values' places (from
-  // the start) and lengths; the values are written as they are read, the
-  // names after them when the tag does not share those of another.
+  // The attributes read: their names in the text and the lengths of the
+  // names and values, for those read as expected in the parts of the shape
+  // (the bits of Quick), else here. The values are written one after the
+  // other as they are read, the names after them when the tag does not
+  // share those of another.
   const char* NameSource[MaxCount];
-  uint32_t NameLens[MaxCount], ValueAts[MaxCount], ValueLens[MaxCount];
+  uint32_t NameLens[MaxCount], ValueLens[MaxCount];
+  uint32_t Quick = 0;
   int32_t Count = 0;
   static_assert(THTextParser::ShapeSlots == 16);
   TAttributeShape& Shape = FP.FShapes[(FP.FTagKind * 0x9E3779B97F4A7C15u) >> (64 - 4)];
@@ -787,10 +817,7 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
         const unsigned Run = E.Stable ? Len : static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
         if (Run < 16 && (NotPlain & ((1u << Run) - 1)) == 0 && V[Run] == V[-1] && IsValueCloser(V + Run + 1)) {
           Out = W.Room(Out, 32);
-          NameSource[Count] = Q + E.NameAt;
-          NameLens[Count] = E.NameLen;
-          ValueAts[Count] = W.Offset(Out);
-          ValueLens[Count] = Run;
+          Quick |= 1u << Count;
           StoreWidened(Out, Y);
           Out += 2 * Run;
           SameLengths &= Run == Len;
@@ -850,7 +877,6 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     Q = Next;
     NameSource[Count] = Name;
     NameLens[Count] = static_cast<uint32_t>(NameLen);
-    ValueAts[Count] = ValueAt;
     ValueLens[Count] = (W.Offset(Out) - ValueAt) / 2;
     ++Count;
   }
@@ -869,6 +895,13 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     } else {
       // The names (unless they are those of the last tag of the kind), then
       // the entries, then the list.
+      for (int32_t I = 0; I < Count; ++I)
+        if (Quick >> I & 1) {
+          const TAttributeShapePart& E = Shape.Parts[I];
+          NameSource[I] = E.Start + E.NameAt;
+          NameLens[I] = E.NameLen;
+          ValueLens[I] = E.ValueLen;
+        }
       const size_t NamesAt = W.Offset(Out);
       uint32_t NameAts[MaxCount];
       if (SameNames) {
@@ -882,7 +915,8 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
       }
       const size_t EntriesAt = (W.Offset(Out) + 3) & ~size_t{3};
       auto* const To = reinterpret_cast<TEntry*>(W.Room(W.Start() + EntriesAt, sizeof(TEntry) * static_cast<size_t>(Count)));
-      for (int32_t I = 0; I < Count; ++I) PutEntry(To + I, NameAts[I], NameLens[I], ValueAts[I], ValueLens[I]);
+      for (uint32_t I = 0, ValueAt = 0; I < static_cast<uint32_t>(Count); ValueAt += 2 * ValueLens[I++])
+        PutEntry(To + I, NameAts[I], NameLens[I], ValueAt, ValueLens[I]);
       const size_t Size = EntriesAt + sizeof(TEntry) * static_cast<size_t>(Count);
       if (FP.Arena != nullptr) {
         FP.Arena->Take(Size);
