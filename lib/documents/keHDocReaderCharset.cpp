@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KE_MARKUP_AVX2 1
+#endif
 
 #include "SysUtils.h"
 #include "keConvEncodingConvert.h"
@@ -62,6 +66,56 @@ inline bool IsPlainChunk(const uint8_t* P, unsigned& Carry, bool& High) {
 }
 #endif
 
+#if defined(KE_MARKUP_AVX2)
+// IsPlainChunk with 32 bytes at a time, for processors that have them.
+__attribute__((target("avx2"))) inline __m256i InRangeWide(__m256i X, unsigned char From, unsigned char To) {
+  const __m256i Shifted = _mm256_add_epi8(X, _mm256_set1_epi8(static_cast<char>(0x80 - From)));
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x80 + To - From + 1)), Shifted);
+}
+
+__attribute__((target("avx2"))) inline bool IsPlainChunkWide(const uint8_t* P, unsigned& Carry, bool& High) {
+  uint32_t Bad = 0, AnyHigh = 0, C = Carry;
+  for (int K = 0; K < 2; ++K) {
+    const __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 32 * K));
+    const __m256i Control =
+        _mm256_or_si256(_mm256_or_si256(InRangeWide(X, 0, 8), InRangeWide(X, 14, 31)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(X, _mm256_set1_epi8(11)),
+                                        _mm256_cmpeq_epi8(X, _mm256_set1_epi8(127))));
+    const auto H = static_cast<uint32_t>(_mm256_movemask_epi8(X));
+    const auto Lead = static_cast<uint32_t>(_mm256_movemask_epi8(InRangeWide(X, 0xC2, 0xDF)));
+    // 80..BF hex are the bytes below C0 hex compared with sign.
+    const auto Cont = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), X)));
+    Bad |= static_cast<uint32_t>(_mm256_movemask_epi8(Control)) | (H ^ (Lead | Cont)) | (Cont ^ ((Lead << 1) | C));
+    C = Lead >> 31;
+    AnyHigh |= H;
+  }
+  if (Bad != 0) return false;
+  Carry = C;
+  High |= AnyHigh != 0;
+  return true;
+}
+
+__attribute__((target("avx2"))) size_t PlainChunksWide(const uint8_t* P, size_t Len, unsigned& Carry, bool& High) {
+  size_t I = 0;
+  while (Len - I >= 64 && IsPlainChunkWide(P + I, Carry, High)) I += 64;
+  return I;
+}
+#endif
+
+#if defined(__SSE2__)
+// The bytes from P on (of Len) in the blocks of 64 that IsPlainChunk takes
+// one after the other.
+size_t PlainChunks(const uint8_t* P, size_t Len, unsigned& Carry, bool& High) {
+#if defined(KE_MARKUP_AVX2)
+  static const bool Wide = __builtin_cpu_supports("avx2");
+  if (Wide) return PlainChunksWide(P, Len, Carry, High);
+#endif
+  size_t I = 0;
+  while (Len - I >= 64 && IsPlainChunk(P + I, Carry, High)) I += 64;
+  return I;
+}
+#endif
+
 // Whether S is ASCII or UTF-8 text as the decoding takes it: every sequence
 // well formed (no overlong forms, surrogates or code points above 10FFFF
 // hex); for text without a mark (ControlsToo false) also no zero byte, and
@@ -82,7 +136,7 @@ bool IsReadableUtf8(std::string_view S, bool ControlsToo, bool* InPlace = nullpt
     // the first block of other bytes on (or a lead byte that ends the last
     // block), 64 bytes character by character.
     unsigned Carry = 0;
-    while (Len - I >= 64 && IsPlainChunk(P + I, Carry, Multi)) I += 64;
+    I += PlainChunks(P + I, Len - I, Carry, Multi);
     I -= Carry;
 #endif
     const size_t Stop = std::min(Len, I + 64);
