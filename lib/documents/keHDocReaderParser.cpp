@@ -813,9 +813,16 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
         const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(Is('"'), Is('\'')), _mm_or_si128(Is('&'), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x20))))));
         // A value whose length changes from tag to tag is measured (its
-        // end is no branch to foresee then).
-        const unsigned Run = E.Stable ? Len : static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
-        if (Run < 16 && (NotPlain & ((1u << Run) - 1)) == 0 && V[Run] == V[-1] && IsValueCloser(V + Run + 1)) {
+        // end is no branch to foresee then), and so is one that has not
+        // the length expected.
+        unsigned Run = Len;
+        bool Plain = E.Stable && Len < 16 && (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] &&
+                     IsValueCloser(V + Len + 1);
+        if (!Plain) {
+          Run = static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
+          Plain = Run < 16 && V[Run] == V[-1] && IsValueCloser(V + Run + 1);
+        }
+        if (Plain) {
           Out = W.Room(Out, 32);
           Quick |= 1u << Count;
           StoreWidened(Out, Y);
