@@ -152,9 +152,52 @@ void NameOf(std::string& Out, const char* P, const char* E, bool Raise) {
 void AppendUnits(TWideCharBuffer& B, const char16_t* P, const char16_t* E) {
   B.AddBuffer(P, static_cast<int32_t>(E - P));
 }
-void AppendUnits(TWideCharBuffer& B, const char* P, const char* E) {
+void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* TextEnd = nullptr) {
   const auto N = static_cast<int32_t>(E - P);
   if (N == 0) return;
+#if defined(__SSE2__)
+  if (TextEnd != nullptr && N >= 16) {
+    // Long runs (comments, texts): sixteen bytes of ASCII widened at once,
+    // then the characters after them; the storage has room for the sixteen
+    // units written beyond the run's end. E stands on a character boundary
+    // (the text is well formed UTF-8).
+    if (B.Capacity() <= B.Count + N + 16) B.EnsureCapacity(B.Count + N + 16);
+    char16_t* const Start = B.Data.data() + B.Count;
+    char16_t* Out = Start;
+    while (P < E) {
+      if (TextEnd - P >= 16) {
+        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 8), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
+        const auto High = static_cast<unsigned>(_mm_movemask_epi8(X));
+        const auto K = std::min<ptrdiff_t>(High != 0 ? __builtin_ctz(High) : 16, E - P);
+        P += K;
+        Out += K;
+        if (P >= E || High == 0) continue;
+        if (Code(*P) >= 0xC2 && Code(*P) <= 0xDF) {
+          // Two-byte characters, eight at a time (a run of them ends before E).
+          const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+          const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(
+              _mm_cmplt_epi8(_mm_add_epi8(Y, _mm_set1_epi8(static_cast<char>(0x80 - 0xC2))),
+                             _mm_set1_epi8(static_cast<char>(0x80 + 0xDF - 0xC2 + 1)))));
+          const auto Pairs = static_cast<unsigned>(__builtin_ctz(~(Lead | 0xAAAAu))) / 2;
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(Out),
+                           _mm_or_si128(_mm_slli_epi16(_mm_and_si128(Y, _mm_set1_epi16(0x1F)), 6),
+                                        _mm_and_si128(_mm_srli_epi16(Y, 8), _mm_set1_epi16(0x3F))));
+          P += 2 * Pairs;
+          Out += Pairs;
+          continue;
+        }
+      }
+      // A character of three or four bytes, or the last bytes of the text.
+      const size_t Len = Code(*P) < 0x80 ? 1 : Code(*P) < 0xE0 ? 2 : Code(*P) < 0xF0 ? 3 : 4;
+      Out += DecodeUtf8Units(Out, P, Len);
+      P += Len;
+    }
+    B.Count += static_cast<int32_t>(Out - Start);
+    return;
+  }
+#endif
   if (B.Capacity() <= B.Count + N) B.EnsureCapacity(B.Count + N);
   // Runs are short: their ASCII is widened here, the rest left to the decoder.
   char16_t* Out = B.Data.data() + B.Count;
@@ -306,7 +349,7 @@ void TMarkupScan<Ch>::ParseComment() {
   if (BodyEnd == Body || !FP.OnComment) return;
   if constexpr (Bytes) {
     FP.FBody.Clear();
-    AppendUnits(FP.FBody, Body, BodyEnd);
+    AppendUnits(FP.FBody, Body, BodyEnd, End());
     FP.OnComment(FP, FP.FBody.Data.data(), FP.FBody.Count);
   } else {
     FP.OnComment(FP, Body, static_cast<int32_t>(BodyEnd - Body));
@@ -1037,7 +1080,10 @@ void TMarkupScan<Ch>::ParseTextRun() {
         } else {
           while (*P != '&' && !EndsRun(P)) ++P;
         }
-        AppendUnits(Text, Run, P);
+        if constexpr (Bytes)
+          AppendUnits(Text, Run, P, End());
+        else
+          AppendUnits(Text, Run, P);
         if (*P != '&') break;
         AddReference(P, Text);
       }
