@@ -782,6 +782,68 @@ inline void PutEntry(TTagAttributeList::TEntry* To, uint32_t Name, uint32_t Name
 #endif
 }
 
+#if defined(__SSE2__)
+// What ReadShapedRun leaves: where the text and the writing stand, and how
+// many attributes there are now.
+struct TShapedRun {
+  const char* Q;
+  char* Out;
+  int32_t Count;
+};
+
+// The attributes from Q on, from the Count-th on, that have the shapes of
+// the parts expected (up to Expected of them): the same bytes up to the
+// value's opening quote as the last tag of the kind, then a value of fewer
+// than sixteen bytes taken as they are, its closing quote and what may
+// follow it. Each value is written at Out (widened), its part takes the
+// place and length of it, and its bit is set in Quick; SameLengths is
+// cleared for a value of another length than the last one. A loop of its
+// own, so that what it works with stays in registers.
+__attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, int32_t Count, int32_t Expected,
+                                                   const char* Q, char* Out, TTipWriter& W, const char* End,
+                                                   uint32_t& Quick, bool& SameLengths) {
+  uint32_t Bits = Quick;
+  bool Same = SameLengths;
+  const __m128i DoubleQuote = _mm_set1_epi8('"'), SingleQuote = _mm_set1_epi8('\''), Amp = _mm_set1_epi8('&'),
+                Control = _mm_set1_epi8(0x20);
+  while (Count < Expected && End - Q >= 48) {
+    TAttributeShapePart& E = Parts[Count];
+    const unsigned Prefix = (1u << E.Prefix) - 1;
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
+    const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
+    if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) != Prefix) break;
+    const char* const V = Q + E.Prefix;
+    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+    const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Y, DoubleQuote), _mm_cmpeq_epi8(Y, SingleQuote)),
+                     _mm_or_si128(_mm_cmpeq_epi8(Y, Amp), _mm_cmplt_epi8(Y, Control)))));
+    // A value of the length of the last one, when that did not change, is
+    // taken without a wait for the end of its run to be found; others are
+    // measured.
+    const unsigned Len = E.ValueLen;
+    unsigned Run = Len;
+    if (!(E.Stable && Len < 16 && (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] &&
+          IsValueCloser(V + Len + 1))) {
+      Run = static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
+      if (Run >= 16 || V[Run] != V[-1] || !IsValueCloser(V + Run + 1)) break;
+    }
+    Out = W.Room(Out, 32);
+    StoreWidened(Out, Y);
+    Out += 2 * Run;
+    Bits |= 1u << Count;
+    Same &= Run == Len;
+    E.Stable = Run == Len;
+    E.ValueLen = static_cast<uint8_t>(Run);
+    E.Start = Q;
+    Q = V + Run + 1;
+    ++Count;
+  }
+  Quick = Bits;
+  SameLengths = Same;
+  return {Q, Out, Count};
+}
+#endif
+
 }  // namespace
 
 // The attributes from P on when each is of the common form - a name of name
@@ -841,6 +903,12 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     size_t NameLen;
     const char* Value = nullptr;
 #if defined(__SSE2__)
+    if (Count < Expected && End - Q >= 48) {
+      const TShapedRun R = ReadShapedRun(Shape.Parts, Count, Expected, Q, Out, W, End, Quick, SameLengths);
+      Q = R.Q;
+      Out = R.Out;
+      Known = Count = R.Count;
+    }
     if (Count < Expected && End - Q >= 48) {
       TAttributeShapePart& E = Shape.Parts[Count];
       const unsigned Prefix = (1u << E.Prefix) - 1;
