@@ -559,6 +559,8 @@ class TTipWriter {
   // Where the writing started (it moves when the tip does).
   [[nodiscard]] char* Start() const { return FBase; }
   [[nodiscard]] uint32_t Offset(const char* Out) const { return static_cast<uint32_t>(Out - FBase); }
+  // The end of the room there is now.
+  [[nodiscard]] const char* Limit() const { return FLimit; }
   // Out, with room for Need more bytes there.
   char* Room(char* Out, size_t Need) { return static_cast<size_t>(FLimit - Out) >= Need ? Out : Grow(Out, Need); }
 
@@ -797,10 +799,11 @@ struct TShapedRun {
 // than sixteen bytes taken as they are, its closing quote and what may
 // follow it. Each value is written at Out (widened), its part takes the
 // place and length of it, and its bit is set in Quick; SameLengths is
-// cleared for a value of another length than the last one. A loop of its
-// own, so that what it works with stays in registers.
+// cleared for a value of another length than the last one. It stops where
+// fewer than 32 bytes are left before Limit. A loop of its own, so that
+// what it works with stays in registers.
 __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, int32_t Count, int32_t Expected,
-                                                   const char* Q, char* Out, TTipWriter& W, const char* End,
+                                                   const char* Q, char* Out, const char* Limit, const char* End,
                                                    uint32_t& Quick, bool& SameLengths) {
   uint32_t Bits = Quick;
   bool Same = SameLengths;
@@ -827,7 +830,7 @@ __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, i
       Run = static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
       if (Run >= 16 || V[Run] != V[-1] || !IsValueCloser(V + Run + 1)) break;
     }
-    Out = W.Room(Out, 32);
+    if (Limit - Out < 32) break;  // (the caller makes room)
     StoreWidened(Out, Y);
     Out += 2 * Run;
     Bits |= 1u << Count;
@@ -904,7 +907,7 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     const char* Value = nullptr;
 #if defined(__SSE2__)
     if (Count < Expected && End - Q >= 48) {
-      const TShapedRun R = ReadShapedRun(Shape.Parts, Count, Expected, Q, Out, W, End, Quick, SameLengths);
+      const TShapedRun R = ReadShapedRun(Shape.Parts, Count, Expected, Q, Out, W.Limit(), End, Quick, SameLengths);
       Q = R.Q;
       Out = R.Out;
       Known = Count = R.Count;
