@@ -1016,28 +1016,37 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     } else {
       // The names (unless they are those of the last tag of the kind), then
       // the entries, then the list.
-      for (int32_t I = 0; I < Count; ++I)
-        if (Quick >> I & 1) {
-          const TAttributeShapePart& E = Shape.Parts[I];
-          NameSource[I] = E.Start + E.NameAt;
-          NameLens[I] = E.NameLen;
-          ValueLens[I] = E.ValueLen;
-        }
       const size_t NamesAt = W.Offset(Out);
-      uint32_t NameAts[MaxCount];
+      size_t EntriesAt;
       if (SameNames) {
-        for (int32_t I = 0; I < Count; ++I) NameAts[I] = LastEntries[I].Name;
+        EntriesAt = (NamesAt + 3) & ~size_t{3};
+        auto* const To =
+            reinterpret_cast<TEntry*>(W.Room(W.Start() + EntriesAt, sizeof(TEntry) * static_cast<size_t>(Count)));
+        for (uint32_t I = 0, ValueAt = 0; I < static_cast<uint32_t>(Count); ++I) {
+          const uint32_t ValueLen = Quick >> I & 1 ? Shape.Parts[I].ValueLen : ValueLens[I];
+          PutEntry(To + I, LastEntries[I].Name, LastEntries[I].NameLen, ValueAt, ValueLen);
+          ValueAt += 2 * ValueLen;
+        }
       } else {
+        for (int32_t I = 0; I < Count; ++I)
+          if (Quick >> I & 1) {
+            const TAttributeShapePart& E = Shape.Parts[I];
+            NameSource[I] = E.Start + E.NameAt;
+            NameLens[I] = E.NameLen;
+            ValueLens[I] = E.ValueLen;
+          }
+        uint32_t NameAts[MaxCount];
         for (int32_t I = 0; I < Count; ++I) {
           Out = W.Room(Out, NameLens[I] + 17);
           NameAts[I] = static_cast<uint32_t>(W.Offset(Out) - NamesAt);
           Out = PutName(Out, NameSource[I], NameLens[I], End);
         }
+        EntriesAt = (W.Offset(Out) + 3) & ~size_t{3};
+        auto* const To =
+            reinterpret_cast<TEntry*>(W.Room(W.Start() + EntriesAt, sizeof(TEntry) * static_cast<size_t>(Count)));
+        for (uint32_t I = 0, ValueAt = 0; I < static_cast<uint32_t>(Count); ValueAt += 2 * ValueLens[I++])
+          PutEntry(To + I, NameAts[I], NameLens[I], ValueAt, ValueLens[I]);
       }
-      const size_t EntriesAt = (W.Offset(Out) + 3) & ~size_t{3};
-      auto* const To = reinterpret_cast<TEntry*>(W.Room(W.Start() + EntriesAt, sizeof(TEntry) * static_cast<size_t>(Count)));
-      for (uint32_t I = 0, ValueAt = 0; I < static_cast<uint32_t>(Count); ValueAt += 2 * ValueLens[I++])
-        PutEntry(To + I, NameAts[I], NameLens[I], ValueAt, ValueLens[I]);
       const size_t Size = EntriesAt + sizeof(TEntry) * static_cast<size_t>(Count);
       if (FP.Arena != nullptr) {
         FP.Arena->Take(Size);
