@@ -545,9 +545,9 @@ void TMarkupScan<Ch>::ReadAttributes() {
 namespace {
 
 // --- The common attribute form, read in place --------------------------------------------
-// The names and values of a tag's attributes are written in packed form at
-// the tip of an arena, then their entries, then the list is made (see
-// ReadPlainAttributes). The writing position is a local of the reader,
+// The values of a tag's attributes are written in packed form at the tip of
+// an arena, then their names and entries (unless it shares those of another
+// tag), then the list is made (see ReadPlainAttributes). The writing position is a local of the reader,
 // handed in and back: kept so, it stays in a register, while a member would
 // be read again after every store of bytes (which could change it, for all
 // the compiler knows).
@@ -853,11 +853,11 @@ __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, i
 // bytes, "=" and a quoted value without a zero byte or a line break, its
 // closing quote followed by what may follow it - read as ReadAttributeList
 // reads them into a list of their own (the tag's new list, FMade; none when
-// there are no attributes). The names and values are decoded in one pass
-// straight into their packed form at the tip of the arena (of the parser's
-// scratch without one: the list copies them). P ends where ReadAttributeList
-// stops. False, with nothing made, for a tag with an attribute of another
-// form or with very many of them.
+// there are no attributes). The values are decoded in one pass straight
+// into their packed form at the tip of the arena (of the parser's scratch
+// without one: the list copies them), the names and entries follow them. P
+// ends where ReadAttributeList stops. False, with nothing made, for a tag
+// with an attribute of another form or with very many of them.
 //
 // An attribute is first expected to have the shape of the one at its place in
 // the last tag of the same kind: the same bytes up to its value's opening
@@ -867,7 +867,10 @@ __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, i
 // length is measured from there. Attributes of other shapes are read as they
 // come, their names and the runs of their values measured sixteen bytes at a
 // time (so that the end of a run of varying length is no branch to foresee).
-// What is read is what the next tag of the kind is expected to hold.
+// What is read is what the next tag of the kind is expected to hold. A tag
+// whose names are those of the last tag of its kind (in the arena) shares
+// that tag's names, and its entries too when its values have the lengths of
+// that tag's: only its values are written then.
 template <class Ch>
 bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
   constexpr int32_t MaxCount = 32;

@@ -35,8 +35,9 @@ using TSimpleTagAttributes = std::vector<TTagAttribute>;
 //
 // A list the tokenizer makes holds its attributes packed in one block of
 // memory with the list itself, or, in a document's arena when the tokenizer
-// has one, just before the list (such a list must not outlive its
-// document). Lookups, getters and NameAt/ValueAt read the packed form; the
+// has one, just before the list, its names and entries maybe those of an
+// earlier list of the arena (such a list must not outlive its document,
+// nor the arena be given back while the tokenizer runs). Lookups, getters and NameAt/ValueAt read the packed form; the
 // first record asked for (GetItem) or change makes ordinary records of all
 // of them. (So even a const list changes form: a list is read by one thread
 // at a time.)
