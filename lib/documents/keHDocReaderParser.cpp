@@ -174,7 +174,7 @@ void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* T
         P += K;
         Out += K;
         if (P >= E || High == 0) continue;
-        if (Code(*P) >= 0xC2 && Code(*P) <= 0xDF) {
+        if (TextEnd - P >= 16 && Code(*P) >= 0xC2 && Code(*P) <= 0xDF) {
           // Two-byte characters, eight at a time (a run of them ends before E).
           const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
           const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(

@@ -129,7 +129,8 @@ class THTextParser {
   // have it; one that holds a reference is reported.
   bool SkipBlankText = false;
   // Where the attribute lists handed to OnTag are made; null: on the heap.
-  // Lists made in an arena must not outlive it.
+  // Lists made in an arena must not outlive it (they may share its bytes
+  // with each other), nor may it be given back during a parse.
   THDocArena* Arena = nullptr;
 
   // --- State of the text being parsed (valid only during Parse; while
