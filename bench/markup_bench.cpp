@@ -2,8 +2,10 @@
 // pays it: a fresh document loads the bytes and every item is read through
 // the public API (each tag's name, every attribute's name and value, every
 // text normalised, every comment), beside pugixml's load of the same bytes
-// alone and with every node and attribute read; and the parts of the load
-// (decoding, tokenizing) and the markup writer producing such a document.
+// alone and with every node and attribute read; the same for a document
+// whose values change their lengths and for one whose tags repeat no shape;
+// and the parts of the load (decoding, tokenizing) and the markup writer
+// producing such a document.
 //
 // The reader's items are checked to be pugixml's nodes before anything is
 // timed; after the runs a table gives the ratio of the rates and of the most
@@ -105,6 +107,53 @@ const std::string& VariedExerciseDocument() {
     S += "  </targets>\n  <ratings>\n    <rating mark=\"low\" valuemin=\"10\" valuemax=\"19\"/>\n"
          "    <rating mark=\"mid\" value=\"20\"/>\n  </ratings>\n</exercise>\n";
     return S;
+  }();
+  return Doc;
+}
+
+// A document whose tags repeat no shape: elements nested up to twenty deep
+// and empty ones of names made up letter by letter, each with up to eleven
+// attributes of such names, whose values are numbers of any length or
+// captions in Cyrillic, some with references; texts with references and
+// comments between them.
+const std::string& ShapelessDocument() {
+  static const std::string Doc = [] {
+    uint32_t Seed = 54321;
+    auto Next = [&Seed](uint32_t Limit) {
+      Seed = Seed * 1103515245u + 12345u;
+      return (Seed >> 8) % Limit;
+    };
+    auto Word = [&](uint32_t Min, uint32_t Max) {
+      std::string W;
+      for (uint32_t I = 0, N = Min + Next(Max - Min + 1); I < N; ++I) W += static_cast<char>('a' + Next(26));
+      return W;
+    };
+    static const char* const Words[] = {"мішень", "ціль", "укриття", "БМП", "окоп", "танк", "кулемет", "ДЗОТ"};
+    std::string S = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<exercise>\n";
+    int Depth = 0;
+    while (S.size() < 10u * 1000 * 1000) {
+      const uint32_t Kind = Next(10);
+      if (Kind == 0) {
+        S += "<!-- " + Word(3, 30) + " " + Words[Next(8)] + " -->\n";
+      } else if (Kind == 1 && Depth > 0) {
+        S += "</n" + std::to_string(Depth--) + ">\n";
+      } else if (Kind == 2) {
+        const std::string T = "t" + Word(1, 8);
+        S += "<" + T + ">" + Word(1, 40) + " &amp; " + Words[Next(8)] + "</" + T + ">\n";
+      } else {
+        const bool Open = Kind == 3 && Depth < 20;
+        S += "<" + (Open ? "n" + std::to_string(Depth + 1) : Word(2, 12));
+        for (uint32_t A = 0, N = Next(12); A < N; ++A) {
+          std::string V = Next(4) == 0 ? Words[Next(8)] + Word(0, 5) : std::to_string(Next(1u << Next(30)));
+          if (Next(10) == 0) V += " &quot;" + Word(1, 3) + "&quot;";
+          S += " " + Word(1, 14) + "=\"" + V + "\"";
+        }
+        S += Open ? ">\n" : "/>\n";
+        Depth += Open;
+      }
+    }
+    while (Depth > 0) S += "</n" + std::to_string(Depth--) + ">\n";
+    return S + "</exercise>\n";
   }();
   return Doc;
 }
@@ -219,6 +268,28 @@ void BM_LoadVariedDocumentPugixml(benchmark::State& State) {
   State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
 }
 BENCHMARK(BM_LoadVariedDocumentPugixml)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndReadShapelessDocument(benchmark::State& State) {
+  const std::string& Doc = ShapelessDocument();
+  for (auto _ : State) {
+    THDocument D;
+    D.LoadFromString(Doc, "UTF-8");
+    benchmark::DoNotOptimize(ReadDocument(D));
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
+}
+BENCHMARK(BM_LoadAndReadShapelessDocument)->Unit(benchmark::kMillisecond);
+
+void BM_LoadShapelessDocumentPugixml(benchmark::State& State) {
+  const std::string& Doc = ShapelessDocument();
+  for (auto _ : State) {
+    pugi::xml_document D;
+    const pugi::xml_parse_result R = D.load_buffer(Doc.data(), Doc.size(), PugiOptions, pugi::encoding_utf8);
+    benchmark::DoNotOptimize(R.status);
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
+}
+BENCHMARK(BM_LoadShapelessDocumentPugixml)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeExerciseDocument(benchmark::State& State) {
   const std::string& Doc = ExerciseDocument();
@@ -345,7 +416,9 @@ double Rate(const TBestTimes& Times, const std::string& Name, double Bytes) {
 int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most it takes
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  if (!SameItemsAsPugixml(ExerciseDocument()) || !SameItemsAsPugixml(VariedExerciseDocument())) return 1;
+  if (!SameItemsAsPugixml(ExerciseDocument()) || !SameItemsAsPugixml(VariedExerciseDocument()) ||
+      !SameItemsAsPugixml(ShapelessDocument()))
+    return 1;
   TBestTimes Reporter;
   RunBenchmarks(argc, argv, Reporter);
   const std::string& Doc = ExerciseDocument();
@@ -379,6 +452,12 @@ int main(int argc, char** argv) {
   if (Varied > 0 && PugiVaried > 0)
     std::printf("  the same, values of changing lengths: %7.1f vs pugixml's load %7.1f: %.2f\n", Varied, PugiVaried,
                 Varied / PugiVaried);
+  const double ShapelessMB = static_cast<double>(ShapelessDocument().size()) / 1e6;
+  const double Shapeless = Rate(Reporter, "BM_LoadAndReadShapelessDocument", ShapelessMB),
+               PugiShapeless = Rate(Reporter, "BM_LoadShapelessDocumentPugixml", ShapelessMB);
+  if (Shapeless > 0 && PugiShapeless > 0)
+    std::printf("  the same, tags that repeat no shape:  %7.1f vs pugixml's load %7.1f: %.2f\n", Shapeless,
+                PugiShapeless, Shapeless / PugiShapeless);
   if (Ours > 0 && Theirs > 0)
     std::printf("  peak heap of load and read: %.1f MiB vs %.1f MiB, %.2fx (goal 1.20x or less)\n", MiB(Ours),
                 MiB(Theirs), static_cast<double>(Ours) / static_cast<double>(Theirs));

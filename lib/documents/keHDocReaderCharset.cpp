@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KE_MARKUP_AVX2 1
+#endif
 
 #include "SysUtils.h"
 #include "keConvEncodingConvert.h"
@@ -23,6 +27,94 @@ constexpr int64_t MaxMarkupUnits = std::numeric_limits<int32_t>::max() - 16;
 void CheckSize(int64_t Units) {
   if (Units > MaxMarkupUnits) throw EStreamError(Format("Markup text too large (%d units)", static_cast<long long>(Units)));
 }
+
+#if defined(__SSE2__)
+// The bytes among the sixteen at X that are of the unsigned range From..To,
+// as bytes of all ones.
+inline __m128i InRange(__m128i X, unsigned char From, unsigned char To) {
+  const __m128i Shifted = _mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - From)));
+  return _mm_cmplt_epi8(Shifted, _mm_set1_epi8(static_cast<char>(0x80 + To - From + 1)));
+}
+
+// Whether the 64 bytes at P are printable ASCII, TAB, LF, FF and CR and
+// two-byte characters (a lead byte C2..DF hex, a continuation byte 80..BF
+// hex), the first byte continuing a lead byte before them when Carry is 1.
+// Then Carry becomes 1 when the last byte is a lead byte, and High is set
+// when there is a byte from 80 hex on. The blocks are checked without a
+// branch.
+inline bool IsPlainChunk(const uint8_t* P, unsigned& Carry, bool& High) {
+  unsigned Bad = 0, AnyHigh = 0, C = Carry;
+  for (int K = 0; K < 4; ++K) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * K));
+    const auto Is = [&X](char B) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(B)); };
+    // Controls other than TAB, LF, FF and CR, and 7F hex.
+    const __m128i Control =
+        _mm_or_si128(_mm_or_si128(InRange(X, 0, 8), InRange(X, 14, 31)), _mm_or_si128(Is(11), Is(127)));
+    const auto H = static_cast<unsigned>(_mm_movemask_epi8(X));
+    const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(InRange(X, 0xC2, 0xDF)));
+    // 80..BF hex are the bytes below C0 hex compared with sign.
+    const auto Cont = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(X, _mm_set1_epi8(-64))));
+    Bad |= static_cast<unsigned>(_mm_movemask_epi8(Control)) | (H ^ (Lead | Cont)) |
+           (Cont ^ (((Lead << 1) | C) & 0xFFFFu));
+    C = Lead >> 15;
+    AnyHigh |= H;
+  }
+  if (Bad != 0) return false;
+  Carry = C;
+  High |= AnyHigh != 0;
+  return true;
+}
+#endif
+
+#if defined(KE_MARKUP_AVX2)
+// IsPlainChunk with 32 bytes at a time, for processors that have them.
+__attribute__((target("avx2"))) inline __m256i InRangeWide(__m256i X, unsigned char From, unsigned char To) {
+  const __m256i Shifted = _mm256_add_epi8(X, _mm256_set1_epi8(static_cast<char>(0x80 - From)));
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x80 + To - From + 1)), Shifted);
+}
+
+__attribute__((target("avx2"))) inline bool IsPlainChunkWide(const uint8_t* P, unsigned& Carry, bool& High) {
+  uint32_t Bad = 0, AnyHigh = 0, C = Carry;
+  for (int K = 0; K < 2; ++K) {
+    const __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 32 * K));
+    const __m256i Control =
+        _mm256_or_si256(_mm256_or_si256(InRangeWide(X, 0, 8), InRangeWide(X, 14, 31)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(X, _mm256_set1_epi8(11)),
+                                        _mm256_cmpeq_epi8(X, _mm256_set1_epi8(127))));
+    const auto H = static_cast<uint32_t>(_mm256_movemask_epi8(X));
+    const auto Lead = static_cast<uint32_t>(_mm256_movemask_epi8(InRangeWide(X, 0xC2, 0xDF)));
+    // 80..BF hex are the bytes below C0 hex compared with sign.
+    const auto Cont = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), X)));
+    Bad |= static_cast<uint32_t>(_mm256_movemask_epi8(Control)) | (H ^ (Lead | Cont)) | (Cont ^ ((Lead << 1) | C));
+    C = Lead >> 31;
+    AnyHigh |= H;
+  }
+  if (Bad != 0) return false;
+  Carry = C;
+  High |= AnyHigh != 0;
+  return true;
+}
+
+__attribute__((target("avx2"))) size_t PlainChunksWide(const uint8_t* P, size_t Len, unsigned& Carry, bool& High) {
+  size_t I = 0;
+  while (Len - I >= 64 && IsPlainChunkWide(P + I, Carry, High)) I += 64;
+  return I;
+}
+#endif
+
+#if defined(__SSE2__)
+// The bytes from P on (of Len) in the blocks of 64 that IsPlainChunk takes
+// one after the other.
+size_t PlainChunks(const uint8_t* P, size_t Len, unsigned& Carry, bool& High) {
+#if defined(KE_MARKUP_AVX2)
+  static const bool Wide = __builtin_cpu_supports("avx2");
+  if (Wide) return PlainChunksWide(P, Len, Carry, High);
+#endif
+  size_t I = 0;
+  while (Len - I >= 64 && IsPlainChunk(P + I, Carry, High)) I += 64;
+  return I;
+}
+#endif
 
 // Whether S is ASCII or UTF-8 text as the decoding takes it: every sequence
 // well formed (no overlong forms, surrogates or code points above 10FFFF
@@ -40,77 +132,52 @@ bool IsReadableUtf8(std::string_view S, bool ControlsToo, bool* InPlace = nullpt
   size_t I = 0;
   while (I < Len) {
 #if defined(__SSE2__)
-    // Sixteen ASCII bytes at a time, printable or TAB, LF, FF and CR: first
-    // the quick test for printable ones alone, which most blocks pass.
-    while (Len - I >= 16) {
-      const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
-      auto Is = [&X](char C) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(C)); };
-      // Below 20 hex, or (compared with sign) 80 hex and above, or 7F hex.
-      const __m128i Quick = _mm_or_si128(_mm_cmplt_epi8(X, _mm_set1_epi8(0x20)), Is(0x7F));
-      if (_mm_movemask_epi8(Quick) == 0) {
-        I += 16;
+    // Blocks of 64 bytes of ASCII and two-byte characters (Cyrillic); from
+    // the first block of other bytes on (or a lead byte that ends the last
+    // block), 64 bytes character by character.
+    unsigned Carry = 0;
+    I += PlainChunks(P + I, Len - I, Carry, Multi);
+    I -= Carry;
+#endif
+    const size_t Stop = std::min(Len, I + 64);
+    while (I < Stop) {
+      // Two-byte characters (Cyrillic) in a row.
+      if (P[I] >= 0xC2 && P[I] <= 0xDF) {
+        while (I + 1 < Len && P[I] >= 0xC2 && P[I] <= 0xDF && (P[I + 1] & 0xC0) == 0x80) I += 2;
+        Multi = true;
+        if (I >= Len) break;
+      }
+      const uint8_t B = P[I];
+      if (B < 0x80) {
+        if (B == 0 && !ControlsToo) return false;
+        Control |= (B < 0x20 && B != 9 && B != 10 && B != 12 && B != 13) || B == 0x7F;
+        ++I;
         continue;
       }
-      const __m128i Allowed = _mm_or_si128(_mm_or_si128(Is(9), Is(10)), _mm_or_si128(Is(12), Is(13)));
-      if (const auto Odd = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(Allowed, Quick))); Odd != 0) {
-        // Then the block may still be such bytes and two-byte characters
-        // alone (Cyrillic): every byte from 80 hex on a lead byte C2..DF
-        // hex or the continuation byte 80..BF hex right after one. A lead
-        // byte that ends the block is taken with the next one.
-        const auto High = static_cast<unsigned>(_mm_movemask_epi8(X));
-        const __m128i Y = _mm_xor_si128(X, _mm_set1_epi8(static_cast<char>(0x80)));
-        const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(Y, _mm_set1_epi8(0x41)), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x60)))));
-        const auto Cont = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(Y, _mm_set1_epi8(-1)), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x40)))));
-        if ((Odd & ~High) == 0 && (Lead | Cont) == High && Cont == ((Lead << 1) & 0xFFFFu)) {
-          Multi = true;
-          I += (Lead & 0x8000u) ? 15 : 16;
-          continue;
-        }
-        I += static_cast<size_t>(__builtin_ctz(Odd));  // the clean bytes before the first odd one
-        break;
-      }
-      I += 16;
-    }
-    if (I >= Len) break;
-#endif
-    // Two-byte characters (Cyrillic) in a row.
-    if (P[I] >= 0xC2 && P[I] <= 0xDF) {
-      while (I + 1 < Len && P[I] >= 0xC2 && P[I] <= 0xDF && (P[I + 1] & 0xC0) == 0x80) I += 2;
       Multi = true;
-      if (I >= Len) break;
+      size_t N;
+      uint8_t Lo = 0x80, Hi = 0xBF;
+      if (B >= 0xC2 && B <= 0xDF) {
+        N = 2;
+      } else if (B >= 0xE0 && B <= 0xEF) {
+        N = 3;
+        if (B == 0xE0) Lo = 0xA0;
+        if (B == 0xED) Hi = 0x9F;
+      } else if (B >= 0xF0 && B <= 0xF4) {
+        N = 4;
+        if (B == 0xF0) Lo = 0x90;
+        if (B == 0xF4) Hi = 0x8F;
+      } else {
+        return false;
+      }
+      if (I + N > Len) return false;
+      for (size_t K = 1; K < N; ++K) {
+        const uint8_t C = P[I + K];
+        if (C < (K == 1 ? Lo : 0x80) || C > (K == 1 ? Hi : 0xBF)) return false;
+      }
+      if (InPlace && B == 0xEF && P[I + 1] == 0xBF && P[I + 2] >= 0xBE) *InPlace = false;
+      I += N;
     }
-    const uint8_t B = P[I];
-    if (B < 0x80) {
-      if (B == 0 && !ControlsToo) return false;
-      Control |= (B < 0x20 && B != 9 && B != 10 && B != 12 && B != 13) || B == 0x7F;
-      ++I;
-      continue;
-    }
-    Multi = true;
-    size_t N;
-    uint8_t Lo = 0x80, Hi = 0xBF;
-    if (B >= 0xC2 && B <= 0xDF) {
-      N = 2;
-    } else if (B >= 0xE0 && B <= 0xEF) {
-      N = 3;
-      if (B == 0xE0) Lo = 0xA0;
-      if (B == 0xED) Hi = 0x9F;
-    } else if (B >= 0xF0 && B <= 0xF4) {
-      N = 4;
-      if (B == 0xF0) Lo = 0x90;
-      if (B == 0xF4) Hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (I + N > Len) return false;
-    for (size_t K = 1; K < N; ++K) {
-      const uint8_t C = P[I + K];
-      if (C < (K == 1 ? Lo : 0x80) || C > (K == 1 ? Hi : 0xBF)) return false;
-    }
-    if (InPlace && B == 0xEF && P[I + 1] == 0xBF && P[I + 2] >= 0xBE) *InPlace = false;
-    I += N;
   }
   return ControlsToo || !(Multi && Control);
 }

@@ -82,10 +82,41 @@ THDocument::THDocument() {
   FParser.OnCDATA = [](THTextParser&, const char16_t*, int32_t, bool) {};
 }
 
-THDocument::~THDocument() = default;
+THDocument::~THDocument() { FreeItems(); }
+
+void THDocument::FreeItems() {
+  // The items lie in the arena in the order of the list: each is asked for
+  // a while before its destructor, which would otherwise wait for it, and
+  // destroyed as the class its type names (the classes are final).
+  constexpr size_t Ahead = 48, ListsAhead = 24;
+  const size_t N = FItems.size();
+  for (size_t I = 0; I < N; ++I) {
+    if (I + Ahead < N) __builtin_prefetch(FItems[I + Ahead].get());
+    if (I + ListsAhead < N) {
+      const THDocItem* Next = FItems[I + ListsAhead].get();
+      if (Next->ItemType == ditTag)
+        if (const TTagAttributeList* L = static_cast<const THDocItemTag*>(Next)->Attributes.get())
+          __builtin_prefetch(reinterpret_cast<const char*>(L) - 8);
+    }
+    THDocItem* const Item = FItems[I].release();
+    switch (Item->ItemType) {
+      case ditTag:
+        static_cast<THDocItemTag*>(Item)->~THDocItemTag();
+        break;
+      case ditText:
+        static_cast<THDocItemText*>(Item)->~THDocItemText();
+        break;
+      case ditComment:
+        static_cast<THDocItemComment*>(Item)->~THDocItemComment();
+        break;
+    }
+    THDocArenaObject::operator delete(Item);
+  }
+  FItems.clear();
+}
 
 void THDocument::Clear() {
-  FItems.clear();
+  FreeItems();
   FArena.Release();
   FTagStack.clear();
   FOpenNames.clear();

@@ -43,30 +43,34 @@ class THDocItem : public THDocArenaObject {
   THDocItem(const THDocItem&) = delete;
   THDocItem& operator=(const THDocItem&) = delete;
 
+  // (The fields in an order that leaves no gaps: the type last, so that a
+  // derived class's small fields follow it.)
   THDocument* Owner = nullptr;
-  const THDocItemType ItemType;
+  THDocItemTag* Parent = nullptr;
   // Nesting depth, 0 for top-level items.
   int32_t Level = 0;
-  THDocItemTag* Parent = nullptr;
+
+ private:
+  friend class THDocument;
+  mutable int32_t FIndexHint = -1;
+
+ public:
+  const THDocItemType ItemType;
 
   // The item's index in its Owner, -1 without one.
   [[nodiscard]] int32_t Index() const;
 
  protected:
   explicit THDocItem(THDocItemType Type) : ItemType(Type) {}
-
- private:
-  friend class THDocument;
-  mutable int32_t FIndexHint = -1;
 };
 
-class THDocItemTag : public THDocItem {
+class THDocItemTag final : public THDocItem {
  public:
-  THDocItemTag(std::string_view AName, TTagType AType) : THDocItem(ditTag), Name(AName), TagType(AType) {}
+  THDocItemTag(std::string_view AName, TTagType AType) : THDocItem(ditTag), TagType(AType), Name(AName) {}
 
+  TTagType TagType;
   // UTF-8, upper case.
   std::string Name;
-  TTagType TagType;
   // Null when the tag has no attributes. A list read from a document is
   // the document's: it may be changed or freed, but not outlive it.
   std::unique_ptr<TTagAttributeList> Attributes;
@@ -84,13 +88,13 @@ class THDocItemTag : public THDocItem {
   [[nodiscard]] int32_t CloseTagIndex(int32_t I = -1) const;
 };
 
-class THDocItemText : public THDocItem {
+class THDocItemText final : public THDocItem {
  public:
   explicit THDocItemText(std::unique_ptr<THTextData> Data) : THDocItem(ditText), TextData(std::move(Data)) {}
   std::unique_ptr<THTextData> TextData;
 };
 
-class THDocItemComment : public THDocItem {
+class THDocItemComment final : public THDocItem {
  public:
   explicit THDocItemComment(std::u16string Body) : THDocItem(ditComment), Text(std::move(Body)) {}
   // The body without "<!--" and "-->".
@@ -247,6 +251,7 @@ class THDocument {
  private:
   friend class THDocItem;
   void Load(const std::function<void()>& Parse);
+  void FreeItems();
   void Append(std::unique_ptr<THDocItem> Item);
   // A new item made in the arena.
   template <class T, class... A>

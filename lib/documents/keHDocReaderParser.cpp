@@ -152,9 +152,52 @@ void NameOf(std::string& Out, const char* P, const char* E, bool Raise) {
 void AppendUnits(TWideCharBuffer& B, const char16_t* P, const char16_t* E) {
   B.AddBuffer(P, static_cast<int32_t>(E - P));
 }
-void AppendUnits(TWideCharBuffer& B, const char* P, const char* E) {
+void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* TextEnd = nullptr) {
   const auto N = static_cast<int32_t>(E - P);
   if (N == 0) return;
+#if defined(__SSE2__)
+  if (TextEnd != nullptr && N >= 16) {
+    // Long runs (comments, texts): sixteen bytes of ASCII widened at once,
+    // then the characters after them; the storage has room for the sixteen
+    // units written beyond the run's end. E stands on a character boundary
+    // (the text is well formed UTF-8).
+    if (B.Capacity() <= B.Count + N + 16) B.EnsureCapacity(B.Count + N + 16);
+    char16_t* const Start = B.Data.data() + B.Count;
+    char16_t* Out = Start;
+    while (P < E) {
+      if (TextEnd - P >= 16) {
+        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 8), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
+        const auto High = static_cast<unsigned>(_mm_movemask_epi8(X));
+        const auto K = std::min<ptrdiff_t>(High != 0 ? __builtin_ctz(High) : 16, E - P);
+        P += K;
+        Out += K;
+        if (P >= E || High == 0) continue;
+        if (TextEnd - P >= 16 && Code(*P) >= 0xC2 && Code(*P) <= 0xDF) {
+          // Two-byte characters, eight at a time (a run of them ends before E).
+          const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+          const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(
+              _mm_cmplt_epi8(_mm_add_epi8(Y, _mm_set1_epi8(static_cast<char>(0x80 - 0xC2))),
+                             _mm_set1_epi8(static_cast<char>(0x80 + 0xDF - 0xC2 + 1)))));
+          const auto Pairs = static_cast<unsigned>(__builtin_ctz(~(Lead | 0xAAAAu))) / 2;
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(Out),
+                           _mm_or_si128(_mm_slli_epi16(_mm_and_si128(Y, _mm_set1_epi16(0x1F)), 6),
+                                        _mm_and_si128(_mm_srli_epi16(Y, 8), _mm_set1_epi16(0x3F))));
+          P += 2 * Pairs;
+          Out += Pairs;
+          continue;
+        }
+      }
+      // A character of three or four bytes, or the last bytes of the text.
+      const size_t Len = Code(*P) < 0x80 ? 1 : Code(*P) < 0xE0 ? 2 : Code(*P) < 0xF0 ? 3 : 4;
+      Out += DecodeUtf8Units(Out, P, Len);
+      P += Len;
+    }
+    B.Count += static_cast<int32_t>(Out - Start);
+    return;
+  }
+#endif
   if (B.Capacity() <= B.Count + N) B.EnsureCapacity(B.Count + N);
   // Runs are short: their ASCII is widened here, the rest left to the decoder.
   char16_t* Out = B.Data.data() + B.Count;
@@ -306,7 +349,7 @@ void TMarkupScan<Ch>::ParseComment() {
   if (BodyEnd == Body || !FP.OnComment) return;
   if constexpr (Bytes) {
     FP.FBody.Clear();
-    AppendUnits(FP.FBody, Body, BodyEnd);
+    AppendUnits(FP.FBody, Body, BodyEnd, End());
     FP.OnComment(FP, FP.FBody.Data.data(), FP.FBody.Count);
   } else {
     FP.OnComment(FP, Body, static_cast<int32_t>(BodyEnd - Body));
@@ -502,9 +545,9 @@ void TMarkupScan<Ch>::ReadAttributes() {
 namespace {
 
 // --- The common attribute form, read in place --------------------------------------------
-// The names and values of a tag's attributes are written in packed form at
-// the tip of an arena, then their entries, then the list is made (see
-// ReadPlainAttributes). The writing position is a local of the reader,
+// The values of a tag's attributes are written in packed form at the tip of
+// an arena, then their names and entries (unless it shares those of another
+// tag), then the list is made (see ReadPlainAttributes). The writing position is a local of the reader,
 // handed in and back: kept so, it stays in a register, while a member would
 // be read again after every store of bytes (which could change it, for all
 // the compiler knows).
@@ -516,6 +559,8 @@ class TTipWriter {
   // Where the writing started (it moves when the tip does).
   [[nodiscard]] char* Start() const { return FBase; }
   [[nodiscard]] uint32_t Offset(const char* Out) const { return static_cast<uint32_t>(Out - FBase); }
+  // The end of the room there is now.
+  [[nodiscard]] const char* Limit() const { return FLimit; }
   // Out, with room for Need more bytes there.
   char* Room(char* Out, size_t Need) { return static_cast<size_t>(FLimit - Out) >= Need ? Out : Grow(Out, Need); }
 
@@ -575,6 +620,37 @@ inline char* PutAscii(char* Out, const char* V, size_t Len, const char* End) {
   return To;
 }
 
+// The two-byte characters in a row from V on (at least one; at most eight
+// here), decoded at Out (room for sixteen units made); returns where they
+// end. The text is well formed UTF-8: a lead byte is followed by a
+// continuation byte.
+inline const char* PutPairs(char*& Out, const char* V, const char* End) {
+#if defined(__SSE2__)
+  if (End - V >= 16) {
+    // The lead bytes at even places from the first on tell how many; each
+    // pair of bytes, taken as a unit, gives its character.
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+    const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmplt_epi8(_mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - 0xC2))),
+                       _mm_set1_epi8(static_cast<char>(0x80 + 0xDF - 0xC2 + 1)))));
+    const auto N = static_cast<unsigned>(__builtin_ctz(~(Lead | 0xAAAAu))) / 2;
+    const __m128i Units = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(X, _mm_set1_epi16(0x1F)), 6),
+                                       _mm_and_si128(_mm_srli_epi16(X, 8), _mm_set1_epi16(0x3F)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), Units);
+    Out += 2 * N;
+    return V + 2 * N;
+  }
+#endif
+  int32_t Run = 0;
+  do {
+    const auto C = static_cast<char16_t>((Code(V[0]) & 0x1F) << 6 | (Code(V[1]) & 0x3F));
+    std::memcpy(Out, &C, 2);
+    Out += 2;
+    V += 2;
+  } while (++Run < 8 && Code(*V) >= 0xC2 && Code(*V) <= 0xDF);
+  return V;
+}
+
 struct TDecodedValue {
   char* Out;
   const char* Next;  // after the closing quote
@@ -628,11 +704,7 @@ TDecodedValue PutDecoded(TTipWriter& W, char* Out, const char* V, char Quote, co
     } else if (C >= 0xC2 && C <= 0xDF) {
       // Two-byte characters (Cyrillic) in a row; the text is well formed
       // UTF-8 (checked before it is read in place).
-      int32_t Run = 0;
-      do {
-        PutUnit(Out, (Code(V[0]) & 0x1F) << 6 | (Code(V[1]) & 0x3F));
-        V += 2;
-      } while (++Run < 16 && Code(*V) >= 0xC2 && Code(*V) <= 0xDF);
+      V = PutPairs(Out, V, End);
     } else if (C >= 0xE0) {
       const size_t Len = C < 0xF0 ? 3 : 4;
       Out += 2 * DecodeUtf8Units(reinterpret_cast<char16_t*>(Out), V, Len);
@@ -644,6 +716,55 @@ TDecodedValue PutDecoded(TTipWriter& W, char* Out, const char* V, char Quote, co
       return {Out, V, false};  // NUL, LF or CR
     }
   }
+}
+
+#if defined(__SSE2__)
+// The bytes among the sixteen at X that are of the unsigned range From..To,
+// as bytes of all ones.
+inline __m128i InRange(__m128i X, unsigned char From, unsigned char To) {
+  // Shifted so that the range starts at the least signed byte.
+  const __m128i Shifted = _mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - From)));
+  return _mm_cmplt_epi8(Shifted, _mm_set1_epi8(static_cast<char>(0x80 + To - From + 1)));
+}
+#endif
+
+// The number of name bytes (NameBytes) from P on; End: the text's
+// terminating zero byte, which ends the run.
+inline size_t NameRun(const char* P, const char* End) {
+  const char* R = P;
+#if defined(__SSE2__)
+  // Sixteen at a time: the end of a run of varying length costs no
+  // foreseen branch.
+  for (; End - R >= 16; R += 16) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(R));
+    const __m128i Name = _mm_or_si128(
+        _mm_or_si128(InRange(_mm_or_si128(X, _mm_set1_epi8(0x20)), 'a', 'z'), InRange(X, '0', ':')),
+        _mm_or_si128(InRange(X, '-', '.'), _mm_cmpeq_epi8(X, _mm_set1_epi8('_'))));
+    if (const unsigned Other = ~static_cast<unsigned>(_mm_movemask_epi8(Name)) & 0xFFFFu)
+      return static_cast<size_t>(R - P) + static_cast<unsigned>(__builtin_ctz(Other));
+  }
+#endif
+  while (NameBytes[Code(*R)]) ++R;
+  return static_cast<size_t>(R - P);
+}
+
+// The number of bytes of a quoted value from P on that are taken as they
+// are: up to one of NotPlainBytes (the terminating zero byte is one).
+inline size_t PlainRun(const char* P, const char* End) {
+  const char* R = P;
+#if defined(__SSE2__)
+  for (; End - R >= 16; R += 16) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(R));
+    const auto Is = [&X](char C) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(C)); };
+    // Below 20 hex or (compared with sign) from 80 hex on, quotes and "&".
+    const __m128i Stop = _mm_or_si128(_mm_or_si128(Is('"'), Is('\'')),
+                                      _mm_or_si128(Is('&'), _mm_cmplt_epi8(X, _mm_set1_epi8(0x20))));
+    if (const auto Bits = static_cast<unsigned>(_mm_movemask_epi8(Stop)))
+      return static_cast<size_t>(R - P) + static_cast<unsigned>(__builtin_ctz(Bits));
+  }
+#endif
+  while (!NotPlainBytes[Code(*R)]) ++R;
+  return static_cast<size_t>(R - P);
 }
 
 inline bool EndsAttributes(char C, bool Special) {
@@ -663,120 +784,284 @@ inline void PutEntry(TTagAttributeList::TEntry* To, uint32_t Name, uint32_t Name
 #endif
 }
 
+#if defined(__SSE2__)
+// What ReadShapedRun leaves: where the text and the writing stand, and how
+// many attributes there are now.
+struct TShapedRun {
+  const char* Q;
+  char* Out;
+  int32_t Count;
+};
+
+// The attributes from Q on, from the Count-th on, that have the shapes of
+// the parts expected (up to Expected of them): the same bytes up to the
+// value's opening quote as the last tag of the kind, then a value of fewer
+// than sixteen bytes taken as they are, its closing quote and what may
+// follow it. Each value is written at Out (widened), its part takes the
+// place and length of it, and its bit is set in Quick; SameLengths is
+// cleared for a value of another length than the last one. It stops where
+// fewer than 32 bytes are left before Limit. A loop of its own, so that
+// what it works with stays in registers.
+__attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, int32_t Count, int32_t Expected,
+                                                   const char* Q, char* Out, const char* Limit, const char* End,
+                                                   uint32_t& Quick, bool& SameLengths) {
+  uint32_t Bits = Quick;
+  bool Same = SameLengths;
+  const __m128i DoubleQuote = _mm_set1_epi8('"'), SingleQuote = _mm_set1_epi8('\''), Amp = _mm_set1_epi8('&'),
+                Control = _mm_set1_epi8(0x20);
+  while (Count < Expected && End - Q >= 48) {
+    TAttributeShapePart& E = Parts[Count];
+    const unsigned Prefix = (1u << E.Prefix) - 1;
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
+    const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
+    if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) != Prefix) break;
+    const char* const V = Q + E.Prefix;
+    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+    const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Y, DoubleQuote), _mm_cmpeq_epi8(Y, SingleQuote)),
+                     _mm_or_si128(_mm_cmpeq_epi8(Y, Amp), _mm_cmplt_epi8(Y, Control)))));
+    // A value of the length of the last one, when that did not change, is
+    // taken without a wait for the end of its run to be found; others are
+    // measured.
+    const unsigned Len = E.ValueLen;
+    unsigned Run = Len;
+    if (!(E.Stable && Len < 16 && (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] &&
+          IsValueCloser(V + Len + 1))) {
+      Run = static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
+      if (Run >= 16 || V[Run] != V[-1] || !IsValueCloser(V + Run + 1)) break;
+    }
+    if (Limit - Out < 32) break;  // (the caller makes room)
+    StoreWidened(Out, Y);
+    Out += 2 * Run;
+    Bits |= 1u << Count;
+    Same &= Run == Len;
+    E.Stable = Run == Len;
+    E.ValueLen = static_cast<uint8_t>(Run);
+    E.Start = Q;
+    Q = V + Run + 1;
+    ++Count;
+  }
+  Quick = Bits;
+  SameLengths = Same;
+  return {Q, Out, Count};
+}
+#endif
+
 }  // namespace
 
 // The attributes from P on when each is of the common form - a name of name
 // bytes, "=" and a quoted value without a zero byte or a line break, its
 // closing quote followed by what may follow it - read as ReadAttributeList
 // reads them into a list of their own (the tag's new list, FMade; none when
-// there are no attributes). The names and values are decoded in one pass
-// straight into their packed form at the tip of the arena (of the parser's
-// scratch without one: the list copies them). P ends where ReadAttributeList
-// stops. False, with nothing made, for a tag with an attribute of another
-// form or with very many of them.
+// there are no attributes). The values are decoded in one pass straight
+// into their packed form at the tip of the arena (of the parser's scratch
+// without one: the list copies them), the names and entries follow them. P
+// ends where ReadAttributeList stops. False, with nothing made, for a tag
+// with an attribute of another form or with very many of them.
 //
 // An attribute is first expected to have the shape of the one at its place in
 // the last tag of the same kind: the same bytes up to its value's opening
 // quote, then as many bytes taken as they are, the closing quote and what may
 // follow it. Each check of that stands on its own, and the position moves by
-// the lengths expected, so that nothing waits for a scan. Otherwise the bytes
-// are classed one by one through tables: over the regular markup of documents
-// the loops' ends are foreseen, which makes them quicker than scans of
-// sixteen bytes at a time, whose steps wait for each other. What is read is
-// what the next tag of the kind is expected to hold.
+// the lengths expected, so that nothing waits for a scan; a value of another
+// length is measured from there. Attributes of other shapes are read as they
+// come, their names and the runs of their values measured sixteen bytes at a
+// time (so that the end of a run of varying length is no branch to foresee).
+// What is read is what the next tag of the kind is expected to hold. A tag
+// whose names are those of the last tag of its kind (in the arena) shares
+// that tag's names, and its entries too when its values have the lengths of
+// that tag's: only its values are written then.
 template <class Ch>
 bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
   constexpr int32_t MaxCount = 32;
   const char* const End = FP.FByteEnd;
   TTipWriter W(FP.Arena != nullptr ? *FP.Arena : FP.FScratch);
   char* Out = W.Start();
-  TTagAttributeList::TEntry Entries[MaxCount];
+  // The attributes read: their names in the text and the lengths of the
+  // names and values, for those read as expected in the parts of the shape
+  // (the bits of Quick), else here. The values are written one after the
+  // other as they are read, the names after them when the tag does not
+  // share those of another.
+  const char* NameSource[MaxCount];
+  uint32_t NameLens[MaxCount], ValueLens[MaxCount];
+  uint32_t Quick = 0;
   int32_t Count = 0;
   static_assert(THTextParser::ShapeSlots == 16);
   TAttributeShape& Shape = FP.FShapes[(FP.FTagKind * 0x9E3779B97F4A7C15u) >> (64 - 4)];
   // The parts expected: those of the last tag of the kind, read over as this
   // tag's are written in. Known: the parts of this tag whose shapes are
-  // known, all of them up to the first of another form.
+  // known, all of them up to the first of another form. The tag holds the
+  // names of that tag, in their order (and values of the same lengths) as
+  // long as each of its parts is met as expected.
   int32_t Expected = Shape.Kind == FP.FTagKind ? Shape.Count : 0;
+  using TEntry = TTagAttributeList::TEntry;
+  const int32_t LastTotal = Expected > 0 ? Shape.Total : -1;
+  const char* const LastNames = Expected > 0 ? Shape.Names : nullptr;
+  const TEntry* const LastEntries = Expected > 0 ? Shape.Entries : nullptr;
+  bool SameNames = Expected > 0 && Expected == LastTotal && LastNames != nullptr, SameLengths = SameNames;
   int32_t Known = 0;
   Shape.Kind = FP.FTagKind;
   Shape.Count = 0;  // until the tag is read
   const char* Q = P;
   for (;;) {
+    // The attribute at Q: its name and the first byte of its value.
+    const char* Name;
+    size_t NameLen;
+    const char* Value = nullptr;
 #if defined(__SSE2__)
+    if (Count < Expected && End - Q >= 48) {
+      const TShapedRun R = ReadShapedRun(Shape.Parts, Count, Expected, Q, Out, W.Limit(), End, Quick, SameLengths);
+      Q = R.Q;
+      Out = R.Out;
+      Known = Count = R.Count;
+    }
     if (Count < Expected && End - Q >= 48) {
       TAttributeShapePart& E = Shape.Parts[Count];
       const unsigned Prefix = (1u << E.Prefix) - 1;
       const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
       const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
-      const char* const V = Q + E.Prefix;
-      const unsigned Len = E.ValueLen;
-      const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
-      const auto Is = [&Y](char C) { return _mm_cmpeq_epi8(Y, _mm_set1_epi8(C)); };
-      const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_or_si128(Is('"'), Is('\'')), _mm_or_si128(Is('&'), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x20))))));
-      if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) == Prefix &&
-          (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] && IsValueCloser(V + Len + 1)) {
-        Out = W.Room(Out, 64);
-        const uint32_t Name = W.Offset(Out);
-        Out = PutName(Out, Q + E.NameAt, E.NameLen, End);
-        const uint32_t Value = W.Offset(Out);
-        StoreWidened(Out, Y);
-        Out += 2 * Len;
-        PutEntry(&Entries[Count], Name, E.NameLen, Value, Len);
-        E.Start = Q;
-        Q = V + Len + 1;
-        Known = ++Count;
-        continue;
+      if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) == Prefix) {
+        // A value of the length of the last one is taken as it is without a
+        // wait for the end of its run to be found.
+        const char* const V = Q + E.Prefix;
+        const unsigned Len = E.ValueLen;
+        const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+        const auto Is = [&Y](char C) { return _mm_cmpeq_epi8(Y, _mm_set1_epi8(C)); };
+        const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(Is('"'), Is('\'')), _mm_or_si128(Is('&'), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x20))))));
+        // A value whose length changes from tag to tag is measured (its
+        // end is no branch to foresee then), and so is one that has not
+        // the length expected.
+        unsigned Run = Len;
+        bool Plain = E.Stable && Len < 16 && (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] &&
+                     IsValueCloser(V + Len + 1);
+        if (!Plain) {
+          Run = static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
+          Plain = Run < 16 && V[Run] == V[-1] && IsValueCloser(V + Run + 1);
+        }
+        if (Plain) {
+          Out = W.Room(Out, 32);
+          Quick |= 1u << Count;
+          StoreWidened(Out, Y);
+          Out += 2 * Run;
+          SameLengths &= Run == Len;
+          E.Stable = Run == Len;
+          E.ValueLen = static_cast<uint8_t>(Run);
+          E.Start = Q;
+          Q = V + Run + 1;
+          Known = ++Count;
+          continue;
+        }
+        E.Stable = false;
+        Name = Q + E.NameAt;
+        NameLen = E.NameLen;
+        Value = Q + E.Prefix;
+        SameLengths = false;
+      } else {
+        Expected = 0;  // the rest as they come
       }
-      Expected = 0;  // the rest as they come
     }
 #endif
-    const char* R = Q;
-    SkipBlanks(R);
-    if (EndsAttributes(*R, Special)) {
-      Q = R;
-      break;
-    }
-    const char* const Name = R;
-    while (NameBytes[Code(*R)]) ++R;
-    if (R == Name || R[0] != '=' || (R[1] != '"' && R[1] != '\'') || Count == MaxCount) return false;
-    const auto NameLen = static_cast<size_t>(R - Name);
-    const char Quote = R[1];
-    const char* const Value = R + 2;
-    const char* V = Value;
-    while (!NotPlainBytes[Code(*V)]) ++V;
-    Out = W.Room(Out, NameLen + 17);
-    const uint32_t NameAt = W.Offset(Out);
-    Out = PutName(Out, Name, NameLen, End);
-    const uint32_t ValueAt = W.Offset(Out);
-    if (*V == Quote && IsValueCloser(V + 1)) {
-      const auto Len = static_cast<size_t>(V - Value);
-      Out = PutAscii(W.Room(Out, 2 * Len + 32), Value, Len, End);
-      if (Known == Count && Count < TAttributeShape::MaxParts && Value - Q <= 16 && Len <= 16) {
-        Shape.Parts[Count] = {Q, static_cast<uint8_t>(Value - Q), static_cast<uint8_t>(Name - Q),
-                              static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Len)};
-        ++Known;
+    if (Value == nullptr) {
+      const char* R = Q;
+      SkipBlanks(R);
+      if (EndsAttributes(*R, Special)) {
+        Q = R;
+        break;
       }
-      Q = V + 1;
+      Name = R;
+      R += NameRun(R, End);
+      if (R == Name || R[0] != '=' || (R[1] != '"' && R[1] != '\'') || Count == MaxCount) return false;
+      NameLen = static_cast<size_t>(R - Name);
+      Value = R + 2;
+      SameNames = SameLengths = false;
+    }
+    const char Quote = Value[-1];
+    const char* const V = Value + PlainRun(Value, End);
+    const uint32_t ValueAt = W.Offset(Out);
+    const char* Next;
+    const bool Plain = *V == Quote && IsValueCloser(V + 1);
+    if (Plain) {
+      Out = PutAscii(W.Room(Out, 2 * static_cast<size_t>(V - Value) + 32), Value, static_cast<size_t>(V - Value), End);
+      Next = V + 1;
     } else {
       const TDecodedValue D = PutDecoded(W, Out, Value, Quote, End);
       if (!D.Ok) return false;
       Out = D.Out;
-      Q = D.Next;
+      Next = D.Next;
     }
-    PutEntry(&Entries[Count], NameAt, static_cast<uint32_t>(NameLen), ValueAt, (W.Offset(Out) - ValueAt) / 2);
+    // What the next tag of the kind is expected to hold here (a value's
+    // length when it is shorter than sixteen bytes taken as they are).
+    if (Known == Count && Count < TAttributeShape::MaxParts && Value - Q <= 16) {
+      const auto Len = static_cast<size_t>(V - Value);
+      Shape.Parts[Count] = {Q, static_cast<uint8_t>(Value - Q), static_cast<uint8_t>(Name - Q),
+                            static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Plain && Len < 16 ? Len : 16), true};
+      ++Known;
+    }
+    Q = Next;
+    NameSource[Count] = Name;
+    NameLens[Count] = static_cast<uint32_t>(NameLen);
+    ValueLens[Count] = (W.Offset(Out) - ValueAt) / 2;
     ++Count;
   }
   Shape.Count = Known;
+  if (Count != LastTotal) SameNames = SameLengths = false;
+  Shape.Total = Count;
+  Shape.Names = nullptr;
+  Shape.Entries = nullptr;
   if (Count > 0) {
-    // The entries after the names and values, then the list.
-    const size_t EntriesAt = (W.Offset(Out) + 3) & ~size_t{3};
-    const size_t Bytes = sizeof(Entries[0]) * static_cast<size_t>(Count);
-    std::memcpy(W.Room(W.Start() + EntriesAt, Bytes), Entries, Bytes);
-    const size_t Size = EntriesAt + Bytes;
-    if (FP.Arena != nullptr) FP.Arena->Take(Size);
-    FP.FAttributes = TTagAttributeList::MakeWritten(W.Start(), Size, EntriesAt, Count, FP.Arena);
+    if (SameNames && SameLengths) {
+      // The names and entries of the last tag of the kind are this one's.
+      FP.Arena->Take(W.Offset(Out));
+      FP.FAttributes = TTagAttributeList::MakeShared(W.Start(), LastNames, LastEntries, Count, *FP.Arena);
+      Shape.Names = LastNames;
+      Shape.Entries = LastEntries;
+    } else {
+      // The names (unless they are those of the last tag of the kind), then
+      // the entries, then the list.
+      const size_t NamesAt = W.Offset(Out);
+      size_t EntriesAt;
+      if (SameNames) {
+        EntriesAt = (NamesAt + 3) & ~size_t{3};
+        auto* const To =
+            reinterpret_cast<TEntry*>(W.Room(W.Start() + EntriesAt, sizeof(TEntry) * static_cast<size_t>(Count)));
+        for (uint32_t I = 0, ValueAt = 0; I < static_cast<uint32_t>(Count); ++I) {
+          const uint32_t ValueLen = Quick >> I & 1 ? Shape.Parts[I].ValueLen : ValueLens[I];
+          PutEntry(To + I, LastEntries[I].Name, LastEntries[I].NameLen, ValueAt, ValueLen);
+          ValueAt += 2 * ValueLen;
+        }
+      } else {
+        for (int32_t I = 0; I < Count; ++I)
+          if (Quick >> I & 1) {
+            const TAttributeShapePart& E = Shape.Parts[I];
+            NameSource[I] = E.Start + E.NameAt;
+            NameLens[I] = E.NameLen;
+            ValueLens[I] = E.ValueLen;
+          }
+        uint32_t NameAts[MaxCount];
+        for (int32_t I = 0; I < Count; ++I) {
+          Out = W.Room(Out, NameLens[I] + 17);
+          NameAts[I] = static_cast<uint32_t>(W.Offset(Out) - NamesAt);
+          Out = PutName(Out, NameSource[I], NameLens[I], End);
+        }
+        EntriesAt = (W.Offset(Out) + 3) & ~size_t{3};
+        auto* const To =
+            reinterpret_cast<TEntry*>(W.Room(W.Start() + EntriesAt, sizeof(TEntry) * static_cast<size_t>(Count)));
+        for (uint32_t I = 0, ValueAt = 0; I < static_cast<uint32_t>(Count); ValueAt += 2 * ValueLens[I++])
+          PutEntry(To + I, NameAts[I], NameLens[I], ValueAt, ValueLens[I]);
+      }
+      const size_t Size = EntriesAt + sizeof(TEntry) * static_cast<size_t>(Count);
+      if (FP.Arena != nullptr) {
+        FP.Arena->Take(Size);
+        const char* const Names = SameNames ? LastNames : W.Start() + NamesAt;
+        const auto* const Written = reinterpret_cast<const TEntry*>(W.Start() + EntriesAt);
+        FP.FAttributes = TTagAttributeList::MakeShared(W.Start(), Names, Written, Count, *FP.Arena);
+        Shape.Names = Names;
+        Shape.Entries = Written;
+      } else {
+        FP.FAttributes = TTagAttributeList::MakeWritten(W.Start(), Size, NamesAt, EntriesAt, Count, nullptr);
+      }
+    }
   }
   FMade = Count > 0;
   P = Q;
@@ -846,7 +1131,25 @@ void TMarkupScan<Ch>::ParseTextRun() {
     if (FP.PreText) Text.WhiteSpace = twsPre;
     Text.NoTrim = FP.NoTrim;
     const Ch* Blanks = P;
-    if (FP.SkipBlankText) SkipBlanks(Blanks);
+    if (FP.SkipBlankText) {
+#if defined(__SSE2__)
+      if constexpr (Bytes) {
+        // The run between two tags (a line break and an indentation of
+        // varying length): sixteen bytes at a time.
+        while (End() - Blanks >= 16) {
+          const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Blanks));
+          const auto Blank = static_cast<unsigned>(_mm_movemask_epi8(
+              _mm_or_si128(_mm_cmpeq_epi8(X, _mm_set1_epi8(' ')),
+                           _mm_cmplt_epi8(_mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - 9))),
+                                          _mm_set1_epi8(static_cast<char>(0x80 + 5))))));
+          const unsigned Other = ~Blank & 0xFFFFu;
+          Blanks += Other != 0 ? __builtin_ctz(Other) : 16;
+          if (Other != 0) break;
+        }
+      }
+#endif
+      SkipBlanks(Blanks);
+    }
     if (Blanks > P && EndsRun(Blanks)) {
       P = Blanks;  // passed over: nothing is reported
     } else {
@@ -860,7 +1163,10 @@ void TMarkupScan<Ch>::ParseTextRun() {
         } else {
           while (*P != '&' && !EndsRun(P)) ++P;
         }
-        AppendUnits(Text, Run, P);
+        if constexpr (Bytes)
+          AppendUnits(Text, Run, P, End());
+        else
+          AppendUnits(Text, Run, P);
         if (*P != '&') break;
         AddReference(P, Text);
       }

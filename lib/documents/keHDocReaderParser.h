@@ -67,20 +67,31 @@ using TOnParseAttributesEvent =
 
 // The shape of the attributes of a tag read in place (the tokenizer's own):
 // a tag of the same kind is expected to hold the same names with the same
-// blanks between them and values of the same lengths, which its bytes
-// confirm at once (or not: then they are read byte by byte). Each part is
-// the attribute at Start: the Prefix bytes (at most sixteen) from there up
-// to its value's opening quote (blanks, the name at NameAt of NameLen bytes,
-// "=" and the quote), then ValueLen bytes (at most sixteen) taken as they
-// are. The parts are the tag's first attributes, up to one of another form.
+// blanks between them, which its bytes confirm at once (or not: then they
+// are read as they come), and values of the same lengths, taken without a
+// search for their ends when they are (else their runs are measured). Each
+// part is the attribute at Start: the Prefix bytes (at most sixteen) from
+// there up to its value's opening quote (blanks, the name at NameAt of
+// NameLen bytes, "=" and the quote), then the length of its value's run of
+// bytes taken as they are (sixteen: none of fewer, or a value decoded). The
+// parts are the tag's first attributes, up to one of another form.
 struct TAttributeShapePart {
   const char* Start;
   uint8_t Prefix, NameAt, NameLen, ValueLen;
+  // The value had the length of the one before (in the last tag but one of
+  // the kind): the next one is expected to have it too.
+  bool Stable;
 };
 struct TAttributeShape {
   static constexpr int32_t MaxParts = 24;
   uint64_t Kind = 0;  // 0: none
   int32_t Count = 0;
+  // The number of attributes of the tag, and (when its list is made in the
+  // arena) where its names and entries stand, for a tag that holds the same
+  // names (and values of the same lengths) to share them.
+  int32_t Total = 0;
+  const char* Names = nullptr;
+  const TTagAttributeList::TEntry* Entries = nullptr;
   TAttributeShapePart Parts[MaxParts];
 };
 
@@ -118,7 +129,8 @@ class THTextParser {
   // have it; one that holds a reference is reported.
   bool SkipBlankText = false;
   // Where the attribute lists handed to OnTag are made; null: on the heap.
-  // Lists made in an arena must not outlive it.
+  // Lists made in an arena must not outlive it (they may share its bytes
+  // with each other), nor may it be given back during a parse.
   THDocArena* Arena = nullptr;
 
   // --- State of the text being parsed (valid only during Parse; while

@@ -68,15 +68,15 @@ std::unique_ptr<TTagAttributeList> TTagAttributeList::TPacker::Make(THDocArena* 
     char* Base = reinterpret_cast<char*>(L.get() + 1);
     Pack(Base);
     L->FPacked = reinterpret_cast<const TEntry*>(Base);
-    L->FBase = Base;
+    L->FBase = L->FNames = Base;
     L->FPackedCount = static_cast<int32_t>(FCount);
   }
   Reset();
   return L;
 }
 
-std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeWritten(const char* Data, size_t Size, size_t EntriesAt,
-                                                                  int32_t Count, THDocArena* Arena) {
+std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeWritten(const char* Data, size_t Size, size_t NamesAt,
+                                                                  size_t EntriesAt, int32_t Count, THDocArena* Arena) {
   std::unique_ptr<TTagAttributeList> L;
   if (Arena != nullptr) {
     L.reset(new (*Arena) TTagAttributeList);
@@ -87,23 +87,35 @@ std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeWritten(const char* Da
     Data = Copy;
   }
   L->FBase = Data;
+  L->FNames = Data + NamesAt;
   L->FPacked = reinterpret_cast<const TEntry*>(Data + EntriesAt);
+  L->FPackedCount = Count;
+  return L;
+}
+
+std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeShared(const char* Values, const char* Names,
+                                                                 const TEntry* Entries, int32_t Count,
+                                                                 THDocArena& Arena) {
+  std::unique_ptr<TTagAttributeList> L(new (Arena) TTagAttributeList);
+  L->FBase = Values;
+  L->FNames = Names;
+  L->FPacked = Entries;
   L->FPackedCount = Count;
   return L;
 }
 
 void TTagAttributeList::Refill(TPacker& Packer) {
   Clear();
-  FOwned.resize(Packer.PackedSize());
-  Packer.Pack(FOwned.data());
-  FPacked = reinterpret_cast<const TEntry*>(FOwned.data());
-  FBase = FOwned.data();
+  Store().Owned.resize(Packer.PackedSize());
+  Packer.Pack(Store().Owned.data());
+  FPacked = reinterpret_cast<const TEntry*>(Store().Owned.data());
+  FBase = FNames = Store().Owned.data();
   FPackedCount = static_cast<int32_t>(Packer.FCount);
   Packer.Reset();
 }
 
 std::string TTagAttributeList::KeyAt(int32_t Index) const {
-  return FPacked ? AttributeKey(NameAt(Index)) : FItems[static_cast<size_t>(Index)].UpperName;
+  return FPacked ? AttributeKey(NameAt(Index)) : Records()[static_cast<size_t>(Index)].UpperName;
 }
 
 void TTagAttributeList::Unpack() const {
@@ -112,7 +124,7 @@ void TTagAttributeList::Unpack() const {
   Items.reserve(static_cast<size_t>(FPackedCount));
   for (int32_t I = 0; I < FPackedCount; ++I)
     Items.push_back(TTagAttribute{std::string(NameAt(I)), AttributeKey(NameAt(I)), std::u16string(ValueAt(I))});
-  FItems = std::move(Items);
+  Records() = std::move(Items);
   FPacked = nullptr;
 }
 
@@ -124,28 +136,28 @@ int32_t TTagAttributeList::Add(std::string_view Name, std::u16string Value) {
 
 int32_t TTagAttributeList::Add(std::string Name, std::string UpperName, std::u16string Value) {
   Unpack();
-  FItems.push_back(TTagAttribute{std::move(Name), std::move(UpperName), std::move(Value)});
+  Records().push_back(TTagAttribute{std::move(Name), std::move(UpperName), std::move(Value)});
   return Count() - 1;
 }
 
 int32_t TTagAttributeList::AddCopy(const TTagAttribute& Rec) {
   Unpack();
-  FItems.push_back(Rec);
+  Records().push_back(Rec);
   return Count() - 1;
 }
 
 int32_t TTagAttributeList::Add(std::unique_ptr<TTagAttribute> Rec) {
   if (!Rec) return -1;
   Unpack();
-  FItems.push_back(std::move(*Rec));
+  Records().push_back(std::move(*Rec));
   return Count() - 1;
 }
 
 void TTagAttributeList::MoveFrom(std::vector<TTagAttribute>& Source, size_t N) {
   if (N > Source.size()) N = Source.size();
   Unpack();
-  FItems.reserve(FItems.size() + N);
-  for (size_t I = 0; I < N; ++I) FItems.push_back(std::move(Source[I]));
+  Records().reserve(Records().size() + N);
+  for (size_t I = 0; I < N; ++I) Records().push_back(std::move(Source[I]));
 }
 
 void TTagAttributeList::Assign(const TTagAttributeList& Source) {
@@ -155,24 +167,24 @@ void TTagAttributeList::Assign(const TTagAttributeList& Source) {
   for (int32_t I = 0; I < Source.Count(); ++I)
     Items.push_back(TTagAttribute{std::string(Source.NameAt(I)), Source.KeyAt(I), std::u16string(Source.ValueAt(I))});
   Clear();
-  FItems = std::move(Items);
+  Records() = std::move(Items);
 }
 
 PTagAttribute TTagAttributeList::GetItem(int32_t Index) {
   if (Index < 0 || Index >= Count()) TCustomList::IndexError(Index);
   Unpack();
-  return &FItems[static_cast<size_t>(Index)];
+  return &Records()[static_cast<size_t>(Index)];
 }
 
 const TTagAttribute* TTagAttributeList::GetItem(int32_t Index) const {
   if (Index < 0 || Index >= Count()) TCustomList::IndexError(Index);
   Unpack();
-  return &FItems[static_cast<size_t>(Index)];
+  return &Records()[static_cast<size_t>(Index)];
 }
 
 void TTagAttributeList::Delete(int32_t Index) {
   (void)GetItem(Index);
-  FItems.erase(FItems.begin() + Index);
+  Records().erase(Records().begin() + Index);
 }
 
 // --- Lookup -------------------------------------------------------------------------------
@@ -182,7 +194,7 @@ int32_t TTagAttributeList::IndexOfName(std::string_view Name) const {
   // ignoring ASCII case.
   const int32_t N = Count();
   for (int32_t I = 0; I < N; ++I) {
-    const std::string_view K = FPacked ? NameAt(I) : std::string_view(FItems[static_cast<size_t>(I)].UpperName);
+    const std::string_view K = FPacked ? NameAt(I) : std::string_view(Records()[static_cast<size_t>(I)].UpperName);
     if (K.size() != Name.size()) continue;
     size_t J = 0;
     while (J < K.size()) {

@@ -35,8 +35,9 @@ using TSimpleTagAttributes = std::vector<TTagAttribute>;
 //
 // A list the tokenizer makes holds its attributes packed in one block of
 // memory with the list itself, or, in a document's arena when the tokenizer
-// has one, just before the list (such a list must not outlive its
-// document). Lookups, getters and NameAt/ValueAt read the packed form; the
+// has one, just before the list, its names and entries maybe those of an
+// earlier list of the arena (such a list must not outlive its document,
+// nor the arena be given back while the tokenizer runs). Lookups, getters and NameAt/ValueAt read the packed form; the
 // first record asked for (GetItem) or change makes ordinary records of all
 // of them. (So even a const list changes form: a list is read by one thread
 // at a time.)
@@ -49,17 +50,19 @@ class TTagAttributeList : public THDocArenaObject {
     return *this;
   }
 
-  [[nodiscard]] int32_t Count() const { return FPacked ? FPackedCount : static_cast<int32_t>(FItems.size()); }
+  [[nodiscard]] int32_t Count() const {
+    return FPacked ? FPackedCount : FStore ? static_cast<int32_t>(FStore->Items.size()) : 0;
+  }
   [[nodiscard]] bool IsEmpty() const { return Count() == 0; }
   // The written name / the value of the attribute at Index (0..Count-1,
   // unchecked), without making a record.
   [[nodiscard]] std::string_view NameAt(int32_t Index) const {
-    if (!FPacked) return FItems[static_cast<size_t>(Index)].Name;
+    if (!FPacked) return FStore->Items[static_cast<size_t>(Index)].Name;
     const TEntry& E = FPacked[Index];
-    return {FBase + E.Name, E.NameLen};
+    return {FNames + E.Name, E.NameLen};
   }
   [[nodiscard]] std::u16string_view ValueAt(int32_t Index) const {
-    if (!FPacked) return FItems[static_cast<size_t>(Index)].Value;
+    if (!FPacked) return FStore->Items[static_cast<size_t>(Index)].Value;
     const TEntry& E = FPacked[Index];
     return {reinterpret_cast<const char16_t*>(FBase + E.Value), E.ValueLen};
   }
@@ -67,8 +70,8 @@ class TTagAttributeList : public THDocArenaObject {
   [[nodiscard]] std::string KeyAt(int32_t Index) const;
 
   // An attribute of the packed form: where its name (UTF-8) and its value
-  // (UTF-16, 2-byte aligned) stand, in bytes from the packed form's base,
-  // and their lengths in bytes and units.
+  // (UTF-16, 2-byte aligned) stand, in bytes from the bases of the packed
+  // form's names and values, and their lengths in bytes and units.
   struct TEntry {
     uint32_t Name, NameLen, Value, ValueLen;
   };
@@ -116,12 +119,21 @@ class TTagAttributeList : public THDocArenaObject {
   };
 
   // A list of the Count attributes written in packed form at Data: Size
-  // bytes, their names and values and, from EntriesAt on (4-byte aligned),
-  // their entries, offsets counted from Data. With an Arena the bytes are
-  // its own already (taken at its tip) and stay where they are; without
-  // one the list copies them into its heap block.
-  [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakeWritten(const char* Data, size_t Size, size_t EntriesAt,
-                                                                      int32_t Count, THDocArena* Arena);
+  // bytes, their values, from NamesAt on their names and from EntriesAt on
+  // (4-byte aligned) their entries, offsets counted from Data and from
+  // NamesAt. With an Arena the bytes are its own already (taken at its tip)
+  // and stay where they are; without one the list copies them into its heap
+  // block.
+  [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakeWritten(const char* Data, size_t Size, size_t NamesAt,
+                                                                      size_t EntriesAt, int32_t Count,
+                                                                      THDocArena* Arena);
+  // A list in Arena of the Count attributes whose Entries, names (counted
+  // from Names) and values (from Values) stand in the arena already, the
+  // first two maybe those of another list of the arena: a tag that repeats
+  // the names (and the lengths of the values) of another shares them.
+  [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakeShared(const char* Values, const char* Names,
+                                                                     const TEntry* Entries, int32_t Count,
+                                                                     THDocArena& Arena);
 
   // The list takes the attributes of Packer (which is emptied) in place of
   // its own, in storage of its own that it keeps for the next time (a
@@ -151,7 +163,7 @@ class TTagAttributeList : public THDocArenaObject {
   void Delete(int32_t Index);
   void Clear() {
     FPacked = nullptr;
-    FItems.clear();
+    if (FStore) FStore->Items.clear();
   }
 
   // --- Lookup (the letter case of Name does not matter) ---
@@ -204,12 +216,23 @@ class TTagAttributeList : public THDocArenaObject {
   void Unpack() const;
 
   // What the list holds, in the first of these forms that is set: the
-  // packed attributes (FPacked: FPackedCount entries, their names and
-  // values counted from FBase; in the list's own block, in FOwned or in the
-  // arena before the list); records (FItems).
+  // packed attributes (FPacked: FPackedCount entries, their values counted
+  // from FBase and their names from FNames; in the list's own block, in the
+  // store's bytes or in the arena, there maybe shared with other lists);
+  // records (the store's). The store is made when it is first needed, so
+  // that a list read from a document is small.
   mutable const TEntry* FPacked = nullptr;
   const char* FBase = nullptr;
+  const char* FNames = nullptr;
   int32_t FPackedCount = 0;
-  mutable std::vector<char> FOwned;
-  mutable std::vector<TTagAttribute> FItems;
+  struct TStore {
+    std::vector<char> Owned;
+    std::vector<TTagAttribute> Items;
+  };
+  mutable std::unique_ptr<TStore> FStore;
+  TStore& Store() const {
+    if (!FStore) FStore = std::make_unique<TStore>();
+    return *FStore;
+  }
+  std::vector<TTagAttribute>& Records() const { return Store().Items; }
 };

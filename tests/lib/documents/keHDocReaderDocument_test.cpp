@@ -429,6 +429,15 @@ TEST(MarkupDocument, RepeatedTagsReadInPlaceGiveTheDecodedTextsDocument) {
            "<t ab=\"5\"><t a=\"b=\"5\"><t abc=\"5\">",
            "<t x=\"12\"><t x=\"1&\"><t x=\"1\x01\"><t x=\"1\n\"><t x=\"ї\">",
            "<t x=\"0123456789abcdefghij\" y=\"1\"><t x=\"0123456789abcdefghij\" y=\"1\">",
+           // A tag that repeats the names of the last one of its kind (and
+           // the lengths of its values) shares them: values decoded before,
+           // of the length of their first run, long ones, more or fewer
+           // attributes. (The kind is also the name of the tag before.)
+           "<t><t x=\"1\" y=\"2\"><t x=\"3\" y=\"4\"><t x=\"5\" y=\"6\"><t x=\"78\" y=\"9\"><t x=\"1\" y=\"23\">",
+           "<t><t x=\"a&amp;b\"><t x=\"1\"><t x=\"1\"><t x=\"&#65;\"><t x=\"\">",
+           "<t><t x=\"ї\" y=\"1\"><t x=\"\" y=\"1\"><t x=\"ї\" y=\"1\">",
+           "<t><t x=\"0123456789abcdefghij\"><t x=\"0123456789abcdef\"><t x=\"0123456789abcdef\">",
+           "<t><t x=\"1\" y=\"2\"><t x=\"1\"><t x=\"1\" y=\"2\" z=\"3\"><t x=\"1\" y=\"2\">",
        })
     ExpectReadInPlaceAsDecoded(std::string("<r>") + Pair + After);
 

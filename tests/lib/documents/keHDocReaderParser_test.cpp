@@ -298,6 +298,59 @@ TEST(MarkupTokenizer, BytesReadInPlaceGiveTheDecodedTextsEvents) {
   }
 }
 
+// Text without a mark is taken as UTF-8 exactly when every sequence is well
+// formed, and it holds no control character besides TAB, LF, FF and CR
+// unless it is ASCII: long texts, so that well formed stretches and the
+// sequences or bytes that break them stand at every place of the blocks the
+// check takes at a time. (Read as UTF-8, the text is the same whatever
+// 8-bit charset is the default.)
+TEST(MarkupTokenizer, TextIsTakenAsUtf8ExactlyWhenItIsWellFormed) {
+  const std::vector<std::string> Plain = {"a", "<x y=\"1\">", " ", "\n", "\r\n", "\t", "Стрільба", "ї", "0123456789"};
+  const std::vector<std::string> Odd = {
+      "\f", "\v", "\x01", "\x1F", "\x7F", "\xE2\x80\x94", "\xF0\x9F\x98\x80", "\xEF\xBF\xBE", "\xC2", "\xDF",
+      "\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\xA0", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+      "\xF5\x80\x80\x80", "\xFF", "\xD0"};
+  // The rule by its letter, a byte at a time.
+  auto IsUtf8 = [](const std::string& S) {
+    bool Multi = false, Control = false;
+    for (size_t I = 0; I < S.size();) {
+      const auto B = static_cast<unsigned char>(S[I]);
+      if (B < 0x80) {
+        Control |= (B < 0x20 && B != 9 && B != 10 && B != 12 && B != 13) || B == 0x7F;
+        ++I;
+        continue;
+      }
+      const size_t N = B >= 0xC2 && B <= 0xDF ? 2 : B >= 0xE0 && B <= 0xEF ? 3 : B >= 0xF0 && B <= 0xF4 ? 4 : 0;
+      if (N == 0 || I + N > S.size()) return false;
+      uint32_t C = B & (0x7F >> N);
+      for (size_t K = 1; K < N; ++K) {
+        const auto U = static_cast<unsigned char>(S[I + K]);
+        if ((U & 0xC0) != 0x80) return false;
+        C = C << 6 | (U & 0x3F);
+      }
+      if ((N == 3 && C < 0x800) || (N == 4 && (C < 0x10000 || C > 0x10FFFF)) || (C >= 0xD800 && C <= 0xDFFF))
+        return false;
+      Multi = true;
+      I += N;
+    }
+    return !(Multi && Control);
+  };
+  std::mt19937 Rng(20250318);
+  int Taken = 0;
+  for (int Round = 0; Round < 3000; ++Round) {
+    std::string Bytes;
+    const size_t Length = 2 + Rng() % 400;
+    while (Bytes.size() < Length)
+      Bytes += Rng() % 40 == 0 ? Odd[Rng() % Odd.size()] : Plain[Rng() % Plain.size()];
+    const bool Want = IsUtf8(Bytes);
+    Taken += Want;
+    ASSERT_EQ(Want, THTextParser::DecodeString(Bytes, "cp1251") == THTextParser::DecodeString(Bytes, "koi8-r"))
+        << Bytes;
+  }
+  EXPECT_GT(Taken, 300);
+  EXPECT_LT(Taken, 2700);
+}
+
 TEST(MarkupTokenizer, TextWithoutItsTerminatorIsCopied) {
   // Parse reads one unit past the text only to find its terminator.
   const std::u16string Buffer = u"<a>x<b>";
