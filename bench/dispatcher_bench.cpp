@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchFigures.h"
 #include "RadioSim.h"
 #include "vekDispatcher.h"
 #include "vekExercise.h"
@@ -197,7 +198,7 @@ const TRangeSetup Range10{10, 1, 10, [](TVekExercise& E, int I) {
                           }};
 
 // The figures for the closing table, by name.
-std::map<std::string, std::string> Figures;
+TBenchFigures Figures;
 std::string Fmt(const char* F, double V) {
   char B[64];
   std::snprintf(B, sizeof B, F, V);
@@ -573,11 +574,7 @@ int main(int argc, char** argv) {
   CurrentRange.reset();
   // The figures measured on the code base before the send queue stopped
   // waiting for the receive side, with an independent simulator.
-  const struct {
-    const char* Key;
-    const char* What;
-    const char* Before;
-  } Table[] = {
+  PrintBeforeAndAfter("what", {
       {"burst", "burst of commands, split locks off", "6.7 messages/s, gaps alternate 1 ms and 301.5 ms"},
       {"burst_split", "burst of commands, split locks on", "6.7 messages/s, gaps alternate 1 ms and 301.5 ms"},
       {"shows_254", "show due -> wire, 254 targets", "median 16.0 s, worst 30.6 s, 42 raises after the end"},
@@ -594,11 +591,6 @@ int main(int argc, char** argv) {
       {"end_254_8_2", "end of 8 s, 254, made at poll, asks", "526 hits, 92 lost, 1 late; lowering +2 ms, end +12724 ms"},
       {"end_254_30_2", "end of 30 s, 254, made at poll, asks", "1626 hits, 0 lost, 1 late; lowering +10 ms, end +15537 ms"},
       {"end_254_8_3", "end of 8 s, 254, every 40th lost", "526 hits, 0 lost, 1 late; lowering +3 ms, end +1181 ms"},
-  };
-  std::printf("\n%-36s | %-60s | %s\n", "what", "before", "this build");
-  for (const auto& Row : Table) {
-    auto It = Figures.find(Row.Key);
-    if (It != Figures.end()) std::printf("%-36s | %-60s | %s\n", Row.What, Row.Before, It->second.c_str());
-  }
+  }, Figures, 36, 60);
   return 0;
 }

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFigures.h"
 #include "DBConnection.h"
 #include "RadioSim.h"
 #include "RangeSession.h"
@@ -313,7 +314,7 @@ class TPaintWatch : public QObject {
   QTimer FFrames;
 };
 
-std::map<std::string, std::string> Figures;
+TBenchFigures Figures;
 std::string Ms(int64_t V) { return V < 0 ? std::string("never") : std::to_string(V) + " ms"; }
 
 // The figures of a command: it ran from From to To, the frames were on the
@@ -505,11 +506,7 @@ int main(int argc, char** argv) {
   // Measured on the code base before the window showed its waits (the same
   // benchmark on the same machine; user input given meanwhile was applied
   // then, which no figure here shows: the window tests do).
-  const struct {
-    const char* Key;
-    const char* What;
-    const char* Before;
-  } Table[] = {
+  PrintBeforeAndAfter("what (254 targets)", {
       {"prepare_gap", "prepare: longest repaint gap", "27 ms (over 16111 ms)"},
       {"prepare_shown", "prepare: wait shown after", "never (cursor 3 ms, text never, greyed never)"},
       {"prepare_wire", "prepare: command -> frames on the wire", "lowering 15605 ms, reset 15607 ms"},
@@ -517,11 +514,6 @@ int main(int argc, char** argv) {
       {"run_end_end_shown", "run's end: the end shown after it was reached", "0 ms (the end handler ran at once)"},
       {"run_end_shown", "run's end: wait shown after its handler began", "never (cursor never, text never, greyed never)"},
       {"run_end_wire", "run's end: end -> frames on the wire", "lowering 7807 ms (its handler began at 0 ms)"},
-  };
-  std::printf("\n%-46s | %-48s | %s\n", "what (254 targets)", "before", "this build");
-  for (const auto& Row : Table) {
-    auto It = Figures.find(Row.Key);
-    if (It != Figures.end()) std::printf("%-46s | %-48s | %s\n", Row.What, Row.Before, It->second.c_str());
-  }
+  }, Figures, 46, 48);
   return 0;
 }
