@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
@@ -18,6 +19,12 @@ std::string FLastError;
 int64_t FStoredRows = 0;
 // Rows sent in the statement during which the connection was lost.
 int64_t FUnconfirmedRows = 0;
+// The error of the first message standard output did not take; 0: none.
+int FMessageError = 0;
+
+void NoteMessageError() {
+  if (!FMessageError) FMessageError = errno ? errno : EIO;
+}
 
 // Keeps the text of E for LastDBError.
 void NoteError(const std::exception& E) {
@@ -49,8 +56,16 @@ TDBConnection& Connection() {
 }  // namespace
 
 void WriteMessage(std::string_view Text) {
-  std::fwrite(Text.data(), 1, Text.size(), stdout);
-  std::fputc('\n', stdout);
+  if (FMessageError) return;
+  errno = 0;
+  if (std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size() || std::fputc('\n', stdout) == EOF)
+    NoteMessageError();
+}
+
+int FinishMessages() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) NoteMessageError();
+  return FMessageError;
 }
 
 std::string InQuotes(std::string_view S) {

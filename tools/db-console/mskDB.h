@@ -24,8 +24,13 @@
 #include "DBQuery.h"
 #include "DateUtils.h"
 
-// Writes Text and a line end to standard output.
+// Writes Text and a line end to standard output. Once standard output has
+// refused a message (a full disk, the file-size limit), later ones are not
+// written, so that what it holds has no gap.
 void WriteMessage(std::string_view Text);
+// Flushes standard output; the error number of the first message it did not
+// take, or 0 when it took every one.
+[[nodiscard]] int FinishMessages();
 // S between double quotes, as messages name files, commands and options.
 [[nodiscard]] std::string InQuotes(std::string_view S);
 // The class name of the exception (for example "EDatabaseError").

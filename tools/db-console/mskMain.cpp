@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "SysUtils.h"
 #include "keFileUtils.h"
 #include "keStrUtilsCompare.h"
 #include "mskDB.h"
@@ -161,6 +162,18 @@ void RunCommand(TDraskCommand Command, const std::string& Path, const TRunState&
   }
 }
 
+// The exit code once the messages are out: when standard output did not take
+// them all, standard error says so and a command that ran to its end reports
+// the failure it is (exit code 1).
+int Finish(int ExitCode) {
+  const int Error = FinishMessages();
+  if (!Error) return ExitCode;
+  const std::string Text = "ERROR: Unable to write the messages to standard output: " + SysErrorMessage(Error) +
+                           "; the messages from there on are lost\n";
+  (void)!std::fwrite(Text.data(), 1, Text.size(), stderr);
+  return ExitCode == MaskelExitOk ? MaskelExitAborted : ExitCode;
+}
+
 }  // namespace
 
 void PrintVersionLine() {
@@ -177,14 +190,12 @@ int MaskelMain(int Argc, char** Argv) {
   if (Argc < 2 || SameName(CommandText, "-h") || SameName(CommandText, "-help") ||
       SameName(CommandText, "--h") || SameName(CommandText, "--help")) {
     PrintHelp(Argc > 0 ? Argv[0] : nullptr);
-    std::fflush(stdout);
-    return MaskelExitHelp;
+    return Finish(MaskelExitHelp);
   }
   const TDraskCommand Command = FindCommand(CommandText);
   if (Command == cmdUnknown) {
     WriteMessage("ERROR: Unknown command " + InQuotes(CommandText));
-    std::fflush(stdout);
-    return MaskelExitFailed;
+    return Finish(MaskelExitFailed);
   }
 
   TRunState State;
@@ -213,8 +224,7 @@ int MaskelMain(int Argc, char** Argv) {
     Wipe(Password);
     WriteMessage((Kind == dpExistingDir ? "ERROR: Directory " : "ERROR: File ") + InQuotes(Path) +
                  " is not exists");
-    std::fflush(stdout);
-    return MaskelExitFailed;
+    return Finish(MaskelExitFailed);
   }
 
   int ExitCode = MaskelExitOk;
@@ -236,6 +246,5 @@ int MaskelMain(int Argc, char** Argv) {
     DisconnectDB();
   }
   DBConnection = nullptr;
-  std::fflush(stdout);
-  return ExitCode;
+  return Finish(ExitCode);
 }

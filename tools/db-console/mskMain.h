@@ -50,6 +50,8 @@ inline constexpr int MaskelExitFailed = 100;
 // a write past the file-size limit included; the connection lost); an import
 // then also says how many rows it stored, or, when the connection was lost
 // while rows were on their way, how many at least and how many more may be.
+// Also a command that ran to its end when standard output did not take its
+// messages (standard error then says so).
 inline constexpr int MaskelExitAborted = 1;
 
 // Writes the program's description and version.

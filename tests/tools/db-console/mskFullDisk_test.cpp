@@ -71,3 +71,38 @@ TEST_F(TMaskelFullDisk, EveryExportKeepsTheOldFileWhole) {
 }
 
 }  // namespace
+
+// Messages that standard output cannot take (a log file on a full disk):
+// the import runs to its end, standard error says what was lost, and the
+// run fails where it would have ended with exit code 0.
+TEST_F(TMaskelFullDisk, MessagesThatCannotBeWrittenFailTheRun) {
+  std::string File = "idResult\tLastName\n", Messages;
+  for (int Row = 0; Row < 400; ++Row) {
+    if (Row % 2) {
+      File += "short\n";
+      Messages += "ERROR: wrong fields count in row " + std::to_string(Row) + "\n";
+    } else {
+      File += std::to_string(Row + 1) + "\tn" + std::to_string(Row) + "\n";
+    }
+  }
+  testenv::WriteFileBytes(Tmp / "in.tsv", File);
+  constexpr uint64_t LogRoom = 1024;
+  ASSERT_GT(Messages.size(), LogRoom);
+  for (const bool IgnoreSignal : {true, false}) {
+    SCOPED_TRACE(IgnoreSignal ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+    Exec("delete from Result");
+    TMaskelRun R;
+    {
+      testenv::TFileSizeLimit Full(LogRoom, IgnoreSignal);
+      ASSERT_TRUE(Full.Set());
+      R = Run({"import_result", Tmp / "in.tsv"});
+    }
+    EXPECT_EQ(1, R.ExitCode);
+    EXPECT_LE(R.Output.size(), LogRoom);
+    EXPECT_EQ(Messages.substr(0, R.Output.size()), R.Output);
+    EXPECT_EQ("ERROR: Unable to write the messages to standard output: " + SysErrorMessage(EFBIG) +
+                  "; the messages from there on are lost\n",
+              R.Errors);
+    EXPECT_EQ("200", Value("select count(*) from Result"));
+  }
+}
