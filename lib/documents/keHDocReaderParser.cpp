@@ -784,6 +784,12 @@ inline void PutEntry(TTagAttributeList::TEntry* To, uint32_t Name, uint32_t Name
 #endif
 }
 
+// The count of a part's Steady after a value that kept its length or not
+// (without a branch: whether it did is no pattern to foresee).
+inline uint8_t NextSteady(uint8_t Steady, bool Kept) {
+  return static_cast<uint8_t>(-static_cast<unsigned>(Kept) & (Steady + (Steady < 255u)));
+}
+
 #if defined(__SSE2__)
 // What ReadShapedRun leaves: where the text and the writing stand, and how
 // many attributes there are now.
@@ -799,49 +805,63 @@ struct TShapedRun {
 // than sixteen bytes taken as they are, its closing quote and what may
 // follow it. Each value is written at Out (widened), its part takes the
 // place and length of it, and its bit is set in Quick; SameLengths is
-// cleared for a value of another length than the last one. It stops where
-// fewer than 32 bytes are left before Limit. A loop of its own, so that
-// what it works with stays in registers.
+// cleared for a value of another length than the last one. It reads as many
+// as 32 bytes of room each before Limit and 48 bytes of text each before End
+// leave. A loop of its own, so that what it works with stays in registers.
+//
+// The end of a value is found from its bytes (which the next attribute
+// waits for), unless its length has not changed for SteadyFrom tags of the
+// kind: then it is expected to keep it, which its bytes confirm while the
+// next attribute is read. A length that changes now and then is measured
+// each time, so that the expectation seldom fails.
 __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, int32_t Count, int32_t Expected,
                                                    const char* Q, char* Out, const char* Limit, const char* End,
                                                    uint32_t& Quick, bool& SameLengths) {
-  uint32_t Bits = Quick;
+  const int32_t First = Count;
   bool Same = SameLengths;
+  // As many as the room and the text leave (32 bytes of room and 48 of text each).
+  if (const auto Room = static_cast<int32_t>((Limit - Out) / 32); Expected - Count > Room) Expected = Count + Room;
+  const char* const Last = End - 48;
   const __m128i DoubleQuote = _mm_set1_epi8('"'), SingleQuote = _mm_set1_epi8('\''), Amp = _mm_set1_epi8('&'),
                 Control = _mm_set1_epi8(0x20);
-  while (Count < Expected && End - Q >= 48) {
+  const char* Before = nullptr;  // the last value's closing quote
+  for (; Count < Expected && Q <= Last; ++Count) {
     TAttributeShapePart& E = Parts[Count];
     const unsigned Prefix = (1u << E.Prefix) - 1;
     const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
     const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
-    if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) != Prefix) break;
     const char* const V = Q + E.Prefix;
     const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
     const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Y, DoubleQuote), _mm_cmpeq_epi8(Y, SingleQuote)),
-                     _mm_or_si128(_mm_cmpeq_epi8(Y, Amp), _mm_cmplt_epi8(Y, Control)))));
-    // A value of the length of the last one, when that did not change, is
-    // taken without a wait for the end of its run to be found; others are
-    // measured.
+                     _mm_or_si128(_mm_cmpeq_epi8(Y, Amp), _mm_cmpgt_epi8(Control, Y)))));
+    if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) != Prefix) break;
+    // A length kept for long is expected again, others are measured.
     const unsigned Len = E.ValueLen;
     unsigned Run = Len;
-    if (!(E.Stable && Len < 16 && (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] &&
-          IsValueCloser(V + Len + 1))) {
+    if (!(E.Steady >= SteadyFrom && (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1])) {
       Run = static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
-      if (Run >= 16 || V[Run] != V[-1] || !IsValueCloser(V + Run + 1)) break;
+      if (Run >= 16 || V[Run] != V[-1]) break;
     }
-    if (Limit - Out < 32) break;  // (the caller makes room)
     StoreWidened(Out, Y);
     Out += 2 * Run;
-    Bits |= 1u << Count;
-    Same &= Run == Len;
-    E.Stable = Run == Len;
+    const bool Kept = Run == Len;
+    Same &= Kept;
+    E.Steady = NextSteady(E.Steady, Kept);
     E.ValueLen = static_cast<uint8_t>(Run);
     E.Start = Q;
-    Q = V + Run + 1;
-    ++Count;
+    Before = V + Run;
+    Q = Before + 1;
   }
-  Quick = Bits;
+  // What follows a closing quote is checked for the last value alone: the
+  // bytes up to the opening quote of each of the others were those of the
+  // last tag of the kind, which start with a blank.
+  if (Before != nullptr && !IsValueCloser(Before + 1)) {
+    --Count;
+    Out -= 2 * Parts[Count].ValueLen;
+    Q = Parts[Count].Start;
+  }
+  Quick |= ((1u << Count) - 1) & ~((1u << First) - 1);
   SameLengths = Same;
   return {Q, Out, Count};
 }
@@ -863,10 +883,11 @@ __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, i
 // the last tag of the same kind: the same bytes up to its value's opening
 // quote, then as many bytes taken as they are, the closing quote and what may
 // follow it. Each check of that stands on its own, and the position moves by
-// the lengths expected, so that nothing waits for a scan; a value of another
-// length is measured from there. Attributes of other shapes are read as they
-// come, their names and the runs of their values measured sixteen bytes at a
-// time (so that the end of a run of varying length is no branch to foresee).
+// the lengths expected where they have long stayed the same, so that nothing
+// waits for a scan; other values are measured. Attributes of other shapes
+// are read as they come, their names and the runs of their values measured
+// sixteen bytes at a time (so that the end of a run of varying length is no
+// branch to foresee).
 // What is read is what the next tag of the kind is expected to hold. A tag
 // whose names are those of the last tag of its kind (in the arena) shares
 // that tag's names, and its entries too when its values have the lengths of
@@ -921,38 +942,28 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
       const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
       const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
       if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) == Prefix) {
-        // A value of the length of the last one is taken as it is without a
-        // wait for the end of its run to be found.
+        // The value measured (ReadShapedRun stopped before it).
         const char* const V = Q + E.Prefix;
-        const unsigned Len = E.ValueLen;
         const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
         const auto Is = [&Y](char C) { return _mm_cmpeq_epi8(Y, _mm_set1_epi8(C)); };
         const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(Is('"'), Is('\'')), _mm_or_si128(Is('&'), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x20))))));
-        // A value whose length changes from tag to tag is measured (its
-        // end is no branch to foresee then), and so is one that has not
-        // the length expected.
-        unsigned Run = Len;
-        bool Plain = E.Stable && Len < 16 && (NotPlain & ((1u << Len) - 1)) == 0 && V[Len] == V[-1] &&
-                     IsValueCloser(V + Len + 1);
-        if (!Plain) {
-          Run = static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
-          Plain = Run < 16 && V[Run] == V[-1] && IsValueCloser(V + Run + 1);
-        }
-        if (Plain) {
+        const auto Run = static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
+        if (Run < 16 && V[Run] == V[-1] && IsValueCloser(V + Run + 1)) {
           Out = W.Room(Out, 32);
           Quick |= 1u << Count;
           StoreWidened(Out, Y);
           Out += 2 * Run;
-          SameLengths &= Run == Len;
-          E.Stable = Run == Len;
+          const bool Kept = Run == E.ValueLen;
+          SameLengths &= Kept;
+          E.Steady = NextSteady(E.Steady, Kept);
           E.ValueLen = static_cast<uint8_t>(Run);
           E.Start = Q;
           Q = V + Run + 1;
           Known = ++Count;
           continue;
         }
-        E.Stable = false;
+        E.Steady = 0;
         Name = Q + E.NameAt;
         NameLen = E.NameLen;
         Value = Q + E.Prefix;
@@ -995,7 +1006,7 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     if (Known == Count && Count < TAttributeShape::MaxParts && Value - Q <= 16) {
       const auto Len = static_cast<size_t>(V - Value);
       Shape.Parts[Count] = {Q, static_cast<uint8_t>(Value - Q), static_cast<uint8_t>(Name - Q),
-                            static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Plain && Len < 16 ? Len : 16), true};
+                            static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Plain && Len < 16 ? Len : 16), 0};
       ++Known;
     }
     Q = Next;

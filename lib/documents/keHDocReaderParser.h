@@ -68,8 +68,9 @@ using TOnParseAttributesEvent =
 // The shape of the attributes of a tag read in place (the tokenizer's own):
 // a tag of the same kind is expected to hold the same names with the same
 // blanks between them, which its bytes confirm at once (or not: then they
-// are read as they come), and values of the same lengths, taken without a
-// search for their ends when they are (else their runs are measured). Each
+// are read as they come), and a value whose length has long stayed the same
+// to keep it, taken without a search for its end when it does (other values
+// are measured). Each
 // part is the attribute at Start: the Prefix bytes (at most sixteen) from
 // there up to its value's opening quote (blanks, the name at NameAt of
 // NameLen bytes, "=" and the quote), then the length of its value's run of
@@ -78,10 +79,12 @@ using TOnParseAttributesEvent =
 struct TAttributeShapePart {
   const char* Start;
   uint8_t Prefix, NameAt, NameLen, ValueLen;
-  // The value had the length of the one before (in the last tag but one of
-  // the kind): the next one is expected to have it too.
-  bool Stable;
+  // How many tags of the kind in a row have had a value of this length
+  // here (at most 255): from SteadyFrom on the next one is expected to have
+  // it too.
+  uint8_t Steady;
 };
+inline constexpr uint8_t SteadyFrom = 16;
 struct TAttributeShape {
   static constexpr int32_t MaxParts = 24;
   uint64_t Kind = 0;  // 0: none

@@ -441,6 +441,19 @@ TEST(MarkupDocument, RepeatedTagsReadInPlaceGiveTheDecodedTextsDocument) {
        })
     ExpectReadInPlaceAsDecoded(std::string("<r>") + Pair + After);
 
+  // Values that kept their lengths over many tags of the kind, so that the
+  // next one is expected to keep them too, then another length, form or end
+  // (the last value followed by what may not follow it, too).
+  for (const char* Then : {"<t x=\"12\" y=\"2\">", "<t x=\"\" y=\"2\">", "<t x=\"1\" y=\"23\">", "<t x=\"&#65;\" y=\"2\">",
+                           "<t x=\"ї\" y=\"2\">", "<t x=\"1\n\" y=\"2\">", "<t x=\"1\" y=\"2'>", "<t x=\"1\" y='2\">",
+                           "<t x=\"1\" y=\"2\"z>", "<t x=\"1\"y=\"2\">", "<t x=\"1\" y=\"2\" z=\"3\">", "<t x=\"1\">",
+                           "<t x=\"1\" y=\"2", "<t x=\"1\" y=\""}) {
+    std::string Bytes = "<r>";
+    for (int I = 0; I < 40; ++I) Bytes += "<t x=\"" + std::to_string(I % 10) + "\" y=\"2\">";
+    ExpectReadInPlaceAsDecoded(Bytes + Then + "<t x=\"1\" y=\"2\">" + After);
+    ExpectReadInPlaceAsDecoded(Bytes + Then);
+  }
+
   std::mt19937 Rng(20250318);
   // Mostly one of the first Common, else any.
   const auto Pick = [&Rng](size_t N, size_t Common = 0) {
