@@ -86,12 +86,17 @@ THDocument::~THDocument() { FreeItems(); }
 
 void THDocument::FreeItems() {
   // The items lie in the arena in the order of the list: each is asked for
-  // a while before its destructor, which would otherwise wait for it, and
+  // a while before its destructor, which would otherwise wait for it (both
+  // lines it may lie on: a tag's name and list stand in its second), and
   // destroyed as the class its type names (the classes are final).
   constexpr size_t Ahead = 48, ListsAhead = 24;
   const size_t N = FItems.size();
   for (size_t I = 0; I < N; ++I) {
-    if (I + Ahead < N) __builtin_prefetch(FItems[I + Ahead].get());
+    if (I + Ahead < N) {
+      const char* const Next = reinterpret_cast<const char*>(FItems[I + Ahead].get());
+      __builtin_prefetch(Next);
+      __builtin_prefetch(Next + 64);
+    }
     if (I + ListsAhead < N) {
       const THDocItem* Next = FItems[I + ListsAhead].get();
       if (Next->ItemType == ditTag)
