@@ -546,8 +546,9 @@ namespace {
 
 // --- The common attribute form, read in place --------------------------------------------
 // The values of a tag's attributes are written in packed form at the tip of
-// an arena, then their names and entries (unless it shares those of another
-// tag), then the list is made (see ReadPlainAttributes). The writing position is a local of the reader,
+// an arena, then the places of the values, the entries of the names and the
+// names (unless it shares those of another tag), then the list is made (see
+// ReadPlainAttributes). The writing position is a local of the reader,
 // handed in and back: kept so, it stays in a register, while a member would
 // be read again after every store of bytes (which could change it, for all
 // the compiler knows).
@@ -590,15 +591,14 @@ inline void PutUnit(char*& Out, unsigned U) {
   Out += 2;
 }
 
-// The Len bytes of a name at Name (room for Len + 17 bytes made), a short
-// one in sixteen bytes (what follows it is written over); Out ends where its
-// value is written, at an even offset. End: the text's terminating zero byte.
-inline char* PutName(char* Out, const char* Name, size_t Len, const char* End) {
+// The Len bytes of a name at Name written at Out (room for Len + 16 bytes
+// made), a short one in sixteen bytes (what follows it is written over). End:
+// the text's terminating zero byte.
+inline void PutName(char* Out, const char* Name, size_t Len, const char* End) {
   if (Len <= 16 && End - Name >= 16)
     std::memcpy(Out, Name, 16);
   else
     std::memcpy(Out, Name, Len);
-  return Out + Len + (Len & 1);
 }
 
 // A value of the Len ASCII bytes at V, none of them "&" or a control, widened
@@ -771,19 +771,6 @@ inline bool EndsAttributes(char C, bool Special) {
   return C == 0 || C == '/' || C == '<' || C == '>' || (Special && C == '?');
 }
 
-// An entry of the packed form, written as one block of sixteen bytes (so
-// that reading the entries back does not wait for smaller stores).
-inline void PutEntry(TTagAttributeList::TEntry* To, uint32_t Name, uint32_t NameLen, uint32_t Value,
-                     uint32_t ValueLen) {
-  static_assert(sizeof(TTagAttributeList::TEntry) == 16);
-#if defined(__SSE2__)
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm_set_epi32(static_cast<int>(ValueLen), static_cast<int>(Value),
-                                                                 static_cast<int>(NameLen), static_cast<int>(Name)));
-#else
-  *To = {Name, NameLen, Value, ValueLen};
-#endif
-}
-
 // The count of a part's Steady after a value that kept its length or not
 // (without a branch: whether it did is no pattern to foresee).
 inline uint8_t NextSteady(uint8_t Steady, bool Kept) {
@@ -875,7 +862,10 @@ __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, i
 // reads them into a list of their own (the tag's new list, FMade; none when
 // there are no attributes). The values are decoded in one pass straight
 // into their packed form at the tip of the arena (of the parser's scratch
-// without one: the list copies them), the names and entries follow them. P
+// without one: the list copies them), the places of the values, the entries
+// of the names and the names follow them (four bytes a value, eight and the
+// name's a name: a tag's names are often those of the last one of its kind,
+// its values' lengths seldom when an operator gave them). P
 // ends where ReadAttributeList stops. False, with nothing made, for a tag
 // with an attribute of another form or with very many of them.
 //
@@ -890,8 +880,8 @@ __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, i
 // branch to foresee).
 // What is read is what the next tag of the kind is expected to hold. A tag
 // whose names are those of the last tag of its kind (in the arena) shares
-// that tag's names, and its entries too when its values have the lengths of
-// that tag's: only its values are written then.
+// that tag's names and their entries, and the places of its values too when
+// its values have the lengths of that tag's: only its values are written then.
 template <class Ch>
 bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
   constexpr int32_t MaxCount = 32;
@@ -917,9 +907,9 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
   int32_t Expected = Shape.Kind == FP.FTagKind ? Shape.Count : 0;
   using TEntry = TTagAttributeList::TEntry;
   const int32_t LastTotal = Expected > 0 ? Shape.Total : -1;
-  const char* const LastNames = Expected > 0 ? Shape.Names : nullptr;
   const TEntry* const LastEntries = Expected > 0 ? Shape.Entries : nullptr;
-  bool SameNames = Expected > 0 && Expected == LastTotal && LastNames != nullptr, SameLengths = SameNames;
+  const uint32_t* const LastValueAt = Expected > 0 ? Shape.ValueAt : nullptr;
+  bool SameNames = Expected > 0 && Expected == LastTotal && LastEntries != nullptr, SameLengths = SameNames;
   int32_t Known = 0;
   Shape.Kind = FP.FTagKind;
   Shape.Count = 0;  // until the tag is read
@@ -1018,59 +1008,57 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
   Shape.Count = Known;
   if (Count != LastTotal) SameNames = SameLengths = false;
   Shape.Total = Count;
-  Shape.Names = nullptr;
   Shape.Entries = nullptr;
+  Shape.ValueAt = nullptr;
   if (Count > 0) {
     if (SameNames && SameLengths) {
-      // The names and entries of the last tag of the kind are this one's.
+      // The entries of the names and the places of the values of the last
+      // tag of the kind are this one's.
       FP.Arena->Take(W.Offset(Out));
-      FP.FAttributes = TTagAttributeList::MakeShared(W.Start(), LastNames, LastEntries, Count, *FP.Arena);
-      Shape.Names = LastNames;
+      FP.FAttributes = TTagAttributeList::MakeShared(W.Start(), LastEntries, LastValueAt, Count, *FP.Arena);
       Shape.Entries = LastEntries;
+      Shape.ValueAt = LastValueAt;
     } else {
-      // The names (unless they are those of the last tag of the kind), then
-      // the entries, then the list.
-      const size_t NamesAt = W.Offset(Out);
-      size_t EntriesAt;
-      if (SameNames) {
-        EntriesAt = (NamesAt + 3) & ~size_t{3};
-        auto* const To =
-            reinterpret_cast<TEntry*>(W.Room(W.Start() + EntriesAt, sizeof(TEntry) * static_cast<size_t>(Count)));
-        for (uint32_t I = 0, ValueAt = 0; I < static_cast<uint32_t>(Count); ++I) {
-          const uint32_t ValueLen = Quick >> I & 1 ? Shape.Parts[I].ValueLen : ValueLens[I];
-          PutEntry(To + I, LastEntries[I].Name, LastEntries[I].NameLen, ValueAt, ValueLen);
-          ValueAt += 2 * ValueLen;
-        }
-      } else {
+      // The places of the values, then the entries of the names and the
+      // names (unless they are those of the last tag of the kind), then the
+      // list; room for all of them is made at once.
+      const auto N = static_cast<size_t>(Count);
+      size_t NamesLen = 0;
+      if (!SameNames) {
         for (int32_t I = 0; I < Count; ++I)
           if (Quick >> I & 1) {
             const TAttributeShapePart& E = Shape.Parts[I];
             NameSource[I] = E.Start + E.NameAt;
             NameLens[I] = E.NameLen;
-            ValueLens[I] = E.ValueLen;
           }
-        uint32_t NameAts[MaxCount];
-        for (int32_t I = 0; I < Count; ++I) {
-          Out = W.Room(Out, NameLens[I] + 17);
-          NameAts[I] = static_cast<uint32_t>(W.Offset(Out) - NamesAt);
-          Out = PutName(Out, NameSource[I], NameLens[I], End);
-        }
-        EntriesAt = (W.Offset(Out) + 3) & ~size_t{3};
-        auto* const To =
-            reinterpret_cast<TEntry*>(W.Room(W.Start() + EntriesAt, sizeof(TEntry) * static_cast<size_t>(Count)));
-        for (uint32_t I = 0, ValueAt = 0; I < static_cast<uint32_t>(Count); ValueAt += 2 * ValueLens[I++])
-          PutEntry(To + I, NameAts[I], NameLens[I], ValueAt, ValueLens[I]);
+        for (int32_t I = 0; I < Count; ++I) NamesLen += NameLens[I];
       }
-      const size_t Size = EntriesAt + sizeof(TEntry) * static_cast<size_t>(Count);
+      const size_t ValueAtAt = (W.Offset(Out) + 3) & ~size_t{3}, EntriesAt = ValueAtAt + 4 * (N + 1),
+                   NamesAt = EntriesAt + sizeof(TEntry) * N;
+      const size_t Size = SameNames ? EntriesAt : NamesAt + NamesLen;
+      char* const Base = W.Room(W.Start() + ValueAtAt, Size + 16 - ValueAtAt) - ValueAtAt;
+      auto* const At = reinterpret_cast<uint32_t*>(Base + ValueAtAt);
+      At[0] = 0;
+      for (uint32_t I = 0, Units = 0; I < static_cast<uint32_t>(Count); ++I) {
+        Units += Quick >> I & 1 ? Shape.Parts[I].ValueLen : ValueLens[I];
+        At[I + 1] = Units;
+      }
+      const TEntry* Entries = LastEntries;
+      if (!SameNames) {
+        auto* const To = reinterpret_cast<TEntry*>(Base + EntriesAt);
+        for (size_t I = 0, Name = NamesAt; I < N; Name += NameLens[I++]) {
+          PutName(Base + Name, NameSource[I], NameLens[I], End);
+          To[I] = {static_cast<int32_t>(Name - EntriesAt), NameLens[I]};
+        }
+        Entries = To;
+      }
       if (FP.Arena != nullptr) {
         FP.Arena->Take(Size);
-        const char* const Names = SameNames ? LastNames : W.Start() + NamesAt;
-        const auto* const Written = reinterpret_cast<const TEntry*>(W.Start() + EntriesAt);
-        FP.FAttributes = TTagAttributeList::MakeShared(W.Start(), Names, Written, Count, *FP.Arena);
-        Shape.Names = Names;
-        Shape.Entries = Written;
+        FP.FAttributes = TTagAttributeList::MakeShared(Base, Entries, At, Count, *FP.Arena);
+        Shape.Entries = Entries;
+        Shape.ValueAt = At;
       } else {
-        FP.FAttributes = TTagAttributeList::MakeWritten(W.Start(), Size, NamesAt, EntriesAt, Count, nullptr);
+        FP.FAttributes = TTagAttributeList::MakeWritten(Base, Size, EntriesAt, ValueAtAt, Count, nullptr);
       }
     }
   }

@@ -90,11 +90,12 @@ struct TAttributeShape {
   uint64_t Kind = 0;  // 0: none
   int32_t Count = 0;
   // The number of attributes of the tag, and (when its list is made in the
-  // arena) where its names and entries stand, for a tag that holds the same
-  // names (and values of the same lengths) to share them.
+  // arena) where the entries of its names and the places of its values
+  // stand, for a tag that holds the same names (and values of the same
+  // lengths) to share them.
   int32_t Total = 0;
-  const char* Names = nullptr;
   const TTagAttributeList::TEntry* Entries = nullptr;
+  const uint32_t* ValueAt = nullptr;
   TAttributeShapePart Parts[MaxParts];
 };
 

@@ -37,19 +37,25 @@ std::string AttributeKey(std::string_view Name) {
 // --- The packed form ---------------------------------------------------------------------
 
 size_t TTagAttributeList::TPacker::PackedSize() const {
-  return FCount * sizeof(TEntry) + static_cast<size_t>(FValueEnd) * sizeof(char16_t) + FNamesLen;
+  return FCount * sizeof(TEntry) + (FCount + 1) * sizeof(uint32_t) + static_cast<size_t>(FValueEnd) * sizeof(char16_t) +
+         FNamesLen;
 }
 
-// The entries, then the values and the names, offsets counted from Dest.
+// The entries, the places of the values, the values and the names, offsets
+// counted from Dest.
 void TTagAttributeList::TPacker::Pack(char* Dest) const {
-  const size_t Entries = FCount * sizeof(TEntry), Values = static_cast<size_t>(FValueEnd) * sizeof(char16_t);
-  const auto ValueBase = static_cast<uint32_t>(Entries), NameBase = static_cast<uint32_t>(Entries + Values);
+  const size_t Entries = FCount * sizeof(TEntry), Places = (FCount + 1) * sizeof(uint32_t),
+               Values = static_cast<size_t>(FValueEnd) * sizeof(char16_t);
+  const size_t NameBase = Entries + Places + Values;
   auto* E = reinterpret_cast<TEntry*>(Dest);
+  auto* At = reinterpret_cast<uint32_t*>(Dest + Entries);
+  At[0] = 0;
   for (size_t I = 0; I < FCount; ++I) {
-    const TEntry& X = FEntries[I];
-    E[I] = {NameBase + X.Name, X.NameLen, ValueBase + X.Value * 2, X.ValueLen};
+    const TAdded& X = FEntries[I];
+    E[I] = {static_cast<int32_t>(NameBase + X.Name), X.NameLen};
+    At[I + 1] = X.ValueEnd;
   }
-  std::memcpy(Dest + ValueBase, FValues.Data.data(), Values);
+  std::memcpy(Dest + Entries + Places, FValues.Data.data(), Values);
   if (FNamesLen > 0) std::memcpy(Dest + NameBase, FNames.data(), FNamesLen);
 }
 
@@ -67,16 +73,14 @@ std::unique_ptr<TTagAttributeList> TTagAttributeList::TPacker::Make(THDocArena* 
     L.reset(new (PackedSize(), Arena) TTagAttributeList);
     char* Base = reinterpret_cast<char*>(L.get() + 1);
     Pack(Base);
-    L->FPacked = reinterpret_cast<const TEntry*>(Base);
-    L->FBase = L->FNames = Base;
-    L->FPackedCount = static_cast<int32_t>(FCount);
+    L->SetPacked(Base, static_cast<int32_t>(FCount));
   }
   Reset();
   return L;
 }
 
-std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeWritten(const char* Data, size_t Size, size_t NamesAt,
-                                                                  size_t EntriesAt, int32_t Count, THDocArena* Arena) {
+std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeWritten(const char* Data, size_t Size, size_t EntriesAt,
+                                                                  size_t ValueAtAt, int32_t Count, THDocArena* Arena) {
   std::unique_ptr<TTagAttributeList> L;
   if (Arena != nullptr) {
     L.reset(new (*Arena) TTagAttributeList);
@@ -87,19 +91,19 @@ std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeWritten(const char* Da
     Data = Copy;
   }
   L->FBase = Data;
-  L->FNames = Data + NamesAt;
   L->FPacked = reinterpret_cast<const TEntry*>(Data + EntriesAt);
+  L->FValueAt = reinterpret_cast<const uint32_t*>(Data + ValueAtAt);
   L->FPackedCount = Count;
   return L;
 }
 
-std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeShared(const char* Values, const char* Names,
-                                                                 const TEntry* Entries, int32_t Count,
+std::unique_ptr<TTagAttributeList> TTagAttributeList::MakeShared(const char* Values, const TEntry* Entries,
+                                                                 const uint32_t* ValueAt, int32_t Count,
                                                                  THDocArena& Arena) {
   std::unique_ptr<TTagAttributeList> L(new (Arena) TTagAttributeList);
   L->FBase = Values;
-  L->FNames = Names;
   L->FPacked = Entries;
+  L->FValueAt = ValueAt;
   L->FPackedCount = Count;
   return L;
 }
@@ -108,10 +112,16 @@ void TTagAttributeList::Refill(TPacker& Packer) {
   Clear();
   Store().Owned.resize(Packer.PackedSize());
   Packer.Pack(Store().Owned.data());
-  FPacked = reinterpret_cast<const TEntry*>(Store().Owned.data());
-  FBase = FNames = Store().Owned.data();
-  FPackedCount = static_cast<int32_t>(Packer.FCount);
+  SetPacked(Store().Owned.data(), static_cast<int32_t>(Packer.FCount));
   Packer.Reset();
+}
+
+void TTagAttributeList::SetPacked(const char* Data, int32_t Count) {
+  const size_t Entries = static_cast<size_t>(Count) * sizeof(TEntry);
+  FPacked = reinterpret_cast<const TEntry*>(Data);
+  FValueAt = reinterpret_cast<const uint32_t*>(Data + Entries);
+  FBase = Data + Entries + (static_cast<size_t>(Count) + 1) * sizeof(uint32_t);
+  FPackedCount = Count;
 }
 
 std::string TTagAttributeList::KeyAt(int32_t Index) const {

@@ -35,12 +35,13 @@ using TSimpleTagAttributes = std::vector<TTagAttribute>;
 //
 // A list the tokenizer makes holds its attributes packed in one block of
 // memory with the list itself, or, in a document's arena when the tokenizer
-// has one, just before the list, its names and entries maybe those of an
-// earlier list of the arena (such a list must not outlive its document,
-// nor the arena be given back while the tokenizer runs). Lookups, getters and NameAt/ValueAt read the packed form; the
-// first record asked for (GetItem) or change makes ordinary records of all
-// of them. (So even a const list changes form: a list is read by one thread
-// at a time.)
+// has one, just before the list, its names (with their entries) and the
+// places of its values maybe those of an earlier list of the arena (such a
+// list must not outlive its document, nor the arena be given back while the
+// tokenizer runs). Lookups, getters and NameAt/ValueAt read the packed form;
+// the first record asked for (GetItem) or change makes ordinary records of
+// all of them. (So even a const list changes form: a list is read by one
+// thread at a time.)
 class TTagAttributeList : public THDocArenaObject {
  public:
   TTagAttributeList() = default;
@@ -59,21 +60,26 @@ class TTagAttributeList : public THDocArenaObject {
   [[nodiscard]] std::string_view NameAt(int32_t Index) const {
     if (!FPacked) return FStore->Items[static_cast<size_t>(Index)].Name;
     const TEntry& E = FPacked[Index];
-    return {FNames + E.Name, E.NameLen};
+    return {reinterpret_cast<const char*>(FPacked) + E.Name, E.NameLen};
   }
   [[nodiscard]] std::u16string_view ValueAt(int32_t Index) const {
     if (!FPacked) return FStore->Items[static_cast<size_t>(Index)].Value;
-    const TEntry& E = FPacked[Index];
-    return {reinterpret_cast<const char16_t*>(FBase + E.Value), E.ValueLen};
+    // (Where it starts and where the next one does, read at once.)
+    uint64_t Places;
+    std::memcpy(&Places, FValueAt + Index, sizeof Places);
+    const auto At = static_cast<uint32_t>(Places);
+    return {reinterpret_cast<const char16_t*>(FBase) + At, static_cast<uint32_t>(Places >> 32) - At};
   }
   // The lookup key of the attribute at Index (unchecked).
   [[nodiscard]] std::string KeyAt(int32_t Index) const;
 
-  // An attribute of the packed form: where its name (UTF-8) and its value
-  // (UTF-16, 2-byte aligned) stand, in bytes from the bases of the packed
-  // form's names and values, and their lengths in bytes and units.
+  // The name of an attribute of the packed form (UTF-8): where it stands,
+  // in bytes from the first of the entries, and its length. The values
+  // (UTF-16, 2-byte aligned) follow each other; where each starts, in units
+  // from the first, is given for every attribute and the end of the last.
   struct TEntry {
-    uint32_t Name, NameLen, Value, ValueLen;
+    int32_t Name;
+    uint32_t NameLen;
   };
 
   // Collects the attributes of one tag for a packed list: each name is added
@@ -89,7 +95,7 @@ class TTagAttributeList : public THDocArenaObject {
       if (FNamesLen + Name.size() > FNames.size()) FNames.resize((FNamesLen + Name.size()) * 2 + 256);
       if (!Name.empty()) std::memcpy(FNames.data() + FNamesLen, Name.data(), Name.size());
       FEntries[FCount++] = {static_cast<uint32_t>(FNamesLen), static_cast<uint32_t>(Name.size()),
-                            static_cast<uint32_t>(FValueEnd), static_cast<uint32_t>(FValues.Count - FValueEnd)};
+                            static_cast<uint32_t>(FValues.Count)};
       FNamesLen += Name.size();
       FValueEnd = FValues.Count;
     }
@@ -109,8 +115,12 @@ class TTagAttributeList : public THDocArenaObject {
     void Pack(char* Dest) const;
     void Reset();
     // The first FCount entries and FNamesLen bytes of names are the tag's
-    // (the storage is kept from tag to tag).
-    std::vector<TEntry> FEntries;
+    // (the storage is kept from tag to tag): where each name stands in the
+    // names, its length and where its value ends in the values.
+    struct TAdded {
+      uint32_t Name, NameLen, ValueEnd;
+    };
+    std::vector<TAdded> FEntries;
     size_t FCount = 0;
     std::vector<char> FNames;
     size_t FNamesLen = 0;
@@ -119,20 +129,21 @@ class TTagAttributeList : public THDocArenaObject {
   };
 
   // A list of the Count attributes written in packed form at Data: Size
-  // bytes, their values, from NamesAt on their names and from EntriesAt on
-  // (4-byte aligned) their entries, offsets counted from Data and from
-  // NamesAt. With an Arena the bytes are its own already (taken at its tip)
-  // and stay where they are; without one the list copies them into its heap
-  // block.
-  [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakeWritten(const char* Data, size_t Size, size_t NamesAt,
-                                                                      size_t EntriesAt, int32_t Count,
+  // bytes, their values first, from EntriesAt on (4-byte aligned) their
+  // entries, whose names stand in the bytes too, and from ValueAtAt on the
+  // Count + 1 places of the values. With an Arena the bytes are its own
+  // already (taken at its tip) and stay where they are; without one the list
+  // copies them into its heap block.
+  [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakeWritten(const char* Data, size_t Size, size_t EntriesAt,
+                                                                      size_t ValueAtAt, int32_t Count,
                                                                       THDocArena* Arena);
-  // A list in Arena of the Count attributes whose Entries, names (counted
-  // from Names) and values (from Values) stand in the arena already, the
-  // first two maybe those of another list of the arena: a tag that repeats
-  // the names (and the lengths of the values) of another shares them.
-  [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakeShared(const char* Values, const char* Names,
-                                                                     const TEntry* Entries, int32_t Count,
+  // A list in Arena of the Count attributes whose Entries (with the names
+  // they point to), the Count + 1 places of the values (ValueAt) and the
+  // values stand in the arena already, the entries and the places maybe
+  // those of another list of the arena: a tag that repeats the names (and
+  // the lengths of the values) of another shares them.
+  [[nodiscard]] static std::unique_ptr<TTagAttributeList> MakeShared(const char* Values, const TEntry* Entries,
+                                                                     const uint32_t* ValueAt, int32_t Count,
                                                                      THDocArena& Arena);
 
   // The list takes the attributes of Packer (which is emptied) in place of
@@ -214,16 +225,19 @@ class TTagAttributeList : public THDocArenaObject {
   // Turns the packed attributes into records (a const list too: the
   // attributes are what it holds, in another form).
   void Unpack() const;
+  // Takes the Count attributes packed at Data (TPacker::Pack).
+  void SetPacked(const char* Data, int32_t Count);
 
   // What the list holds, in the first of these forms that is set: the
-  // packed attributes (FPacked: FPackedCount entries, their values counted
-  // from FBase and their names from FNames; in the list's own block, in the
-  // store's bytes or in the arena, there maybe shared with other lists);
-  // records (the store's). The store is made when it is first needed, so
-  // that a list read from a document is small.
+  // packed attributes (FPacked: FPackedCount entries, their names counted
+  // from the first entry and their values from FBase, the places of those in
+  // FValueAt; in the list's own block, in the store's bytes or in the arena,
+  // there maybe shared with other lists); records (the store's). The store
+  // is made when it is first needed, so that a list read from a document is
+  // small.
   mutable const TEntry* FPacked = nullptr;
+  const uint32_t* FValueAt = nullptr;
   const char* FBase = nullptr;
-  const char* FNames = nullptr;
   int32_t FPackedCount = 0;
   struct TStore {
     std::vector<char> Owned;
