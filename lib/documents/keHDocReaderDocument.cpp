@@ -63,8 +63,12 @@ THDocument::THDocument() {
   FParser.OnTag = [this](THTextParser&, const std::string& Name, TTagType Type,
                          std::unique_ptr<TTagAttributeList>& Attributes) { HandleTag(Name, Type, Attributes); };
   FParser.OnText = [this](THTextParser&, std::unique_ptr<THTextData>& Text) {
-    if (Text->IsBlank()) return;  // left to the parser, which empties it for the next run
-    auto Item = NewItem<THDocItemText>(std::move(Text));
+    // The parser's data is left to it, which empties it for the next run
+    // (its storage as large as the longest run so far): the item takes a
+    // copy in the arena, its storage as large as its text.
+    if (Text->IsBlank()) return;
+    std::unique_ptr<THTextData> Copy(new (FArena) THTextData(*Text, THTextData::TFitted{}));
+    auto Item = NewItem<THDocItemText>(std::move(Copy));
     Item->Level = FLevel;
     Item->Parent = FTagStack.empty() ? nullptr : FTagStack.back();
     Append(std::move(Item));

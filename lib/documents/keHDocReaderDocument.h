@@ -91,6 +91,8 @@ class THDocItemTag final : public THDocItem {
 class THDocItemText final : public THDocItem {
  public:
   explicit THDocItemText(std::unique_ptr<THTextData> Data) : THDocItem(ditText), TextData(std::move(Data)) {}
+  // The data of a text read from a document is the document's (in its
+  // arena): it may be changed or freed, but not outlive it.
   std::unique_ptr<THTextData> TextData;
 };
 

@@ -161,9 +161,15 @@ class THDocArenaObject {
   static constexpr size_t HeadSize = 8;
   static constexpr uint64_t OnHeap = 0x48454150, InArena = 0x4152454E;  // "HEAP", "AREN"
   static void* Make(size_t Size, THDocArena* Arena) {
-    char* Head = static_cast<char*>(Arena ? Arena->Allocate(Size + HeadSize) : std::malloc(Size + HeadSize));
-    if (Head == nullptr) throw std::bad_alloc();
+    char* Head = static_cast<char*>(Arena ? Arena->Allocate(Size + HeadSize) : HeapBlock(Size + HeadSize));
     *reinterpret_cast<uint64_t*>(Head) = Arena ? InArena : OnHeap;
     return Head + HeadSize;
+  }
+  // (Not inlined: a compiler that sees the block come from malloc and go
+  // back through the class's delete takes the two for a mismatch.)
+  [[gnu::noinline]] static void* HeapBlock(size_t Size) {
+    void* const P = std::malloc(Size);
+    if (P == nullptr) throw std::bad_alloc();
+    return P;
   }
 };

@@ -4,6 +4,8 @@
 
 THTextData::THTextData() : TWideCharBuffer(32, 320) {}
 
+THTextData::THTextData(const THTextData& Source, TFitted) : TWideCharBuffer(Source.Count + 1, 320) { Assign(Source); }
+
 void THTextData::Normalize() {
   if (Normalized) return;
   Lines.reset();

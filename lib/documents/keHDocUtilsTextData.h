@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "keHDocUtilsBase.h"
 #include "keStringsBuffers.h"
 
 enum THTextWhiteSpace : uint8_t { twsNormal, twsPre, twsNowrap, twsPreWrap, twsPreLine };
@@ -23,11 +24,16 @@ struct THTextLineItem {
 using PHTextLineItem = THTextLineItem*;
 using THTextLines = std::vector<THTextLineItem>;
 
-class THTextData : public TWideCharBuffer {
+// A text's data lives on the heap (plain new) or in a document's arena (new
+// (Arena), THDocArenaObject); its characters are in the buffer's storage.
+class THTextData : public TWideCharBuffer, public THDocArenaObject {
  public:
   // Initial capacity 32 units, growth step 320.
   THTextData();
   THTextData(const THTextData& Source) : THTextData() { Assign(Source); }
+  // A copy of Source whose storage is as large as its text (growth step 320).
+  struct TFitted {};
+  THTextData(const THTextData& Source, TFitted);
   THTextData& operator=(const THTextData& Source) {
     Assign(Source);
     return *this;

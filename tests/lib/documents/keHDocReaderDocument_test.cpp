@@ -164,6 +164,38 @@ TEST(MarkupDocument, ADocumentCutShortIsToldFromAWholeOne) {
   }
 }
 
+// The tokenizer uses its text data again from run to run, each item holding
+// a copy: runs longer and shorter than the one before, with references, a
+// pre-formatted one, read in place and decoded, each item's text its own
+// (changing one leaves the others as they were) and its mode kept.
+TEST(MarkupDocument, EachTextItemHoldsItsOwnText) {
+  const std::vector<std::string> Runs = {"a", std::string(700, 'x') + "ї", "bc", "d &amp; e", std::string(40, 'y'), "f"};
+  std::string Markup = "<r>";
+  for (const std::string& R : Runs) Markup += "<p>" + R + "</p>";
+  Markup += "<![CDATA[ g  h ]]></r>";
+  std::vector<std::string> Expected(Runs);
+  Expected[3] = "d & e";
+  Expected.push_back(" g  h ");
+  for (const bool InPlace : {true, false}) {
+    SCOPED_TRACE(InPlace ? "in place" : "decoded");
+    THDocument D;
+    if (InPlace)
+      D.LoadFromString(Markup, "UTF-8");
+    else
+      D.LoadFromText(U16(Markup));
+    std::vector<THDocItemText*> Items;
+    for (D.First(); THDocItemText* T = D.NextText();) Items.push_back(T);
+    ASSERT_EQ(Expected.size(), Items.size());
+    for (size_t I = 0; I < Items.size(); ++I) EXPECT_EQ(Expected[I], U8(Items[I]->TextData->GetNormalizedText())) << I;
+    EXPECT_EQ(twsPre, Items.back()->TextData->WhiteSpace);
+    EXPECT_EQ(twsNormal, Items[0]->TextData->WhiteSpace);
+    Items[1]->TextData->SetText(u"z");
+    EXPECT_EQ("a", U8(Items[0]->TextData->GetNormalizedText()));
+    EXPECT_EQ("z", U8(Items[1]->TextData->GetNormalizedText()));
+    EXPECT_EQ("bc", U8(Items[2]->TextData->GetNormalizedText()));
+  }
+}
+
 TEST(MarkupDocument, NavigationAndSearches) {
   THDocument D;
   D.LoadFromText(u"<?xml?><exercise><name>N</name><!--x--><options a=1/><car><target/></car></exercise>");
