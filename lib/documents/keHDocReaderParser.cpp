@@ -809,19 +809,21 @@ __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, i
   // As many as the room and the text leave (32 bytes of room and 48 of text each).
   if (const auto Room = static_cast<int32_t>((Limit - Out) / 32); Expected - Count > Room) Expected = Count + Room;
   const char* const Last = End - 48;
-  const __m128i DoubleQuote = _mm_set1_epi8('"'), SingleQuote = _mm_set1_epi8('\''), Amp = _mm_set1_epi8('&'),
+  // The quotes and "&" ("&" and "'" are 26 and 27 hex, the same with the
+  // lowest bit set), the controls and (compared with sign) bytes from 80 hex on.
+  const __m128i DoubleQuote = _mm_set1_epi8('"'), AmpOrQuote = _mm_set1_epi8('\''), Lowest = _mm_set1_epi8(1),
                 Control = _mm_set1_epi8(0x20);
   const char* Before = nullptr;  // the last value's closing quote
   for (; Count < Expected && Q <= Last; ++Count) {
     TAttributeShapePart& E = Parts[Count];
-    const unsigned Prefix = (1u << E.Prefix) - 1;
+    const unsigned Prefix = E.PrefixBits;
     const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
     const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
     const char* const V = Q + E.Prefix;
     const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
     const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Y, DoubleQuote), _mm_cmpeq_epi8(Y, SingleQuote)),
-                     _mm_or_si128(_mm_cmpeq_epi8(Y, Amp), _mm_cmpgt_epi8(Control, Y)))));
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Y, DoubleQuote), _mm_cmpeq_epi8(_mm_or_si128(Y, Lowest), AmpOrQuote)),
+                     _mm_cmpgt_epi8(Control, Y))));
     if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) != Prefix) break;
     // A length kept for long is expected again, others are measured.
     const unsigned Len = E.ValueLen;
@@ -928,7 +930,7 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     }
     if (Count < Expected && End - Q >= 48) {
       TAttributeShapePart& E = Shape.Parts[Count];
-      const unsigned Prefix = (1u << E.Prefix) - 1;
+      const unsigned Prefix = E.PrefixBits;
       const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
       const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
       if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) == Prefix) {
@@ -995,8 +997,13 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     // length when it is shorter than sixteen bytes taken as they are).
     if (Known == Count && Count < TAttributeShape::MaxParts && Value - Q <= 16) {
       const auto Len = static_cast<size_t>(V - Value);
-      Shape.Parts[Count] = {Q, static_cast<uint8_t>(Value - Q), static_cast<uint8_t>(Name - Q),
-                            static_cast<uint8_t>(NameLen), static_cast<uint8_t>(Plain && Len < 16 ? Len : 16), 0};
+      Shape.Parts[Count] = {Q,
+                            static_cast<uint8_t>(Value - Q),
+                            static_cast<uint8_t>(Name - Q),
+                            static_cast<uint8_t>(NameLen),
+                            static_cast<uint8_t>(Plain && Len < 16 ? Len : 16),
+                            0,
+                            static_cast<uint16_t>((1u << (Value - Q)) - 1)};
       ++Known;
     }
     Q = Next;

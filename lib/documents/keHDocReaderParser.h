@@ -83,6 +83,8 @@ struct TAttributeShapePart {
   // here (at most 255): from SteadyFrom on the next one is expected to have
   // it too.
   uint8_t Steady;
+  // One bit for each of the Prefix bytes.
+  uint16_t PrefixBits;
 };
 inline constexpr uint8_t SteadyFrom = 16;
 struct TAttributeShape {

@@ -172,6 +172,22 @@ TEST(MarkupTokenizer, TextModesAndAttributeRequests) {
   S.Log.clear();
   S.Parser.ParseBytes(Blanks, "UTF-8");
   EXPECT_EQ(Want, S.Log);
+  // The same with more text after the runs than is looked ahead at a time,
+  // runs of each length up to past sixteen bytes, and without a text
+  // handler, which has the runs reported as passed over.
+  std::string Long = Blanks;
+  for (size_t N = 1; N <= 18; ++N) Long += std::string(N, N % 3 == 0 ? '\t' : ' ') + "<c/>" + (N % 4 == 0 ? "\n" : "");
+  Long += "<!-- " + std::string(40, ' ') + "--><d>" + std::string(40, ' ') + "</d>" + std::string(40, 'y');
+  TEventLog Skipped({}, false);
+  Skipped.Parser.SkipBlankText = true;
+  for (TEventLog* Log : {&S, &Skipped}) {
+    const std::string Decoded = Log->Run(Long);
+    Log->Log.clear();
+    Log->Parser.ParseBytes(Long, "UTF-8");
+    EXPECT_EQ(Decoded, Log->Log);
+  }
+  EXPECT_NE(std::string::npos, S.Log.find("[C single][C single]"));
+  EXPECT_NE(std::string::npos, Skipped.Log.find("[C single][skipped][C single]"));
 
   TEventLog A({});
   A.Parser.OnParseAttributes = [](THTextParser&, const std::string& Name, bool& DoParse) { DoParse = Name != "SKIP"; };
