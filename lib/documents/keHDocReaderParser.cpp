@@ -175,17 +175,23 @@ void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* T
         Out += K;
         if (P >= E || High == 0) continue;
         if (TextEnd - P >= 16 && Code(*P) >= 0xC2 && Code(*P) <= 0xDF) {
-          // Two-byte characters, eight at a time (a run of them ends before E).
-          const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-          const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(
-              _mm_cmplt_epi8(_mm_add_epi8(Y, _mm_set1_epi8(static_cast<char>(0x80 - 0xC2))),
-                             _mm_set1_epi8(static_cast<char>(0x80 + 0xDF - 0xC2 + 1)))));
-          const auto Pairs = static_cast<unsigned>(__builtin_ctz(~(Lead | 0xAAAAu))) / 2;
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(Out),
-                           _mm_or_si128(_mm_slli_epi16(_mm_and_si128(Y, _mm_set1_epi16(0x1F)), 6),
-                                        _mm_and_si128(_mm_srli_epi16(Y, 8), _mm_set1_epi16(0x3F))));
-          P += 2 * Pairs;
-          Out += Pairs;
+          // Two-byte characters, eight at a time (a run of them ends before
+          // E), and the words of them after a space each.
+          for (;;) {
+            const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+            const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmplt_epi8(_mm_add_epi8(Y, _mm_set1_epi8(static_cast<char>(0x80 - 0xC2))),
+                               _mm_set1_epi8(static_cast<char>(0x80 + 0xDF - 0xC2 + 1)))));
+            const auto Pairs = static_cast<unsigned>(__builtin_ctz(~(Lead | 0xAAAAu))) / 2;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Out),
+                             _mm_or_si128(_mm_slli_epi16(_mm_and_si128(Y, _mm_set1_epi16(0x1F)), 6),
+                                          _mm_and_si128(_mm_srli_epi16(Y, 8), _mm_set1_epi16(0x3F))));
+            P += 2 * Pairs;
+            Out += Pairs;
+            if (!(P + 1 < E && TextEnd - P >= 17 && P[0] == ' ' && Code(P[1]) >= 0xC2 && Code(P[1]) <= 0xDF)) break;
+            *Out++ = u' ';
+            ++P;
+          }
           continue;
         }
       }
@@ -702,9 +708,14 @@ TDecodedValue PutDecoded(TTipWriter& W, char* Out, const char* V, char Quote, co
       Out += 2 * DecodeReference(R, End, reinterpret_cast<char16_t*>(Out), {}, 0);
       V = R;
     } else if (C >= 0xC2 && C <= 0xDF) {
-      // Two-byte characters (Cyrillic) in a row; the text is well formed
-      // UTF-8 (checked before it is read in place).
+      // Two-byte characters (Cyrillic) in a row, and up to two more words of
+      // them after a space each (as the room made leaves); the text is well
+      // formed UTF-8 (checked before it is read in place).
       V = PutPairs(Out, V, End);
+      for (int Words = 0; Words < 2 && V[0] == ' ' && Code(V[1]) >= 0xC2 && Code(V[1]) <= 0xDF; ++Words) {
+        PutUnit(Out, ' ');
+        V = PutPairs(Out, V + 1, End);
+      }
     } else if (C >= 0xE0) {
       const size_t Len = C < 0xF0 ? 3 : 4;
       Out += 2 * DecodeUtf8Units(reinterpret_cast<char16_t*>(Out), V, Len);

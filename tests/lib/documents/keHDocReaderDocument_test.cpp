@@ -521,6 +521,38 @@ TEST(MarkupDocument, RepeatedTagsReadInPlaceGiveTheDecodedTextsDocument) {
   }
 }
 
+// Words of two-byte characters (Cyrillic) after a space or another sign
+// each, of each length up to past a block of sixteen bytes, in a value, a
+// text and a comment, the text ending at each place after them: read in
+// place as decoded, the value and the text being the words.
+TEST(MarkupDocument, WordsOfTwoByteCharactersReadInPlaceAsDecoded) {
+  const std::string Letters = "абвгдежзийклмнопрстуфхцчшщїєґію";
+  const auto Word = [&Letters](size_t N, size_t From) {
+    std::string W;
+    for (size_t I = 0; I < N; ++I) W += Letters.substr(2 * ((From + I) % (Letters.size() / 2)), 2);
+    return W;
+  };
+  for (const char* Sign : {" ", "  ", ",", " - ", "1", "ї"})
+    for (size_t N = 1; N <= 10; ++N) {
+      const std::string Words = Word(N, 0) + Sign + Word(N + 1, 3) + Sign + Word(1, 7) + Sign + Word(9 - N % 9, 11);
+      const std::string Markup = "<r><t a=\"" + Words + "\" b='" + Words + " '>" + Words + "<!--" + Words + "--></t></r>";
+      for (const size_t After : {size_t{0}, size_t{1}, size_t{7}, size_t{40}})
+        ExpectReadInPlaceAsDecoded(Markup + std::string(After, ' '));
+      for (size_t Cut = Markup.size() - 40; Cut < Markup.size(); ++Cut)
+        if ((static_cast<unsigned char>(Markup[Cut]) & 0xC0) != 0x80) ExpectReadInPlaceAsDecoded(Markup.substr(0, Cut));
+      THDocument D;
+      D.LoadFromString(Markup + std::string(40, ' '), "UTF-8");
+      ASSERT_EQ(6, D.Count());
+      const auto* T = static_cast<const THDocItemTag*>(D.GetItem(1));
+      EXPECT_EQ(Words, U8(std::u16string(T->Attributes->ValueAt(0))));
+      EXPECT_EQ(Words + " ", U8(std::u16string(T->Attributes->ValueAt(1))));
+      std::u16string Text;
+      static_cast<THDocItemText*>(D.GetItem(2))->TextData->GetText(Text, true);  // as read, not normalised
+      EXPECT_EQ(Words, U8(Text));
+      EXPECT_EQ(Words, U8(static_cast<THDocItemComment*>(D.GetItem(3))->Text));
+    }
+}
+
 TEST(MarkupDocument, LoadsFilesAndReportsWhatCannotBeRead) {
   TempDir Dir;
   THDocument D;
