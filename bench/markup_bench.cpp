@@ -202,9 +202,9 @@ uint64_t ReadPugixml(const pugi::xml_node& N, uint64_t H) {
 // node tree; comments kept as the reader keeps them.
 constexpr unsigned PugiOptions = pugi::parse_default | pugi::parse_comments;
 
-// The reader: a fresh document per load, as a caller makes one.
-void BM_LoadExerciseDocument(benchmark::State& State) {
-  const std::string& Doc = ExerciseDocument();
+// The four runs of a document: the reader's load alone and with every item
+// read, pugixml's load alone and with every node read; a fresh document each.
+void Load(benchmark::State& State, const std::string& Doc) {
   for (auto _ : State) {
     THDocument D;
     D.LoadFromString(Doc, "UTF-8");
@@ -212,10 +212,8 @@ void BM_LoadExerciseDocument(benchmark::State& State) {
   }
   State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
 }
-BENCHMARK(BM_LoadExerciseDocument)->Unit(benchmark::kMillisecond);
 
-void BM_LoadAndReadExerciseDocument(benchmark::State& State) {
-  const std::string& Doc = ExerciseDocument();
+void LoadAndRead(benchmark::State& State, const std::string& Doc) {
   for (auto _ : State) {
     THDocument D;
     D.LoadFromString(Doc, "UTF-8");
@@ -223,10 +221,8 @@ void BM_LoadAndReadExerciseDocument(benchmark::State& State) {
   }
   State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
 }
-BENCHMARK(BM_LoadAndReadExerciseDocument)->Unit(benchmark::kMillisecond);
 
-void BM_LoadExerciseDocumentPugixml(benchmark::State& State) {
-  const std::string& Doc = ExerciseDocument();
+void LoadPugixml(benchmark::State& State, const std::string& Doc) {
   for (auto _ : State) {
     pugi::xml_document D;
     const pugi::xml_parse_result R = D.load_buffer(Doc.data(), Doc.size(), PugiOptions, pugi::encoding_utf8);
@@ -234,10 +230,8 @@ void BM_LoadExerciseDocumentPugixml(benchmark::State& State) {
   }
   State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
 }
-BENCHMARK(BM_LoadExerciseDocumentPugixml)->Unit(benchmark::kMillisecond);
 
-void BM_LoadAndReadExerciseDocumentPugixml(benchmark::State& State) {
-  const std::string& Doc = ExerciseDocument();
+void LoadAndReadPugixml(benchmark::State& State, const std::string& Doc) {
   for (auto _ : State) {
     pugi::xml_document D;
     (void)D.load_buffer(Doc.data(), Doc.size(), PugiOptions, pugi::encoding_utf8);
@@ -245,50 +239,24 @@ void BM_LoadAndReadExerciseDocumentPugixml(benchmark::State& State) {
   }
   State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
 }
+
+void BM_LoadExerciseDocument(benchmark::State& State) { Load(State, ExerciseDocument()); }
+BENCHMARK(BM_LoadExerciseDocument)->Unit(benchmark::kMillisecond);
+void BM_LoadAndReadExerciseDocument(benchmark::State& State) { LoadAndRead(State, ExerciseDocument()); }
+BENCHMARK(BM_LoadAndReadExerciseDocument)->Unit(benchmark::kMillisecond);
+void BM_LoadExerciseDocumentPugixml(benchmark::State& State) { LoadPugixml(State, ExerciseDocument()); }
+BENCHMARK(BM_LoadExerciseDocumentPugixml)->Unit(benchmark::kMillisecond);
+void BM_LoadAndReadExerciseDocumentPugixml(benchmark::State& State) { LoadAndReadPugixml(State, ExerciseDocument()); }
 BENCHMARK(BM_LoadAndReadExerciseDocumentPugixml)->Unit(benchmark::kMillisecond);
 
-void BM_LoadAndReadVariedDocument(benchmark::State& State) {
-  const std::string& Doc = VariedExerciseDocument();
-  for (auto _ : State) {
-    THDocument D;
-    D.LoadFromString(Doc, "UTF-8");
-    benchmark::DoNotOptimize(ReadDocument(D));
-  }
-  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
-}
+void BM_LoadAndReadVariedDocument(benchmark::State& State) { LoadAndRead(State, VariedExerciseDocument()); }
 BENCHMARK(BM_LoadAndReadVariedDocument)->Unit(benchmark::kMillisecond);
-
-void BM_LoadVariedDocumentPugixml(benchmark::State& State) {
-  const std::string& Doc = VariedExerciseDocument();
-  for (auto _ : State) {
-    pugi::xml_document D;
-    const pugi::xml_parse_result R = D.load_buffer(Doc.data(), Doc.size(), PugiOptions, pugi::encoding_utf8);
-    benchmark::DoNotOptimize(R.status);
-  }
-  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
-}
+void BM_LoadVariedDocumentPugixml(benchmark::State& State) { LoadPugixml(State, VariedExerciseDocument()); }
 BENCHMARK(BM_LoadVariedDocumentPugixml)->Unit(benchmark::kMillisecond);
 
-void BM_LoadAndReadShapelessDocument(benchmark::State& State) {
-  const std::string& Doc = ShapelessDocument();
-  for (auto _ : State) {
-    THDocument D;
-    D.LoadFromString(Doc, "UTF-8");
-    benchmark::DoNotOptimize(ReadDocument(D));
-  }
-  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
-}
+void BM_LoadAndReadShapelessDocument(benchmark::State& State) { LoadAndRead(State, ShapelessDocument()); }
 BENCHMARK(BM_LoadAndReadShapelessDocument)->Unit(benchmark::kMillisecond);
-
-void BM_LoadShapelessDocumentPugixml(benchmark::State& State) {
-  const std::string& Doc = ShapelessDocument();
-  for (auto _ : State) {
-    pugi::xml_document D;
-    const pugi::xml_parse_result R = D.load_buffer(Doc.data(), Doc.size(), PugiOptions, pugi::encoding_utf8);
-    benchmark::DoNotOptimize(R.status);
-  }
-  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Doc.size()));
-}
+void BM_LoadShapelessDocumentPugixml(benchmark::State& State) { LoadPugixml(State, ShapelessDocument()); }
 BENCHMARK(BM_LoadShapelessDocumentPugixml)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeExerciseDocument(benchmark::State& State) {
