@@ -7,9 +7,6 @@
 #include <limits>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define KE_MARKUP_AVX2 1
@@ -17,6 +14,7 @@
 
 #include "SysUtils.h"
 #include "keConvEncodingConvert.h"
+#include "keHDocBytes.h"
 #include "keHDocReaderParser.h"
 
 namespace {
@@ -29,13 +27,6 @@ void CheckSize(int64_t Units) {
 }
 
 #if defined(__SSE2__)
-// The bytes among the sixteen at X that are of the unsigned range From..To,
-// as bytes of all ones.
-inline __m128i InRange(__m128i X, unsigned char From, unsigned char To) {
-  const __m128i Shifted = _mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - From)));
-  return _mm_cmplt_epi8(Shifted, _mm_set1_epi8(static_cast<char>(0x80 + To - From + 1)));
-}
-
 // Whether the 64 bytes at P are printable ASCII, TAB, LF, FF and CR and
 // two-byte characters (a lead byte C2..DF hex, a continuation byte 80..BF
 // hex), the first byte continuing a lead byte before them when Carry is 1.
@@ -49,9 +40,10 @@ inline bool IsPlainChunk(const uint8_t* P, unsigned& Carry, bool& High) {
     const auto Is = [&X](char B) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(B)); };
     // Controls other than TAB, LF, FF and CR, and 7F hex.
     const __m128i Control =
-        _mm_or_si128(_mm_or_si128(InRange(X, 0, 8), InRange(X, 14, 31)), _mm_or_si128(Is(11), Is(127)));
+        _mm_or_si128(_mm_or_si128(HDocBytesInRange(X, 0, 8), HDocBytesInRange(X, 14, 31)),
+                     _mm_or_si128(Is(11), Is(127)));
     const auto H = static_cast<unsigned>(_mm_movemask_epi8(X));
-    const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(InRange(X, 0xC2, 0xDF)));
+    const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(HDocBytesInRange(X, 0xC2, 0xDF)));
     // 80..BF hex are the bytes below C0 hex compared with sign.
     const auto Cont = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(X, _mm_set1_epi8(-64))));
     Bad |= static_cast<unsigned>(_mm_movemask_epi8(Control)) | (H ^ (Lead | Cont)) |

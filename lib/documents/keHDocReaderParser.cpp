@@ -6,11 +6,8 @@
 #include <functional>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "keConvEncodingConvert.h"
+#include "keHDocBytes.h"
 #include "keHDocUtilsEntities.h"
 #include "keHDocUtilsScan.h"
 
@@ -178,14 +175,7 @@ void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* T
           // Two-byte characters, eight at a time (a run of them ends before
           // E), and the words of them after a space each.
           for (;;) {
-            const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-            const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_cmplt_epi8(_mm_add_epi8(Y, _mm_set1_epi8(static_cast<char>(0x80 - 0xC2))),
-                               _mm_set1_epi8(static_cast<char>(0x80 + 0xDF - 0xC2 + 1)))));
-            const auto Pairs = static_cast<unsigned>(__builtin_ctz(~(Lead | 0xAAAAu))) / 2;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(Out),
-                             _mm_or_si128(_mm_slli_epi16(_mm_and_si128(Y, _mm_set1_epi16(0x1F)), 6),
-                                          _mm_and_si128(_mm_srli_epi16(Y, 8), _mm_set1_epi16(0x3F))));
+            const unsigned Pairs = HDocDecodePairs(P, Out);
             P += 2 * Pairs;
             Out += Pairs;
             if (!(P + 1 < E && TextEnd - P >= 17 && P[0] == ' ' && Code(P[1]) >= 0xC2 && Code(P[1]) <= 0xDF)) break;
@@ -633,16 +623,7 @@ inline char* PutAscii(char* Out, const char* V, size_t Len, const char* End) {
 inline const char* PutPairs(char*& Out, const char* V, const char* End) {
 #if defined(__SSE2__)
   if (End - V >= 16) {
-    // The lead bytes at even places from the first on tell how many; each
-    // pair of bytes, taken as a unit, gives its character.
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
-    const auto Lead = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmplt_epi8(_mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - 0xC2))),
-                       _mm_set1_epi8(static_cast<char>(0x80 + 0xDF - 0xC2 + 1)))));
-    const auto N = static_cast<unsigned>(__builtin_ctz(~(Lead | 0xAAAAu))) / 2;
-    const __m128i Units = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(X, _mm_set1_epi16(0x1F)), 6),
-                                       _mm_and_si128(_mm_srli_epi16(X, 8), _mm_set1_epi16(0x3F)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), Units);
+    const unsigned N = HDocDecodePairs(V, Out);
     Out += 2 * N;
     return V + 2 * N;
   }
@@ -729,16 +710,6 @@ TDecodedValue PutDecoded(TTipWriter& W, char* Out, const char* V, char Quote, co
   }
 }
 
-#if defined(__SSE2__)
-// The bytes among the sixteen at X that are of the unsigned range From..To,
-// as bytes of all ones.
-inline __m128i InRange(__m128i X, unsigned char From, unsigned char To) {
-  // Shifted so that the range starts at the least signed byte.
-  const __m128i Shifted = _mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - From)));
-  return _mm_cmplt_epi8(Shifted, _mm_set1_epi8(static_cast<char>(0x80 + To - From + 1)));
-}
-#endif
-
 // The number of name bytes (NameBytes) from P on; End: the text's
 // terminating zero byte, which ends the run.
 inline size_t NameRun(const char* P, const char* End) {
@@ -749,8 +720,9 @@ inline size_t NameRun(const char* P, const char* End) {
   for (; End - R >= 16; R += 16) {
     const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(R));
     const __m128i Name = _mm_or_si128(
-        _mm_or_si128(InRange(_mm_or_si128(X, _mm_set1_epi8(0x20)), 'a', 'z'), InRange(X, '0', ':')),
-        _mm_or_si128(InRange(X, '-', '.'), _mm_cmpeq_epi8(X, _mm_set1_epi8('_'))));
+        _mm_or_si128(HDocBytesInRange(_mm_or_si128(X, _mm_set1_epi8(0x20)), 'a', 'z'),
+                     HDocBytesInRange(X, '0', ':')),
+        _mm_or_si128(HDocBytesInRange(X, '-', '.'), _mm_cmpeq_epi8(X, _mm_set1_epi8('_'))));
     if (const unsigned Other = ~static_cast<unsigned>(_mm_movemask_epi8(Name)) & 0xFFFFu)
       return static_cast<size_t>(R - P) + static_cast<unsigned>(__builtin_ctz(Other));
   }
@@ -1156,9 +1128,7 @@ void TMarkupScan<Ch>::ParseTextRun() {
         while (End() - Blanks >= 16) {
           const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Blanks));
           const auto Blank = static_cast<unsigned>(_mm_movemask_epi8(
-              _mm_or_si128(_mm_cmpeq_epi8(X, _mm_set1_epi8(' ')),
-                           _mm_cmplt_epi8(_mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - 9))),
-                                          _mm_set1_epi8(static_cast<char>(0x80 + 5))))));
+              _mm_or_si128(_mm_cmpeq_epi8(X, _mm_set1_epi8(' ')), HDocBytesInRange(X, 9, 13))));
           const unsigned Other = ~Blank & 0xFFFFu;
           Blanks += Other != 0 ? __builtin_ctz(Other) : 16;
           if (Other != 0) break;
