@@ -33,7 +33,8 @@ void CheckSize(int64_t Units) {
 // Then Carry becomes 1 when the last byte is a lead byte, and High is set
 // when there is a byte from 80 hex on. The blocks are checked without a
 // branch.
-inline bool IsPlainChunk(const uint8_t* P, unsigned& Carry, bool& High) {
+inline bool IsPlainChunk(const uint8_t* P, const TReadSpan& Text, unsigned& Carry, bool& High) {
+  Text.Check(P, 64);
   unsigned Bad = 0, AnyHigh = 0, C = Carry;
   for (int K = 0; K < 4; ++K) {
     const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * K));
@@ -65,7 +66,9 @@ __attribute__((target("avx2"))) inline __m256i InRangeWide(__m256i X, unsigned c
   return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x80 + To - From + 1)), Shifted);
 }
 
-__attribute__((target("avx2"))) inline bool IsPlainChunkWide(const uint8_t* P, unsigned& Carry, bool& High) {
+__attribute__((target("avx2"))) inline bool IsPlainChunkWide(const uint8_t* P, const TReadSpan& Text, unsigned& Carry,
+                                                              bool& High) {
+  Text.Check(P, 64);
   uint32_t Bad = 0, AnyHigh = 0, C = Carry;
   for (int K = 0; K < 2; ++K) {
     const __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 32 * K));
@@ -88,8 +91,9 @@ __attribute__((target("avx2"))) inline bool IsPlainChunkWide(const uint8_t* P, u
 }
 
 __attribute__((target("avx2"))) size_t PlainChunksWide(const uint8_t* P, size_t Len, unsigned& Carry, bool& High) {
+  const TReadSpan Text(P, P + Len);
   size_t I = 0;
-  while (Len - I >= 64 && IsPlainChunkWide(P + I, Carry, High)) I += 64;
+  while (Len - I >= 64 && IsPlainChunkWide(P + I, Text, Carry, High)) I += 64;
   return I;
 }
 #endif
@@ -102,8 +106,9 @@ size_t PlainChunks(const uint8_t* P, size_t Len, unsigned& Carry, bool& High) {
   static const bool Wide = __builtin_cpu_supports("avx2");
   if (Wide) return PlainChunksWide(P, Len, Carry, High);
 #endif
+  const TReadSpan Text(P, P + Len);
   size_t I = 0;
-  while (Len - I >= 64 && IsPlainChunk(P + I, Carry, High)) I += 64;
+  while (Len - I >= 64 && IsPlainChunk(P + I, Text, Carry, High)) I += 64;
   return I;
 }
 #endif

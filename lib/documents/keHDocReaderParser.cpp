@@ -152,18 +152,24 @@ void AppendUnits(TWideCharBuffer& B, const char16_t* P, const char16_t* E) {
 void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* TextEnd = nullptr) {
   const auto N = static_cast<int32_t>(E - P);
   if (N == 0) return;
+  TWriteRoom Room;
 #if defined(__SSE2__)
   if (TextEnd != nullptr && N >= 16) {
     // Long runs (comments, texts): sixteen bytes of ASCII widened at once,
-    // then the characters after them; the storage has room for the sixteen
-    // units written beyond the run's end. E stands on a character boundary
-    // (the text is well formed UTF-8).
-    if (B.Capacity() <= B.Count + N + 16) B.EnsureCapacity(B.Count + N + 16);
+    // then the characters after them. A run of N bytes gives at most N
+    // units, and a store starts before the run's last unit: the room is N
+    // units and the sixteen a store may write beyond them. E stands on a
+    // character boundary (the text is well formed UTF-8).
+    constexpr int32_t Beyond = 16;
+    if (B.Capacity() <= B.Count + N + Beyond) B.EnsureCapacity(B.Count + N + Beyond);
     char16_t* const Start = B.Data.data() + B.Count;
+    Room.Make(Start, 2 * static_cast<size_t>(N + Beyond));
+    const TReadSpan Text(P, TextEnd + 1);
     char16_t* Out = Start;
     while (P < E) {
       if (TextEnd - P >= 16) {
-        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+        const __m128i X = HDocLoad(P, Text);
+        Room.Check(Out, 32);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 8), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
         const auto High = static_cast<unsigned>(_mm_movemask_epi8(X));
@@ -175,10 +181,11 @@ void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* T
           // Two-byte characters, eight at a time (a run of them ends before
           // E), and the words of them after a space each.
           for (;;) {
-            const unsigned Pairs = HDocDecodePairs(P, Out);
+            const unsigned Pairs = HDocDecodePairs(P, Out, Room, Text);
             P += 2 * Pairs;
             Out += Pairs;
             if (!(P + 1 < E && TextEnd - P >= 17 && P[0] == ' ' && Code(P[1]) >= 0xC2 && Code(P[1]) <= 0xDF)) break;
+            Room.Check(Out, 2);
             *Out++ = u' ';
             ++P;
           }
@@ -187,6 +194,7 @@ void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* T
       }
       // A character of three or four bytes, or the last bytes of the text.
       const size_t Len = Code(*P) < 0x80 ? 1 : Code(*P) < 0xE0 ? 2 : Code(*P) < 0xF0 ? 3 : 4;
+      Room.Check(Out, Len < 4 ? 2 : 4);
       Out += DecodeUtf8Units(Out, P, Len);
       P += Len;
     }
@@ -195,12 +203,17 @@ void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* T
   }
 #endif
   if (B.Capacity() <= B.Count + N) B.EnsureCapacity(B.Count + N);
-  // Runs are short: their ASCII is widened here, the rest left to the decoder.
+  // Runs are short: their ASCII is widened here, the rest left to the
+  // decoder (at most a unit a byte).
   char16_t* Out = B.Data.data() + B.Count;
+  Room.Make(Out, 2 * static_cast<size_t>(N));
   int32_t I = 0;
   for (; I < N && Code(P[I]) < 0x80; ++I) Out[I] = static_cast<char16_t>(P[I]);
   int32_t Units = I;
-  if (I < N) Units += static_cast<int32_t>(DecodeUtf8Units(Out + I, P + I, static_cast<size_t>(N - I)));
+  if (I < N) {
+    Room.Check(Out + I, 2 * static_cast<size_t>(N - I));
+    Units += static_cast<int32_t>(DecodeUtf8Units(Out + I, P + I, static_cast<size_t>(N - I)));
+  }
   B.Count += Units;
 }
 void AppendUnit(TWideCharBuffer& B, char16_t C) {
@@ -549,7 +562,9 @@ namespace {
 // be read again after every store of bytes (which could change it, for all
 // the compiler knows).
 
-// The tip of an arena written at.
+// The tip of an arena written at. Each pass of a writer asks for the room
+// it may fill at most (Room, UpToLimit); that room, not the block's end, is
+// what its stores are checked against (Made).
 class TTipWriter {
  public:
   explicit TTipWriter(THDocArena& Arena) : FArena(Arena), FBase(Arena.Tip()), FLimit(Arena.TipEnd()) {}
@@ -559,7 +574,15 @@ class TTipWriter {
   // The end of the room there is now.
   [[nodiscard]] const char* Limit() const { return FLimit; }
   // Out, with room for Need more bytes there.
-  char* Room(char* Out, size_t Need) { return static_cast<size_t>(FLimit - Out) >= Need ? Out : Grow(Out, Need); }
+  char* Room(char* Out, size_t Need) {
+    if (static_cast<size_t>(FLimit - Out) < Need) Out = Grow(Out, Need);
+    FMade.Make(Out, Need);
+    return Out;
+  }
+  // The room from Out up to the end of the room there is now.
+  void UpToLimit(const char* Out) { FMade.Make(Out, static_cast<size_t>(FLimit - Out)); }
+  // The room the last pass asked for.
+  [[nodiscard]] const TWriteRoom& Made() const { return FMade; }
 
  private:
   char* Grow(char* Out, size_t Need) {
@@ -571,17 +594,20 @@ class TTipWriter {
   THDocArena& FArena;
   char* FBase;
   const char* FLimit;
+  TWriteRoom FMade;
 };
 
 #if defined(__SSE2__)
 // The sixteen bytes X widened to sixteen units at Out.
-inline void StoreWidened(char* Out, __m128i X) {
+inline void StoreWidened(const TWriteRoom& Room, char* Out, __m128i X) {
+  Room.Check(Out, 32);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(X, _mm_setzero_si128()));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16), _mm_unpackhi_epi8(X, _mm_setzero_si128()));
 }
 #endif
 
-inline void PutUnit(char*& Out, unsigned U) {
+inline void PutUnit(const TWriteRoom& Room, char*& Out, unsigned U) {
+  Room.Check(Out, 2);
   const auto C = static_cast<char16_t>(U);
   std::memcpy(Out, &C, 2);
   Out += 2;
@@ -590,49 +616,55 @@ inline void PutUnit(char*& Out, unsigned U) {
 // The Len bytes of a name at Name written at Out (room for Len + 16 bytes
 // made), a short one in sixteen bytes (what follows it is written over). End:
 // the text's terminating zero byte.
-inline void PutName(char* Out, const char* Name, size_t Len, const char* End) {
-  if (Len <= 16 && End - Name >= 16)
+inline void PutName(const TWriteRoom& Room, char* Out, const char* Name, size_t Len, const char* End) {
+  if (Len <= 16 && End - Name >= 16) {
+    Room.Check(Out, 16);
     std::memcpy(Out, Name, 16);
-  else
+  } else {
+    Room.Check(Out, Len);
     std::memcpy(Out, Name, Len);
+  }
 }
 
-// A value of the Len ASCII bytes at V, none of them "&" or a control, widened
-// (room for 2 Len + 32 bytes made).
-inline char* PutAscii(char* Out, const char* V, size_t Len, const char* End) {
+// A value of the Len ASCII bytes at V, none of them "&" or a control, widened:
+// the room it needs (the last store of sixteen starts before the last byte).
+inline size_t AsciiRoom(size_t Len) { return 2 * Len + 32; }
+inline char* PutAscii(const TWriteRoom& Room, char* Out, const char* V, size_t Len, const char* End) {
   char* const To = Out + 2 * Len;
+#if defined(__SSE2__)
+  const TReadSpan Text(V, End + 1);
+#endif
   for (const char* const E = V + Len; V < E;) {
 #if defined(__SSE2__)
     if (End - V >= 16) {
-      const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
-      StoreWidened(Out, X);
+      StoreWidened(Room, Out, HDocLoad(V, Text));
       V += 16;
       Out += 32;
       continue;
     }
 #endif
-    PutUnit(Out, Code(*V++));
+    PutUnit(Room, Out, Code(*V++));
   }
   return To;
 }
 
 // The two-byte characters in a row from V on (at least one; at most eight
-// here), decoded at Out (room for sixteen units made); returns where they
-// end. The text is well formed UTF-8: a lead byte is followed by a
-// continuation byte.
-inline const char* PutPairs(char*& Out, const char* V, const char* End) {
+// here), decoded at Out (PairsStore bytes of room); returns where they end.
+// The text is well formed UTF-8: a lead byte is followed by a continuation
+// byte.
+constexpr size_t PairsStore = 16;
+inline const char* PutPairs(const TWriteRoom& Room, char*& Out, const char* V, const char* End) {
 #if defined(__SSE2__)
+  static_assert(PairsStore == HDocPairsStore);
   if (End - V >= 16) {
-    const unsigned N = HDocDecodePairs(V, Out);
+    const unsigned N = HDocDecodePairs(V, Out, Room, TReadSpan(V, End + 1));
     Out += 2 * N;
     return V + 2 * N;
   }
 #endif
   int32_t Run = 0;
   do {
-    const auto C = static_cast<char16_t>((Code(V[0]) & 0x1F) << 6 | (Code(V[1]) & 0x3F));
-    std::memcpy(Out, &C, 2);
-    Out += 2;
+    PutUnit(Room, Out, (Code(V[0]) & 0x1F) << 6 | (Code(V[1]) & 0x3F));
     V += 2;
   } while (++Run < 8 && Code(*V) >= 0xC2 && Code(*V) <= 0xDF);
   return V;
@@ -644,6 +676,19 @@ struct TDecodedValue {
   bool Ok;
 };
 
+// What one pass of PutDecoded may write, in bytes: sixteen bytes widened
+// (32), or the units of the fifteen at most before the byte that ends the
+// step (30) and then the most that byte starts: a reference (at most
+// MaxReferenceUnits units), a character of three or four bytes (two units)
+// or two-byte characters in a row (a store of PairsStore bytes) and up to
+// DecodedWords more words of them after a space each (a unit and a store
+// each).
+constexpr size_t DecodedBeforeStop = 30, DecodedWords = 2;
+constexpr size_t DecodedPass =
+    DecodedBeforeStop +
+    std::max({2 * static_cast<size_t>(MaxReferenceUnits), size_t{4}, PairsStore + DecodedWords * (2 + PairsStore)});
+static_assert(DecodedPass >= 32);
+
 // The value from V on up to its closing Quote, its references and characters
 // beyond ASCII decoded. Not Ok for a value of another form: one that holds a
 // zero byte or a line break, or a quote that is not followed by what may
@@ -654,20 +699,22 @@ TDecodedValue PutDecoded(TTipWriter& W, char* Out, const char* V, char Quote, co
   // back as a vector would wait for the store).
   const __m128i QuoteBytes =
       _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(0x01010101u * static_cast<unsigned char>(Quote))), 0);
+  const TReadSpan Text(V, End + 1);
 #endif
   for (;;) {
-    // Sixteen units at a time, a reference, or sixteen two-byte characters.
-    Out = W.Room(Out, 64);
+    // Sixteen units at a time, a reference, or two-byte characters.
+    Out = W.Room(Out, DecodedPass);
+    const TWriteRoom& Room = W.Made();
 #if defined(__SSE2__)
     if (End - V >= 16) {
       // Sixteen bytes widened at once, up to the first that ends the run:
       // the quote, "&", one from 80 hex on (compared with sign they are
       // negative) or below 0E hex (NUL, LF, CR; TAB, VT and FF too).
-      const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+      const __m128i X = HDocLoad(V, Text);
       const __m128i Stop =
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(X, QuoteBytes), _mm_cmpeq_epi8(X, _mm_set1_epi8('&'))),
                        _mm_cmplt_epi8(X, _mm_set1_epi8(14)));
-      StoreWidened(Out, X);
+      StoreWidened(Room, Out, X);
       const auto M = static_cast<unsigned>(_mm_movemask_epi8(Stop));
       if (M == 0) {
         V += 16;
@@ -680,29 +727,37 @@ TDecodedValue PutDecoded(TTipWriter& W, char* Out, const char* V, char Quote, co
     } else
 #endif
     {
-      for (unsigned C; (C = Code(*V)) != Code(Quote) && C != '&' && C >= 14 && C < 0x80; ++V) PutUnit(Out, C);
+      // Fewer than sixteen bytes before the text's end (or no vectors):
+      // fifteen units at most a pass.
+      unsigned N = 0;
+      for (unsigned C; N < 15 && (C = Code(*V)) != Code(Quote) && C != '&' && C >= 14 && C < 0x80; ++V, ++N)
+        PutUnit(Room, Out, C);
+      if (N == 15) continue;
     }
     const unsigned C = Code(*V);
     if (C == Code(Quote)) return {Out, V + 1, IsValueCloser(V + 1)};
     if (C == '&') {
       const char* R = V;  // (V itself stays in a register)
+      Room.Check(Out, 2 * static_cast<size_t>(MaxReferenceUnits));
       Out += 2 * DecodeReference(R, End, reinterpret_cast<char16_t*>(Out), {}, 0);
       V = R;
     } else if (C >= 0xC2 && C <= 0xDF) {
-      // Two-byte characters (Cyrillic) in a row, and up to two more words of
-      // them after a space each (as the room made leaves); the text is well
-      // formed UTF-8 (checked before it is read in place).
-      V = PutPairs(Out, V, End);
-      for (int Words = 0; Words < 2 && V[0] == ' ' && Code(V[1]) >= 0xC2 && Code(V[1]) <= 0xDF; ++Words) {
-        PutUnit(Out, ' ');
-        V = PutPairs(Out, V + 1, End);
+      // Two-byte characters (Cyrillic) in a row, and up to DecodedWords
+      // more words of them after a space each; the text is well formed
+      // UTF-8 (checked before it is read in place).
+      V = PutPairs(Room, Out, V, End);
+      for (size_t Words = 0; Words < DecodedWords && V[0] == ' ' && Code(V[1]) >= 0xC2 && Code(V[1]) <= 0xDF;
+           ++Words) {
+        PutUnit(Room, Out, ' ');
+        V = PutPairs(Room, Out, V + 1, End);
       }
     } else if (C >= 0xE0) {
       const size_t Len = C < 0xF0 ? 3 : 4;
+      Room.Check(Out, 2 * (Len - 2));
       Out += 2 * DecodeUtf8Units(reinterpret_cast<char16_t*>(Out), V, Len);
       V += Len;
     } else if (C == 9 || C == 11 || C == 12) {
-      PutUnit(Out, C);
+      PutUnit(Room, Out, C);
       ++V;
     } else {
       return {Out, V, false};  // NUL, LF or CR
@@ -717,8 +772,9 @@ inline size_t NameRun(const char* P, const char* End) {
 #if defined(__SSE2__)
   // Sixteen at a time: the end of a run of varying length costs no
   // foreseen branch.
+  const TReadSpan Text(P, End + 1);
   for (; End - R >= 16; R += 16) {
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(R));
+    const __m128i X = HDocLoad(R, Text);
     const __m128i Name = _mm_or_si128(
         _mm_or_si128(HDocBytesInRange(_mm_or_si128(X, _mm_set1_epi8(0x20)), 'a', 'z'),
                      HDocBytesInRange(X, '0', ':')),
@@ -736,8 +792,9 @@ inline size_t NameRun(const char* P, const char* End) {
 inline size_t PlainRun(const char* P, const char* End) {
   const char* R = P;
 #if defined(__SSE2__)
+  const TReadSpan Text(P, End + 1);
   for (; End - R >= 16; R += 16) {
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(R));
+    const __m128i X = HDocLoad(R, Text);
     const auto Is = [&X](char C) { return _mm_cmpeq_epi8(X, _mm_set1_epi8(C)); };
     // Below 20 hex or (compared with sign) from 80 hex on, quotes and "&".
     const __m128i Stop = _mm_or_si128(_mm_or_si128(Is('"'), Is('\'')),
@@ -785,12 +842,13 @@ struct TShapedRun {
 // next attribute is read. A length that changes now and then is measured
 // each time, so that the expectation seldom fails.
 __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, int32_t Count, int32_t Expected,
-                                                   const char* Q, char* Out, const char* Limit, const char* End,
-                                                   uint32_t& Quick, bool& SameLengths) {
+                                                   const char* Q, char* Out, const char* Limit, const TWriteRoom& Room,
+                                                   const char* End, const TReadSpan& Text, uint32_t& Quick,
+                                                   bool& SameLengths) {
   const int32_t First = Count;
   bool Same = SameLengths;
   // As many as the room and the text leave (32 bytes of room and 48 of text each).
-  if (const auto Room = static_cast<int32_t>((Limit - Out) / 32); Expected - Count > Room) Expected = Count + Room;
+  if (const auto Fit = static_cast<int32_t>((Limit - Out) / 32); Expected - Count > Fit) Expected = Count + Fit;
   const char* const Last = End - 48;
   // The quotes and "&" ("&" and "'" are 26 and 27 hex, the same with the
   // lowest bit set), the controls and (compared with sign) bytes from 80 hex on.
@@ -800,10 +858,10 @@ __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, i
   for (; Count < Expected && Q <= Last; ++Count) {
     TAttributeShapePart& E = Parts[Count];
     const unsigned Prefix = E.PrefixBits;
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
-    const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
+    const __m128i X = HDocLoad(Q, Text);
+    const __m128i Was = HDocLoad(E.Start, Text);
     const char* const V = Q + E.Prefix;
-    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+    const __m128i Y = HDocLoad(V, Text);
     const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Y, DoubleQuote), _mm_cmpeq_epi8(_mm_or_si128(Y, Lowest), AmpOrQuote)),
                      _mm_cmpgt_epi8(Control, Y))));
@@ -815,7 +873,7 @@ __attribute__((noinline)) TShapedRun ReadShapedRun(TAttributeShapePart* Parts, i
       Run = static_cast<unsigned>(__builtin_ctz(NotPlain | 0x10000u));
       if (Run >= 16 || V[Run] != V[-1]) break;
     }
-    StoreWidened(Out, Y);
+    StoreWidened(Room, Out, Y);
     Out += 2 * Run;
     const bool Kept = Run == Len;
     Same &= Kept;
@@ -873,6 +931,9 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
   const char* const End = FP.FByteEnd;
   TTipWriter W(FP.Arena != nullptr ? *FP.Arena : FP.FScratch);
   char* Out = W.Start();
+#if defined(__SSE2__)
+  const TReadSpan Text(FP.FByteStart, End + 1);
+#endif
   // The attributes read: their names in the text and the lengths of the
   // names and values, for those read as expected in the parts of the shape
   // (the bits of Quick), else here. The values are written one after the
@@ -906,7 +967,9 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     const char* Value = nullptr;
 #if defined(__SSE2__)
     if (Count < Expected && End - Q >= 48) {
-      const TShapedRun R = ReadShapedRun(Shape.Parts, Count, Expected, Q, Out, W.Limit(), End, Quick, SameLengths);
+      W.UpToLimit(Out);
+      const TShapedRun R =
+          ReadShapedRun(Shape.Parts, Count, Expected, Q, Out, W.Limit(), W.Made(), End, Text, Quick, SameLengths);
       Q = R.Q;
       Out = R.Out;
       Known = Count = R.Count;
@@ -914,12 +977,12 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     if (Count < Expected && End - Q >= 48) {
       TAttributeShapePart& E = Shape.Parts[Count];
       const unsigned Prefix = E.PrefixBits;
-      const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
-      const __m128i Was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(E.Start));
+      const __m128i X = HDocLoad(Q, Text);
+      const __m128i Was = HDocLoad(E.Start, Text);
       if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(X, Was))) & Prefix) == Prefix) {
         // The value measured (ReadShapedRun stopped before it).
         const char* const V = Q + E.Prefix;
-        const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(V));
+        const __m128i Y = HDocLoad(V, Text);
         const auto Is = [&Y](char C) { return _mm_cmpeq_epi8(Y, _mm_set1_epi8(C)); };
         const auto NotPlain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(Is('"'), Is('\'')), _mm_or_si128(Is('&'), _mm_cmplt_epi8(Y, _mm_set1_epi8(0x20))))));
@@ -927,7 +990,7 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
         if (Run < 16 && V[Run] == V[-1] && IsValueCloser(V + Run + 1)) {
           Out = W.Room(Out, 32);
           Quick |= 1u << Count;
-          StoreWidened(Out, Y);
+          StoreWidened(W.Made(), Out, Y);
           Out += 2 * Run;
           const bool Kept = Run == E.ValueLen;
           SameLengths &= Kept;
@@ -968,7 +1031,9 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
     const char* Next;
     const bool Plain = *V == Quote && IsValueCloser(V + 1);
     if (Plain) {
-      Out = PutAscii(W.Room(Out, 2 * static_cast<size_t>(V - Value) + 32), Value, static_cast<size_t>(V - Value), End);
+      const auto Len = static_cast<size_t>(V - Value);
+      Out = W.Room(Out, AsciiRoom(Len));
+      Out = PutAscii(W.Made(), Out, Value, Len, End);
       Next = V + 1;
     } else {
       const TDecodedValue D = PutDecoded(W, Out, Value, Quote, End);
@@ -1027,7 +1092,9 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
                    NamesAt = EntriesAt + sizeof(TEntry) * N;
       const size_t Size = SameNames ? EntriesAt : NamesAt + NamesLen;
       char* const Base = W.Room(W.Start() + ValueAtAt, Size + 16 - ValueAtAt) - ValueAtAt;
+      const TWriteRoom& Room = W.Made();
       auto* const At = reinterpret_cast<uint32_t*>(Base + ValueAtAt);
+      Room.Check(At, 4 * (N + 1));
       At[0] = 0;
       for (uint32_t I = 0, Units = 0; I < static_cast<uint32_t>(Count); ++I) {
         Units += Quick >> I & 1 ? Shape.Parts[I].ValueLen : ValueLens[I];
@@ -1036,8 +1103,9 @@ bool TMarkupScan<Ch>::ReadPlainAttributes(const char*& P, bool Special) {
       const TEntry* Entries = LastEntries;
       if (!SameNames) {
         auto* const To = reinterpret_cast<TEntry*>(Base + EntriesAt);
+        Room.Check(To, sizeof(TEntry) * N);
         for (size_t I = 0, Name = NamesAt; I < N; Name += NameLens[I++]) {
-          PutName(Base + Name, NameSource[I], NameLens[I], End);
+          PutName(Room, Base + Name, NameSource[I], NameLens[I], End);
           To[I] = {static_cast<int32_t>(Name - EntriesAt), NameLens[I]};
         }
         Entries = To;
@@ -1125,8 +1193,9 @@ void TMarkupScan<Ch>::ParseTextRun() {
       if constexpr (Bytes) {
         // The run between two tags (a line break and an indentation of
         // varying length): sixteen bytes at a time.
+        const TReadSpan Text(P, End() + 1);
         while (End() - Blanks >= 16) {
-          const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Blanks));
+          const __m128i X = HDocLoad(Blanks, Text);
           const auto Blank = static_cast<unsigned>(_mm_movemask_epi8(
               _mm_or_si128(_mm_cmpeq_epi8(X, _mm_set1_epi8(' ')), HDocBytesInRange(X, 9, 13))));
           const unsigned Other = ~Blank & 0xFFFFu;

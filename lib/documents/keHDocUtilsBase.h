@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -77,6 +78,14 @@ class THDocArena {
   THDocArena(const THDocArena&) = delete;
   THDocArena& operator=(const THDocArena&) = delete;
 
+  // The size of every block made from now on (a block is made larger only
+  // for an object that would not fit in it); 0, the default, for blocks
+  // from 64 KB on, each twice the last up to 4 MB. A seam for the tests and
+  // fuzz targets: small blocks put many block ends under their documents.
+  // At least 64 bytes, in whole 8 (so that the tip stays inside its block).
+  static void SetBlockSize(size_t Size) { FixedBlock().store(Size == 0 ? 0 : (std::max<size_t>(Size, 64) + 7) & ~size_t{7}); }
+  [[nodiscard]] static size_t BlockSize() { return FixedBlock().load(std::memory_order_relaxed); }
+
   [[nodiscard]] void* Allocate(size_t Size) {
     Size = (Size + 7) & ~size_t{7};
     if (static_cast<size_t>(FEnd - FNext) < Size) NewBlock(Size);
@@ -117,7 +126,7 @@ class THDocArena {
   };
   void NewBlock(size_t AtLeast) {
     // The next kept block that is large enough, else a new one twice the
-    // last (from 64 KB to 4 MB).
+    // last (from 64 KB to 4 MB) or of the size set.
     while (FCurrent + 1 < FBlocks.size()) {
       const TBlock& B = FBlocks[++FCurrent];
       if (B.Size >= AtLeast) {
@@ -126,12 +135,17 @@ class THDocArena {
         return;
       }
     }
-    size_t Size = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlocks.back().Size * 2, 4 * 1024 * 1024);
+    size_t Size = BlockSize();
+    if (Size == 0) Size = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlocks.back().Size * 2, 4 * 1024 * 1024);
     if (Size < AtLeast) Size = (AtLeast + 7) & ~size_t{7};
     FBlocks.push_back({std::unique_ptr<char[]>(new char[Size]), Size});
     FCurrent = FBlocks.size() - 1;
     FNext = FBlocks.back().Data.get();
     FEnd = FNext + Size;
+  }
+  static std::atomic<size_t>& FixedBlock() {
+    static std::atomic<size_t> Size{0};
+    return Size;
   }
   std::vector<TBlock> FBlocks;
   size_t FCurrent = 0;  // the block handed out from

@@ -19,7 +19,6 @@
 #pragma once
 
 #include <cstddef>
-#include <source_location>
 
 #if defined(KROVEL_ROOM_CHECKS) && KROVEL_ROOM_CHECKS
 #define KROVEL_ROOM_CHECKED 1
@@ -27,10 +26,21 @@
 #define KROVEL_ROOM_CHECKED 0
 #endif
 
+// Where a check stands in the code (the caller's place, as a default argument).
+struct TRoomPlace {
+  const char* File;
+  unsigned Line;
+  const char* Function;
+  static constexpr TRoomPlace Here(const char* File = __builtin_FILE(), unsigned Line = __builtin_LINE(),
+                                   const char* Function = __builtin_FUNCTION()) {
+    return {File, Line, Function};
+  }
+};
+
 // Stops the program with a message on standard error (not inlined: the
 // checks' own cost stays one compare and a branch never taken).
 [[noreturn, gnu::cold, gnu::noinline]] void RoomOverrun(const char* What, const void* Begin, const void* End,
-                                                         const void* At, size_t Bytes, std::source_location Where);
+                                                         const void* At, size_t Bytes, TRoomPlace Where);
 
 class TWriteRoom {
  public:
@@ -44,7 +54,7 @@ class TWriteRoom {
     FEnd = FBegin + Bytes;
   }
   // A store of Bytes bytes at At.
-  void Check(const void* At, size_t Bytes, std::source_location Where = std::source_location::current()) const {
+  void Check(const void* At, size_t Bytes, TRoomPlace Where = TRoomPlace::Here()) const {
     const auto* P = static_cast<const char*>(At);
     if (P < FBegin || static_cast<size_t>(FEnd - P) < Bytes) RoomOverrun("write", FBegin, FEnd, At, Bytes, Where);
   }
@@ -54,7 +64,7 @@ class TWriteRoom {
   const char* FEnd = nullptr;
 #else
   void Make(const void*, size_t) {}
-  void Check(const void*, size_t, std::source_location = std::source_location::current()) const {}
+  void Check(const void*, size_t, TRoomPlace = TRoomPlace::Here()) const {}
 #endif
 };
 
@@ -67,7 +77,7 @@ class TReadSpan {
   TReadSpan(const void* Begin, const void* End)
       : FBegin(static_cast<const char*>(Begin)), FEnd(static_cast<const char*>(End)) {}
   // A load of Bytes bytes at At.
-  void Check(const void* At, size_t Bytes, std::source_location Where = std::source_location::current()) const {
+  void Check(const void* At, size_t Bytes, TRoomPlace Where = TRoomPlace::Here()) const {
     const auto* P = static_cast<const char*>(At);
     if (P < FBegin || static_cast<size_t>(FEnd - P) < Bytes) RoomOverrun("read", FBegin, FEnd, At, Bytes, Where);
   }
@@ -78,6 +88,6 @@ class TReadSpan {
 #else
   TReadSpan() = default;
   TReadSpan(const void*, const void*) {}
-  void Check(const void*, size_t, std::source_location = std::source_location::current()) const {}
+  void Check(const void*, size_t, TRoomPlace = TRoomPlace::Here()) const {}
 #endif
 };

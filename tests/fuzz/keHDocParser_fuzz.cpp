@@ -1,7 +1,9 @@
 // Fuzz target of the markup tokenizer and the markup scanners: the first
 // byte chooses the tokenizer's options and how its handlers answer, the rest
 // is UTF-8 markup. Every event must describe a token inside the text, and
-// the scanners must stay inside it too.
+// the scanners must stay inside it too. The bytes read in place (into lists
+// made in small blocks of an arena, or on the heap) give the events of the
+// text decoded first.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +23,7 @@ void Check(bool Ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < 1 || Size > (1 << 16)) return 0;
+  if (Size < 1 || Size > (1 << 20)) return 0;
   const uint8_t Mode = Data[0];
   const std::u16string Text = DecodeUtf8(std::string_view(reinterpret_cast<const char*>(Data) + 1, Size - 1));
 
@@ -73,6 +75,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   P.OnConditionEnd = [&](THTextParser& S, const std::string&) { InText(S); };
   P.ParseText(Text);
   Check(Events <= static_cast<int>(Text.size()) * 2 + 2);
+
+  // Tags, texts and comments as one line, from the decoded text and from
+  // the bytes read in place.
+  const std::string Bytes(reinterpret_cast<const char*>(Data) + 1, Size - 1);
+  const auto Logged = [&](bool InPlace) {
+    THDocArena::SetBlockSize(64 + 8 * (Size % 64));
+    THDocArena Arena;
+    THTextParser L;
+    L.Options = P.Options;
+    L.PreText = P.PreText;
+    L.NoTrim = P.NoTrim;
+    if (Mode & 64) L.Arena = &Arena;
+    std::u16string Log;
+    L.OnTag = [&](THTextParser&, const std::string& Name, TTagType Type, std::unique_ptr<TTagAttributeList>& A) {
+      Log += u'<' + DecodeUtf8(Name) + static_cast<char16_t>(u'0' + Type);
+      for (int32_t I = 0; A && I < A->Count(); ++I)
+        Log += u' ' + DecodeUtf8(std::string(A->NameAt(I))) + u'=' + std::u16string(A->ValueAt(I));
+      Log += u'>';
+    };
+    L.OnText = [&](THTextParser&, std::unique_ptr<THTextData>& T) {
+      std::u16string S;
+      T->GetText(S, true);
+      Log += u'[' + S + u']';
+    };
+    L.OnComment = [&](THTextParser&, const char16_t* B, int32_t N) {
+      Log += u"<!" + std::u16string(B, static_cast<size_t>(N)) + u'>';
+    };
+    if (InPlace)
+      L.ParseBytes(Bytes, "UTF-8");
+    else
+      L.ParseText(THTextParser::DecodeString(Bytes, "UTF-8"));
+    THDocArena::SetBlockSize(0);
+    return Log;
+  };
+  Check(Logged(true) == Logged(false));
 
   // The scanners over the same text.
   const char16_t* Q = Text.c_str();

@@ -2,7 +2,9 @@
 // any encoding (marks, declared charsets, UTF-16 without a mark). The item
 // list must be the one of the text decoded first, and well formed - levels
 // and parents consistent, every open tag closed - and walking, editing,
-// writing and reading it again must stay inside it.
+// writing and reading it again must stay inside it. The document's memory
+// comes in small blocks, of a size set by the input's length, so that the
+// block ends fall at every place of some input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +21,8 @@ void Check(bool Ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > (1 << 16)) return 0;
+  if (Size > (1 << 20)) return 0;
+  THDocArena::SetBlockSize(64 + 8 * (Size % 64));
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
   THDocument D;
   D.LoadFromString(Bytes, "UTF-8");

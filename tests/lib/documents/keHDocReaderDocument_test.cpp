@@ -84,9 +84,26 @@ std::string ThroughLookups(THDocument& D) {
   return S;
 }
 
+// Every block of the documents' memory made while it lives has the size
+// given (a document loaded under it meets many block ends); then the size
+// before it again.
+class TArenaBlocks {
+ public:
+  explicit TArenaBlocks(size_t Size) : FWas(THDocArena::BlockSize()) { THDocArena::SetBlockSize(Size); }
+  ~TArenaBlocks() { THDocArena::SetBlockSize(FWas); }
+  TArenaBlocks(const TArenaBlocks&) = delete;
+  TArenaBlocks& operator=(const TArenaBlocks&) = delete;
+
+ private:
+  size_t FWas;
+};
+
+
 // The document of Bytes read in place must be the one of the text decoded
 // first: items, levels, parents, attributes (through lookups, and as
-// records), texts and comments.
+// records), texts and comments; also where its memory comes in small blocks
+// (of a size of the document's own, so that the block ends fall at other
+// places in each).
 void ExpectReadInPlaceAsDecoded(const std::string& Bytes) {
   const std::u16string Text = THTextParser::DecodeString(Bytes, "UTF-8");
   THDocument InPlace, Decoded;
@@ -95,6 +112,11 @@ void ExpectReadInPlaceAsDecoded(const std::string& Bytes) {
   ASSERT_EQ(ThroughLookups(Decoded), ThroughLookups(InPlace)) << Hex(Bytes);
   ASSERT_EQ(Dump(Decoded), Dump(InPlace)) << Hex(Bytes);
   ASSERT_EQ(Decoded.GetText(), InPlace.GetText()) << Hex(Bytes);
+  const TArenaBlocks Blocks(64 + 8 * (Bytes.size() % 40));
+  THDocument Small;
+  Small.LoadFromString(Bytes, "UTF-8");
+  ASSERT_EQ(Dump(Decoded), Dump(Small)) << Hex(Bytes);
+  ASSERT_EQ(ThroughLookups(Decoded), ThroughLookups(Small)) << Hex(Bytes);
 }
 
 }  // namespace
@@ -615,4 +637,40 @@ TEST(MarkupDocument, HostileNestingStaysLinear) {
   EXPECT_EQ(2 * N + 2, D.Count());
   EXPECT_EQ(N, D.GetItem(N + 1)->Level);  // C, closed with the innermost A
   EXPECT_EQ(N - 1, D.GetItem(N + 2)->Level);
+}
+
+// Values and texts of ASCII then words of two-byte characters (Cyrillic),
+// as exercise documents hold them, many to a document and each shifted a
+// byte at a time against the ends of the blocks the document's memory comes
+// in: read in place whole, every value and text as written.
+TEST(MarkupDocument, CyrillicWordsReadWholeAcrossBlockEnds) {
+  const std::string Words = "bbbbbbbbbbbbbbbЖЖЖЖЖЖЖЖ ЖЖЖЖЖЖЖЖ ЖЖЖЖЖЖЖЖ";
+  const std::string Caption = "Test No 42: Стрільба лежачи з упору";
+  for (const size_t Block : {size_t{0}, size_t{4096}, size_t{200}}) {
+    const TArenaBlocks Blocks(Block);
+    for (size_t Shift = 0; Shift < 24; ++Shift) {
+      std::string Bytes = "<r>";
+      std::vector<std::string> Pads;
+      for (size_t I = 0; I < 120; ++I) {
+        Pads.push_back(std::string(1 + (Shift + I) % 23, 'x'));
+        Bytes += "<a p=\"" + Pads.back() + "\" v=\"" + Words + "\"/><t caption=\"" + Caption + "\">" + Words +
+                 "</t>\n";
+      }
+      Bytes += "</r>";
+      THDocument D;
+      D.LoadFromString(Bytes, "UTF-8");
+      ASSERT_EQ(2 + 120 * 4, D.Count()) << Block << " " << Shift;
+      for (size_t I = 0; I < 120; ++I) {
+        const auto* A = static_cast<const THDocItemTag*>(D.GetItem(static_cast<int32_t>(1 + 4 * I)));
+        ASSERT_EQ(Pads[I], U8(std::u16string(A->Attributes->ValueAt(0))));
+        ASSERT_EQ(Words, U8(std::u16string(A->Attributes->ValueAt(1))));
+        const auto* T = static_cast<const THDocItemTag*>(D.GetItem(static_cast<int32_t>(2 + 4 * I)));
+        ASSERT_EQ(Caption, U8(std::u16string(T->Attributes->ValueAt(0))));
+        std::u16string Text;
+        static_cast<THDocItemText*>(D.GetItem(static_cast<int32_t>(3 + 4 * I)))->TextData->GetText(Text, true);
+        ASSERT_EQ(Words, U8(Text));
+      }
+      if (Shift % 8 == 0) ExpectReadInPlaceAsDecoded(Bytes);
+    }
+  }
 }

@@ -217,6 +217,16 @@ TEST(VekExerciseDoc, WritesTheSampleFileAndReadsItBack) {
   EXPECT_EQ(FullDoc(), Read);
 }
 
+// An exercise whose targets carry a caption of ASCII and Cyrillic words
+// (an attribute the format passes over) is read whole, as written.
+TEST(VekExerciseDoc, ReadsManyTargetsWithCyrillicCaptions) {
+  TVekExerciseDoc Read;
+  ASSERT_EQ(edrOk, ReadExerciseDocString(testenv::CaptionedTargetsExercise(600), Read));
+  EXPECT_EQ(testenv::CyrillicCaption, Read.Name);
+  ASSERT_EQ(600u, Read.Targets.size());
+  EXPECT_EQ(699, std::get<TVekExerciseDocTarget>(Read.Targets.back()).Milestone);
+}
+
 TEST(VekExerciseDoc, WriterLeavesOutWhatTheFormatOmits) {
   TVekExerciseDoc D;
   TVekExerciseDocTarget Free = Target(ttTarget, 50, 0);

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "CorvinTestSupport.h"
+#include "ExerciseDocTexts.h"
 #include "crvCheckGroup.h"
 #include "keHDocReaderDocument.h"
 
@@ -239,3 +240,18 @@ TEST(CrvDocumentTest, TargetsCarsAndRatingsFillTheLists) {
 }
 
 }  // namespace
+
+// Files whose values hold ASCII and then words of Cyrillic letters open
+// whole: an exercise whose targets carry such a caption fills the lists, a
+// document of such values that is no exercise is refused with a message.
+TEST(CrvDocumentTest, DocumentsOfCyrillicWordsOpenWhole) {
+  TCorvinEnv Env;
+  auto Form = Env.Start({Env.Write("captions.exercise", testenv::CaptionedTargetsExercise(600))});
+  EXPECT_EQ(600, Form->Targets().Count());
+  EXPECT_EQ(testenv::CyrillicCaption, Form->edtExerciseName->text().toStdString());
+  EXPECT_TRUE(Env.Prompter.Prompts.empty());
+  EXPECT_FALSE(Form->LoadExerciseFile(Env.Write("words.xml", testenv::CyrillicWordsDocument(500))));
+  ASSERT_EQ(1u, Env.Prompter.Prompts.size());
+  EXPECT_EQ(testenv::TPromptKind::Error, Env.Prompter.Prompts[0].Kind);
+  EXPECT_EQ(600, Form->Targets().Count());
+}

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "../db-console/MaskelTestSupport.h"
+#include "ExerciseDocTexts.h"
 #include "hvnExercises.h"
 #include "hvnTestDb.h"
 
@@ -107,6 +108,10 @@ TEST_F(ImportsAlikeTest, BothStoreTheSameRowsAndReadBackWhatTheyExport) {
   };
   const std::string In = Folder("in");
   std::vector<std::string> Expected;
+  // Many targets whose captions hold ASCII and Cyrillic words.
+  const std::string Captions = testenv::CaptionedTargetsExercise(600);
+  testenv::WriteFileBytes(In + "/captions.xml", Captions);
+  Expected.push_back(std::string(testenv::CyrillicCaption) + "|*||*|" + Captions);
   for (const auto& D : Docs) {
     testenv::WriteFileBytes(In + "/" + D.File, D.Bytes);
     Expected.push_back(D.Row + "|" + D.XML);
@@ -121,7 +126,7 @@ TEST_F(ImportsAlikeTest, BothStoreTheSameRowsAndReadBackWhatTheyExport) {
   // The console tool's export as UTF-8 files reads back the same through both.
   const std::string Out = Folder("out");
   ASSERT_EQ(0, Maskel({"export_exercise", Out}).ExitCode);
-  ASSERT_EQ(std::size(Docs), testenv::FilesIn(Out).size());
+  ASSERT_EQ(std::size(Docs) + 1, testenv::FilesIn(Out).size());
   EXPECT_EQ(ByHalvern, MaskelImport(Out));
   EXPECT_EQ(ByHalvern, HalvernImport(Out));
 
