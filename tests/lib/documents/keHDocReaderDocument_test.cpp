@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "ExerciseDocTexts.h"
 #include "MarkupTestSupport.h"
 #include "TestEnv.h"
 #include "keConvEncodingConvert.h"
@@ -673,4 +674,13 @@ TEST(MarkupDocument, CyrillicWordsReadWholeAcrossBlockEnds) {
       if (Shift % 8 == 0) ExpectReadInPlaceAsDecoded(Bytes);
     }
   }
+  // The whole file of 500 such tags, in blocks of the sizes a document's
+  // memory comes in.
+  const std::string File = testenv::CyrillicWordsDocument(500);
+  THDocument D;
+  D.LoadFromString(File, "UTF-8");
+  ASSERT_EQ(500, D.Count());
+  for (int32_t I = 0; I < D.Count(); ++I)
+    ASSERT_EQ(Words, U8(std::u16string(static_cast<const THDocItemTag*>(D.GetItem(I))->Attributes->ValueAt(1)))) << I;
+  ExpectReadInPlaceAsDecoded(File);
 }
