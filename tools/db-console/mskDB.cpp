@@ -273,7 +273,9 @@ int64_t TTextStatement::Execute(const std::string_view* Values, std::size_t Rows
     return Changed;
   } catch (const EDatabaseError& E) {
     NoteStored(static_cast<int64_t>(Stored));
-    NoteHandled(E, static_cast<int64_t>(Rows - Stored));
+    // The rows on their way: those of the execution that failed, not those
+    // of the set that were still to be sent after it.
+    NoteHandled(E, static_cast<int64_t>(FBatch->FailedRows()));
     return -1;
   }
 }
