@@ -29,6 +29,12 @@ socket_path_max=107
 # loaded machine takes (a few seconds at most).
 ready_wait=180
 
+# The length of a text in bytes (not characters).
+bytes() {
+    local LC_ALL=C
+    echo "${#1}"
+}
+
 # DIR as an absolute path (it need not exist yet).
 absolute() {
     case "$1" in
@@ -44,7 +50,7 @@ server_parent() {
     t=$(absolute "${TMPDIR:-/tmp}")
     t=${t%/}
     # $t/testdb.XXXXXX/mysqld.sock
-    if [ -n "$t" ] && [ -d "$t" ] && [ -w "$t" ] && [ $(( ${#t} + 26 )) -le $socket_path_max ]; then
+    if [ -n "$t" ] && [ -d "$t" ] && [ -w "$t" ] && [ $(( $(bytes "$t") + 26 )) -le $socket_path_max ]; then
         printf '%s\n' "$t"
     else
         printf '/tmp\n'
@@ -135,7 +141,7 @@ start)
     # say why have gone to standard error).
     [ -n "${2:-}" ] || trap 'rm -rf "$base"' EXIT
     data=$base/data sock=$base/mysqld.sock pidf=$base/mysqld.pid log=$base/mysqld.err log_start=0
-    if [ ${#sock} -gt $socket_path_max ]; then
+    if [ "$(bytes "$sock")" -gt $socket_path_max ]; then
         echo "the socket's path $sock is longer than $socket_path_max bytes; give a shorter DIR" >&2; exit 1
     fi
     port=${TESTDB_PORT:-$(free_port)}
