@@ -48,11 +48,15 @@ static bool AllAscii(const uint8_t* P, size_t Len) {
 
 // The length of the accepted UTF-8 sequence that P[0] begins, judged by the
 // first byte alone (0 for a rejected first byte), and the range of its second
-// byte.
+// byte. Every byte from 01 to 7F is a character of its own, control
+// characters too: a valid UTF-8 text is UTF-8 whatever controls it holds
+// (an ESC or a 1A byte in it would make it read as 8-bit text, each of its
+// multi-byte characters taken for two or three others). A zero byte is
+// none, so that UTF-16 text without a mark is not taken for UTF-8.
 static int Utf8Row(uint8_t B, uint8_t& Lo2, uint8_t& Hi2) {
   Lo2 = 0x80;
   Hi2 = 0xBF;
-  if (B == 0x09 || B == 0x0A || B == 0x0C || B == 0x0D || (B >= 0x20 && B <= 0x7E)) return 1;
+  if (B >= 0x01 && B <= 0x7F) return 1;
   if (B >= 0xC2 && B <= 0xDF) return 2;
   if (B == 0xE0) { Lo2 = 0xA0; return 3; }
   if ((B >= 0xE1 && B <= 0xEC) || B == 0xEE || B == 0xEF) return 3;
@@ -94,6 +98,23 @@ static size_t WalkUtf8(const uint8_t* P, size_t Len, bool& Bad) {
 static bool IsUtf8Bytes(const uint8_t* P, size_t Len) {
   bool Bad;
   return WalkUtf8(P, Len, Bad) == Len && !Bad;
+}
+
+// Whether a well-formed sequence of two to four bytes starts at P[0].
+static bool Utf8SequenceAt(const uint8_t* P, size_t Left) {
+  uint8_t Lo2, Hi2;
+  const int N = Utf8Row(P[0], Lo2, Hi2);
+  if (N < 2 || static_cast<size_t>(N) > Left || P[1] < Lo2 || P[1] > Hi2) return false;
+  for (int K = 2; K < N; ++K)
+    if (P[K] < 0x80 || P[K] > 0xBF) return false;
+  return true;
+}
+
+bool HoldsUTF8Sequence(std::string_view S) {
+  const auto* P = reinterpret_cast<const uint8_t*>(S.data());
+  for (size_t I = 0; I < S.size(); ++I)
+    if (P[I] >= 0xC2 && Utf8SequenceAt(P + I, S.size() - I)) return true;
+  return false;
 }
 
 // Counts printable little-endian 16-bit units of P (Units of them) onto Count;

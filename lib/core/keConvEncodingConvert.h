@@ -49,11 +49,15 @@ void ClearBOM(TBOMBuffer& BOM);
 // Every byte is in 1..127 (True for Len 0).
 bool IsASCIIText(const char* P, int32_t Len);
 bool IsASCIITextAnsi(std::string_view S);
-// Well-formed UTF-8 of the accepted bytes: no control characters but TAB, LF,
-// FF and CR, no overlong forms, surrogates or code points above 10FFFF hex
-// (True for Len 0).
+// Well-formed UTF-8 of the accepted bytes: no zero byte, no overlong forms,
+// surrogates or code points above 10FFFF hex (True for Len 0). Control
+// characters are characters as any other.
 bool IsUTF8Text(const char* P, int32_t Len);
 bool IsUTF8TextAnsi(std::string_view S);
+// S holds at least one well-formed UTF-8 sequence of two to four bytes (a
+// character from 80 hex on). With bytes that are not UTF-8 beside it, S can
+// be read right neither as UTF-8 nor as 8-bit text.
+bool HoldsUTF8Sequence(std::string_view S);
 // Len is even and the little-endian 16-bit units hold at least Len div 100
 // printable units (TAB, LF, FF, CR, 32..126), counted from the start and
 // decided as soon as that many are seen (False for Len 0).

@@ -113,27 +113,24 @@ int64_t TDBBatch::Run() {
 
 int64_t TDBBatch::Execute(const std::string_view* Values, std::size_t Rows, std::size_t& Stored) {
   Stored = 0;
+  FFailedRows = 0;
   int64_t Changed = 0;
+  // Each execution: its N rows bound, then sent (FFailedRows tells how many
+  // are on their way while it runs).
+  const auto RunRows = [&](const std::string_view* First, std::size_t N) {
+    Bind(First, N);
+    FFailedRows = N;
+    Changed += Run();
+    FFailedRows = 0;
+    Stored += N;
+  };
   if (FBulk) {
     while (Stored < Rows) {
       const std::string_view* First = Values + Stored * FParams;
-      const std::size_t N = RowsInOnePacket(First, Rows - Stored);
-      Bind(First, N);
-      Changed += Run();
-      Stored += N;
+      RunRows(First, RowsInOnePacket(First, Rows - Stored));
     }
     return Changed;
   }
-  if (Rows == 1) {
-    Bind(Values, Rows);
-    Changed = Run();
-    Stored = Rows;
-    return Changed;
-  }
-  for (std::size_t R = 0; R < Rows; ++R) {
-    Bind(Values + R * FParams, 1);
-    Changed += Run();
-    Stored = R + 1;
-  }
+  for (std::size_t R = 0; R < Rows; ++R) RunRows(Values + R * FParams, 1);
   return Changed;
 }

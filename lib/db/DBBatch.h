@@ -72,6 +72,11 @@ class TDBBatch {
   // runs as several executions; Stored then holds the rows of those that
   // the server took.
   int64_t Execute(const std::string_view* Values, std::size_t Rows, std::size_t& Stored);
+  // After an Execute that raised: the rows of the execution that failed,
+  // which went to the server and were not confirmed (the rows of later
+  // executions of the set were never sent); 0 when it failed before it
+  // sent any.
+  [[nodiscard]] std::size_t FailedRows() const { return FFailedRows; }
 
  private:
   // Binds Rows rows of Values (array binding when Rows > 1).
@@ -87,6 +92,7 @@ class TDBBatch {
   std::size_t FParams = 0;
   bool FBulk = false;
   std::size_t FPacketBytes = 0;  // what one bulk execution may hold
+  std::size_t FFailedRows = 0;   // the rows of the execution running
   // Per parameter, FCapacity entries each: data pointers and lengths.
   std::vector<const char*> FData;
   std::vector<unsigned long> FLengths;

@@ -382,30 +382,55 @@ void TFileReplacer::Commit() {
 }
 
 void TFileReplacer::CopyInPlace() {
-  const int Out = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (Out < 0 || ::lseek(FFd, 0, SEEK_SET) != 0) {
-    const int Code = errno;
-    if (Out >= 0) ::close(Out);
-    Fail(Code);
+  // Until the old bytes are touched a failure leaves the old file whole (and
+  // removes the new one); from then on it keeps the new file and names it.
+  struct stat New;
+  if (::fstat(FFd, &New) != 0 || ::lseek(FFd, 0, SEEK_SET) != 0) Fail(errno);
+  const auto Size = static_cast<uint64_t>(New.st_size);
+  // The old file would be cut off at the limit (EFBIG half-way).
+  if (Size > FileSizeLimit()) Fail(EFBIG);
+  const int Out = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC);
+  if (Out < 0) Fail(errno);
+  // The room for the new bytes first, beside the old file's own (whose
+  // blocks they take over): a full disk or a quota refuses it here. A file
+  // system that cannot reserve room goes on without.
+  if (Size > 0) {
+    int Rc;
+    do {
+      Rc = ::fallocate(Out, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Size));
+    } while (Rc != 0 && errno == EINTR);
+    if (Rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+      const int Code = errno;
+      ::close(Out);
+      Fail(Code);
+    }
   }
   std::string Block(BufferSize, '\0');
+  int Code = 0;
   for (;;) {
     const ssize_t N = ::read(FFd, Block.data(), Block.size());
     if (N < 0 && errno == EINTR) continue;
     if (N == 0) break;
     if (N < 0 || !WriteAllTo(Out, std::string_view(Block.data(), static_cast<size_t>(N)))) {
-      const int Code = N < 0 ? errno : errno ? errno : EIO;
-      ::close(Out);
-      Fail(Code);
+      Code = errno ? errno : EIO;
+      break;
     }
   }
-  const bool Closed = ::close(Out) == 0;
-  const int Code = errno;
+  // Cut to the new length (the old file may have been longer), and on the
+  // disk before the new file goes.
+  if (!Code && (::ftruncate(Out, static_cast<off_t>(Size)) != 0 || ::fsync(Out) != 0)) Code = errno;
+  if (::close(Out) != 0 && !Code) Code = errno;
   ::close(FFd);
   FFd = -1;
+  if (Code) {
+    const std::string Kept = FTemp;
+    FTemp.clear();
+    throw EInOutError(Format("Unable to write file \"%s\": %s; its new contents are kept in \"%s\"", FFileName,
+                             SysErrorMessage(Code), Kept),
+                      Code);
+  }
   ::unlink(FTemp.c_str());
   FTemp.clear();
-  if (!Closed) RaiseFileIOError("write", FFileName, Code);
 }
 
 void ReplaceFile(const std::string& FileName, const std::string& Bytes) {

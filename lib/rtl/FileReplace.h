@@ -39,7 +39,8 @@ class TReplaceFolder;
 // Writes a file in one step from bytes that come in pieces. The bytes go
 // through a buffer to a new file made exclusively beside the target; Commit
 // puts it in the target's place. Until then the target stays as it was, and
-// a writer destroyed without a Commit, or any failure, removes the new file;
+// a writer destroyed without a Commit, or any failure, removes the new file
+// (but one that leaves the target written in part, below);
 // the leftovers of earlier saves of the target are removed first.
 // A symbolic link stays and its final target is replaced, or made where the
 // link points to no file yet (unless Options refuse links); an existing file
@@ -49,11 +50,16 @@ class TReplaceFolder;
 // is an existing file that the user may write in a folder that refuses the
 // user a new file or the rename over it (a folder the user may not write,
 // another user's file under the sticky bit), as before saves went through a
-// new file. Failures raise EInOutError "Unable to write file ..." with the
-// system's error code; a regular file that would grow past the process's
-// file-size limit fails with EFBIG before the write that would raise
-// SIGXFSZ. With a Folder, a file in that folder is saved as one of its saves
-// (TReplaceFolder).
+// new file. Where the rename is refused, the new file's bytes are written
+// over the old ones only once their room is reserved (where the file system
+// can reserve it) and within the file-size limit, so that a full disk or a
+// quota leaves the old file whole; a write that fails all the same keeps
+// the new file and names it in the error ("...; its new contents are kept in
+// "<new file>""), until the next save of the file removes it. Failures raise
+// EInOutError "Unable to write file ..." with the system's error code; a
+// regular file that would grow past the process's file-size limit fails
+// with EFBIG before the write that would raise SIGXFSZ. With a Folder, a
+// file in that folder is saved as one of its saves (TReplaceFolder).
 class TFileReplacer {
  public:
   explicit TFileReplacer(const std::string& FileName, TReplaceOptions Options = {},
@@ -68,7 +74,8 @@ class TFileReplacer {
 
  private:
   void WriteOut(std::string_view Bytes);
-  // Writes the new file's bytes over the target and removes the new file.
+  // Writes the new file's bytes over the target and removes the new file
+  // (or keeps it where the target was written in part).
   void CopyInPlace();
   [[noreturn]] void Fail(int Code);
 

@@ -54,8 +54,13 @@ THttpsTestServer::THttpsTestServer() {
     FPid = -1;
     throw std::runtime_error("cannot start python3 for the HTTPS test server");
   }
-  // Certificate and socket take about 0.2 s; give a loaded machine 20 s.
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // It listens once it has written its port (after the certificate and the
+  // socket: about 0.2 s, a few seconds on a loaded machine). The bound is
+  // for a server that never gets there, far above what load makes of it and
+  // below the test's time-out, so that the failure says what it saw.
+  constexpr int StartBound = 180;
+  const auto Began = std::chrono::steady_clock::now();
+  const auto Deadline = Began + std::chrono::seconds(StartBound);
   while (std::chrono::steady_clock::now() < Deadline) {
     const std::string Port = ReadOrEmpty(FState / "port");
     if (!Port.empty()) {
@@ -65,12 +70,20 @@ THttpsTestServer::THttpsTestServer() {
     int Status = 0;
     if (waitpid(FPid, &Status, WNOHANG) == FPid) {
       FPid = -1;
-      throw std::runtime_error("the HTTPS test server ended at start:\n" + ReadOrEmpty(Log));
+      const std::string How = WIFEXITED(Status)     ? "with exit code " + std::to_string(WEXITSTATUS(Status))
+                              : WIFSIGNALED(Status) ? "by signal " + std::to_string(WTERMSIG(Status))
+                                                    : "";
+      throw std::runtime_error("the HTTPS test server ended at start " + How + ", before it listened; its output:\n" +
+                               ReadOrEmpty(Log));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  const bool Certificate = std::filesystem::exists(FState / "cert.pem");
   Stop();
-  throw std::runtime_error("the HTTPS test server did not start within 20 s:\n" + ReadOrEmpty(Log));
+  throw std::runtime_error("the HTTPS test server did not listen within " + std::to_string(StartBound) +
+                           " s: it was still running, " +
+                           (Certificate ? "its certificate made, " : "its certificate not yet made, ") +
+                           "no port written; its output:\n" + ReadOrEmpty(Log));
 }
 
 THttpsTestServer::~THttpsTestServer() { Stop(); }

@@ -23,11 +23,14 @@ bool TPrivateServer::Script(const std::string& Command, const std::string& Dir, 
 
 TPrivateServer::TPrivateServer() {
   std::string Out;
-  if (!Script("start", "", Out)) {
-    FError = "testdb.sh start failed";
+  if (!Script("start", "", Out, true)) {
+    FError = "testdb.sh start failed: " + Out;
     return;
   }
-  FDir = Out.substr(0, Out.find('\n'));
+  // The script prints the server's folder on its last line (what it says
+  // on standard error comes before).
+  while (!Out.empty() && Out.back() == '\n') Out.pop_back();
+  FDir = Out.substr(Out.rfind('\n') + 1);
   if (!LoadDbSettingsOf(FDir, FSettings)) {
     FError = "no settings in " + FDir;
     return;

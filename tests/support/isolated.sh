@@ -8,9 +8,14 @@
 # starts every test through it.
 #
 #   isolated.sh PROGRAM [ARGUMENT...]     exit status: the program's
+#
+# KROVEL_RUN_TMPDIR keeps the temporary folder the run was given, for what
+# outlives a test (the test server that the CTest fixture starts).
 set -u
 base=$(mktemp -d "${TMPDIR:-/tmp}/krovel-test-run.XXXXXX") || exit 1
 trap 'rm -rf -- "$base"' EXIT
+base=$(cd "$base" && pwd) || exit 1
+export KROVEL_RUN_TMPDIR=${KROVEL_RUN_TMPDIR:-$(dirname "$base")}
 trap 'exit 143' TERM
 trap 'exit 130' INT
 mkdir -m 700 "$base/home" "$base/config" "$base/runtime" "$base/tmp" || exit 1

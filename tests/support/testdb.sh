@@ -4,6 +4,9 @@
 # system's own service (/var/lib/mysql, /run/mysqld, port 3306).
 #
 #   testdb.sh start [DIR]          prints DIR; DIR/env holds the connection settings
+#                                  (without DIR a new folder under TMPDIR, or
+#                                  under /tmp where the socket's path would
+#                                  not fit below TMPDIR)
 #   testdb.sh stop DIR             stops that server by its own pid, removes DIR
 #   testdb.sh halt DIR             stops that server, keeps DIR with its data
 #   testdb.sh restart DIR          starts a halted server again (same data,
@@ -12,9 +15,47 @@
 #                                  already given by TESTDB_DIR; STATE records it
 #   testdb.sh fixture-stop STATE   CTest fixture: stop what fixture-start started
 #
+# A DIR may be relative: it is taken from the current folder. A stop sends
+# TERM, and KILL when the server still runs TESTDB_STOP_WAIT seconds later
+# (default 15); a server gone by then is stopped all the same.
+#
 # Needs: mariadb-server (mariadbd, mariadb-install-db), mariadb-client (mariadb).
 set -euo pipefail
 self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+
+# The longest path of a Unix socket (108 bytes with the closing zero).
+socket_path_max=107
+# How long a start waits for the server to answer: far longer than a
+# loaded machine takes (a few seconds at most).
+ready_wait=180
+
+# The length of a text in bytes (not characters).
+bytes() {
+    local LC_ALL=C
+    echo "${#1}"
+}
+
+# DIR as an absolute path (it need not exist yet).
+absolute() {
+    case "$1" in
+    /*) printf '%s\n' "$1" ;;
+    *) printf '%s\n' "$PWD/$1" ;;
+    esac
+}
+
+# The folder a start makes its own in: TMPDIR (absolute) where the socket's
+# path below it fits and it is a folder that can be written, else /tmp.
+server_parent() {
+    local t
+    t=$(absolute "${TMPDIR:-/tmp}")
+    t=${t%/}
+    # $t/testdb.XXXXXX/mysqld.sock
+    if [ -n "$t" ] && [ -d "$t" ] && [ -w "$t" ] && [ $(( $(bytes "$t") + 26 )) -le $socket_path_max ]; then
+        printf '%s\n' "$t"
+    else
+        printf '/tmp\n'
+    fi
+}
 
 # A stopped mariadbd whose start script has exited is an orphan: PID 1 reaps it
 # up to ~1 s later, and kill -0 still succeeds on the zombie. Count Z as gone.
@@ -38,30 +79,50 @@ run_server() {
     pid=$!
     echo "$pid" >"$base/server.pid"
 
-    for _ in $(seq 1 600); do
-        if mariadb-admin --no-defaults --socket="$sock" -uroot --silent ping >/dev/null 2>&1; then
-            break
-        fi
+    # Until it answers, it ends, or the wait is over.
+    local start=$SECONDS answer=""
+    until answer=$(mariadb-admin --no-defaults --socket="$sock" -uroot --silent ping 2>&1); do
         if ! alive "$pid"; then
-            echo "mariadbd exited; log follows" >&2; cat "$log" >&2; exit 1
+            echo "mariadbd exited before it answered; its log of this start follows" >&2
+            this_log >&2; exit 1
+        fi
+        if [ $(( SECONDS - start )) -ge $ready_wait ]; then
+            echo "mariadbd $pid runs but did not answer within $ready_wait s (last answer to a ping:" \
+                "${answer:-none}); stopping it; its log of this start follows" >&2
+            this_log >&2; halt_server; exit 1
         fi
         sleep 0.1
     done
-    mariadb-admin --no-defaults --socket="$sock" -uroot --silent ping >/dev/null \
-        || { echo "mariadbd not ready after 60 s" >&2; cat "$log" >&2; kill "$pid"; exit 1; }
 }
 
-# Stops the server of $base/server.pid (TERM, then KILL after 15 s).
+# What the server's log gained since run_server began ($log_start bytes).
+this_log() {
+    tail -c +$(( log_start + 1 )) "$log" 2>/dev/null || true
+}
+
+# Stops the server of $base/server.pid (TERM, then KILL after
+# TESTDB_STOP_WAIT seconds) and waits until it is gone. A server that is
+# gone before a signal reaches it is stopped as well.
 halt_server() {
+    local wait=${TESTDB_STOP_WAIT:-15}
     pid=$(cat "$base/server.pid")
-    if alive "$pid"; then
-        kill -TERM "$pid"
-        for _ in $(seq 1 300); do alive "$pid" || break; sleep 0.05; done
-        if alive "$pid"; then
-            echo "mariadbd $pid still running after 15 s; sending KILL" >&2
-            kill -KILL "$pid"
+    alive "$pid" || return 0
+    kill -TERM "$pid" 2>/dev/null || { alive "$pid" || return 0; echo "cannot signal mariadbd $pid" >&2; return 1; }
+    local start=$SECONDS
+    while alive "$pid" && [ $(( SECONDS - start )) -lt "$wait" ]; do sleep 0.05; done
+    alive "$pid" || return 0
+    echo "mariadbd $pid still running after $wait s; sending KILL" >&2
+    kill -KILL "$pid" 2>/dev/null || { alive "$pid" || return 0; echo "cannot signal mariadbd $pid" >&2; return 1; }
+    # KILL cannot be ignored: the process is gone as soon as the kernel has
+    # taken it down (then only a zombie, which counts as gone, until reaped).
+    start=$SECONDS
+    while alive "$pid"; do
+        if [ $(( SECONDS - start )) -ge 60 ]; then
+            echo "mariadbd $pid still there 60 s after KILL: $(grep '^State' "/proc/$pid/status" 2>/dev/null)" >&2
+            return 1
         fi
-    fi
+        sleep 0.05
+    done
 }
 
 free_port() {
@@ -72,13 +133,17 @@ cmd=${1:-}
 case "$cmd" in
 start)
     # Keep the socket path short: a Unix socket path has a 107-byte limit.
-    base=${2:-$(mktemp -d /tmp/testdb.XXXXXX)}
+    base=${2:-$(mktemp -d "$(server_parent)/testdb.XXXXXX")}
+    base=$(absolute "$base")
     mkdir -p "$base"; chmod 700 "$base"
     base=$(cd "$base" && pwd)
     # A start that fails leaves no folder of its own behind (the logs that
     # say why have gone to standard error).
     [ -n "${2:-}" ] || trap 'rm -rf "$base"' EXIT
-    data=$base/data sock=$base/mysqld.sock pidf=$base/mysqld.pid log=$base/mysqld.err
+    data=$base/data sock=$base/mysqld.sock pidf=$base/mysqld.pid log=$base/mysqld.err log_start=0
+    if [ "$(bytes "$sock")" -gt $socket_path_max ]; then
+        echo "the socket's path $sock is longer than $socket_path_max bytes; give a shorter DIR" >&2; exit 1
+    fi
     port=${TESTDB_PORT:-$(free_port)}
     db=${TESTDB_NAME:-krovel_test}
     user=${TESTDB_USER:-krovel_test}
@@ -96,7 +161,7 @@ start)
 
     run_server
 
-    mariadb --no-defaults --socket="$sock" -uroot <<SQL || { kill "$pid"; exit 1; }
+    mariadb --no-defaults --socket="$sock" -uroot <<SQL || { halt_server; exit 1; }
 CREATE DATABASE \`$db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
 CREATE USER '$user'@'localhost' IDENTIFIED BY '$pass';
 CREATE USER '$user'@'127.0.0.1' IDENTIFIED BY '$pass';
@@ -120,13 +185,13 @@ ENV
     echo "$base"
     ;;
 stop|halt)
-    base=${2:?usage: testdb.sh $cmd DIR}
+    base=$(absolute "${2:?usage: testdb.sh $cmd DIR}")
     [ -f "$base/server.pid" ] || { echo "no server.pid in $base" >&2; exit 1; }
     halt_server
     [ "$cmd" = halt ] || rm -rf "$base"
     ;;
 restart)
-    base=${2:?usage: testdb.sh restart DIR}
+    base=$(absolute "${2:?usage: testdb.sh restart DIR}")
     [ -f "$base/env" ] || { echo "no env in $base" >&2; exit 1; }
     halt_server
     # shellcheck disable=SC1091
@@ -135,6 +200,7 @@ restart)
     # been given its old one (clients that must keep their settings across a
     # restart connect through the socket).
     data=$base/data sock=$TESTDB_SOCKET pidf=$base/mysqld.pid log=$base/mysqld.err port=$(free_port)
+    log_start=$(stat -c %s "$log" 2>/dev/null || echo 0)
     run_server
     sed -i "s/^TESTDB_PORT=.*/TESTDB_PORT=$port/; s/^TESTDB_PID=.*/TESTDB_PID=$pid/" "$base/env"
     ;;
@@ -148,7 +214,9 @@ fixture-start)
         echo "using the server of TESTDB_DIR=$TESTDB_DIR"
         exit 0
     fi
-    dir=$("$self" start)
+    # The server outlives the set-up test: its folder goes in the run's own
+    # temporary folder, not in the test's (isolated.sh removes that one).
+    dir=$(TMPDIR=${KROVEL_RUN_TMPDIR:-${TMPDIR:-/tmp}} "$self" start)
     echo "$dir" >"$state"
     echo "started a private server in $dir"
     ;;

@@ -1,9 +1,10 @@
 #include "mskDB.h"
 
 #include <cxxabi.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -21,9 +22,44 @@ int64_t FStoredRows = 0;
 int64_t FUnconfirmedRows = 0;
 // The error of the first message standard output did not take; 0: none.
 int FMessageError = 0;
+// Whole messages, each with its line end, not yet written; written when
+// they fill a block (at once to a terminal) and at the end.
+std::string FMessages;
+constexpr std::size_t MessageBlock = 64 * 1024;
 
-void NoteMessageError() {
-  if (!FMessageError) FMessageError = errno ? errno : EIO;
+// Takes back the Cut bytes at the end of standard output that a write left
+// there, when it is a regular file that ends with them.
+void CutOutputEnd(std::size_t Cut) {
+  struct stat St {};
+  const off_t End = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
+  if (Cut == 0 || End < static_cast<off_t>(Cut) || ::fstat(STDOUT_FILENO, &St) != 0 || !S_ISREG(St.st_mode) ||
+      St.st_size != End)
+    return;
+  if (::ftruncate(STDOUT_FILENO, End - static_cast<off_t>(Cut)) == 0)
+    ::lseek(STDOUT_FILENO, End - static_cast<off_t>(Cut), SEEK_SET);
+}
+
+// Writes the messages held to standard output. A message the output takes
+// only in part (a full disk, the file-size limit) is taken back whole where
+// the output is a file, so that it ends with a whole line; the messages
+// from there on are left out.
+void WriteMessages() {
+  std::size_t Done = 0;
+  while (Done < FMessages.size() && !FMessageError) {
+    const ssize_t N = ::write(STDOUT_FILENO, FMessages.data() + Done, FMessages.size() - Done);
+    if (N > 0) {
+      Done += static_cast<std::size_t>(N);
+    } else if (N < 0 && errno == EINTR) {
+      continue;
+    } else {
+      FMessageError = N < 0 && errno ? errno : EIO;
+      // The messages held start with a whole one: what the output took of
+      // the one it stopped in goes.
+      const std::size_t LineEnd = Done == 0 ? std::string::npos : FMessages.rfind('\n', Done - 1);
+      CutOutputEnd(Done - (LineEnd == std::string::npos ? 0 : LineEnd + 1));
+    }
+  }
+  FMessages.clear();
 }
 
 // Keeps the text of E for LastDBError.
@@ -57,14 +93,14 @@ TDBConnection& Connection() {
 
 void WriteMessage(std::string_view Text) {
   if (FMessageError) return;
-  errno = 0;
-  if (std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size() || std::fputc('\n', stdout) == EOF)
-    NoteMessageError();
+  static const bool Terminal = ::isatty(STDOUT_FILENO) != 0;
+  FMessages.append(Text);
+  FMessages += '\n';
+  if (Terminal || FMessages.size() >= MessageBlock) WriteMessages();
 }
 
 int FinishMessages() {
-  errno = 0;
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) NoteMessageError();
+  WriteMessages();
   return FMessageError;
 }
 
@@ -237,7 +273,9 @@ int64_t TTextStatement::Execute(const std::string_view* Values, std::size_t Rows
     return Changed;
   } catch (const EDatabaseError& E) {
     NoteStored(static_cast<int64_t>(Stored));
-    NoteHandled(E, static_cast<int64_t>(Rows - Stored));
+    // The rows on their way: those of the execution that failed, not those
+    // of the set that were still to be sent after it.
+    NoteHandled(E, static_cast<int64_t>(FBatch->FailedRows()));
     return -1;
   }
 }

@@ -24,12 +24,14 @@
 #include "DBQuery.h"
 #include "DateUtils.h"
 
-// Writes Text and a line end to standard output. Once standard output has
-// refused a message (a full disk, the file-size limit), later ones are not
-// written, so that what it holds has no gap.
+// Writes Text and a line end to standard output, at once to a terminal and
+// else in blocks of whole messages. Once standard output has refused a
+// message (a full disk, the file-size limit), later ones are not written,
+// so that what it holds has no gap; a message it took only in part is taken
+// back from a file, which thus ends with a whole line.
 void WriteMessage(std::string_view Text);
-// Flushes standard output; the error number of the first message it did not
-// take, or 0 when it took every one.
+// Writes the messages held; the error number of the first message standard
+// output did not take, or 0 when it took every one.
 [[nodiscard]] int FinishMessages();
 // S between double quotes, as messages name files, commands and options.
 [[nodiscard]] std::string InQuotes(std::string_view S);

@@ -91,18 +91,44 @@ bool HoldsStrayZeroBytes(std::string_view Bytes, const std::string& Text) {
   return !std::all_of(Read.begin(), Read.end(), IsLikelyTextCharacter);
 }
 
-enum TTemplateRead { trRead, trUnreadable, trZero };
+// Whether Bytes, a file without a byte-order mark, are UTF-8 but for some
+// bytes that are not: read as 8-bit text its UTF-8 characters would turn
+// into two or three others each, read as UTF-8 the other bytes would be
+// lost. (8-bit text without a single UTF-8 sequence in it is read as such.)
+bool HoldsBrokenUtf8(std::string_view Bytes) {
+  using namespace std::string_view_literals;
+  for (std::string_view Mark : {"\xEF\xBB\xBF"sv, "\xFF\xFE"sv, "\xFE\xFF"sv})
+    if (Bytes.substr(0, Mark.size()) == Mark) return false;
+  // Zero bytes make it UTF-16, or a text that holds a zero character.
+  return Bytes.find('\0') == std::string_view::npos && !IsUTF8TextAnsi(Bytes) && HoldsUTF8Sequence(Bytes);
+}
+
+enum TTemplateRead { trRead, trUnreadable, trZero, trBrokenUtf8 };
 
 // Reads a template file as LoadUtf8TextFromFile does. A template holds no
 // zero character: a file whose text would hold one (or whose zero bytes
-// would make it read as other characters) gives trZero.
+// would make it read as other characters) gives trZero; a file that can be
+// read right neither as UTF-8 nor as 8-bit text gives trBrokenUtf8.
 TTemplateRead ReadTemplateFile(const std::string& FileName, std::string& Text) {
   Text.clear();
   std::string Bytes;
   if (!ReadImportFileBytes(FileName, Bytes)) return trUnreadable;
+  if (HoldsBrokenUtf8(Bytes)) return trBrokenUtf8;
   TStringStream Stream(Bytes);
   if (LoadUtf8TextFromStream(Stream, Text, 0) < 0) return trUnreadable;
   return Text.find('\0') != std::string::npos || HoldsStrayZeroBytes(Bytes, Text) ? trZero : trRead;
+}
+
+// What a message adds for a template file that is not read.
+std::string_view TemplateReadFailure(TTemplateRead Read) {
+  switch (Read) {
+    case trZero:
+      return " - it holds a zero character";
+    case trBrokenUtf8:
+      return " - it holds UTF-8 characters and bytes that are not UTF-8";
+    default:
+      return "";
+  }
 }
 
 }  // namespace
@@ -144,8 +170,7 @@ void ImportTemplates(const std::string& Dir, bool Clear, bool Recursive) {
     std::string Text;
     const TTemplateRead Read = ReadTemplateFile(FullName, Text);
     if (Read != trRead) {
-      WriteMessage("ERROR when reading template file " + InQuotes(FullName) +
-                   (Read == trZero ? " - it holds a zero character" : ""));
+      WriteMessage("ERROR when reading template file " + InQuotes(FullName) + std::string(TemplateReadFailure(Read)));
       return;
     }
     if (Text.empty()) return;

@@ -51,14 +51,25 @@ constexpr TNameList OperatorList = {"Operator", "idOperator", "select * from `Op
                                     "truncate table `Operator`",
                                     "ERROR when inserting into Operator table - "};
 
+// Writes a text value. An INI file reads its values without the blanks
+// (bytes up to the space) around them, so a text that begins or ends with
+// one would read back as another text (a name of blanks as none at all):
+// it raises EArgumentException, as a line break in it does, and the export
+// leaves the file as it was.
+void WriteText(TMemIniFile& Ini, std::string_view Section, std::string_view Ident, std::string_view Value) {
+  const auto Blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
+  if (!Value.empty() && (Blank(Value.front()) || Blank(Value.back())))
+    throw EArgumentException(Format("INI value of \"%s\" begins or ends with a blank", Ident));
+  Ini.WriteString(Section, Ident, Value);
+}
+
 void ExportNames(TMemIniFile& Ini, const TNameList& List) {
   Ini.EraseSection(List.Section);
   auto Q = NewReadOnlyQuery();
   Q->SQL.SetText(List.Select);
   CreateFieldsFromDefs(*Q);
   Q->Open();
-  for (; !Q->Eof(); Q->Next())
-    Ini.WriteString(List.Section, FieldText(*Q, List.KeyColumn), FieldText(*Q, "Name"));
+  for (; !Q->Eof(); Q->Next()) WriteText(Ini, List.Section, FieldText(*Q, List.KeyColumn), FieldText(*Q, "Name"));
 }
 
 void ImportNames(TMemIniFile& Ini, const TNameList& List, bool Clear) {
@@ -90,7 +101,7 @@ void ExportSession(const std::string& FileName) {
           Ini.WriteInteger(SSession, K.Name, FieldInt(*Q, K.Name));
           break;
         case skText:
-          Ini.WriteString(SSession, K.Name, FieldText(*Q, K.Name));
+          WriteText(Ini, SSession, K.Name, FieldText(*Q, K.Name));
           break;
         case skDateTime:
           Ini.WriteString(SSession, K.Name, DateTimeToSQLText(FieldDate(*Q, K.Name)));

@@ -63,8 +63,14 @@ TEST(EncodingDetect, ContentTests) {
       {"", true, true, false, false},
       {"41 42 43", true, true, false, false},
       {"09 0A 0C 0D", true, true, true, false},
-      {"7F", true, false, false, false},  // DEL is ASCII but no accepted UTF-8 byte
-      {"0B", true, false, false, false},
+      // Every byte from 01 to 7F is a character of its own, controls too.
+      {"7F", true, true, false, false},
+      {"0B", true, true, false, false},
+      {"1B D0 96", false, true, false, false},
+      {"01 D0 96 1F", false, true, true, false},
+      {"D0 96 1A", false, true, false, false},
+      {"00", false, false, false, false},
+      {"D0 96 00", false, false, false, false},
       {"61 62 63 00", false, false, true, true},
       {"41 00 42 00", false, false, true, true},
       {"C3 A9", false, true, true, false},
@@ -124,8 +130,33 @@ TEST(EncodingDetect, DetectEncodingAnsi) {
       {"CF F0 E8 E2 B3 F2 21", etANSI},  // windows-1251, no zero byte
       {"CF F0 E8 E2 B3 F2", etUCS2},     // any even length below 100 passes the UTF-16 test
       {"00 00 FE FF", etUCS2},        // no mark test here: content only
+      {"D0 92 D1 96 1A D0 B4 7F", etUTF8},  // control characters in UTF-8 text
+      {"1B 5B 31 6D D0 96 21", etUTF8},
+      {"D0 92 D1 96 FF D0 B4", etANSI},  // UTF-8 but for one byte
   };
   for (const auto& C : Cases) EXPECT_EQ(C.Want, DetectEncodingAnsi(Unhex(C.Bytes))) << C.Bytes;
+}
+
+TEST(EncodingDetect, HoldsUTF8Sequence) {
+  struct Case {
+    const char* Bytes;
+    bool Holds;
+  } Cases[] = {
+      {"", false},
+      {"41 42 1A 7F", false},
+      {"C3 A9", true},
+      {"41 FF C3 A9", true},        // beside a byte that is not UTF-8
+      {"CF F0 E8 E2 F2", false},    // 8-bit text: no sequence in it
+      {"C2 B3 E4", true},           // 8-bit text that happens to hold one
+      {"C0 80", false},             // overlong
+      {"ED A0 80", false},          // a surrogate
+      {"E2 82", false},             // cut by the end
+      {"41 E2 82 AC", true},
+      {"F4 90 80 80", false},       // above 10FFFF
+      {"F0 9F 98 80", true},
+      {"80 BF", false},             // continuation bytes alone
+  };
+  for (const auto& C : Cases) EXPECT_EQ(C.Holds, HoldsUTF8Sequence(Unhex(C.Bytes))) << C.Bytes;
 }
 
 TEST(EncodingDetect, DetectFileEncodingByMarkAndContent) {

@@ -242,6 +242,9 @@ TEST(DSVReader, FilesAndStreamsInEveryEncoding) {
                            {u"4", u"\"two"}, {u"lines\""}};  // a line break ends the row, quoted or not
   const TRows CzechRows = {{u"1", u"Žluťoučký kůň"}, {u"2", u"Šíp, ř"}};
   const TRows CyrillicRows = {{u"1", u"Ґрунт"}, {u"2", u"Київ\tЛьвів"}};
+  // Control characters in UTF-8 text leave it UTF-8.
+  const std::u16string Controls = u"#№\tім'я\n1\tҐрунт\x1A\x7F\n2\t\x1B[1mКиїв\n";
+  const TRows ControlRows = {{u"1", u"Ґрунт\x1A\x7F"}, {u"2", u"\x1B[1mКиїв"}};
   std::string Cp1250;
   WideToCodePage(Cp1250, Czech, 1250);
   struct Case {
@@ -252,6 +255,7 @@ TEST(DSVReader, FilesAndStreamsInEveryEncoding) {
       {"ASCII", EncodeUtf8(Latin), &LatinRows},
       {"UTF-8", EncodeUtf8(Cyrillic), &CyrillicRows},
       {"UTF-8 with mark", "\xEF\xBB\xBF" + EncodeUtf8(Cyrillic), &CyrillicRows},
+      {"UTF-8 with control characters", EncodeUtf8(Controls), &ControlRows},
       {"UTF-16LE with mark", "\xFF\xFE" + Utf16Bytes(Cyrillic, false), &CyrillicRows},
       {"UTF-16BE with mark", "\xFE\xFF" + Utf16Bytes(Cyrillic, true), &CyrillicRows},
       {"UTF-16LE", Utf16Bytes(Latin, false), &LatinRows},

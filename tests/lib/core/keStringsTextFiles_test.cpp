@@ -97,6 +97,7 @@ TEST(TextStreamReaders, WideReaderTableOfStreams) {
       {"7-bit", "AB", u"AB", 2},
       {"one byte", "A", u"A", 1},
       {"UTF-8 without mark", "\xD0\x96\xD0\xB0", u"\u0416\u0430", 2},
+      {"UTF-8 with controls, without mark", "\x1B\xD0\x96\x1A\x7F", u"\x1B\u0416\x1A\x7F", 4},
       {"UTF-16LE without mark", Bytes({0x41, 0, 0x42, 0}), u"AB", 2},
       {"UTF-16BE without mark", Bytes({0, 0x41, 0, 0x42, 0x04, 0x16}), u"AB\u0416", 3},
       {"8-bit without mark", "\xCF\xF0\xE8", u"\u041F\u0440\u0438", 3},  // "При" in cp1251
@@ -160,6 +161,7 @@ TEST(TextStreamReaders, Utf8ReaderTableOfStreams) {
       {"UTF-16LE without mark", Bytes({0x16, 0x04, 0x20, 0x00}), "\xD0\x96 ", 4},
       {"UTF-16BE without mark", Bytes({0x00, 0x41, 0x04, 0x16}), "A\xD0\x96", 4},
       {"UTF-8 without mark", "\xD0\x96", "\xD0\x96", 2},
+      {"UTF-8 with controls, without mark", "\x01\xD0\x96\x1F", "\x01\xD0\x96\x1F", 4},
       {"7-bit", "ab", "ab", 2},
       {"one 8-bit byte: too short to detect", "\xCF", "\xCF", 1},
       {"empty", "", "", 0},

@@ -95,6 +95,7 @@ TEST_F(DBBatchTest, ARefusedRowUndoesItsSet) {
   const std::vector<std::string_view> Good = {"1", "a", "1", "3", "c", "3"};
   std::size_t Stored = 0;
   EXPECT_EQ(2, B.Execute(Good.data(), 2, Stored));
+  EXPECT_EQ(0u, B.FailedRows());
   EXPECT_EQ((std::vector<std::string>{"1|a|1", "2|kept|0", "3|c|3"}), Rows());
 }
 
@@ -116,6 +117,7 @@ TEST_F(DBBatchTest, ALostConnectionSaysSo) {
     EXPECT_TRUE(E.ConnectionLost()) << E.ErrorCode << " " << E.Message();
   }
   EXPECT_EQ(0u, Stored);
+  EXPECT_EQ(2u, B.FailedRows());  // sent, and not confirmed
 }
 
 TEST_F(DBBatchTest, AStatementTheServerRefusesRaises) {

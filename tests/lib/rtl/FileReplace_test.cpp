@@ -6,7 +6,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -467,6 +470,73 @@ TEST(FileReplacer, AFolderThatTakesNoNewFile) {
     EXPECT_EQ(EACCES, IOErrorOf([&] { ReplaceFile(Locked + "/new.tsv", "x"); }));
   }
   ASSERT_EQ(0, ::chmod(Locked.c_str(), 0755));
+}
+
+// Where the rename over another user's file is refused and its bytes are
+// written over instead, that file is left whole or holds the new bytes,
+// never neither: the room is taken before the old bytes are touched. Under
+// a file-size limit that the new file met only after it was written, and on
+// a full file system of the test's own (a tmpfs that only a child process
+// sees), which the new file itself fills while the copy runs.
+TEST(FileReplacer, AnInPlaceCopyThatCannotFitLeavesTheOldFileWhole) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user's file: run as root";
+  const std::string Old(50 * 1024, 'o'), New(150 * 1024, 'n');
+  // Saves New over the file "results.tsv" of a folder with the sticky bit
+  // under Dir, another user's; Limit: the file-size limit set once the new
+  // file is written. What went wrong; "" when all is as it should be.
+  const auto Save = [&](const std::string& Dir, uint64_t Limit) -> std::string {
+    const std::string Sticky = Dir + "/shared", Theirs = Sticky + "/results.tsv";
+    if (::mkdir(Sticky.c_str(), 01777) != 0 || ::chmod(Sticky.c_str(), 01777) != 0) return "no folder";
+    WriteFileBytes(Theirs, Old);
+    if (::chmod(Theirs.c_str(), 0666) != 0 || ::chown(Theirs.c_str(), 65534, 65534) != 0 ||
+        ::chown(Sticky.c_str(), 65534, 65534) != 0)
+      return "cannot give the file away";
+    int Code = 0;
+    {
+      testenv::TFilePermissionsInForce AsAUser;
+      if (!AsAUser.Set()) return "root's capabilities cannot be set aside here";
+      Code = IOErrorOf([&] {
+        TFileReplacer Out(Theirs);
+        Out.Write(New);  // written through to the new file at once
+        testenv::TFileSizeLimit Full(Limit);
+        Out.Commit();
+      });
+    }
+    const std::string Now = ReadFileBytes(Theirs);
+    if (Now != Old && Now != New) return "the file holds " + std::to_string(Now.size()) + " bytes of neither";
+    if (Code == 0 && Now != New) return "no error, and the old file stays";
+    if (Code != 0 && Now != Old) return "error " + std::to_string(Code) + " with the new file in place";
+    if (FilesIn(Sticky) != std::vector<std::string>{"results.tsv"}) return "a file left beside it";
+    return Code == 0 ? "the copy fitted" : "";
+  };
+  {
+    SCOPED_TRACE("a file-size limit");
+    TempDir Dir;
+    EXPECT_EQ("", Save(Dir.Path(), 64 * 1024));
+  }
+  SCOPED_TRACE("a full disk");
+  TempDir Dir;
+  int Pipe[2];
+  ASSERT_EQ(0, ::pipe(Pipe));
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    ::close(Pipe[0]);
+    // 256 KiB: the old file and the new one fit (200 KiB), the new one twice does not.
+    std::string Said = "no tmpfs of its own here";
+    if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("tmpfs", Dir.Path().c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0)
+      Said = Save(Dir.Path(), RLIM_INFINITY);
+    (void)!::write(Pipe[1], Said.data(), Said.size());
+    ::_exit(0);
+  }
+  ::close(Pipe[1]);
+  std::string Said;
+  char Buf[256];
+  for (ssize_t N; (N = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Said.append(Buf, static_cast<size_t>(N));
+  ::close(Pipe[0]);
+  ASSERT_EQ(Child, ::waitpid(Child, nullptr, 0));
+  if (Said == "no tmpfs of its own here") GTEST_SKIP() << Said;
+  EXPECT_EQ("", Said);
 }
 
 }  // namespace

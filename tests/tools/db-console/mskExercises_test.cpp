@@ -208,6 +208,48 @@ TEST_F(TMaskelExercises, TemplateWithAZeroCharacterIsRefused) {
   EXPECT_EQ(Stored, Rows("select `Value` from Template order by `Value`"));
 }
 
+// A UTF-8 template is read as UTF-8 whatever control characters it holds
+// (an ESC, a 1A byte, DEL), and stored byte for byte; a file that is UTF-8
+// but for some bytes that are not can be read right neither way and is
+// refused; 8-bit text without a UTF-8 character in it is read as 8-bit text.
+TEST_F(TMaskelExercises, TemplatesAreReadInTheirOwnEncoding) {
+  const std::string In = Mkdir("in");
+  std::vector<std::string> Stored, Messages;
+  const auto Add = [&](const std::string& File, const std::string& Bytes, const char* Kept) {
+    testenv::WriteFileBytes(In + "/" + File, Bytes);
+    if (Kept)
+      Stored.push_back(Kept);
+    else
+      Messages.push_back("ERROR when reading template file \"" + In + "/" + File +
+                         "\" - it holds UTF-8 characters and bytes that are not UTF-8");
+  };
+  for (int C = 1; C < 0x80; C = C == 0x1F ? 0x7F : C + 1) {
+    const std::string Text = "<p>Відомість " + std::string(1, static_cast<char>(C)) + " стрільб</p>";
+    Stored.push_back(Text);
+    testenv::WriteFileBytes(In + "/control-" + std::to_string(C) + ".html", Text);
+  }
+  // The demonstration's report with a control character in a comment.
+  std::string Report = testenv::ReadFileBytes(KROVEL_SOURCE_DIR "/demo/report.html");
+  const std::size_t Body = Report.find("</body>");
+  ASSERT_NE(std::string::npos, Body);
+  Report.insert(Body, "<!-- \x1A -->\n");
+  Stored.push_back(Report);
+  testenv::WriteFileBytes(In + "/report.html", Report);
+  Add("broken.html", "<p>Відомість \xFF стрільб</p>", nullptr);
+  Add("cut.html", "<p>Відомість \xD1</p>", nullptr);
+  Add("cp1251-in-utf8.html", "<p>Відомість \xCF\xF0\xE8\xE2\xB3\xF2</p>", nullptr);
+  // "Příliš žluťoučký kůň" in Windows-1250, which 8-bit text is read as.
+  Add("cp1250.html", "<p>P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2</p>", "<p>Příliš žluťoučký kůň</p>");
+  const TMaskelRun R = Run({"import_template", In});
+  EXPECT_EQ(0, R.ExitCode);
+  std::sort(Messages.begin(), Messages.end());
+  EXPECT_EQ(Messages, SortedLines(R.Output));
+  std::vector<std::string> Got = Rows("select `Value` from Template");
+  std::sort(Stored.begin(), Stored.end());
+  std::sort(Got.begin(), Got.end());
+  EXPECT_EQ(Stored, Got);
+}
+
 const std::string Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 TEST_F(TMaskelExercises, ExerciseImportReadsNameAndOptions) {

@@ -74,7 +74,8 @@ TEST_F(TMaskelFullDisk, EveryExportKeepsTheOldFileWhole) {
 
 // Messages that standard output cannot take (a log file on a full disk):
 // the import runs to its end, standard error says what was lost, and the
-// run fails where it would have ended with exit code 0.
+// run fails where it would have ended with exit code 0. The log holds the
+// messages that fit whole, and ends with a whole line.
 TEST_F(TMaskelFullDisk, MessagesThatCannotBeWrittenFailTheRun) {
   std::string File = "idResult\tLastName\n", Messages;
   for (int Row = 0; Row < 400; ++Row) {
@@ -88,6 +89,8 @@ TEST_F(TMaskelFullDisk, MessagesThatCannotBeWrittenFailTheRun) {
   testenv::WriteFileBytes(Tmp / "in.tsv", File);
   constexpr uint64_t LogRoom = 1024;
   ASSERT_GT(Messages.size(), LogRoom);
+  const std::string Whole = Messages.substr(0, Messages.rfind('\n', LogRoom - 1) + 1);
+  ASSERT_LT(Whole.size(), LogRoom);  // the limit falls inside a message
   for (const bool IgnoreSignal : {true, false}) {
     SCOPED_TRACE(IgnoreSignal ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
     Exec("delete from Result");
@@ -98,8 +101,7 @@ TEST_F(TMaskelFullDisk, MessagesThatCannotBeWrittenFailTheRun) {
       R = Run({"import_result", Tmp / "in.tsv"});
     }
     EXPECT_EQ(1, R.ExitCode);
-    EXPECT_LE(R.Output.size(), LogRoom);
-    EXPECT_EQ(Messages.substr(0, R.Output.size()), R.Output);
+    EXPECT_EQ(Whole, R.Output);
     EXPECT_EQ("ERROR: Unable to write the messages to standard output: " + SysErrorMessage(EFBIG) +
                   "; the messages from there on are lost\n",
               R.Errors);

@@ -82,6 +82,34 @@ TEST_F(TMaskelLostServer, AResultImportStopsAtOnceAndSaysWhatItStored) {
   EXPECT_EQ(2, std::count(R.Output.begin(), R.Output.end(), '\n')) << R.Output;
 }
 
+// A group larger than the server's packet goes in several executions: the
+// rows that may be stored too are those of the one the connection was lost
+// in, not those of the group's later executions, which were never sent.
+TEST_F(TMaskelLostServer, TheRowsOnTheirWayAreThoseOfOnePacket) {
+  AdminExec("set global max_allowed_packet = 16384");  // about 250 of the rows below
+  HoldAt("Result", "LastName");
+  constexpr int HeldRow = 10600;
+  std::string File = "idResult\tidSession\tLastName\tMark\n";
+  for (int I = 0; I < 20000; ++I)
+    File += std::to_string(I + 1) + "\t" + std::to_string(I) + "\t" + (I == HeldRow ? "Hold" : "Коваль") + "\t3\n";
+  testenv::WriteFileBytes(Tmp / "results.tsv", File);
+  auto P = Start({"import_result", Tmp / "results.tsv"});
+  std::string Stored;
+  const TMaskelRun R = KillServerDuring(*P, "Result", Stored);
+  EXPECT_EQ(1, R.ExitCode);
+  const std::string Lead = "The command broke off after storing at least " + Stored + " rows; the last group of ";
+  const std::size_t At = R.Output.find(Lead);
+  ASSERT_NE(std::string::npos, At) << R.Output;
+  const long long Sent = std::stoll(R.Output.substr(At + Lead.size()));
+  EXPECT_EQ(" may be stored too\n", R.Output.substr(At + Lead.size() + std::to_string(Sent).size())) << R.Output;
+  // The held row's execution, which began past the group's start (10000).
+  const long long Before = std::stoll(Stored);
+  EXPECT_GT(Before, 10000);
+  EXPECT_LE(Before, HeldRow);
+  EXPECT_GT(Before + Sent, HeldRow);
+  EXPECT_LT(Before + Sent, 11000) << "the rows of the group's later executions counted too";
+}
+
 TEST_F(TMaskelLostServer, AFolderImportStopsAtOnceAndSaysWhatItStored) {
   HoldAt("Exercise", "Caption");
   const std::string Dir = Tmp / "exercises";

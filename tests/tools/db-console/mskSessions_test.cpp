@@ -50,6 +50,50 @@ TEST_F(TMaskelSessions, TextWithALineBreakCannotBeWrittenAndLeavesTheFile) {
   EXPECT_EQ("[Mine]\na=1\n", testenv::ReadFileBytes(Tmp / "s.ini"));
 }
 
+// An INI value is read without the blanks around it: a text that begins or
+// ends with one cannot be written so that it reads back the same, and the
+// export is refused as for a line break. Blanks inside go round trip.
+TEST_F(TMaskelSessions, TextsWithBlanksAtTheirEndsAreRefusedAndInsideGoRoundTrip) {
+  const struct {
+    const char* Change;
+    const char* Key;  // the INI key the message names
+  } Refused[] = {
+      {"update Session set UnitName = '  x  '", "UnitName"},
+      {"update Session set CommanderLastName = 'Коваль '", "CommanderLastName"},
+      {"update Session set OperatorName = '\tМарія'", "OperatorName"},
+      {"update HeadShooting set Name = ' ' where idHeadShooting = 2", "2"},
+      {"insert into Operator (Name) values ('Петро\x01')", "1"},
+  };
+  const std::string Old = "[Mine]\na=1\n[HeadShooting]\n1=old\n";
+  for (const auto& C : Refused) {
+    SCOPED_TRACE(C.Change);
+    Exec("delete from Session");
+    Exec("truncate table HeadShooting");
+    Exec("truncate table Operator");
+    Exec("insert into Session (idSubUnitType, UnitName) values (1, 'Частина')");
+    Exec("insert into HeadShooting (Name) values ('Петро'), ('Іван')");
+    Exec(C.Change);
+    testenv::WriteFileBytes(Tmp / "s.ini", Old);
+    const TMaskelRun R = Run({"export_session", Tmp / "s.ini"});
+    EXPECT_EQ(1, R.ExitCode);
+    EXPECT_EQ(std::string("ERROR: EArgumentException INI value of \"") + C.Key + "\" begins or ends with a blank\n",
+              R.Output);
+    EXPECT_EQ(Old, testenv::ReadFileBytes(Tmp / "s.ini"));
+  }
+
+  Exec("delete from Session");
+  Exec("truncate table HeadShooting");
+  Exec("truncate table Operator");
+  Exec("insert into Session (idSubUnitType, UnitName, SubUnitName) values (1, 'В/ч  1234', 'a \tb')");
+  Exec("insert into HeadShooting (Name) values ('Петро  Коваль'), ('x y')");
+  ASSERT_EQ(0, Run({"export_session", Tmp / "s.ini"}).ExitCode);
+  Exec("delete from Session");
+  ASSERT_EQ(0, Run({"import_session", "-c", Tmp / "s.ini"}).ExitCode);
+  EXPECT_EQ(std::vector<std::string>{"В/ч  1234|a \tb"}, Rows("select UnitName, SubUnitName from Session"));
+  EXPECT_EQ((std::vector<std::string>{"1|Петро  Коваль", "2|x y"}),
+            Rows("select idHeadShooting, Name from HeadShooting order by idHeadShooting"));
+}
+
 TEST_F(TMaskelSessions, ImportAddsNamesAndTheSessionWithTheGivenColumnsOnly) {
   Exec("insert into HeadShooting (Name) values ('old')");
   Exec("insert into Session (idSubUnitType) values (2)");
