@@ -85,12 +85,15 @@ class TVekDispatcher final : public TDaxThread {
   [[nodiscard]] bool PollAllowed() const { return FPollAllowed.load(); }
   [[nodiscard]] int32_t BusyCount() const { return FBusyCount.load(); }
   // From the run's start until its end has been reported (the end by the
-  // stop conditions takes the targets' last answers first).
+  // stop conditions or by the operator takes the targets' last answers
+  // first).
   [[nodiscard]] bool ExerciseRunning() const { return FExerciseRunning.load(); }
-  // The run's end by its stop conditions has been reached and its last
-  // answers are being taken (OnExerciseEnd follows).
+  // The run's end by its stop conditions or by the operator has been
+  // reached and its last answers are being taken (OnExerciseEnd or
+  // OnOperatorStop follows).
   [[nodiscard]] bool ExerciseEnding() const { return FExerciseEnding.load(); }
-  // Whether the lowering of the last run's end by its conditions was sent.
+  // Whether the lowering of the last run's end (by its conditions or by the
+  // operator) was sent.
   [[nodiscard]] bool EndLowered() const { return FEndLowered.load(); }
   [[nodiscard]] bool OperatorStop() const { return FOperatorStop.load(); }
   // Turns of the loop completed so far.
@@ -102,9 +105,11 @@ class TVekDispatcher final : public TDaxThread {
   void Wake();
 
   // Raised on the main thread when a run ends by its stop conditions, or by
-  // the operator. At an end by the conditions OnExerciseEnding comes first,
-  // as soon as they hold: the targets have been told to go down, and the
-  // dispatcher takes their last answers before it raises OnExerciseEnd.
+  // the operator. OnExerciseEnding comes first, as soon as the conditions
+  // hold or the stop has reached the dispatcher: the targets have been told
+  // to go down, and the dispatcher takes their last answers before it
+  // raises OnExerciseEnd, or OnOperatorStop (OperatorStop is set from the
+  // stop until then).
   TVekDispatcherEvent OnExerciseEnding;
   TVekDispatcherEvent OnExerciseEnd;
   TVekDispatcherEvent OnOperatorStop;
@@ -135,7 +140,10 @@ class TVekDispatcher final : public TDaxThread {
   // Main thread: the exercise becomes active (the main window requested the
   // schedule reset just before); a stop left from an earlier run is cleared.
   void StartExercise();
-  // Main thread: the operator stops the run.
+  // Main thread: the operator stops the run. The dispatcher's next turn
+  // ends it as its stop conditions do (see BeginEnd), without waiting for
+  // the poll window, and raises OnOperatorStop once the targets' answers
+  // after the lowering are in.
   void StopExercise();
   // One scheduling pass over the placed targets (dispatcher thread).
   void RunSchedule();
@@ -219,13 +227,14 @@ class TVekDispatcher final : public TDaxThread {
   // The link is up (up to 4 looks, 50 ms apart).
   bool CheckGear();
   void ExerciseWork();
-  // The end of a run by its conditions, over the turns that follow: every
-  // target goes down at once (a broadcast that waits for no poll window),
-  // every connected target placed on a direction with a shooter is asked
-  // for its state (also while a poll window is open) and the main thread
-  // shows the end; no poll goes out until each one asked has answered after
-  // the lowering, so that every hit counted before it is known (see
-  // VekEndAsks for the bounds); then the end is reported. A target that had
+  // The end of a run by its conditions or by the operator's stop, over the
+  // turns that follow: every target goes down at once (a broadcast that
+  // waits for no poll window), every connected target placed on a
+  // direction with a shooter is asked for its state (also while a poll
+  // window is open) and the main thread shows the end; no poll goes out
+  // until each one asked has answered after the lowering, so that every hit
+  // counted before it is known (see VekEndAsks for the bounds); then the
+  // end is reported. A target that had
   // not yet answered the last broadcast poll may still send that answer,
   // made before the end: two answers are awaited from it, of which one at
   // least is its answer to an ask. Meanwhile no answer lowers a hit counter.
@@ -287,6 +296,8 @@ class TVekDispatcher final : public TDaxThread {
   std::atomic<bool> FExerciseEnding{false};
   std::atomic<bool> FEndLowered{false};
   std::atomic<bool> FOperatorStop{false};
+  // The end under way was begun by the operator's stop (dispatcher thread).
+  bool FEndByStop = false;
   std::atomic<int64_t> FTurns{0};
   std::atomic<uint64_t> FAnswersApplied{0};
   // The targets whose status answers the end of a run waits for, by Id,
