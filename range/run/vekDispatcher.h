@@ -12,11 +12,12 @@
 // invoker's synchronous calls, never while it holds the range view's lock. A
 // command waits for the end of the current poll window (so that it does not
 // collide with the answers); on the main thread that wait serves the
-// invoker's calls and OnWaitIdle (the window program processes its events
-// there, and shows the wait from OnWaitBegin on), so answers are applied
-// meanwhile, and it is bounded. A target freed during such a wait is not
-// touched by the command afterwards. While a command holds its busy count no
-// poll is sent; the count is given back on every path.
+// invoker's calls and OnWaitIdle, and sleeps through OnWaitSleep (the
+// window program processes its events in both, and shows the wait from
+// OnWaitBegin on), so answers are applied meanwhile, and it is bounded. A
+// target freed during such a wait is not touched by the command afterwards.
+// While a command holds its busy count no poll is sent; the count is given
+// back on every path.
 //
 // Time comes from Now() (DateUtils; tests replace its clock), so that a run
 // of minutes can be tested in seconds. The thread never waits busily: while
@@ -122,6 +123,12 @@ class TVekDispatcher final : public TDaxThread {
   // Called over and over while a command waits on the main thread (the
   // window program processes its pending events there).
   std::function<void()> OnWaitIdle;
+  // How a command's wait on the main thread sleeps between two rounds, for
+  // at most the milliseconds it is given (default: the invoker's own
+  // sleep; see TDaxInvoker::ServeUntil): the window program waits for its
+  // window's events there and handles each as it comes (a repaint, a
+  // timer, a posted call), so that the window is served the whole wait.
+  std::function<void(int32_t Ms)> OnWaitSleep;
   // Raised on the main thread when a command begins to wait there; the wait
   // holds what it returns until it is over, on every path (also when it
   // ends by an exception), and then lets it go. The window program shows the
