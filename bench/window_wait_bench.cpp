@@ -631,12 +631,12 @@ int main(int argc, char** argv) {
   // then, which no figure here shows: the window tests do); those of the
   // loaded machine and of the operator's stop before the stop lowered the
   // targets at once and before a command's wait slept in the window's event
-  // loop (on a shared machine of 8 processors at a load of 4 to 9 besides).
+  // loop (on a shared machine of 8 processors at a load of 4 to 28 besides).
   PrintBeforeAndAfter("what (254 targets)", {
       {"prepare_gap", "prepare: longest repaint gap", "27 ms (over 16111 ms)"},
       {"prepare_shown", "prepare: wait shown after", "never (cursor 3 ms, text never, greyed never)"},
       {"prepare_wire", "prepare: command -> frames on the wire", "lowering 15605 ms, reset 15607 ms"},
-      {"prepare_loaded_gap", "prepare, 8 busy processes: longest repaint gap", "29-52 ms in 4 runs (over 16101-16114 ms)"},
+      {"prepare_loaded_gap", "prepare, 8 busy processes: longest repaint gap", "29-57 ms in 7 runs (over 16100-16119 ms)"},
       {"stop_wire", "operator's stop -> lowering on the wire", "14390-14406 ms in 4 runs"},
       {"stop_taken", "operator's stop -> taken by the window", "14391-14409 ms in 4 runs"},
       {"run_end_gap", "run's end: longest repaint gap", "24 ms (over 7805 ms)"},
