@@ -3,15 +3,18 @@
 // targets, the simulated radio module on a pseudo-terminal):
 //  - "Підготувати до вправи", given right after a poll (its lowering, the
 //    cars and the reset of the hits each wait for the window);
+//  - the same on a loaded machine: eight busy processes run beside it;
+//  - "Скасувати вправу" in the middle of a poll window, once the run has
+//    raised its targets: the time from the click to the lowering on the wire;
 //  - the end of a run on nine directions, which falls in the middle of a
 //    poll window (its lowering of every target waits for the window).
-// For each, while the command runs: the longest gap between repaints of the
-// range view (a repaint is asked for every 16 ms, as a moving pointer or an
-// animation asks for one), the time until the window shows that it waits -
-// the busy cursor, the status text, its commands greyed, and all three in
-// one repaint - and the time from the command to its frames on the wire.
-// The figures are printed at the end beside those measured before the
-// window showed its waits.
+// For each command that waits, while it runs: the longest gap between
+// repaints of the range view (a repaint is asked for every 16 ms, as a
+// moving pointer or an animation asks for one), the time until the window
+// shows that it waits - the busy cursor, the status text, its commands
+// greyed, and all three in one repaint - and the time from the command to
+// its frames on the wire. The figures are printed at the end beside those
+// measured before.
 //
 // Needs the private server: D=$(bash tests/support/testdb.sh start);
 // set -a; . $D/env; set +a; then build/bench/bench/window_wait_bench. It
@@ -19,7 +22,11 @@
 // and dropped at the end, and in a folder of its own under /tmp.
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -61,6 +68,8 @@ constexpr int TargetCount = 254;
 constexpr int Directions = 9;
 constexpr int EntriesPerDirection = 26;  // 234 placed targets
 constexpr int FrameMs = 16;
+// The busy processes beside the loaded run of preparing.
+constexpr int BusyProcesses = 8;
 
 std::string Env(const char* Name) {
   const char* V = std::getenv(Name);
@@ -241,6 +250,39 @@ struct TBench {
 
 std::unique_ptr<TBench> Bench;
 
+// Processes that keep a processor busy each while the object lives. Each
+// runs in a session of its own, as the machine's other programs do (the
+// kernel shares the processors between sessions first when it groups them
+// so, as desktop kernels do), and ends with the bench, also when the bench
+// is killed.
+class TBusyProcesses {
+ public:
+  explicit TBusyProcesses(int Count) {
+    const pid_t Parent = getpid();
+    for (int I = 0; I < Count; ++I) {
+      const pid_t Pid = fork();
+      if (Pid == 0) {
+        // Only calls that are safe after a fork of a program with threads.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != Parent) _exit(0);
+        setsid();
+        volatile uint64_t N = 0;
+        for (;;) N = N + 1;
+      }
+      if (Pid > 0) FPids.push_back(Pid);
+    }
+  }
+  ~TBusyProcesses() {
+    for (pid_t Pid : FPids) kill(Pid, SIGKILL);
+    for (pid_t Pid : FPids) waitpid(Pid, nullptr, 0);
+  }
+  TBusyProcesses(const TBusyProcesses&) = delete;
+  TBusyProcesses& operator=(const TBusyProcesses&) = delete;
+
+ private:
+  std::vector<pid_t> FPids;
+};
+
 // What the window showed while a command ran (steady ms).
 struct TWatch {
   bool Running = false;
@@ -334,12 +376,14 @@ void Report(benchmark::State& State, const std::string& Key, const TWatch& W, in
   Figures[Key + "_wire"] = Frames;
 }
 
-// "Підготувати до вправи" right after a poll, on the range view's page.
-void BM_Prepare254(benchmark::State& State) {
+// "Підготувати до вправи" right after a poll, on the range view's page,
+// with Busy busy processes beside it; its figures under Key.
+void Prepare(benchmark::State& State, const std::string& Key, int Busy) {
   if (!Bench->Error.empty()) {
     State.SkipWithError(Bench->Error.c_str());
     return;
   }
+  const TBusyProcesses Load(Busy);
   TfrmMain& F = *Bench->Form;
   TVekDispatcher& D = F.Dispatcher();
   TWatch W;
@@ -381,10 +425,95 @@ void BM_Prepare254(benchmark::State& State) {
     State.SetIterationTime(static_cast<double>(End - Start) / 1000.0);
     State.counters["lower_on_wire_ms"] = static_cast<double>(LowerMs);
     State.counters["reset_on_wire_ms"] = static_cast<double>(ResetMs);
-    Report(State, "prepare", W, Start, End, Start, "lowering " + Ms(LowerMs) + ", reset " + Ms(ResetMs));
+    Report(State, Key, W, Start, End, Start, "lowering " + Ms(LowerMs) + ", reset " + Ms(ResetMs));
   }
 }
+
+void BM_Prepare254(benchmark::State& State) { Prepare(State, "prepare", 0); }
 BENCHMARK(BM_Prepare254)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Prepare254Loaded(benchmark::State& State) { Prepare(State, "prepare_loaded", BusyProcesses); }
+BENCHMARK(BM_Prepare254Loaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The range is prepared and the start command can be given (the window's
+// idle handler has run), on the range view's page.
+bool ReadyToStart(TfrmMain& F) {
+  F.ActivatePage("tshtGround");
+  return Bench->Serve(
+      [&] {
+        F.AppIdle();
+        return Bench->AllDown() && F.actExerciseStart->isEnabled();
+      },
+      120000);
+}
+
+// "Скасувати вправу" in the middle of a poll window: the run is started
+// right after a poll, and stopped once its raises are on the wire. From the
+// click to the lowering of every target on the wire, and until the window
+// has taken the stop (the same relay is to be started again).
+void BM_OperatorStop254(benchmark::State& State) {
+  if (!Bench->Error.empty()) {
+    State.SkipWithError(Bench->Error.c_str());
+    return;
+  }
+  TfrmMain& F = *Bench->Form;
+  TVekDispatcher& D = F.Dispatcher();
+  const TVekExercise& E = SessionParams.Exercise;
+  for (auto _ : State) {
+    if (!ReadyToStart(F)) {
+      State.SkipWithError("the range is not ready to start");
+      return;
+    }
+    const TDateTime Polled = D.LastPollTime();
+    if (!Bench->Serve([&] { return D.LastPollTime() != Polled; }, 60000)) {
+      State.SkipWithError("no poll");
+      return;
+    }
+    const int32_t Relay = F.CurrentRelay();
+    bool Stopped = false;
+    const std::function<void(TVekDispatcher&)> Handler = D.OnOperatorStop;
+    D.OnOperatorStop = [&](TVekDispatcher& Sender) {
+      Handler(Sender);
+      Stopped = true;
+    };
+    size_t From = Bench->Module->Frames().size();
+    F.actExerciseStart->trigger();
+    if (!Bench->Serve([&] { return E.Active() && !Bench->Sent(From, 'U').empty(); }, 30000)) {
+      D.OnOperatorStop = Handler;
+      State.SkipWithError("the run raised no target");
+      return;
+    }
+    // Every raise of the run's first shows is out (they go in one turn).
+    Bench->Serve([] { return false; }, 200);
+    F.AppIdle();
+    if (!F.actExerciseStop->isEnabled()) {
+      D.OnOperatorStop = Handler;
+      State.SkipWithError("the run cannot be stopped");
+      return;
+    }
+    From = Bench->Module->Frames().size();
+    const int64_t Click = SteadyMs();
+    F.actExerciseStop->trigger();
+    const bool Done = Bench->Serve([&] { return Stopped && !Bench->Sent(From, 'D').empty(); }, 60000);
+    const int64_t End = SteadyMs();
+    D.OnOperatorStop = Handler;
+    if (!Done) {
+      State.SkipWithError("the stop did not complete");
+      return;
+    }
+    if (F.CurrentRelay() != Relay) {
+      State.SkipWithError("the stop moved on to the next relay");
+      return;
+    }
+    const int64_t LowerMs = Bench->Sent(From, 'D').front() - Click;
+    State.SetIterationTime(static_cast<double>(End - Click) / 1000.0);
+    State.counters["stop_lower_on_wire_ms"] = static_cast<double>(LowerMs);
+    State.counters["stop_taken_ms"] = static_cast<double>(End - Click);
+    Figures["stop_wire"] = Ms(LowerMs);
+    Figures["stop_taken"] = Ms(End - Click);
+  }
+}
+BENCHMARK(BM_OperatorStop254)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A run of the prepared range to its end, on the range view's page: from
 // the moment its stop conditions end it until the window has moved on to
@@ -401,13 +530,7 @@ void BM_RunEnd254(benchmark::State& State) {
   TWatch W;
   TPaintWatch Paints(F, W);
   for (auto _ : State) {
-    F.ActivatePage("tshtGround");
-    if (!Bench->Serve(
-            [&] {
-              F.AppIdle();
-              return Bench->AllDown() && F.actExerciseStart->isEnabled();
-            },
-            120000)) {
+    if (!ReadyToStart(F)) {
       State.SkipWithError("the range is not ready to start");
       return;
     }
@@ -505,11 +628,17 @@ int main(int argc, char** argv) {
   Bench.reset();
   // Measured on the code base before the window showed its waits (the same
   // benchmark on the same machine; user input given meanwhile was applied
-  // then, which no figure here shows: the window tests do).
+  // then, which no figure here shows: the window tests do); those of the
+  // loaded machine and of the operator's stop before the stop lowered the
+  // targets at once and before a command's wait slept in the window's event
+  // loop (on a shared machine of 8 processors at a load of 4 to 28 besides).
   PrintBeforeAndAfter("what (254 targets)", {
       {"prepare_gap", "prepare: longest repaint gap", "27 ms (over 16111 ms)"},
       {"prepare_shown", "prepare: wait shown after", "never (cursor 3 ms, text never, greyed never)"},
       {"prepare_wire", "prepare: command -> frames on the wire", "lowering 15605 ms, reset 15607 ms"},
+      {"prepare_loaded_gap", "prepare, 8 busy processes: longest repaint gap", "29-57 ms in 7 runs (over 16100-16119 ms)"},
+      {"stop_wire", "operator's stop -> lowering on the wire", "14390-14406 ms in 4 runs"},
+      {"stop_taken", "operator's stop -> taken by the window", "14391-14409 ms in 4 runs"},
       {"run_end_gap", "run's end: longest repaint gap", "24 ms (over 7805 ms)"},
       {"run_end_end_shown", "run's end: the end shown after it was reached", "0 ms (the end handler ran at once)"},
       {"run_end_shown", "run's end: wait shown after its handler began", "never (cursor never, text never, greyed never)"},

@@ -397,6 +397,7 @@ void TfrmMain::CreateDispatcher(const TGearFactory& GearFactory) {
   // While a command waits for the targets' poll window the window repaints
   // and shows the wait; the user's input meanwhile is dropped.
   FHooks.push_back(HookEvent(FDispatcher->OnWaitIdle, [] { QCoreApplication::processEvents(); }));
+  FHooks.push_back(HookEvent(FDispatcher->OnWaitSleep, [](int32_t Ms) { WaitForEvents(Ms); }));
   FHooks.push_back(HookEvent(FDispatcher->OnWaitBegin, [this]() -> std::shared_ptr<void> {
     return std::make_shared<TVekCommandWait>(lblWait, Q(SCommandWaits));
   }));

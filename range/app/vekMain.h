@@ -174,9 +174,12 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   void actExerciseStopExecute();
   void tmrExerciseCountdownTimer();
   // The stop conditions have ended the run: the countdown gives way to a
-  // note that the targets' last answers are coming in.
+  // note that the targets' last answers are coming in; the operator's stop
+  // has: the countdown goes.
   void ExerciseEnding();
   void ExerciseFinished();
+  // The stopped run has its targets' answers after the lowering: nothing is
+  // written and the same relay is to be shot again.
   void ExerciseStopped();
   void ShowRelayOnDirections();
   void SetRelayStartTime();

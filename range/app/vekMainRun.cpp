@@ -180,13 +180,20 @@ void TfrmMain::ExerciseEndCommon() {
 
 void TfrmMain::ExerciseStopped() {
   ExerciseEndCommon();
-  const bool Lowered = FDispatcher->LowerTargets(nullptr);
+  // The dispatcher lowered the targets when the stop reached it, and has
+  // taken their answers since.
+  const bool Lowered = FDispatcher->EndLowered();
   Ground().ReadOnly = false;
   FResultModel->Refresh();
   ReportCommand(Lowered);
 }
 
 void TfrmMain::ExerciseEnding() {
+  // A stopped run has no end to show: the countdown goes at once.
+  if (FDispatcher->OperatorStop()) {
+    ExerciseEndCommon();
+    return;
+  }
   tmrExerciseCountdown->stop();
   lblExerciseCountdown->setText(QString::fromStdString(SLastAnswers));
 }

@@ -188,8 +188,9 @@ struct TVekLifterTestPage::TImpl {
       Page.OnPause(Ms);
       return;
     }
+    // The window is served the whole pause.
     const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    Dispatcher().Invoker().ServeUntil([End] { return std::chrono::steady_clock::now() >= End; });
+    Dispatcher().Invoker().ServeUntil([End] { return std::chrono::steady_clock::now() >= End; }, WaitForEvents);
   }
   // Rounds of messages and pauses until W shows more than Ms.
   void WaitMore(const TTestWatch& W, int64_t Ms) {

@@ -62,8 +62,10 @@ bool TDaxInvoker::HasPending() const {
   return !FPending.empty();
 }
 
-void TDaxInvoker::ServeUntil(const std::function<bool()>& Done) {
-  bool Main = IsMainThread();
+void TDaxInvoker::ServeUntil(const std::function<bool()>& Done) { ServeUntil(Done, nullptr); }
+
+void TDaxInvoker::ServeUntil(const std::function<bool()>& Done, const std::function<void(int32_t Ms)>& Sleep) {
+  const bool Main = IsMainThread();
   for (;;) {
     uint64_t Seen;
     {
@@ -72,8 +74,12 @@ void TDaxInvoker::ServeUntil(const std::function<bool()>& Done) {
     }
     if (Main) ProcessPending();
     if (Done()) return;
+    if (Main && Sleep) {
+      Sleep(DaxServeSliceMs);
+      continue;
+    }
     std::unique_lock<std::mutex> L(FLock);
-    FMainWake.wait_for(L, std::chrono::milliseconds(10),
+    FMainWake.wait_for(L, std::chrono::milliseconds(DaxServeSliceMs),
                        [&] { return FWakeCount != Seen || (Main && !FPending.empty()); });
   }
 }

@@ -25,6 +25,8 @@
 // The stack of every worker thread of the range core (the gear's queue
 // threads and the dispatcher).
 inline constexpr size_t DaxThreadStackSize = 4 * 1024 * 1024;
+// The longest sleep of ServeUntil between two checks of its condition.
+inline constexpr int32_t DaxServeSliceMs = 10;
 
 // Runs calls of worker threads on the main thread and lets each worker wait
 // for its call.
@@ -52,6 +54,14 @@ class TDaxInvoker {
   // Waits until Done returns True; on the main thread it runs waiting calls
   // meanwhile. Done is checked after every Wake and at least every 10 ms.
   void ServeUntil(const std::function<bool()>& Done);
+  // The same, but the main thread sleeps between two checks through Sleep
+  // (for at most the milliseconds it is given; a null Sleep is the
+  // invoker's own sleep): a window program waits for its window's events
+  // there and handles each as it comes, so that the window is served the
+  // whole time, not only between two sleeps. A call queued meanwhile must
+  // end the sleep (the window program's OnPending handler posts an event to
+  // its loop); a Wake is seen once the sleep is over.
+  void ServeUntil(const std::function<bool()>& Done, const std::function<void(int32_t Ms)>& Sleep);
   // Makes ServeUntil check its condition again.
   void Wake();
   // Sets the handler that is raised on a worker thread when it has queued a

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -22,6 +23,15 @@ TVekWaitCursor::TVekWaitCursor(bool ShowAtOnce) {
 }
 
 TVekWaitCursor::~TVekWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void WaitForEvents(int32_t Ms) {
+  // The timer bounds the wait; any event that comes first ends it.
+  QTimer Bound;
+  Bound.setSingleShot(true);
+  Bound.setTimerType(Qt::PreciseTimer);
+  Bound.start(std::max(Ms, 0));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStyle>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -36,6 +37,15 @@ class TVekWaitCursor {
   TVekWaitCursor(const TVekWaitCursor&) = delete;
   TVekWaitCursor& operator=(const TVekWaitCursor&) = delete;
 };
+
+// The sleep of a main thread that serves its windows while it waits (the
+// dispatcher's command waits, the lifter test's pauses; see
+// TDaxInvoker::ServeUntil): waits at most Ms for the event loop's events
+// and handles those that come - a repaint, a timer, a posted call (the
+// invoker's) - returning as soon as it has handled some. The event loop is
+// about to block meanwhile, as when it waits by itself (the idle handlers
+// run).
+void WaitForEvents(int32_t Ms);
 
 // The windows' state while a command waits on the main thread, serving their
 // events meanwhile (the dispatcher's wait for the targets' poll window), for

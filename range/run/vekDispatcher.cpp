@@ -144,10 +144,12 @@ bool TVekDispatcher::WaitClock(const std::function<int64_t()>& Remaining) {
   auto Done = [&] { return Remaining() <= 0 || std::chrono::steady_clock::now() >= Limit; };
   if (Invoker().IsMainThread()) {
     const std::shared_ptr<void> Shown = OnWaitBegin ? OnWaitBegin() : nullptr;
-    Invoker().ServeUntil([&] {
-      if (OnWaitIdle) OnWaitIdle();
-      return Done();
-    });
+    Invoker().ServeUntil(
+        [&] {
+          if (OnWaitIdle) OnWaitIdle();
+          return Done();
+        },
+        OnWaitSleep);
     return true;
   }
   while (!Done()) std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<int64_t>(Remaining(), 1, 10)));

@@ -12,11 +12,12 @@
 // invoker's synchronous calls, never while it holds the range view's lock. A
 // command waits for the end of the current poll window (so that it does not
 // collide with the answers); on the main thread that wait serves the
-// invoker's calls and OnWaitIdle (the window program processes its events
-// there, and shows the wait from OnWaitBegin on), so answers are applied
-// meanwhile, and it is bounded. A target freed during such a wait is not
-// touched by the command afterwards. While a command holds its busy count no
-// poll is sent; the count is given back on every path.
+// invoker's calls and OnWaitIdle, and sleeps through OnWaitSleep (the
+// window program processes its events in both, and shows the wait from
+// OnWaitBegin on), so answers are applied meanwhile, and it is bounded. A
+// target freed during such a wait is not touched by the command afterwards.
+// While a command holds its busy count no poll is sent; the count is given
+// back on every path.
 //
 // Time comes from Now() (DateUtils; tests replace its clock), so that a run
 // of minutes can be tested in seconds. The thread never waits busily: while
@@ -85,12 +86,15 @@ class TVekDispatcher final : public TDaxThread {
   [[nodiscard]] bool PollAllowed() const { return FPollAllowed.load(); }
   [[nodiscard]] int32_t BusyCount() const { return FBusyCount.load(); }
   // From the run's start until its end has been reported (the end by the
-  // stop conditions takes the targets' last answers first).
+  // stop conditions or by the operator takes the targets' last answers
+  // first).
   [[nodiscard]] bool ExerciseRunning() const { return FExerciseRunning.load(); }
-  // The run's end by its stop conditions has been reached and its last
-  // answers are being taken (OnExerciseEnd follows).
+  // The run's end by its stop conditions or by the operator has been
+  // reached and its last answers are being taken (OnExerciseEnd or
+  // OnOperatorStop follows).
   [[nodiscard]] bool ExerciseEnding() const { return FExerciseEnding.load(); }
-  // Whether the lowering of the last run's end by its conditions was sent.
+  // Whether the lowering of the last run's end (by its conditions or by the
+  // operator) was sent.
   [[nodiscard]] bool EndLowered() const { return FEndLowered.load(); }
   [[nodiscard]] bool OperatorStop() const { return FOperatorStop.load(); }
   // Turns of the loop completed so far.
@@ -102,9 +106,11 @@ class TVekDispatcher final : public TDaxThread {
   void Wake();
 
   // Raised on the main thread when a run ends by its stop conditions, or by
-  // the operator. At an end by the conditions OnExerciseEnding comes first,
-  // as soon as they hold: the targets have been told to go down, and the
-  // dispatcher takes their last answers before it raises OnExerciseEnd.
+  // the operator. OnExerciseEnding comes first, as soon as the conditions
+  // hold or the stop has reached the dispatcher: the targets have been told
+  // to go down, and the dispatcher takes their last answers before it
+  // raises OnExerciseEnd, or OnOperatorStop (OperatorStop is set from the
+  // stop until then).
   TVekDispatcherEvent OnExerciseEnding;
   TVekDispatcherEvent OnExerciseEnd;
   TVekDispatcherEvent OnOperatorStop;
@@ -117,6 +123,12 @@ class TVekDispatcher final : public TDaxThread {
   // Called over and over while a command waits on the main thread (the
   // window program processes its pending events there).
   std::function<void()> OnWaitIdle;
+  // How a command's wait on the main thread sleeps between two rounds, for
+  // at most the milliseconds it is given (default: the invoker's own
+  // sleep; see TDaxInvoker::ServeUntil): the window program waits for its
+  // window's events there and handles each as it comes (a repaint, a
+  // timer, a posted call), so that the window is served the whole wait.
+  std::function<void(int32_t Ms)> OnWaitSleep;
   // Raised on the main thread when a command begins to wait there; the wait
   // holds what it returns until it is over, on every path (also when it
   // ends by an exception), and then lets it go. The window program shows the
@@ -135,7 +147,10 @@ class TVekDispatcher final : public TDaxThread {
   // Main thread: the exercise becomes active (the main window requested the
   // schedule reset just before); a stop left from an earlier run is cleared.
   void StartExercise();
-  // Main thread: the operator stops the run.
+  // Main thread: the operator stops the run. The dispatcher's next turn
+  // ends it as its stop conditions do (see BeginEnd), without waiting for
+  // the poll window, and raises OnOperatorStop once the targets' answers
+  // after the lowering are in.
   void StopExercise();
   // One scheduling pass over the placed targets (dispatcher thread).
   void RunSchedule();
@@ -219,13 +234,14 @@ class TVekDispatcher final : public TDaxThread {
   // The link is up (up to 4 looks, 50 ms apart).
   bool CheckGear();
   void ExerciseWork();
-  // The end of a run by its conditions, over the turns that follow: every
-  // target goes down at once (a broadcast that waits for no poll window),
-  // every connected target placed on a direction with a shooter is asked
-  // for its state (also while a poll window is open) and the main thread
-  // shows the end; no poll goes out until each one asked has answered after
-  // the lowering, so that every hit counted before it is known (see
-  // VekEndAsks for the bounds); then the end is reported. A target that had
+  // The end of a run by its conditions or by the operator's stop, over the
+  // turns that follow: every target goes down at once (a broadcast that
+  // waits for no poll window), every connected target placed on a
+  // direction with a shooter is asked for its state (also while a poll
+  // window is open) and the main thread shows the end; no poll goes out
+  // until each one asked has answered after the lowering, so that every hit
+  // counted before it is known (see VekEndAsks for the bounds); then the
+  // end is reported. A target that had
   // not yet answered the last broadcast poll may still send that answer,
   // made before the end: two answers are awaited from it, of which one at
   // least is its answer to an ask. Meanwhile no answer lowers a hit counter.
@@ -287,6 +303,8 @@ class TVekDispatcher final : public TDaxThread {
   std::atomic<bool> FExerciseEnding{false};
   std::atomic<bool> FEndLowered{false};
   std::atomic<bool> FOperatorStop{false};
+  // The end under way was begun by the operator's stop (dispatcher thread).
+  bool FEndByStop = false;
   std::atomic<int64_t> FTurns{0};
   std::atomic<uint64_t> FAnswersApplied{0};
   // The targets whose status answers the end of a run waits for, by Id,

@@ -34,24 +34,24 @@ void TVekDispatcher::ExerciseWork() {
       E->Start();
     }
     RunSchedule();
-    if (CheckStopConditions()) {
-      if (FOperatorStop.load())
-        ReportEnd();
-      else
-        BeginEnd();
-    }
+    // Ended by its conditions, or stopped by the operator meanwhile.
+    if (CheckStopConditions()) BeginEnd();
   } else if (FExerciseRunning.load() || (FOperatorStop.load() && FGround.SchedulePending())) {
-    // Stopped by the operator or by the conditions of an earlier turn, or
-    // stopped before this thread had begun the run.
+    // Stopped by the operator, or stopped before this thread had begun the
+    // run: the targets go down as at the run's end. A run whose exercise
+    // went away ends at once.
     FGround.CancelScheduleReset();
-    ReportEnd();
+    if (FOperatorStop.load())
+      BeginEnd();
+    else
+      ReportEnd();
   }
 }
 
 void TVekDispatcher::ReportEnd() {
   // A stop given once the end by the conditions was reached has nothing
   // left to stop.
-  if (FExerciseEnding.load()) FOperatorStop = false;
+  if (FExerciseEnding.load() && !FEndByStop) FOperatorStop = false;
   FExerciseRunning = false;
   {
     TVekTargetsLock L(FGround.Lock());
@@ -66,11 +66,12 @@ void TVekDispatcher::ReportEnd() {
 }
 
 void TVekDispatcher::BeginEnd() {
+  FEndByStop = FOperatorStop.load();
   FExerciseEnding = true;
   FPollAllowed = false;
-  // The time is up (or the targets are hit, or the cars stand): nothing
-  // counts from now on. The lowering goes out at once, like the scheduler's
-  // own commands.
+  // The time is up (or the targets are hit, or the cars stand, or the
+  // operator stopped the run): nothing counts from now on. The lowering
+  // goes out at once, like the scheduler's own commands.
   FEndLowered = LowerTargetsWith(nullptr, false);
   // What came before the asks tells nothing of the run's last moments.
   ReceiveAll();

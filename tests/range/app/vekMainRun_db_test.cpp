@@ -376,15 +376,34 @@ TEST_F(MainWindowRun, PreparingWithoutTheRadioReportsTheCommandNotCarriedOut) {
   EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[0].Caption);
 }
 
-TEST_F(MainWindowRun, OperatorStopWritesNothingAndRepeatsTheRelay) {
+// "Скасувати вправу" in the middle of a poll window: every target is
+// lowered before the window ends, as at the run's end (the clock stands
+// still meanwhile, while a command that waits out the window moves it on),
+// the window takes the stop once their answers after the lowering are in,
+// nothing is written and the same relay is shot again.
+TEST_F(MainWindowRun, OperatorStopLowersAtOnceWritesNothingAndRepeatsTheRelay) {
   StartRange();
   TfrmMain& F = *Form;
+  TVekDispatcher& D = F.Dispatcher();
   PrepareAndStart();
   Shoot(0, 2);
+  const TDateTime Before = D.LastPollTime();
+  ASSERT_TRUE(StepUntil([&] { return D.LastPollTime() != Before; }));
+  const TDateTime Polled = D.LastPollTime();
+  const int64_t WindowEnd = TTestClock::MsOf(Polled) + D.PollPeriod();
+  ASSERT_LT(TTestClock::Ms(), WindowEnd);
+  Module->ClearFrames();
   F.actExerciseStop->trigger();
-  ASSERT_TRUE(StepUntil([&] { return !F.lblExerciseCountdown->isVisibleTo(&F); }));
-  EXPECT_FALSE(F.Ground().ReadOnly);
+  ASSERT_TRUE(WaitUntil([&] { return !F.Ground().ReadOnly; }));
+  EXPECT_LT(TTestClock::Ms(), WindowEnd) << "the stop waited out the poll window";
+  EXPECT_EQ(Polled, D.LastPollTime());
+  EXPECT_EQ(1u, Radio->Count("44 FF"));
+  for (size_t I : {0u, 1u}) EXPECT_EQ(2, Module->Device(I).Posture) << "descending: " << I;
+  for (const char* Ask : {"50 01", "50 02"}) EXPECT_EQ(1u, Radio->Count(Ask)) << Ask;
+  EXPECT_FALSE(F.lblExerciseCountdown->isVisibleTo(&F));
   EXPECT_FALSE(SessionParams.Exercise.Active());
+  EXPECT_FALSE(D.ExerciseEnding());
+  EXPECT_TRUE(Prompter.Prompts.empty()) << Prompter.Prompts.front().Text;
   EXPECT_TRUE(StepUntil([&] { return Module->Device(0).Posture == 0 && Module->Device(1).Posture == 0; }));
   EXPECT_EQ(0, F.CurrentRelay());
   EXPECT_FALSE(F.StaffList().GetItem(0)->Completed);

@@ -61,6 +61,35 @@ TEST(DaxInvoker, PendingHandlerIsRaisedForEveryQueuedCall) {
   EXPECT_EQ(Pending.load(), 2);
 }
 
+// A main thread that serves its window while it waits sleeps through the
+// window's sleep between two looks at its condition, a slice at most each;
+// the sleep ends when a worker queues a call (as a window's event loop gets
+// the posted event), which is served. Another thread keeps to the
+// invoker's own sleep.
+TEST(DaxInvoker, TheMainThreadSleepsThroughTheWindowsSleepWhileItServes) {
+  TDaxInvoker Invoker;
+  std::vector<int32_t> Sleeps;
+  std::atomic<bool> Sleeping{false}, Ran{false};
+  std::thread Worker([&] {
+    while (!Sleeping.load()) std::this_thread::yield();
+    Invoker.Synchronize([&] { Ran = true; });
+  });
+  Invoker.ServeUntil([&] { return Ran.load(); },
+                     [&](int32_t Ms) {
+                       Sleeps.push_back(Ms);
+                       Sleeping = true;
+                       while (!Invoker.HasPending()) std::this_thread::yield();
+                     });
+  Worker.join();
+  EXPECT_EQ(Sleeps, std::vector<int32_t>{DaxServeSliceMs});
+
+  int Looks = 0;
+  bool Slept = false;
+  std::thread Other([&] { Invoker.ServeUntil([&] { return ++Looks == 3; }, [&](int32_t) { Slept = true; }); });
+  Other.join();
+  EXPECT_FALSE(Slept);
+}
+
 TEST(DaxCustomGear, InfoTextAndBaseTransport) {
   TDaxInvoker Invoker;
   TDaxGear<TDaxCustomGear> Gear(Invoker);

@@ -480,11 +480,20 @@ TEST_F(DispatcherRadio, OperatorStopEndsWithoutResultsAndAllHitEndsTheNextRun) {
   Ground.RequestScheduleReset();
   D->StartExercise();
   ASSERT_TRUE(WaitUntil([&] { return D->ExerciseRunning(); }));
-  Step(1000);
+  ASSERT_TRUE(StepUntil([&] { return Module.Device(A).Posture == 1 && Module.Device(B).Posture == 1; }));
+  Module.ClearFrames();
+  // The stop lowers the targets at once and takes their answers after it,
+  // with the clock standing still.
   D->StopExercise();
   ASSERT_TRUE(WaitUntil([&] { return Stops == 1; }));
   EXPECT_EQ(Ends, 0);
+  EXPECT_TRUE(D->EndLowered());
+  EXPECT_EQ(Count("44 FF"), 1u);
+  EXPECT_EQ(Count("50 01"), 1u);
+  EXPECT_EQ(Count("50 02"), 1u);
+  EXPECT_EQ(Module.Device(A).Posture, 2);
   EXPECT_FALSE(D->ExerciseRunning());
+  EXPECT_FALSE(D->ExerciseEnding());
   EXPECT_FALSE(D->OperatorStop());
 
   Ground.RequestScheduleReset();
