@@ -46,6 +46,11 @@ QSize WorkAreaRoom(const QWidget* Window, const QRect& Area) {
   return (Area.size() - Frame).expandedTo(QSize(0, 0));
 }
 
+QSize WorkAreaFit(const QWidget* Window, QSize Size) {
+  const QRect Area = WorkArea();
+  return Area.isEmpty() ? Size : Size.boundedTo(WorkAreaRoom(Window, Area));
+}
+
 bool FitWindowToWorkArea(QWidget* Window, QSize Size) {
   const QRect Area = WorkArea();
   if (Area.isEmpty()) return false;

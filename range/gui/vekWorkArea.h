@@ -21,6 +21,10 @@ QRect SetWorkArea(const QRect& Area);
 // less a title bar's height.
 [[nodiscard]] QSize WorkAreaRoom(const QWidget* Window, const QRect& Area);
 
+// Size, or as much of it as the room of the work area holds (Size itself
+// without a work area).
+[[nodiscard]] QSize WorkAreaFit(const QWidget* Window, QSize Size);
+
 // Before a top-level window is first shown: it takes Size where the work
 // area has room for it, else as much of it as the room holds (never less
 // than its least size), and is centred on the work area, its title bar
