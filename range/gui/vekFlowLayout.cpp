@@ -84,12 +84,15 @@ int TVekFlowLayout::Arrange(const QRect& Rect, bool Apply) const {
   const QRect Room = Rect.marginsRemoved(contentsMargins());
   const int Gap = std::max(spacing(), 0);
   int X = Room.left(), Y = Room.top(), LineHeight = 0;
-  // The items of the line being filled, centred on it when it is done.
+  // The items of the line being filled, set on it when it is done: centred,
+  // or at its top or bottom as the item is aligned.
   std::vector<std::pair<QLayoutItem*, QRect>> Line;
   const auto EndLine = [&] {
     if (Apply)
       for (auto& [Item, R] : Line) {
-        R.moveTop(Y + (LineHeight - R.height()) / 2);
+        const Qt::Alignment Align = Item->alignment();
+        const int Spare = LineHeight - R.height();
+        R.moveTop(Y + (Align & Qt::AlignTop ? 0 : Align & Qt::AlignBottom ? Spare : Spare / 2));
         Item->setGeometry(R);
       }
     Line.clear();

@@ -3,7 +3,8 @@
 // not fit (as words in a paragraph), so that a row of controls stays whole
 // in a narrow window. Its height follows its width (height for width); an
 // item wider than the whole line gets the line, and one that is itself a
-// flow then takes more lines.
+// flow then takes more lines. Items stand in the middle of their line, or
+// at its top or bottom when so aligned (setAlignment).
 #pragma once
 
 #include <QLayout>

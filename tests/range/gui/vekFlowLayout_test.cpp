@@ -1,7 +1,7 @@
 // The flow layout, offscreen: items of fixed widths go on in new lines as
-// the width runs out, centred on their line; hidden items take no room; a
-// flow inside a flow takes a whole line and more lines of its own; the
-// height follows the width.
+// the width runs out, centred on their line or at its top; hidden items
+// take no room; a flow inside a flow takes a whole line and more lines of
+// its own; the height follows the width.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -43,6 +43,7 @@ TEST(VekFlowLayout, ItemsGoOnInNewLinesAsTheWidthRunsOut) {
   InnerFlow->addWidget(D);
   InnerFlow->addWidget(E);
   for (QWidget* W : {A, B, Hidden, C, Inner}) Flow->addWidget(W);
+  Flow->setAlignment(C, Qt::AlignTop);
   Hidden->hide();
 
   // One line: 100 + 5 + 50 + 5 + 80 + 5 + 125.
@@ -53,8 +54,8 @@ TEST(VekFlowLayout, ItemsGoOnInNewLinesAsTheWidthRunsOut) {
     int Height;
     std::vector<std::string> Places;  // A, B, C, D, E (D and E in Inner)
   } Cases[] = {
-      {370, 30, {"0,5 100", "105,0 50", "160,5 80", "0,0 60", "65,0 60"}},
-      {369, 45, {"0,5 100", "105,0 50", "160,5 80", "0,0 60", "65,0 60"}},
+      {370, 30, {"0,5 100", "105,0 50", "160,0 80", "0,0 60", "65,0 60"}},
+      {369, 45, {"0,5 100", "105,0 50", "160,0 80", "0,0 60", "65,0 60"}},
       {239, 55, {"0,5 100", "105,0 50", "0,35 80", "0,0 60", "65,0 60"}},
       // Inner gets the whole line, narrower than it wants: two lines.
       {100, 110, {"0,0 100", "0,25 50", "0,60 80", "0,0 60", "0,15 60"}},
