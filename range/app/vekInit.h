@@ -18,7 +18,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QRect>
 
 #include <cstdint>
 #include <memory>
@@ -57,16 +56,6 @@ class QToolButton;
 // Dir (with or without a trailing "/"; "" the executable's again) is where
 // the other programs are looked for; returns the folder set before.
 std::string SetCompanionProgramDir(const std::string& Dir);
-
-// --- The screen ---------------------------------------------------------------------
-
-// The work area the set-up dialog fits itself to: that of the screen under
-// the mouse pointer (the primary one when none is), or the one set with
-// SetInitWorkArea.
-[[nodiscard]] QRect InitWorkArea();
-// Area (an empty one: the screen's again) is the work area from now on;
-// returns the one set before.
-QRect SetInitWorkArea(const QRect& Area);
 
 // --- The dialog ----------------------------------------------------------------------
 

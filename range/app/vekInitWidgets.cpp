@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
-#include <QCursor>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -11,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QSpinBox>
@@ -28,29 +26,7 @@
 #include "vekDBUtils.h"
 #include "vekInit.h"
 #include "vekVersionInfo.h"
-
-// --- The screen ---------------------------------------------------------------------
-
-namespace {
-
-QRect& WorkAreaOverride() {
-  static QRect Area;
-  return Area;
-}
-
-}  // namespace
-QRect InitWorkArea() {
-  if (!WorkAreaOverride().isEmpty()) return WorkAreaOverride();
-  QScreen* Screen = QGuiApplication::screenAt(QCursor::pos());
-  if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
-  return Screen ? Screen->availableGeometry() : QRect();
-}
-
-QRect SetInitWorkArea(const QRect& Area) {
-  const QRect Old = WorkAreaOverride();
-  WorkAreaOverride() = Area;
-  return Old;
-}
+#include "vekWorkArea.h"
 
 // --- Lists -------------------------------------------------------------------------
 
@@ -329,12 +305,11 @@ void TfrmInit::BuildControls() {
 void TfrmInit::FitToScreen() {
   // The sizes are those of the polished controls, as they will be shown.
   ensurePolished();
-  const QRect Area = InitWorkArea();
+  const QRect Area = WorkArea();
   // The window manager's frame is not known before the dialog is shown:
   // its title bar is allowed for.
-  const int TitleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
   int MinWidth = 700;
-  if (!Area.isEmpty() && (Area.width() < MinWidth || Area.height() < sizeHint().height() + TitleBar)) {
+  if (!Area.isEmpty() && (Area.width() < MinWidth || WorkAreaRoom(this, Area).height() < sizeHint().height())) {
     // Compact: a smaller logo, the version beside the name, rows closer together.
     MinWidth = std::min(Area.width(), 800);
     imgLogo->setFixedWidth(40);
@@ -354,33 +329,23 @@ void TfrmInit::FitToScreen() {
   for (QWidget* W : findChildren<QWidget*>())
     if (W->layout()) W->layout()->activate();
   Main->activate();
-  resize(sizeHint());
-  if (!Area.isEmpty()) {
-    const int Top = Area.center().y() - (height() + TitleBar) / 2;
-    move(Area.center().x() - width() / 2, std::max(Area.top(), Top));
-  }
+  FitWindowToWorkArea(this, sizeHint());
 }
 
 void TfrmInit::FormActivate() {
   // Shown, with its frame: the whole window on the work area.
-  const QRect Area = InitWorkArea();
+  const QRect Area = WorkArea();
   if (!Area.isEmpty()) {
-    const QSize Room = Area.size() - (frameGeometry().size() - size());
-    if (width() > Room.width() || height() > Room.height()) {
-      // A least width of the work area's own leaves no room for the frame.
-      const QMargins M = layout()->contentsMargins();
-      const int Least = Room.width() - M.left() - M.right();
-      if (FMinWidth && FMinWidth->sizeHint().width() > Least) {
-        FMinWidth->changeSize(std::max(0, Least), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-        layout()->invalidate();
-        layout()->activate();
-      }
-      resize(std::min(width(), Room.width()), std::min(height(), Room.height()));
+    const QSize Room = WorkAreaRoom(this, Area);
+    // A least width of the work area's own leaves no room for the frame.
+    const QMargins M = layout()->contentsMargins();
+    const int Least = Room.width() - M.left() - M.right();
+    if (width() > Room.width() && FMinWidth && FMinWidth->sizeHint().width() > Least) {
+      FMinWidth->changeSize(std::max(0, Least), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+      layout()->invalidate();
+      layout()->activate();
     }
-    const QRect F = frameGeometry();
-    const int X = std::max(Area.left(), std::min(F.left(), Area.left() + Area.width() - F.width()));
-    const int Y = std::max(Area.top(), std::min(F.top(), Area.top() + Area.height() - F.height()));
-    if (X != F.left() || Y != F.top()) move(X, Y);
+    KeepWindowOnWorkArea(this);
   }
   raise();
   activateWindow();

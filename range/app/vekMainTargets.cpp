@@ -2,6 +2,54 @@
 
 #include "vekMainTargetsImpl.h"
 
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+// Holds the parameter panel: where the page has room, as high as the panel
+// needs at its width (on top) or as wide as the panel is (on the left);
+// where it has not, the panel scrolls up and down, never sideways.
+class TVekParamsScroll : public QScrollArea {
+ public:
+  explicit TVekParamsScroll(QWidget* Parent) : QScrollArea(Parent) {
+    setObjectName("scbxTargetParams");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  QSize sizeHint() const override {
+    const QWidget* W = widget();
+    if (W == nullptr) return QScrollArea::sizeHint();
+    const int Bar = BarWidth();
+    const int Height = W->hasHeightForWidth() ? W->heightForWidth(width() - Bar) : W->sizeHint().height();
+    return {W->sizeHint().width() + Bar, Height};
+  }
+  QSize minimumSizeHint() const override {
+    const QWidget* W = widget();
+    if (W == nullptr) return QScrollArea::minimumSizeHint();
+    // A line of controls at least.
+    return {W->minimumSizeHint().width() + BarWidth(), 2 * fontMetrics().height()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override {
+    QScrollArea::resizeEvent(Event);
+    if (Event->size().width() != Event->oldSize().width()) updateGeometry();
+  }
+  bool viewportEvent(QEvent* Event) override {
+    // The scroll bar coming or going changes the room of the panel.
+    if (Event->type() == QEvent::Resize) updateGeometry();
+    return QScrollArea::viewportEvent(Event);
+  }
+
+ private:
+  int BarWidth() const { return verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->sizeHint().width() : 0; }
+};
+
+}  // namespace
+
 // --- Construction ---
 
 TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
@@ -129,7 +177,11 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   M.gridTargets->verticalHeader()->setDefaultSectionSize(24);
   M.gridTargets->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   M.gridTargets->horizontalHeader()->setStretchLastSection(false);
-  for (int C = 0; C < tcColumnCount; ++C) M.gridTargets->setColumnWidth(C, TargetsColumnWidth(C));
+  // Each column is at least as wide as its title needs.
+  const QFontMetrics Title(M.gridTargets->horizontalHeader()->font());
+  for (int C = 0; C < tcColumnCount; ++C)
+    M.gridTargets->setColumnWidth(
+        C, std::max(TargetsColumnWidth(C), Title.horizontalAdvance(QString::fromUtf8(TargetsColumnTitle(C))) + 8));
   M.gridTargets->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(M.gridTargets, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& At) { FImpl->pmnuTargets->popup(FImpl->gridTargets->viewport()->mapToGlobal(At)); });
@@ -152,13 +204,9 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   Refresh->start();
 
   // Parameter panel.
-  M.pnlTargetParamsMain = new QWidget(this);
+  M.scbxTargetParams = new TVekParamsScroll(this);
+  M.pnlTargetParamsMain = new QWidget(M.scbxTargetParams);
   M.pnlTargetParamsMain->setObjectName("pnlTargetParamsMain");
-  M.ParamsLayout = new QBoxLayout(QBoxLayout::TopToBottom, M.pnlTargetParamsMain);
-  for (QBoxLayout*& Row : M.ParamsRows) {
-    Row = new QBoxLayout(QBoxLayout::LeftToRight);
-    M.ParamsLayout->addLayout(Row);
-  }
   auto NewLabel = [](const char* Name, const char* Caption, QWidget* Owner) {
     auto* L = new QLabel(Q(Caption), Owner);
     L->setObjectName(Name);
@@ -185,14 +233,9 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   M.fsedtSpeed->setValue(3);
   M.cbxDownOnHit = NewCheck("cbxDownOnHit", "Опускати при влучанні", Main);
   M.cbxDownOnHit->setChecked(true);
-  for (QWidget* W : std::initializer_list<QWidget*>{M.cbxApplyTargetParams, M.lblDuration, M.sedtDuration, M.lblSpeed,
-                                                    M.fsedtSpeed, M.cbxDownOnHit})
-    M.ParamsRows[0]->addWidget(W);
 
   M.pnlTargetParamsImitation = new QWidget(Main);
   M.pnlTargetParamsImitation->setObjectName("pnlTargetParamsImitation");
-  M.ImitationLayout = new QGridLayout(M.pnlTargetParamsImitation);
-  M.ImitationLayout->setContentsMargins(0, 0, 0, 0);
   M.lblImitation = NewLabel("lblImitation", "Імітація:", M.pnlTargetParamsImitation);
   M.lblImitation->installEventFilter(this);
   for (size_t I = 0; I < ImitationBoxCount; ++I) {
@@ -206,12 +249,9 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   M.pnlTargetParamsImitation->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(M.pnlTargetParamsImitation, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& At) { FImpl->pmnuImitation->popup(FImpl->pnlTargetParamsImitation->mapToGlobal(At)); });
-  M.ParamsRows[1]->addWidget(M.pnlTargetParamsImitation);
 
   M.pnlTargetParamsInfraredHeater = new QWidget(Main);
   M.pnlTargetParamsInfraredHeater->setObjectName("pnlTargetParamsInfraredHeater");
-  M.HeaterLayout = new QGridLayout(M.pnlTargetParamsInfraredHeater);
-  M.HeaterLayout->setContentsMargins(0, 0, 0, 0);
   M.lblHeaterRate = NewLabel("lblHeaterRate", "Коефіцієнт нагрівача:", M.pnlTargetParamsInfraredHeater);
   const std::array<std::pair<const char*, const char*>, 4> Rates = {{{"rbtnHeaterRateLow", "Низький"},
                                                                      {"rbtnHeaterRateNormal", "Середній"},
@@ -222,7 +262,6 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
     M.rbtnHeaterRate[I]->setObjectName(Rates[I].first);
   }
   M.rbtnHeaterRate[0]->setChecked(true);
-  M.ParamsRows[2]->addWidget(M.pnlTargetParamsInfraredHeater);
 
   M.actLockPull = new QAction(Q("Lock pull"), this);
   M.actLockPull->setObjectName("actLockPull");
@@ -233,7 +272,6 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   connect(M.actLockPull, &QAction::toggled, this, [this] { RunAction([this] { actLockPullExecute(); }); });
   M.actLockPull->setVisible(Host.ExpertMode());
   M.cbxLockPull->setVisible(Host.ExpertMode());
-  M.ParamsRows[1]->addWidget(M.cbxLockPull);
 
   M.pnlHeaterLevel = new QWidget(Main);
   M.pnlHeaterLevel->setObjectName("pnlHeaterLevel");
@@ -262,8 +300,6 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   M.pnlHeaterLevel->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(M.pnlHeaterLevel, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& At) { FImpl->pmnuHeaterLevel->popup(FImpl->pnlHeaterLevel->mapToGlobal(At)); });
-  M.ParamsRows[2]->addWidget(M.pnlHeaterLevel);
-  M.ParamsLayout->addStretch(1);
   M.StoredHeaterLevel = SessionParams.HeaterLevel();
 
   connect(M.cbxApplyTargetParams, &QCheckBox::toggled, this, [this] { cbxApplyTargetParamsChange(); });
@@ -275,7 +311,8 @@ TVekTargetsPage::TVekTargetsPage(IVekMainHost& Host, QWidget* Parent)
   PageLayout->setSpacing(0);
   PageLayout->addWidget(M.tbrTargets);
   M.ContentLayout = new QBoxLayout(QBoxLayout::TopToBottom);
-  M.ContentLayout->addWidget(M.pnlTargetParamsMain);
+  M.scbxTargetParams->setWidget(M.pnlTargetParamsMain);
+  M.ContentLayout->addWidget(M.scbxTargetParams);
   M.ContentLayout->addWidget(M.gridTargets, 1);
   PageLayout->addLayout(M.ContentLayout, 1);
   FitToWidth(0);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableView>
@@ -88,13 +89,14 @@ struct TVekTargetsPage::TImpl {
   QAction *actTargetUpAll = nullptr, *actTargetDownAll = nullptr, *actTargetPoweroffAll = nullptr;
   QAction* actTargetRemoveAll = nullptr;
 
+  // The panel, in its holder (it scrolls where the page is too low for it).
+  QScrollArea* scbxTargetParams = nullptr;
   QWidget* pnlTargetParamsMain = nullptr;
-  // The panel's controls in three rows: side by side in each row while the
-  // panel is on top, all in one column while it is on the left.
-  QBoxLayout* ParamsLayout = nullptr;
-  std::array<QBoxLayout*, 3> ParamsRows{};
-  QGridLayout* ImitationLayout = nullptr;
-  QGridLayout* HeaterLayout = nullptr;
+  // The panel's controls in three rows (TVekTargetsPage::FitToWidth): side
+  // by side in each row while the panel is on top, the row going on in
+  // another line where the page is too narrow for it; all in one column
+  // while it is on the left. Left, 0 or 1 as laid out, -1 not yet.
+  int ParamsLeft = -1;
   QCheckBox* cbxApplyTargetParams = nullptr;
   QLabel* lblDuration = nullptr;
   QSpinBox* sedtDuration = nullptr;

@@ -2,6 +2,8 @@
 
 #include "vekMainTargetsImpl.h"
 
+#include "vekFlowLayout.h"
+
 // --- Parameter panel ---
 
 bool TVekTargetsPage::ParamsApplied() const { return FImpl->cbxApplyTargetParams->isChecked(); }
@@ -73,31 +75,61 @@ void TVekTargetsPage::FitToWidth(int ClientWidth) {
   TImpl& M = *FImpl;
   const bool Left = ClientWidth >= 1460;
   M.ContentLayout->setDirection(Left ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-  for (QBoxLayout* Row : M.ParamsRows) {
-    Row->setDirection(Left ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    // A row on top ends in a stretch, so that its controls keep their
-    // widths; in the column none is wanted.
-    if (Row->count() > 0 && Row->itemAt(Row->count() - 1)->spacerItem()) delete Row->takeAt(Row->count() - 1);
-    if (!Left) Row->addStretch(1);
-  }
-  // On the left the imitation boxes and the heater rates go two abreast
-  // under their label, on top all in one line after it.
-  auto Arrange = [Left](QGridLayout* Grid, QWidget* Label, const auto& Boxes) {
-    Grid->removeWidget(Label);
-    for (QWidget* B : Boxes) Grid->removeWidget(B);
-    Grid->addWidget(Label, 0, 0, 1, Left ? 2 : 1);
-    int I = 0;
-    for (QWidget* B : Boxes) {
-      if (Left)
+  M.pnlTargetParamsMain->setProperty("Align", Left ? "alLeft" : "alTop");
+  if (M.ParamsLeft == static_cast<int>(Left)) return;
+  M.ParamsLeft = Left;
+
+  // The layouts are made anew for the side; the controls stay.
+  for (QWidget* Panel : {M.pnlTargetParamsMain, M.pnlTargetParamsImitation, M.pnlTargetParamsInfraredHeater})
+    delete Panel->layout();
+  auto* Main = new QBoxLayout(QBoxLayout::TopToBottom, M.pnlTargetParamsMain);
+  // A panel's label, then its boxes: on the left two abreast under the
+  // label, on top side by side after it.
+  const auto Boxes = [Left](QWidget* Panel, QWidget* Label, const auto& Items) {
+    if (Left) {
+      auto* Grid = new QGridLayout(Panel);
+      Grid->setContentsMargins(0, 0, 0, 0);
+      Grid->addWidget(Label, 0, 0, 1, 2);
+      int I = 0;
+      for (QWidget* B : Items) {
         Grid->addWidget(B, 1 + I / 2, I % 2);
-      else
-        Grid->addWidget(B, 0, 1 + I);
-      ++I;
+        ++I;
+      }
+    } else {
+      auto* Flow = new TVekFlowLayout(Panel);
+      Flow->setContentsMargins(0, 0, 0, 0);
+      Flow->addWidget(Label);
+      for (QWidget* B : Items) Flow->addWidget(B);
     }
   };
-  Arrange(M.ImitationLayout, M.lblImitation, M.cbxImitation);
-  Arrange(M.HeaterLayout, M.lblHeaterRate, M.rbtnHeaterRate);
-  M.pnlTargetParamsMain->setProperty("Align", Left ? "alLeft" : "alTop");
+  Boxes(M.pnlTargetParamsImitation, M.lblImitation, M.cbxImitation);
+  Boxes(M.pnlTargetParamsInfraredHeater, M.lblHeaterRate, M.rbtnHeaterRate);
+
+  // The rows, each of groups that keep together on top (a label and its
+  // field); on the left every control has a line of its own.
+  using TGroup = std::vector<QWidget*>;
+  const std::array<std::vector<TGroup>, 3> Rows = {{
+      {{M.cbxApplyTargetParams}, {M.lblDuration, M.sedtDuration}, {M.lblSpeed, M.fsedtSpeed}, {M.cbxDownOnHit}},
+      {{M.pnlTargetParamsImitation}, {M.cbxLockPull}},
+      {{M.pnlTargetParamsInfraredHeater}, {M.pnlHeaterLevel}},
+  }};
+  for (const auto& Groups : Rows) {
+    auto* Flow = Left ? nullptr : new TVekFlowLayout;
+    QLayout* Row = Flow ? static_cast<QLayout*>(Flow) : new QVBoxLayout;
+    Row->setContentsMargins(0, 0, 0, 0);
+    Main->addLayout(Row);
+    for (const TGroup& G : Groups) {
+      if (!Flow || G.size() == 1) {
+        for (QWidget* W : G) Row->addWidget(W);
+        continue;
+      }
+      auto* Together = new QHBoxLayout;
+      Together->setContentsMargins(0, 0, 0, 0);
+      Flow->addLayout(Together);
+      for (QWidget* W : G) Together->addWidget(W);
+    }
+  }
+  Main->addStretch(1);
 }
 
 void TVekTargetsPage::SetNightImitation(bool Night) {

@@ -18,6 +18,7 @@
 #include "vekQtGlue.h"
 #include "vekReport.h"
 #include "vekStaff.h"
+#include "vekWorkArea.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ TfrmResult::TfrmResult(QWidget* Owner) : QDialog(Owner), queryResult(&dmoMain->D
       this);
   lblIncompleted->setObjectName("lblIncompleted");
   lblIncompleted->setAlignment(Qt::AlignCenter);
+  // The long lines wrap in a narrow window (a small screen).
+  for (QLabel* L : {lblSessionInfo, lblIncompleted}) L->setWordWrap(true);
   lblIncompleted->setVisible(false);
 
   queryResult.SQL.SetText("select * from ViewResult");
@@ -168,6 +171,8 @@ void TfrmResult::queryResultAfterScroll() {
 void ShowSessionResult(int32_t SessionID) {
   TfrmResult Form(ApplicationMainForm());
   Form.OpenSession(SessionID);
+  // Maximised; its normal size fits the screen too.
+  FitWindowToWorkArea(&Form, Form.size());
   Form.setWindowState(Qt::WindowMaximized);
   Form.exec();
 }

@@ -16,6 +16,7 @@
 #include "vekInit.h"
 #include "vekQtGlue.h"
 #include "vekStaffImport.h"
+#include "vekWorkArea.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ void StoreFolderSetting(const char* Key, const std::string& Folder, const std::s
 TfrmSubUnitsEdit::TfrmSubUnitsEdit(QWidget* Owner) : QDialog(Owner), querySubUnit(&dmoMain->DBConnection) {
   setObjectName("frmSubUnitsEdit");
   setWindowTitle("Редактор підрозділів");
-  resize(900, 500);
+  // Its own size where the screen has room for it.
+  resize(WorkAreaFit(this, QSize(900, 500)));
 
   // The shortcuts work within the dialog.
   using T = TfrmSubUnitsEdit;

@@ -2,7 +2,7 @@
 // radio button and group box title has the width its text needs, lies
 // within the visible width of each widget around it (a scroll area's
 // viewport included: nothing needs scrolling sideways to be read) and keeps
-// a blank's width off the texts beside it; every title and cell of a grid
+// a blank's width off the texts shown beside it; every title and cell of a grid
 // fits its column. For window tests at the window's smallest size.
 #pragma once
 
@@ -150,11 +150,19 @@ inline std::string CutTexts(QWidget* Window) {
     if (Right - Left + 1 < Own.width())
       Cut.push_back(Name(T) + ": " + std::to_string(std::max(Right - Left + 1, 0)) + " px of " +
                     std::to_string(Own.width()) + " shown");
-    Areas.push_back(Own);
+    // The part of it that shows (a scroll area's viewport hides what lies
+    // above or below it).
+    QRect Shown = Own;
+    for (QWidget* P = T.Widget->parentWidget(); P != nullptr; P = P->parentWidget()) {
+      Shown &= QRect(P->mapTo(Window, QPoint(0, 0)), P->size());
+      if (P == Window) break;
+    }
+    Areas.push_back(Shown);
   }
   // Texts side by side keep at least a blank's width apart, so that they do
   // not run into each other (a group box holds the texts inside it).
   const auto Near = [&](size_t I, size_t J) {
+    if (Areas[I].isEmpty() || Areas[J].isEmpty()) return false;
     const int Gap = Texts[I].Widget->fontMetrics().horizontalAdvance(QLatin1Char(' '));
     return Areas[I].adjusted(0, 0, Gap, 0).intersects(Areas[J]);
   };

@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -36,6 +35,7 @@
 #include "vekApplication.h"
 #include "vekQtGlue.h"
 #include "vekVersionInfo.h"
+#include "vekWorkArea.h"
 
 namespace {
 
@@ -131,7 +131,8 @@ void TfrmMain::BuildFrame() {
 void TfrmMain::FormCreate() {
   GetApplicationTitle(FTitle);
   setWindowTitle(QString::fromStdString(FTitle));
-  if (const QScreen* Screen = screen()) setMaximumSize(Screen->availableGeometry().size());
+  // The largest size is the screen's work area, the title bar counted in.
+  setMaximumSize(WorkAreaFit(this, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
 
   FillCheckGroups();
   FitParamsWidth();

@@ -41,6 +41,7 @@ class QsciScintilla;
 class TCheckGroup;
 class TCrvRatingGridModel;
 class TCrvTargetGridModel;
+class TVekFlowLayout;
 class THDocWriter;
 class THDocument;
 
@@ -290,7 +291,8 @@ class TfrmMain : public QMainWindow {
 
   std::array<TBranchControls, VekBranchCount> FBranches{};
   std::array<QSpacerItem*, 3> FStopOnSpacers{};
-  std::array<QSpacerItem*, 3> FTypeColumnSpacers{};
+  // The three type columns of gbxType.
+  TVekFlowLayout* FTypeColumns = nullptr;
   std::unique_ptr<TCrvTargetList> FTargets;
   std::unique_ptr<TVekExerciseRatingList> FRatings;
   TCrvTargetGridModel* FTargetModel = nullptr;

@@ -18,6 +18,7 @@
 #include "crvCheckGroup.h"
 #include "crvMainForm.h"
 #include "vekCommon.h"
+#include "vekFlowLayout.h"
 #include "vekQtGlue.h"
 
 namespace {
@@ -73,19 +74,19 @@ void TfrmMain::BuildParamsPage() {
   auto* Params = new QVBoxLayout(Content);
   scbxParams->setWidget(Content);
 
-  // The sub-unit types, in three columns.
+  // The sub-unit types, in three columns side by side; a page too narrow
+  // for them puts the last ones below the first.
   gbxType = new QGroupBox(Q("Рід військ / тип підрозділу"), Content);
   gbxType->setObjectName("gbxType");
-  auto* Columns = new QHBoxLayout(gbxType);
+  FTypeColumns = new TVekFlowLayout(gbxType);
+  FTypeColumns->setSpacing(16);
   pnlType1 = NewTypeColumn(gbxType, "pnlType1");
   pnlType2 = NewTypeColumn(gbxType, "pnlType2");
   pnlType3 = NewTypeColumn(gbxType, "pnlType3");
-  for (size_t I = 0; I < FTypeColumnSpacers.size(); ++I) {
-    Columns->addWidget(std::array<QWidget*, 3>{pnlType1, pnlType2, pnlType3}[I], 0, Qt::AlignTop);
-    FTypeColumnSpacers[I] = new QSpacerItem(16, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
-    Columns->addSpacerItem(FTypeColumnSpacers[I]);
+  for (QWidget* Column : {pnlType1, pnlType2, pnlType3}) {
+    FTypeColumns->addWidget(Column);
+    FTypeColumns->setAlignment(Column, Qt::AlignTop);
   }
-  Columns->addStretch(1);
 
   cbxTypeAny = NewCheckBox(pnlType1, "cbxTypeAny", "будь-який рід військ\nабо державних органів");
   cbxTypeAny->setChecked(true);  // a new exercise is meant for any sub-unit type
@@ -258,12 +259,20 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
 void TfrmMain::FitParamsWidth() {
   QWidget* Content = scbxParams->widget();
   Content->layout()->activate();
-  const int Need = Content->minimumSizeHint().width() + scbxParams->verticalScrollBar()->sizeHint().width() +
-                   2 * scbxParams->frameWidth();
+  // The page is as wide as its widest part, the three type columns side by
+  // side (at their least spacing) included.
+  const auto Across = [](const QWidget* W) { return W->contentsMargins().left() + W->contentsMargins().right(); };
+  const auto LayoutAcross = [](const QLayout* L) { return L->contentsMargins().left() + L->contentsMargins().right(); };
+  int TypeRow = LayoutAcross(Content->layout()) + Across(gbxType) + LayoutAcross(FTypeColumns) + 2 * 16;
+  for (const QWidget* Column : {pnlType1, pnlType2, pnlType3}) TypeRow += Column->sizeHint().width();
+  const int Need = std::max(Content->minimumSizeHint().width(), TypeRow) +
+                   scbxParams->verticalScrollBar()->sizeHint().width() + 2 * scbxParams->frameWidth();
   scbxParams->setMinimumWidth(Need);
   // A screen narrower than that keeps the window within its work area: the
-  // page then scrolls sideways. (The sizes the layouts keep on the way up are
-  // renewed at once, so that the window's smallest size follows now.)
+  // type columns then go below each other, and only a screen narrower than
+  // the widest of them makes the page scroll sideways. (The sizes the
+  // layouts keep on the way up are renewed at once, so that the window's
+  // smallest size follows now.)
   const auto WindowMinimum = [this] {
     for (QWidget* W = scbxParams; W != this; W = W->parentWidget()) W->updateGeometry();
     layout()->activate();
@@ -286,15 +295,14 @@ void TfrmMain::scbxParamsResize() {
     S->changeSize(StopOnSpacing, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
   gbxStopOn->layout()->invalidate();
 
-  // The type columns share the free width of the page.
-  const QMargins TypeMargins = gbxType->layout()->contentsMargins();
+  // The type columns share the free width of the page (where they stand
+  // side by side).
+  const QMargins TypeMargins = FTypeColumns->contentsMargins();
   int Free = scbxParams->viewport()->width() - TypeMargins.left() - TypeMargins.right() - 8;
   for (QWidget* Column : {pnlType1, pnlType2, pnlType3}) Free -= Column->sizeHint().width();
   const int Share = Free / 3;
   const int ColumnSpacing = Share > 16 ? Share : 16;
-  for (QSpacerItem* S : FTypeColumnSpacers)
-    S->changeSize(ColumnSpacing, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
-  gbxType->layout()->invalidate();
+  if (FTypeColumns->spacing() != ColumnSpacing) FTypeColumns->setSpacing(ColumnSpacing);
 }
 
 // --- Sub-unit types --------------------------------------------------------------------

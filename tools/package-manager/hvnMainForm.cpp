@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QProcess>
-#include <QScreen>
 #include <QThread>
 #include <QToolBar>
 
@@ -27,6 +26,7 @@
 #include "vekDBUtils.h"
 #include "vekQtGlue.h"
 #include "vekVersionInfo.h"
+#include "vekWorkArea.h"
 
 namespace {
 
@@ -166,11 +166,9 @@ bool TfrmMain::FormCreate() {
     dbgrdExercises->SetAlternateColor(0x2B2D2B);
   }
 
-  if (const QScreen* Screen = QApplication::primaryScreen()) {
-    const QRect Work = Screen->availableGeometry();
-    if (Work.width() < frameGeometry().width() || Work.height() < frameGeometry().height())
-      setWindowState(windowState() | Qt::WindowMaximized);
-  }
+  // The window's own size where the screen's work area has room for it; a
+  // window larger than that fits the work area and is maximised.
+  if (FitWindowToWorkArea(this, size())) setWindowState(windowState() | Qt::WindowMaximized);
   return true;
 }
 

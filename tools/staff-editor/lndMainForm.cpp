@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractItemView>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolBar>
@@ -29,6 +28,7 @@
 #include "vekQtGlue.h"
 #include "vekStaffDoc.h"
 #include "vekVersionInfo.h"
+#include "vekWorkArea.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -206,10 +206,11 @@ void TfrmMain::FormCreate(const std::vector<std::string>& Params) {
   for (const TVekBrachSubUnitInfo& B : BranchTable) cmbBranch->addItem(Q(B.Name), static_cast<int>(B.Branch));
   cmbBranch->setCurrentIndex(-1);
   FillSubUnitTypes();
-  // The long type names do not hold the window wide; the lists show them whole.
+  // The long type names do not hold the window wide (it fits a screen 800
+  // pixels wide); the lists show them whole.
   for (QComboBox* Box : {cmbBranch, cmbSubUnitType}) {
     Box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    Box->setMinimumContentsLength(24);
+    Box->setMinimumContentsLength(16);
     Box->view()->setMinimumWidth(Box->view()->sizeHintForColumn(0) + 2 * Box->view()->frameWidth());
   }
 
@@ -253,17 +254,9 @@ void TfrmMain::FormCreate(const std::vector<std::string>& Params) {
       LoadStaffFile(Document);
   }
 
-  // 6. A window larger than the screen's work area is maximised; else centred.
-  if (QScreen* Screen = QGuiApplication::primaryScreen()) {
-    const QRect Work = Screen->availableGeometry();
-    if (width() > Work.width() || height() > Work.height()) {
-      setWindowState(windowState() | Qt::WindowMaximized);
-    } else {
-      QRect R(QPoint(0, 0), size());
-      R.moveCenter(Work.center());
-      move(R.topLeft());
-    }
-  }
+  // 6. The window's own size where the screen's work area has room for it;
+  // a window larger than that fits the work area and is maximised.
+  if (FitWindowToWorkArea(this, size())) setWindowState(windowState() | Qt::WindowMaximized);
   UpdateActions();
 }
 

@@ -172,20 +172,22 @@ void TfrmMain::CreateRoster() {
 
   sbrStaff = statusBar();
   sbrStaff->setObjectName("sbrStaff");
-  // The window is never narrower than the panels (a status bar's own width
-  // counts for nothing by default).
-  sbrStaff->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+  // The window is never narrower than the panels' texts (a status bar's own
+  // width counts for nothing by default).
+  sbrStaff->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   const struct {
     QLabel*& Panel;
     const char* Name;
     int Width;
   } Panels[] = {{sbpTotal, "sbpTotal", 102}, {sbpEnabled, "sbpEnabled", 306}, {sbpWeapons, "sbpWeapons", 409}};
+  // A panel has its own width where the bar has room for it, else the bar's
+  // width shared by the panels' own widths; never less than its text needs.
   for (const auto& P : Panels) {
     P.Panel = new QLabel(sbrStaff);
     P.Panel->setObjectName(P.Name);
     P.Panel->setProperty(PanelWidthProperty, P.Width);
-    P.Panel->setFixedWidth(P.Width);
-    sbrStaff->addWidget(P.Panel);
+    P.Panel->setMaximumWidth(P.Width);
+    sbrStaff->addWidget(P.Panel, P.Width);
   }
 
   for (TLndStaffGrid* Grid : {sgrdCommander, sgrdStaff}) {
@@ -225,9 +227,9 @@ void TfrmMain::RefreshSoldiers() {
   sbpTotal->setText(Q("Всього: " + std::to_string(Soldiers.Count())));
   sbpEnabled->setText(Q("Включено до проведення стрільб: " + std::to_string(Soldiers.EnabledCount())));
   sbpWeapons->setText(Q("Зброя: " + Weapons));
-  // A panel has its own width, or what its text needs when that is more.
+  // A text longer than the panel's own width widens it.
   for (QLabel* Panel : {sbpTotal, sbpEnabled, sbpWeapons})
-    Panel->setFixedWidth(std::max(Panel->property(PanelWidthProperty).toInt(), Panel->sizeHint().width()));
+    Panel->setMaximumWidth(std::max(Panel->property(PanelWidthProperty).toInt(), Panel->sizeHint().width()));
   SetModified(true);
   UpdateActions();
 }
@@ -474,21 +476,35 @@ int TfrmMain::ToolBarNeededWidth(QToolBar* ToolBar, int Limit) {
 }
 
 void TfrmMain::LayOutCaption(QWidget* Panel, QLabel* Caption, QLabel* Name) {
+  // The caption's width on one line.
+  Caption->setWordWrap(false);
   const QSize C = Caption->sizeHint();
   const QSize N = Name->sizeHint();
   // A blank's width keeps the name off the caption's last word.
   const int Gap = Caption->fontMetrics().horizontalAdvance(QLatin1Char(' '));
   const int NameWidth = QFontMetrics(Name->font()).horizontalAdvance(Name->text() + "+");
-  // Never narrower than the caption, or the name below it.
-  Panel->setMinimumWidth(std::max(C.width(), N.width()));
-  Caption->setGeometry(0, 0, C.width(), C.height());
+  // Never narrower than the name below the caption or the caption's widest
+  // word: on a narrow panel the caption takes more lines.
+  int Word = 0;
+  for (const QString& W : Caption->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    Word = std::max(Word, Caption->fontMetrics().horizontalAdvance(W));
+  Panel->setMinimumWidth(std::max(std::min(C.width(), Word + Gap), N.width()));
   int Height;
   if (Panel->width() >= C.width() + Gap + NameWidth) {
+    Caption->setGeometry(0, 0, C.width(), C.height());
     Name->setGeometry(C.width() + Gap, 0, N.width(), N.height());
     Height = std::max(C.height(), N.height());
   } else {
-    Name->setGeometry(0, C.height(), N.width(), N.height());
-    Height = C.height() + N.height();
+    int CaptionHeight = C.height();
+    if (Panel->width() >= C.width()) {
+      Caption->setGeometry(0, 0, C.width(), C.height());
+    } else {
+      Caption->setWordWrap(true);
+      CaptionHeight = Caption->heightForWidth(Panel->width());
+      Caption->setGeometry(0, 0, Panel->width(), CaptionHeight);
+    }
+    Name->setGeometry(0, CaptionHeight, N.width(), N.height());
+    Height = CaptionHeight + N.height();
   }
   Panel->setFixedHeight(Height);
 }
@@ -517,6 +533,10 @@ void TfrmMain::FormResize() {
 
   LayOutCaption(pnlCommanderCaption, lblCommander, lblCommanderName);
   LayOutCaption(pnlStaffCaption, lblStaff, lblStaffNote);
+  // The splitter keeps each area at least that high, and never lower than
+  // its caption, toolbar and grid need (a narrow caption takes more lines).
+  for (QWidget* Area : {pnlCommanders, pnlStaff})
+    Area->setMinimumHeight(std::max(AreaMinHeight, Area->layout()->minimumSize().height()));
   FInResize = false;
 }
 

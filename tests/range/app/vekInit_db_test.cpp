@@ -32,6 +32,7 @@
 #include "vekAbout.h"
 #include "vekDBGrid.h"
 #include "vekDBUtils.h"
+#include "vekWorkArea.h"
 #include "vekInit.h"
 #include "vekLocality.h"
 #include "vekNameEdit.h"
@@ -404,8 +405,8 @@ TEST_F(InitTest, ShowsWholeOnTheScreensOfTheRange) {
   const TKrovelVersion Version;
   const QRect Areas[] = {{0, 0, 1920, 1040}, {0, 0, 1366, 860}, {0, 0, 1024, 560}, {0, 0, 800, 560}, {}};
   for (const QRect& A : Areas) {
-    const QRect Saved = SetInitWorkArea(A);
-    const QRect Area = InitWorkArea();
+    const QRect Saved = SetWorkArea(A);
+    const QRect Area = WorkArea();
     SCOPED_TRACE(std::to_string(Area.width()) + "x" + std::to_string(Area.height()));
     auto F = CompleteForm();
     Choose(F->cmbLocality, "Київ (Kyiv)");
@@ -433,7 +434,7 @@ TEST_F(InitTest, ShowsWholeOnTheScreensOfTheRange) {
         EXPECT_FALSE(R.intersects(Controls[J].second)) << NameOf(W) << " and " << NameOf(Controls[J].first);
     }
     F.reset();
-    SetInitWorkArea(Saved);
+    SetWorkArea(Saved);
   }
 }
 

@@ -2,12 +2,13 @@
 // simulated radio module, at the screen sizes the range is run on: the
 // targets keep their places on the range view whatever the window's size,
 // also while its page is hidden; the status bar's two texts never cover
-// each other.
+// each other; every page reads whole on the small screens.
 #include <gtest/gtest.h>
 
 #include <QFrame>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolTip>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "GroundUseFixture.h"
+#include "LabelLayout.h"
 #include "MainWindowTest.h"
 #include "vekGroundWidget.h"
 
@@ -163,6 +165,37 @@ TEST_F(WindowLayoutRadio, StatusBarTextsNeverCoverEachOther) {
     QCoreApplication::sendEvent(F.lblInfo, &Hint);
     EXPECT_EQ(F.lblInfo->text(), QToolTip::text());
     QToolTip::hideText();
+  }
+}
+
+// The window without a radio module.
+class WindowLayout : public TMainWindowTest {};
+
+// On the small screens (1024x600 and 800x600, less a title bar) at the
+// usual font sizes, in and out of expert mode, every page of the window
+// shows its texts whole.
+TEST_F(WindowLayout, EveryPageReadsWholeOnTheSmallScreens) {
+  for (const int Points : testenv::LayoutPointSizes) {
+    const testenv::TScopedAppFont Font(Points);
+    for (const bool Expert : {false, true}) {
+      NewSession(5, Expert);
+      OpenWindow();
+      TfrmMain& F = *Form;
+      F.showNormal();
+      const int TitleBar = F.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &F);
+      for (const QSize& S : {ScreenSizes[2], ScreenSizes[3]}) {
+        F.resize(S - QSize(0, TitleBar));
+        for (int Page = 0; Page < F.pgctlMain->count(); ++Page) {
+          F.pgctlMain->setCurrentIndex(Page);
+          testenv::SettleLayouts(&F);
+          SCOPED_TRACE(std::to_string(Points) + " pt, expert " + std::to_string(Expert) + ", " + SizeText(S) + ", " +
+                       F.pgctlMain->currentWidget()->objectName().toStdString());
+          EXPECT_EQ("", testenv::CutTexts(&F));
+        }
+      }
+      Form.reset();
+      ResetSessionParams();
+    }
   }
 }
 

@@ -120,7 +120,8 @@ TEST_F(MainPages, ParameterPanelGoesLeftOnAWideWindow) {
   TfrmMain& F = *Form;
   F.showNormal();
   F.ActivatePage("tshtTargets");
-  auto* Panel = MainPagesChild<QWidget>(F, "pnlTargetParamsMain");
+  // The panel stands in its holder (which scrolls it on a low page).
+  auto* Panel = MainPagesChild<QWidget>(F, "scbxTargetParams");
   auto* Grid = MainPagesChild<QWidget>(F, "gridTargets");
   ASSERT_TRUE(Panel && Grid);
   const struct {

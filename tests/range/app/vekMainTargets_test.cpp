@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "RadioRangeTest.h"
+#include "LabelLayout.h"
 #include "ModalDriver.h"
 #include "TargetsPageTest.h"
 #include "vekSettings.h"
@@ -558,6 +561,38 @@ TEST_F(TargetsPageUnit, ParameterPanel) {
   EXPECT_EQ("alLeft", Page->findChild<QWidget*>("pnlTargetParamsMain")->property("Align").toString().toStdString());
   Page->FitToWidth(1459);
   EXPECT_EQ("alTop", Page->findChild<QWidget*>("pnlTargetParamsMain")->property("Align").toString().toStdString());
+}
+
+// At the widths the page has in the main window on screens 1024 and 800
+// pixels wide at a scale of 1.5 (682 and 533, the page about 290 high) and
+// at the usual font sizes, in and out of expert mode, every text of the
+// page reads whole: the panel's options go on in more lines and scroll up
+// and down where the page is too low for them; the grid's titles fit their
+// columns. On the page of the main window on an 800x600 screen the panel
+// shows whole.
+TEST_F(TargetsPageUnit, EveryTextReadsWholeOnANarrowPage) {
+  for (const int Points : testenv::LayoutPointSizes) {
+    const testenv::TScopedAppFont Font(Points);
+    for (const bool Expert : {false, true}) {
+      Host.Expert = Expert;
+      MakePage();
+      for (const QSize Size : {QSize(682, 290), QSize(533, 290), QSize(796, 473)}) {
+        SCOPED_TRACE(std::to_string(Points) + " pt, expert " + std::to_string(Expert) + ", " +
+                     std::to_string(Size.width()) + "x" + std::to_string(Size.height()));
+        Page->FitToWidth(Size.width());
+        Page->resize(Size);
+        Page->show();
+        testenv::SettleLayouts(Page.get());
+        ASSERT_EQ(Size.width(), Page->width());
+        EXPECT_EQ("", testenv::CutTexts(Page.get()));
+        auto* Holder = Page->findChild<QScrollArea*>("scbxTargetParams");
+        ASSERT_NE(nullptr, Holder);
+        if (Size.width() == 796) {
+          EXPECT_FALSE(Holder->verticalScrollBar()->isVisible());
+        }
+      }
+    }
+  }
 }
 
 TEST_F(TargetsPageUnit, ExpertModeShowsSettingsAndLockPull) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QStyle>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -15,6 +16,7 @@
 #include "ReportDbTest.h"
 #include "DBConnection.h"
 #include "ModalDriver.h"
+#include "ScreenFit.h"
 #include "vekDBGrid.h"
 #include "vekResult.h"
 
@@ -151,6 +153,36 @@ TEST_F(ResultTest, ReportErrorIsShown) {
   EXPECT_EQ(testenv::TPromptKind::Error, Prompter.Prompts[0].Kind);
   EXPECT_EQ("ПОМИЛКА", Prompter.Prompts[0].Caption);
   EXPECT_TRUE(Dialogs.Started.empty());
+}
+
+// On the screens the range is run on the window opens maximised, its
+// normal size (900x600 where the screen has room) and title bar within the
+// work area; its least size fits the room, its texts whole there.
+TEST_F(ResultTest, FitsTheScreensOfTheRange) {
+  for (const QRect& Area : testenv::RangeWorkAreas) {
+    SCOPED_TRACE(testenv::AreaText(Area));
+    const testenv::TScopedWorkArea Screen(Area);
+    bool Seen = false;
+    testenv::OnModal<TfrmResult>([&](TfrmResult& F) {
+      Seen = true;
+      EXPECT_TRUE(F.windowState() & Qt::WindowMaximized);
+      const int TitleBar = F.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &F);
+      const QSize Room = Area.size() - QSize(0, TitleBar);
+      const QRect Normal = F.normalGeometry();
+      EXPECT_EQ(QSize(900, 600).boundedTo(Room), Normal.size());
+      const QRect Framed(Normal.topLeft(), Normal.size() + QSize(0, TitleBar));
+      EXPECT_TRUE(Area.contains(Framed)) << Framed.x() << "," << Framed.y() << " " << testenv::AreaText(Framed);
+      EXPECT_LE(F.minimumSizeHint().width(), Room.width());
+      EXPECT_LE(F.minimumSizeHint().height(), Room.height());
+      F.close();
+    });
+    ShowSessionResult(1);
+    EXPECT_TRUE(Seen);
+  }
+  TfrmResult F(nullptr);
+  F.OpenSession(1);
+  testenv::ShowAtSmallestSize(&F);
+  EXPECT_EQ("", testenv::CutTexts(&F));
 }
 
 TEST_F(ResultTest, ShownModallyOverTheMainForm) {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -15,6 +16,7 @@
 
 #include "AppDbTest.h"
 #include "IniFiles.h"
+#include "ScreenFit.h"
 #include "vekCommon.h"
 #include "vekDBGrid.h"
 #include "vekProgramVersions.h"
@@ -118,6 +120,25 @@ TEST_F(SubUnitsEditTest, FormOfTheEditor) {
   }
   EXPECT_EQ(ofFileMustExist, F.dlgOpen.Options);
   EXPECT_EQ(ofOverwritePrompt, F.dlgSave.Options);
+}
+
+// On the screens the range is run on the editor has its own size (900x500)
+// where the screen has room for it and the room's size where it has not;
+// its least size fits the room, its texts whole there.
+TEST_F(SubUnitsEditTest, FitsTheScreensOfTheRange) {
+  for (const QRect& Area : testenv::RangeWorkAreas) {
+    SCOPED_TRACE(testenv::AreaText(Area));
+    const testenv::TScopedWorkArea Screen(Area);
+    TfrmSubUnitsEdit F(nullptr);
+    F.OpenList();
+    const int TitleBar = F.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &F);
+    const QSize Room = Area.size() - QSize(0, TitleBar);
+    EXPECT_EQ(QSize(900, 500).boundedTo(Room), F.size());
+    testenv::ShowAtSmallestSize(&F);
+    EXPECT_LE(F.width(), Room.width());
+    EXPECT_LE(F.height(), Room.height());
+    EXPECT_EQ("", testenv::CutTexts(&F));
+  }
 }
 
 TEST_F(SubUnitsEditTest, DeleteAsksAndTakesTheUnitWithItsLastSubUnit) {

@@ -220,8 +220,10 @@ TEST(CrvParamsTest, ResizingSpreadsTheStopConditionsAndTheTypeColumns) {
 // At its smallest size, and at the usual font sizes, every text of the
 // window and its dialogs reads whole: no label cut, none left to be
 // scrolled to sideways, none run into another; the grids' titles and cells
-// fit their columns. A screen narrower than the window's smallest size makes
-// the parameters page scroll sideways instead.
+// fit their columns. On the 800x600 screen, every sub-unit list open, the
+// type columns go below each other and the window reads whole, nothing to
+// be scrolled to sideways; only a screen narrower than the window's
+// smallest size makes the parameters page scroll sideways.
 TEST(CrvLayoutTest, EveryTextReadsWholeAtTheSmallestSize) {
   for (const int Points : testenv::LayoutPointSizes) {
     SCOPED_TRACE(Points);
@@ -263,7 +265,8 @@ TEST(CrvLayoutTest, EveryTextReadsWholeAtTheSmallestSize) {
     QApplication::sendEvent(Form.get(), &Activate);
     testenv::SettleLayouts(Form.get());
     EXPECT_LE(Form->width(), 800);
-    EXPECT_TRUE(Form->scbxParams->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(Form->scbxParams->horizontalScrollBar()->isVisible());
+    EXPECT_EQ("", testenv::CutTexts(Form.get()));
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "FileSizeLimit.h"
 #include "ModalDriver.h"
+#include "ScreenFit.h"
 #include "hvnTestDb.h"
 #include "vekAbout.h"
 #include "vekVersionInfo.h"
@@ -218,6 +219,29 @@ TEST_F(MainFormTest, ClipboardGetsTheSelectedDocument) {
   QApplication::clipboard()->clear();
   Form->actExportClipboard->trigger();
   EXPECT_EQ(DocText("Вправа Б"), QApplication::clipboard()->text().toStdString());
+}
+
+}  // namespace
+
+namespace {
+
+// On the work areas of the screens the range is run on (1024x600 and
+// 800x600, whole and less a desktop panel) and at the usual font sizes, the
+// window opens maximised, its normal size and title bar within the work
+// area, and can be made as small as the room and smaller with the list,
+// its titles and cells whole; where the screen has room it has its own
+// size, centred.
+TEST_F(MainFormTest, OpensWholeOnTheScreensOfTheRange) {
+  for (const int Points : testenv::LayoutPointSizes) {
+    const testenv::TScopedAppFont Font(Points);
+    for (const QRect& Area : testenv::RangeWorkAreas) {
+      SCOPED_TRACE(std::to_string(Points) + " pt, " + testenv::AreaText(Area));
+      const testenv::TScopedWorkArea Screen(Area);
+      ASSERT_TRUE(StartForm());
+      testenv::ExpectOpensWhole(Form.get(), Area, QSize(900, 560), {Form->dbgrdExercises});
+      Form.reset();
+    }
+  }
 }
 
 }  // namespace

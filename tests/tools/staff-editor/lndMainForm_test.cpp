@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QToolBar>
 
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "IniFiles.h"
 #include "LindorTest.h"
+#include "ScreenFit.h"
 #include "vekStaffDoc.h"
 
 namespace {
@@ -115,9 +115,9 @@ TEST_F(MainFormTest, StandaloneStartShowsAnEmptyDocument) {
   F->actAbout->trigger();
   EXPECT_EQ("Про програму Krovel Staff Editor", AboutTitle);
 
-  // The window is centred, or maximised on a screen smaller than it.
-  const QRect Work = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_EQ(1129 > Work.width() || 670 > Work.height(), F->windowState().testFlag(Qt::WindowMaximized));
+  // The window is maximised on the test's screen (800 x 600), smaller than
+  // the window's own size (OpensWholeOnTheScreensOfTheRange).
+  EXPECT_TRUE(F->windowState().testFlag(Qt::WindowMaximized));
 
   // The configuration folder is made; nothing is written into it yet.
   EXPECT_TRUE(std::filesystem::is_directory(Tmp.Path() + "/config/Krovel"));
@@ -600,6 +600,29 @@ TEST_F(MainFormTest, BranchAndTypeListsFollowEachOther) {
   EXPECT_EQ(34, G->cmbSubUnitType->currentData().toInt());
   EXPECT_EQ("Національна Поліція - Кримінальна поліція", Text(G->cmbSubUnitType));
   EXPECT_EQ("P:K", G->SubUnitTypeCode());
+}
+
+
+// On the work areas of the screens the range is run on (1024x600 and
+// 800x600, whole and less a desktop panel) and at the usual font sizes, the
+// window opens maximised, its normal size and title bar within the work
+// area, and can be made as small as the room and smaller with every field
+// and text whole; where the screen has room it has its own size, centred.
+TEST_F(MainFormTest, OpensWholeOnTheScreensOfTheRange) {
+  for (const int Points : testenv::LayoutPointSizes) {
+    const testenv::TScopedAppFont Font(Points);
+    for (const QRect& Area : testenv::RangeWorkAreas) {
+      SCOPED_TRACE(std::to_string(Points) + " pt, " + testenv::AreaText(Area));
+      const testenv::TScopedWorkArea Screen(Area);
+      std::filesystem::remove(ConfigFile());  // no question about the last session
+      auto F = NewForm();
+      ASSERT_TRUE(F->LoadStaffFile(StaffFixture("editor.staff")));
+      testenv::ExpectOpensWhole(F.get(), Area, QSize(1129, 670),
+                                {F->cmbBranch, F->cmbSubUnitType, F->edtUnit, F->edtSubUnit, F->sgrdCommander,
+                                 F->sgrdStaff, F->sbpTotal, F->sbpEnabled, F->sbpWeapons});
+      F->Modified = false;  // closes without the question
+    }
+  }
 }
 
 }  // namespace

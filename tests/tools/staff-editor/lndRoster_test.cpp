@@ -141,10 +141,20 @@ TEST_F(RosterTest, GridsShowTheirEntriesWithColoursAlignmentAndWidths) {
   EXPECT_EQ("Всього: 2", F->sbpTotal->text().toStdString());
   EXPECT_EQ("Включено до проведення стрільб: 1", F->sbpEnabled->text().toStdString());
   EXPECT_EQ("Зброя: Автомат", F->sbpWeapons->text().toStdString());
-  // A panel has its own width, or what its text needs when that is more.
+  // A panel has its own width, or what its text needs when that is more; in
+  // a narrower window the panels give way down to their texts.
+  F->showNormal();
+  F->resize(1129, 670);
+  testenv::SettleLayouts(F.get());
   EXPECT_EQ(102, F->sbpTotal->width());
   EXPECT_EQ(std::max(306, F->sbpEnabled->sizeHint().width()), F->sbpEnabled->width());
   EXPECT_EQ(409, F->sbpWeapons->width());
+  F->resize(F->minimumSizeHint());
+  testenv::SettleLayouts(F.get());
+  for (const QLabel* Panel : {F->sbpTotal, F->sbpEnabled, F->sbpWeapons}) {
+    EXPECT_GE(Panel->width(), Panel->sizeHint().width()) << Panel->objectName().toStdString();
+    EXPECT_LT(Panel->x() + Panel->width(), F->width()) << Panel->objectName().toStdString();
+  }
   // 16 characters, as many as the title "Військове звання", but wider.
   F->Soldiers.GetItem(1)->Rank = "молодший сержант";
   F->RefreshSoldiers();

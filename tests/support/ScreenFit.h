@@ -1,0 +1,80 @@
+// Window tests of small screens: the work areas the range programs are run
+// on, a work area set for a test (vekWorkArea's), and the check that a
+// window about to open lies whole on the work area with every field and
+// text whole inside it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QStyle>
+#include <QWidget>
+
+#include <initializer_list>
+#include <string>
+
+#include "LabelLayout.h"
+#include "vekWorkArea.h"
+
+namespace testenv {
+
+// The work areas of the screens the range is run on: 1024x600 and 800x600,
+// whole and less a desktop panel of 40 pixels, and a large one.
+inline const QRect RangeWorkAreas[] = {
+    {0, 0, 1920, 1040}, {0, 0, 1024, 600}, {0, 0, 1024, 560}, {0, 0, 800, 600}, {0, 0, 800, 560}};
+
+inline std::string AreaText(const QRect& Area) {
+  return std::to_string(Area.width()) + "x" + std::to_string(Area.height());
+}
+
+// The work area windows fit themselves to while it lives.
+class TScopedWorkArea {
+ public:
+  explicit TScopedWorkArea(const QRect& Area) : FOld(SetWorkArea(Area)) {}
+  ~TScopedWorkArea() { SetWorkArea(FOld); }
+  TScopedWorkArea(const TScopedWorkArea&) = delete;
+  TScopedWorkArea& operator=(const TScopedWorkArea&) = delete;
+
+ private:
+  QRect FOld;
+};
+
+// Window, made but not shown yet, has fitted itself to the work area Area
+// with its own size Own: it and its title bar lie on the work area (a
+// window is placed by its frame's corner; before it is shown the frame is
+// a title bar); where the area has room for it, it has its own size,
+// centred; else it is cut to the room's size and maximised, and then its
+// least size fits the room and at that size and at its least size
+// every text reads whole and each of Fields lies whole inside the window.
+// The window is shown afterwards.
+inline void ExpectOpensWhole(QWidget* Window, const QRect& Area, QSize Own,
+                             std::initializer_list<QWidget*> Fields) {
+  const int TitleBar = Window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Window);
+  const QSize Room = Area.size() - QSize(0, TitleBar);
+  const QRect Framed(Window->pos(), Window->size() + QSize(0, TitleBar));
+  EXPECT_TRUE(Area.contains(Framed)) << Framed.x() << "," << Framed.y() << " " << AreaText(Framed);
+  const bool HasRoom = Own.width() <= Room.width() && Own.height() <= Room.height();
+  EXPECT_EQ(!HasRoom, Window->windowState().testFlag(Qt::WindowMaximized));
+  if (HasRoom) {
+    EXPECT_EQ(Own, Window->size());
+    EXPECT_EQ(Area.center(), Framed.center());
+    Window->show();
+    return;
+  }
+  EXPECT_EQ(Own.boundedTo(Room), Window->size());
+  ShowAtSmallestSize(Window);
+  EXPECT_LE(Window->width(), Room.width());
+  EXPECT_LE(Window->height(), Room.height());
+  for (const QSize Size : {Own.boundedTo(Room), Window->size()}) {
+    SCOPED_TRACE(AreaText(QRect(QPoint(), Size)));
+    Window->resize(Size);
+    SettleLayouts(Window);
+    EXPECT_EQ("", CutTexts(Window));
+    for (const QWidget* W : Fields) {
+      const QRect R(W->mapTo(Window, QPoint(0, 0)), W->size());
+      EXPECT_TRUE(W->isVisible() && Window->rect().contains(R) && R.width() >= W->minimumSizeHint().width())
+          << W->objectName().toStdString() << " at " << R.x() << "," << R.y() << " " << AreaText(R);
+    }
+  }
+}
+
+}  // namespace testenv
