@@ -447,6 +447,22 @@ bool ReadyToStart(TfrmMain& F) {
       120000);
 }
 
+// The range is ready to start and a poll has just begun; else the
+// iteration is skipped with the reason.
+bool ReadyAfterAPoll(benchmark::State& State, TfrmMain& F) {
+  if (!ReadyToStart(F)) {
+    State.SkipWithError("the range is not ready to start");
+    return false;
+  }
+  TVekDispatcher& D = F.Dispatcher();
+  const TDateTime Polled = D.LastPollTime();
+  if (!Bench->Serve([&] { return D.LastPollTime() != Polled; }, 60000)) {
+    State.SkipWithError("no poll");
+    return false;
+  }
+  return true;
+}
+
 // "Скасувати вправу" in the middle of a poll window: the run is started
 // right after a poll, and stopped once its raises are on the wire. From the
 // click to the lowering of every target on the wire, and until the window
@@ -460,15 +476,7 @@ void BM_OperatorStop254(benchmark::State& State) {
   TVekDispatcher& D = F.Dispatcher();
   const TVekExercise& E = SessionParams.Exercise;
   for (auto _ : State) {
-    if (!ReadyToStart(F)) {
-      State.SkipWithError("the range is not ready to start");
-      return;
-    }
-    const TDateTime Polled = D.LastPollTime();
-    if (!Bench->Serve([&] { return D.LastPollTime() != Polled; }, 60000)) {
-      State.SkipWithError("no poll");
-      return;
-    }
+    if (!ReadyAfterAPoll(State, F)) return;
     const int32_t Relay = F.CurrentRelay();
     bool Stopped = false;
     const std::function<void(TVekDispatcher&)> Handler = D.OnOperatorStop;
@@ -530,19 +538,11 @@ void BM_RunEnd254(benchmark::State& State) {
   TWatch W;
   TPaintWatch Paints(F, W);
   for (auto _ : State) {
-    if (!ReadyToStart(F)) {
-      State.SkipWithError("the range is not ready to start");
-      return;
-    }
     // The run ends in the middle of a poll window, as a run's end does on
     // average: it is started that long after a poll. It lasts its duration
     // and the travel time of its slowest target, less the half second its
     // rounded seconds gain.
-    const TDateTime Polled = D.LastPollTime();
-    if (!Bench->Serve([&] { return D.LastPollTime() != Polled; }, 60000)) {
-      State.SkipWithError("no poll");
-      return;
-    }
+    if (!ReadyAfterAPoll(State, F)) return;
     int64_t RunMs;
     {
       TVekTargetsLock L(F.Ground().Lock());

@@ -38,6 +38,20 @@ class TScopedWorkArea {
   QRect FOld;
 };
 
+// Check(Area) on each of the range's work areas at each of the usual font
+// sizes, with that area set and that font the application's.
+template <class TCheck>
+void OnEachRangeScreen(TCheck&& Check) {
+  for (const int Points : LayoutPointSizes) {
+    const TScopedAppFont Font(Points);
+    for (const QRect& Area : RangeWorkAreas) {
+      SCOPED_TRACE(std::to_string(Points) + " pt, " + AreaText(Area));
+      const TScopedWorkArea Screen(Area);
+      Check(Area);
+    }
+  }
+}
+
 // Window, made but not shown yet, has fitted itself to the work area Area
 // with its own size Own: it and its title bar lie on the work area (a
 // window is placed by its frame's corner; before it is shown the frame is

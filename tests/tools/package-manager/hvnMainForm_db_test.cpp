@@ -232,16 +232,11 @@ namespace {
 // its titles and cells whole; where the screen has room it has its own
 // size, centred.
 TEST_F(MainFormTest, OpensWholeOnTheScreensOfTheRange) {
-  for (const int Points : testenv::LayoutPointSizes) {
-    const testenv::TScopedAppFont Font(Points);
-    for (const QRect& Area : testenv::RangeWorkAreas) {
-      SCOPED_TRACE(std::to_string(Points) + " pt, " + testenv::AreaText(Area));
-      const testenv::TScopedWorkArea Screen(Area);
-      ASSERT_TRUE(StartForm());
-      testenv::ExpectOpensWhole(Form.get(), Area, QSize(900, 560), {Form->dbgrdExercises});
-      Form.reset();
-    }
-  }
+  testenv::OnEachRangeScreen([&](const QRect& Area) {
+    ASSERT_TRUE(StartForm());
+    testenv::ExpectOpensWhole(Form.get(), Area, QSize(900, 560), {Form->dbgrdExercises});
+    Form.reset();
+  });
 }
 
 }  // namespace

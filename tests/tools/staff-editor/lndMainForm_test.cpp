@@ -609,20 +609,15 @@ TEST_F(MainFormTest, BranchAndTypeListsFollowEachOther) {
 // area, and can be made as small as the room and smaller with every field
 // and text whole; where the screen has room it has its own size, centred.
 TEST_F(MainFormTest, OpensWholeOnTheScreensOfTheRange) {
-  for (const int Points : testenv::LayoutPointSizes) {
-    const testenv::TScopedAppFont Font(Points);
-    for (const QRect& Area : testenv::RangeWorkAreas) {
-      SCOPED_TRACE(std::to_string(Points) + " pt, " + testenv::AreaText(Area));
-      const testenv::TScopedWorkArea Screen(Area);
-      std::filesystem::remove(ConfigFile());  // no question about the last session
-      auto F = NewForm();
-      ASSERT_TRUE(F->LoadStaffFile(StaffFixture("editor.staff")));
-      testenv::ExpectOpensWhole(F.get(), Area, QSize(1129, 670),
-                                {F->cmbBranch, F->cmbSubUnitType, F->edtUnit, F->edtSubUnit, F->sgrdCommander,
-                                 F->sgrdStaff, F->sbpTotal, F->sbpEnabled, F->sbpWeapons});
-      F->Modified = false;  // closes without the question
-    }
-  }
+  testenv::OnEachRangeScreen([&](const QRect& Area) {
+    std::filesystem::remove(ConfigFile());  // no question about the last session
+    auto F = NewForm();
+    ASSERT_TRUE(F->LoadStaffFile(StaffFixture("editor.staff")));
+    testenv::ExpectOpensWhole(F.get(), Area, QSize(1129, 670),
+                              {F->cmbBranch, F->cmbSubUnitType, F->edtUnit, F->edtSubUnit, F->sgrdCommander,
+                               F->sgrdStaff, F->sbpTotal, F->sbpEnabled, F->sbpWeapons});
+    F->Modified = false;  // closes without the question
+  });
 }
 
 }  // namespace
