@@ -24,6 +24,9 @@ inline void ResetSessionParams() {
   P.SetWeaponTypes(0);
   P.SetHeaterLevel(127);
   P.Exercise.Name.clear();
+  // A window that went with its run going on leaves the exercise active;
+  // the next window's dispatcher would run that run's schedule.
+  P.Exercise.SetActive(false);
   P.CommanderRankID = 0;
   P.CommanderRankName.clear();
   P.CommanderJobTitle.clear();
