@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "Unicode.h"
+#include "WriteRoom.h"
 #include "keConvEncodingConvert.h"
 #include "keStrNumbersFloat.h"
 #include "keStrUtilsQuote.h"
@@ -132,7 +133,10 @@ bool TDSVTextSource::LooksBigEndian(bool& Any) {
   if (FStream.Seek(FStart, soBeginning) != FStart) throw EReadError("Stream read error");
   int64_t ZeroFirst = 0, ZeroSecond = 0;
   std::string Buf(static_cast<size_t>(FPiece), '\0');
+  TWriteRoom Room;
+  Room.Make(Buf.data(), Buf.size());
   for (int64_t Left = FEnd - FStart; Left > 1;) {
+    Room.Check(Buf.data(), static_cast<size_t>(std::min(Left, FPiece)));
     const int64_t N = FStream.ReadUpTo(Buf.data(), std::min(Left, FPiece));
     if (N <= 0) break;
     Left -= N;
@@ -158,6 +162,9 @@ bool TDSVTextSource::Fill(std::u16string& W) {
   const int64_t Want = std::min(FEnd - FPos, FPiece);
   if (Want > 0) {
     Bytes.resize(Carried + static_cast<size_t>(Want));
+    TWriteRoom Room;
+    Room.Make(Bytes.data(), Bytes.size());
+    Room.Check(Bytes.data() + Carried, static_cast<size_t>(Want));
     const int64_t N = FStream.ReadUpTo(Bytes.data() + Carried, Want);
     Bytes.resize(Carried + static_cast<size_t>(N));
     // Data that stops before the stream's size ends the text there.
