@@ -84,9 +84,12 @@ void Put(TWideCharBuffer& B, std::string_view S) { B.Add(S.data(), static_cast<i
 
 // Appends the decimal digits of V.
 void PutDecimal(TWideCharBuffer& B, uint32_t V) {
-  char Digits[10];
+  char Digits[10];  // those of 2^32 - 1 at most
+  TWriteRoom Room;
+  Room.Make(Digits, sizeof Digits);
   int N = 0;
   do {
+    Room.Check(Digits + N, 1);
     Digits[N++] = static_cast<char>('0' + V % 10);
     V /= 10;
   } while (V != 0);
