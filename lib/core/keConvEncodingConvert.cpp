@@ -320,9 +320,10 @@ static void EncodeUtf8Into(std::string& S, std::u16string_view W) {
   TWriteRoom Room;
   Room.Make(R.data(), R.size());
   size_t Out = 0;
+  char* const Base = R.data();
   auto Put = [&](uint32_t B) {
-    Room.Check(R.data() + Out, 1);
-    R[Out++] = static_cast<char>(B);
+    Room.Check(Base + Out, 1);
+    Base[Out++] = static_cast<char>(B);
   };
   for (size_t I = 0; I < Len; ++I) {
     const uint32_t U = W[I];
