@@ -14,6 +14,7 @@
 
 #include "Classes.h"
 #include "Unicode.h"
+#include "WriteRoom.h"
 #include "keConvEncodingAliases.h"
 
 // --- Byte-order marks --------------------------------------------------------
@@ -161,7 +162,11 @@ TEncodeType DetectEncodingAnsi(std::string_view S) {
 // The three tests run side by side and reading stops once the answer is known.
 TEncodeType DetectStreamEncoding(TStream& Stream, int64_t Size) {
   constexpr size_t Piece = 64 * 1024;  // even, so units never straddle pieces
-  std::unique_ptr<uint8_t[]> Buf(new uint8_t[Piece + 4]);
+  // A piece after the bytes of a cut UTF-8 sequence (three at most) that the
+  // last piece left at the front.
+  std::unique_ptr<uint8_t[]> Buf(new uint8_t[Piece + 3]);
+  TWriteRoom Room;
+  Room.Make(Buf.get(), Piece + 3);
   bool Ascii = true, Utf8 = true, Utf16 = false;
   const bool Utf16Possible = Size % 2 == 0;
   const int64_t Threshold = Size / 100;
@@ -170,6 +175,7 @@ TEncodeType DetectStreamEncoding(TStream& Stream, int64_t Size) {
   int64_t Left = Size;
   while (Left > 0 && (Ascii || Utf8 || (Utf16Possible && !Utf16))) {
     const size_t N = static_cast<size_t>(std::min<int64_t>(Left, Piece));
+    Room.Check(Buf.get() + Carry, N);
     Stream.ReadBuffer(Buf.get() + Carry, static_cast<int64_t>(N));
     Left -= static_cast<int64_t>(N);
     const uint8_t* P = Buf.get() + Carry;
@@ -235,40 +241,55 @@ static size_t Utf8Step(const uint8_t* P, size_t Left, size_t& N) {
 }
 
 // The ASCII bytes at the start of the Left bytes at P, widened to Out (which
-// has room for Left units); their number. Sixteen bytes are widened at a
-// time: the units past the ASCII ones are written too and left to be
-// overwritten.
-static size_t WidenAscii(const uint8_t* P, size_t Left, char16_t* Out) {
+// has room for Left units, inside Room); their number. Sixteen bytes are
+// widened at a time: the units past the ASCII ones are written too and left
+// to be overwritten.
+static size_t WidenAscii(const uint8_t* P, size_t Left, char16_t* Out, const TWriteRoom& Room) {
   size_t I = 0;
 #if defined(__SSE2__)
+  const TReadSpan Span(P, P + Left);
   const __m128i Zero = _mm_setzero_si128();
   for (; Left - I >= 16; I += 16) {
+    Span.Check(P + I, 16);
     const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+    Room.Check(Out + I, 32);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I), _mm_unpacklo_epi8(X, Zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I + 8), _mm_unpackhi_epi8(X, Zero));
     if (const auto High = static_cast<unsigned>(_mm_movemask_epi8(X)); High != 0)
       return I + static_cast<size_t>(__builtin_ctz(High));
   }
 #endif
-  for (; I < Left && P[I] < 0x80; ++I) Out[I] = P[I];
+  for (; I < Left && P[I] < 0x80; ++I) {
+    Room.Check(Out + I, sizeof(char16_t));
+    Out[I] = P[I];
+  }
   return I;
 }
 
 size_t DecodeUtf8Units(char16_t* Base, const char* Text, size_t Len) {
+  // The room the caller made: one unit per byte. Every step writes no more
+  // units than it takes bytes (a surrogate pair for four), and the sixteen
+  // units a step of ASCII writes at once for sixteen bytes, so Out never
+  // runs ahead of I and the stores stay inside it.
+  TWriteRoom Room;
+  Room.Make(Base, Len * sizeof(char16_t));
+  auto Put = [&](size_t At, char16_t U) {
+    Room.Check(Base + At, sizeof(char16_t));
+    Base[At] = U;
+  };
   const auto* P = Bytes(Text);
   size_t Out = 0, I = 0;
   while (I < Len) {
     const uint8_t Lead = P[I];
     if (Lead < 0x80) {
-      // Out never runs ahead of I, so the units written stay inside the room for Len.
-      const size_t N = WidenAscii(P + I, Len - I, Base + Out);
+      const size_t N = WidenAscii(P + I, Len - I, Base + Out, Room);
       Out += N;
       I += N;
       continue;
     }
     // Two-byte characters (Latin, Greek, Cyrillic) in a row.
     if (Lead >= 0xC2 && Lead <= 0xDF && I + 1 < Len && (P[I + 1] & 0xC0) == 0x80) {
-      Base[Out++] = static_cast<char16_t>((Lead & 0x1F) << 6 | (P[I + 1] & 0x3F));
+      Put(Out++, static_cast<char16_t>((Lead & 0x1F) << 6 | (P[I + 1] & 0x3F)));
       I += 2;
       continue;
     }
@@ -285,12 +306,12 @@ size_t DecodeUtf8Units(char16_t* Base, const char* Text, size_t Len) {
       } else if (N == 4) {
         const uint32_t V = (Lead & 0x07) << 18 | (P[I + 1] & 0x3F) << 12 | (P[I + 2] & 0x3F) << 6 | (P[I + 3] & 0x3F);
         if (V >= 0x10000 && V <= 0x10FFFF) {
-          Base[Out++] = static_cast<char16_t>(0xD800 + ((V - 0x10000) >> 10));
+          Put(Out++, static_cast<char16_t>(0xD800 + ((V - 0x10000) >> 10)));
           U = static_cast<char16_t>(0xDC00 + ((V - 0x10000) & 0x3FF));
         }
       }
     }
-    Base[Out++] = U;
+    Put(Out++, U);
     I += M;
   }
   return Out;
@@ -317,8 +338,14 @@ static void EncodeUtf8Into(std::string& S, std::u16string_view W) {
   const size_t Len = W.size();
   std::string R;
   R.resize(Len * 3);  // three bytes per unit at most (a pair takes four for two)
+  TWriteRoom Room;
+  Room.Make(R.data(), R.size());
   size_t Out = 0;
-  auto Put = [&](uint32_t B) { R[Out++] = static_cast<char>(B); };
+  char* const Base = R.data();
+  auto Put = [&](uint32_t B) {
+    Room.Check(Base + Out, 1);
+    Base[Out++] = static_cast<char>(B);
+  };
   for (size_t I = 0; I < Len; ++I) {
     const uint32_t U = W[I];
     if (U < 0x80) {

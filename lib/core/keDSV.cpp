@@ -8,6 +8,7 @@
 #endif
 
 #include "Unicode.h"
+#include "WriteRoom.h"
 #include "keConvEncoding.h"
 #include "keStrUtilsQuote.h"
 
@@ -45,9 +46,11 @@ const Ch* SkipPlain(const Ch* P, const Ch* End, Ch Quote, Ch Delimiter) {
     if (End) {
       for (const Ch* Short = End - P > 8 ? P + 8 : End; P < Short; ++P)
         if (Stops(*P)) return P;
+      const TReadSpan Span(P, End);
       const __m128i VQ = _mm_set1_epi8(Quote), VD = _mm_set1_epi8(Delimiter);
       const __m128i VCR = _mm_set1_epi8(13), VLF = _mm_set1_epi8(10), VZ = _mm_setzero_si128();
       for (; End - P >= 16; P += 16) {
+        Span.Check(P, 16);
         const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
         const __m128i Hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(X, VQ), _mm_cmpeq_epi8(X, VD)),
                                          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(X, VCR), _mm_cmpeq_epi8(X, VLF)),

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "Unicode.h"
+#include "WriteRoom.h"
 #include "keConvEncodingConvert.h"
 #include "keStrNumbersFloat.h"
 #include "keStrUtilsQuote.h"
@@ -28,9 +29,10 @@ class TDSVTextSource {
 
  private:
   enum class TKind { Ascii, Ansi, Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
-  static constexpr int64_t kPiece = 64 * 1024;  // a multiple of 4: no unit straddles two pieces
 
   TStream& FStream;
+  // A multiple of 4: no unit straddles two pieces.
+  const int64_t FPiece = std::max<int64_t>(4, TDSVReader::PieceSize & ~3);
   TKind FKind = TKind::Ascii;
   int64_t FStart = 0;  // the first byte after the mark
   int64_t FEnd = 0;    // the stream's size when it was judged
@@ -130,9 +132,12 @@ TDSVTextSource::TDSVTextSource(TStream& Stream) : FStream(Stream) {
 bool TDSVTextSource::LooksBigEndian(bool& Any) {
   if (FStream.Seek(FStart, soBeginning) != FStart) throw EReadError("Stream read error");
   int64_t ZeroFirst = 0, ZeroSecond = 0;
-  std::string Buf(static_cast<size_t>(kPiece), '\0');
+  std::string Buf(static_cast<size_t>(FPiece), '\0');
+  TWriteRoom Room;
+  Room.Make(Buf.data(), Buf.size());
   for (int64_t Left = FEnd - FStart; Left > 1;) {
-    const int64_t N = FStream.ReadUpTo(Buf.data(), std::min(Left, kPiece));
+    Room.Check(Buf.data(), static_cast<size_t>(std::min(Left, FPiece)));
+    const int64_t N = FStream.ReadUpTo(Buf.data(), std::min(Left, FPiece));
     if (N <= 0) break;
     Left -= N;
     for (int64_t I = 0; I + 1 < N; I += 2) {
@@ -154,9 +159,12 @@ bool TDSVTextSource::Fill(std::u16string& W) {
   std::string Bytes = std::move(FCarry);
   FCarry.clear();
   const size_t Carried = Bytes.size();
-  const int64_t Want = std::min(FEnd - FPos, kPiece);
+  const int64_t Want = std::min(FEnd - FPos, FPiece);
   if (Want > 0) {
     Bytes.resize(Carried + static_cast<size_t>(Want));
+    TWriteRoom Room;
+    Room.Make(Bytes.data(), Bytes.size());
+    Room.Check(Bytes.data() + Carried, static_cast<size_t>(Want));
     const int64_t N = FStream.ReadUpTo(Bytes.data() + Carried, Want);
     Bytes.resize(Carried + static_cast<size_t>(N));
     // Data that stops before the stream's size ends the text there.

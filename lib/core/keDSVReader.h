@@ -52,6 +52,11 @@ class TDSVReader {
   TStringList NameIndex;
   // -1 before the first row; one more for each row read.
   int32_t RowIndex = -1;
+  // The bytes of a file or stream decoded at a time when it is opened (64
+  // KB; cut to a multiple of 4, at least 4). Tests and fuzz targets set it
+  // small, so that rows, quoted sections and characters cross the ends of
+  // the pieces.
+  static inline int32_t PieceSize = 64 * 1024;
 
   TDSVReader();
   virtual ~TDSVReader();

@@ -10,6 +10,7 @@
 #include "NumConv.h"
 #include "Random.h"
 #include "StrConv.h"
+#include "WriteRoom.h"
 #include "keDSV.h"
 #include "keStrNumbersFloat.h"
 #include "keStrNumbersParse.h"
@@ -502,9 +503,12 @@ void TIntList::FillRandom(int64_t MinValue, int64_t MaxValue) {
 void TIntList::FillRandomSeed(uint32_t Seed) {
   WithSortedOff([&] {
     const size_t Bytes = size_t(int64_t(FCount) * FItemSize);
+    TWriteRoom Room;
+    Room.Make(FData.data(), std::min(Bytes, FData.size()));
     uint32_t V = Seed;
     for (size_t At = 0, K = 1; At < Bytes; At += 4, ++K) {
       const uint8_t Le[4] = {uint8_t(V), uint8_t(V >> 8), uint8_t(V >> 16), uint8_t(V >> 24)};
+      Room.Check(FData.data() + At, std::min<size_t>(4, Bytes - At));
       std::memcpy(FData.data() + At, Le, std::min<size_t>(4, Bytes - At));
       V = 1812433253u * (V ^ (V >> 30)) + uint32_t(K);
     }

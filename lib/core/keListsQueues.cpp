@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "WriteRoom.h"
 #include "keUtilsValues.h"
 
 namespace {
@@ -15,7 +16,11 @@ void* NewText(const std::string& S) {
   if (S.empty()) return nullptr;
   const size_t Len = S.size();
   auto* Block = new char[TextHeader + Len + 1];
+  TWriteRoom Room;
+  Room.Make(Block, TextHeader + Len + 1);
+  Room.Check(Block, TextHeader);
   std::memcpy(Block, &Len, TextHeader);
+  Room.Check(Block + TextHeader, Len + 1);
   std::memcpy(Block + TextHeader, S.data(), Len);
   Block[TextHeader + Len] = '\0';
   return Block + TextHeader;

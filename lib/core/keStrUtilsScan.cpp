@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "WriteRoom.h"
 #include "keCharUnits.h"
 #include "keStrUtilsCase.h"
 
@@ -424,6 +425,9 @@ char16_t* StrNewWide(const char16_t* P) {
   if (!P) return nullptr;
   const uint32_t Len = static_cast<uint32_t>(StrLen(P));
   char16_t* R = StrAllocWide(Len + 1);
+  TWriteRoom Room;
+  Room.Make(R, StrBufSizeWide(R));
+  Room.Check(R, (static_cast<size_t>(Len) + 1) * sizeof(char16_t));
   std::memcpy(R, P, (static_cast<size_t>(Len) + 1) * sizeof(char16_t));
   return R;
 }
@@ -432,6 +436,9 @@ char16_t* StrNewOfWide(const std::u16string& S) {
   if (S.empty()) return nullptr;
   if (S.size() >= UINT32_MAX) throw std::bad_alloc();
   char16_t* R = StrAllocWide(static_cast<uint32_t>(S.size() + 1));
+  TWriteRoom Room;
+  Room.Make(R, StrBufSizeWide(R));
+  Room.Check(R, (S.size() + 1) * sizeof(char16_t));
   std::memcpy(R, S.data(), S.size() * sizeof(char16_t));
   R[S.size()] = 0;
   return R;

@@ -14,6 +14,7 @@
 #include "keStrUtilsCompare.h"
 #include "keStrUtilsScan.h"
 
+#include "WriteRoom.h"
 #include "keCharUnits.h"
 
 namespace {
@@ -142,9 +143,12 @@ const char* FindAsciiText(const char* P, const char* Stop, const char* Old, int3
   const char FB = FoldBit(F), LB = FoldBit(L);
   auto Confirm = [&](const char* At) { return CompareTextBufAnsi(Old, At, Len, Len) == 0; };
 #if defined(__SSE2__)
+  const TReadSpan Span(P, Stop + Len - 1);
   const __m128i MF = _mm_set1_epi8(FB), VF = _mm_set1_epi8(static_cast<char>(F | FB));
   const __m128i ML = _mm_set1_epi8(LB), VL = _mm_set1_epi8(static_cast<char>(L | LB));
   for (; Stop - P >= 16; P += 16) {
+    Span.Check(P, 16);
+    Span.Check(P + Len - 1, 16);
     const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
     const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + Len - 1));
     unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(
@@ -184,10 +188,13 @@ void ScanBytes(const char* P, const char* Stop, const char* Old, int32_t Len, F 
     if (++Failed > 8 && Failed * 64 > static_cast<size_t>(P - Start)) break;  // a common first byte
   }
 #if defined(__SSE2__)
+  const TReadSpan Span(P, Stop + Rest);
   const __m128i VF = _mm_set1_epi8(Old[0]), VL = _mm_set1_epi8(Old[Len - 1]);
   Start = P;
   Failed = 0;
   while (Stop - P >= 16) {
+    Span.Check(P, 16);
+    Span.Check(P + Rest, 16);
     const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
     const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + Rest));
     unsigned Mask =

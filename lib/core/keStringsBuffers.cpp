@@ -98,6 +98,7 @@ void TCustomCharBuffer<C>::AddCharBuffer(const TCustomCharBuffer& Source) {
   if (N <= 0) return;
   EnsureCapacity(GrownCount(Count, N));
   // Source may be this buffer: its units are read after the storage grew.
+  RoomAfterText(N).Check(Data.data() + Count, static_cast<size_t>(N) * sizeof(C));
   std::copy_n(Source.Data.data(), N, Data.data() + Count);
   Count += N;
 }
@@ -122,6 +123,7 @@ void TCustomCharBuffer<C>::SetCount(int32_t N) {
   if (N < 0) return;
   if (Capacity() < N) {
     EnsureCapacity(N);
+    RoomAfterText(N - Count).Check(Data.data() + Count, static_cast<size_t>(N - Count) * sizeof(C));
     std::fill(Data.begin() + Count, Data.begin() + N, C(0));
   }
   Count = N;
@@ -142,6 +144,7 @@ void TCustomCharBuffer<C>::AppendUnits(const S* P, int32_t N) {
   }
   EnsureCapacity(GrownCount(Count, N));
   C* Dest = Data.data() + Count;
+  RoomAfterText(N).Check(Dest, static_cast<size_t>(N) * sizeof(C));
   for (int32_t I = 0; I < N; ++I) Dest[I] = UnitOf<C>(P[I]);
   Count += N;
 }
@@ -160,6 +163,7 @@ template <class C>
 void TCustomCharBuffer<C>::AddChars(int32_t N, C Ch) {
   if (N <= 0) return;
   EnsureCapacity(GrownCount(Count, N));
+  RoomAfterText(N).Check(Data.data() + Count, static_cast<size_t>(N) * sizeof(C));
   std::fill_n(Data.data() + Count, N, Ch);
   Count += N;
 }
@@ -299,6 +303,8 @@ bool TCustomCharBuffer<C>::InsertUnits(int32_t Pos, const S* P, int32_t N, bool 
   if (Total == 0) return true;
   EnsureCapacity(GrownCount(Count, Total));
   C* At = Data.data() + (Pos - 1);
+  // The units from Pos on move Total places up, the inserted ones take their place.
+  RoomAt(Pos - 1, Count - (Pos - 1) + Total).Check(At, static_cast<size_t>(Count - (Pos - 1) + Total) * sizeof(C));
   std::copy_backward(At, Data.data() + Count, Data.data() + Count + Total);
   for (int32_t I = 0; I < N; ++I) At[I] = UnitOf<C>(P[I]);
   if (WithLineBreak) At[N] = C(kLF);

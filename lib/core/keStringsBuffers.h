@@ -4,9 +4,10 @@
 // taken out as a string of either kind. The storage grows by a quarter of the
 // need (at least MinDelta units) beyond the need.
 //
-// Positions are 1-based. Derived classes may append by calling
-// EnsureCapacity(Count + 1), storing the unit at Data[Count] and adding 1 to
-// Count; text handed out earlier never changes when the buffer does.
+// Positions are 1-based. Derived classes and other writers may append by
+// calling EnsureCapacity(Count + N), storing up to N units from Data[Count]
+// on (checked against RoomAfterText(N)) and adding their number to Count;
+// text handed out earlier never changes when the buffer does.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "Classes.h"
+#include "WriteRoom.h"
 #include "keCharSets.h"
 
 // Blanks of TWideCharBuffer: TAB, LF, VT, FF, CR, space, 133 and 160.
@@ -54,6 +56,21 @@ class TCustomCharBuffer {
   void EnsureCapacity(int32_t Needed);
   // The storage length.
   int32_t Capacity() const { return static_cast<int32_t>(Data.size()); }
+  // The room of a pass that writes up to N units through a pointer from
+  // Data[Index] on (from the end of the text on), made once EnsureCapacity
+  // grew the storage for them: N units, but none past the storage, so that a
+  // pass that writes more than it asked for, or storage grown too little,
+  // fails the pass's checks (lib/rtl/WriteRoom.h).
+  TWriteRoom RoomAt(int32_t Index, int32_t N) const {
+    TWriteRoom Room;
+    if constexpr (TWriteRoom::Checked) {
+      const int64_t Left = static_cast<int64_t>(Data.size()) - Index;
+      const int64_t Units = N < Left ? N : Left > 0 ? Left : 0;
+      Room.Make(Data.data() + Index, static_cast<size_t>(Units) * sizeof(C));
+    }
+    return Room;
+  }
+  TWriteRoom RoomAfterText(int32_t N) const { return RoomAt(Count, N); }
   // Drops the spare capacity.
   void Pack();
   // Sets the text length to N; units that the storage first has to be grown

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Random.h"
+#include "WriteRoom.h"
 #include "keStrUtilsTrim.h"
 
 TFindFiles::TFindFiles() : FScanner(std::make_unique<TScanDirectory>()), FFiles(std::make_unique<TStringList>()) {}
@@ -43,16 +44,21 @@ void JoinStrings(std::string& S, const TStringList& List, const std::string& Sep
     if (SkipEmpty && Line.empty()) continue;
     Total += Line.size() + Separator.size();
   }
+  // A separator counted for every line taken: one more than are written.
   S.assign(Total, '\0');
+  TWriteRoom Room;
+  Room.Make(S.data(), Total);
   size_t Pos = 0;
   bool First = true;
   for (int32_t I = 0; I < N; ++I) {
     const std::string& Line = List[I];
     if (SkipEmpty && Line.empty()) continue;
     if (!First) {
+      Room.Check(S.data() + Pos, Separator.size());
       std::memcpy(S.data() + Pos, Separator.data(), Separator.size());
       Pos += Separator.size();
     }
+    Room.Check(S.data() + Pos, Line.size());
     std::memcpy(S.data() + Pos, Line.data(), Line.size());
     Pos += Line.size();
     First = false;

@@ -6,6 +6,7 @@
 #include "keConvEncodingConvert.h"
 #include "keStringsTextFiles.h"
 #include "Unicode.h"
+#include "WriteRoom.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ class TRecordReader {
 
   // Bytes taken ahead of the stream (at most 4 in all), served before it.
   void GiveBack(const uint8_t* P, int32_t N) {
+    TWriteRoom Room;
+    Room.Make(FBack, sizeof FBack);
+    Room.Check(FBack + FBackCount, size_t(N));
     std::memcpy(FBack + FBackCount, P, size_t(N));
     FBackCount += N;
   }

@@ -8,6 +8,7 @@
 #include "NumConv.h"
 #include "StrConv.h"
 #include "Unicode.h"
+#include "WriteRoom.h"
 #include "keConvEncodingConvert.h"
 #include "keHDocUtilsBase.h"
 #include "keListsBase.h"
@@ -42,20 +43,26 @@ size_t TTagAttributeList::TPacker::PackedSize() const {
 }
 
 // The entries, the places of the values, the values and the names, offsets
-// counted from Dest.
+// counted from Dest (which has room for PackedSize() bytes).
 void TTagAttributeList::TPacker::Pack(char* Dest) const {
   const size_t Entries = FCount * sizeof(TEntry), Places = (FCount + 1) * sizeof(uint32_t),
                Values = static_cast<size_t>(FValueEnd) * sizeof(char16_t);
   const size_t NameBase = Entries + Places + Values;
+  TWriteRoom Room;
+  Room.Make(Dest, PackedSize());
   auto* E = reinterpret_cast<TEntry*>(Dest);
   auto* At = reinterpret_cast<uint32_t*>(Dest + Entries);
+  Room.Check(E, Entries);
+  Room.Check(At, Places);
   At[0] = 0;
   for (size_t I = 0; I < FCount; ++I) {
     const TAdded& X = FEntries[I];
     E[I] = {static_cast<int32_t>(NameBase + X.Name), X.NameLen};
     At[I + 1] = X.ValueEnd;
   }
+  Room.Check(Dest + Entries + Places, Values);
   std::memcpy(Dest + Entries + Places, FValues.Data.data(), Values);
+  Room.Check(Dest + NameBase, FNamesLen);
   if (FNamesLen > 0) std::memcpy(Dest + NameBase, FNames.data(), FNamesLen);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "WriteRoom.h"
 #include "keHDocUtilsBase.h"
 #include "keStringsBuffers.h"
 
@@ -93,7 +94,11 @@ class TTagAttributeList : public THDocArenaObject {
     void Add(std::string_view Name) {
       if (FCount == FEntries.size()) FEntries.resize(FEntries.size() * 2 + 16);
       if (FNamesLen + Name.size() > FNames.size()) FNames.resize((FNamesLen + Name.size()) * 2 + 256);
-      if (!Name.empty()) std::memcpy(FNames.data() + FNamesLen, Name.data(), Name.size());
+      char* const Names = FNames.data();
+      TWriteRoom Room;
+      Room.Make(Names, FNames.size());
+      Room.Check(Names + FNamesLen, Name.size());
+      if (!Name.empty()) std::memcpy(Names + FNamesLen, Name.data(), Name.size());
       FEntries[FCount++] = {static_cast<uint32_t>(FNamesLen), static_cast<uint32_t>(Name.size()),
                             static_cast<uint32_t>(FValues.Count)};
       FNamesLen += Name.size();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Unicode.h"
+#include "WriteRoom.h"
 #include "keConvEncodingConvert.h"
 #include "keListsFast.h"
 
@@ -83,9 +84,12 @@ void Put(TWideCharBuffer& B, std::string_view S) { B.Add(S.data(), static_cast<i
 
 // Appends the decimal digits of V.
 void PutDecimal(TWideCharBuffer& B, uint32_t V) {
-  char Digits[10];
+  char Digits[10];  // those of 2^32 - 1 at most
+  TWriteRoom Room;
+  Room.Make(Digits, sizeof Digits);
   int N = 0;
   do {
+    Room.Check(Digits + N, 1);
     Digits[N++] = static_cast<char>('0' + V % 10);
     V /= 10;
   } while (V != 0);
@@ -226,17 +230,20 @@ const char* HTMLEntityName(uint32_t Code) { return Code <= HTMLEntityMaxCode ? T
 
 namespace {
 
-// The code point Value as decoded text at Out: a surrogate pair above
-// U+FFFF, U+FFFD for 0, surrogates and values beyond U+10FFFF. Returns the
-// units written.
-int32_t PutCodePoint(char16_t* Out, uint32_t Value) {
+// The code point Value as decoded text at Out (inside Room; two units at
+// most): a surrogate pair above U+FFFF, U+FFFD for 0, surrogates and values
+// beyond U+10FFFF. Returns the units written.
+int32_t PutCodePoint(char16_t* Out, uint32_t Value, const TWriteRoom& Room) {
   if (Value == 0 || (Value >= 0xD800 && Value <= 0xDFFF) || Value > 0x10FFFF) {
+    Room.Check(Out, 2);
     Out[0] = u'\xFFFD';
   } else if (Value > 0xFFFF) {
+    Room.Check(Out, 4);
     Out[0] = static_cast<char16_t>(0xD800 + ((Value - 0x10000) >> 10));
     Out[1] = static_cast<char16_t>(0xDC00 + ((Value - 0x10000) & 0x3FF));
     return 2;
   } else {
+    Room.Check(Out, 2);
     Out[0] = static_cast<char16_t>(Value);
   }
   return 1;
@@ -244,6 +251,14 @@ int32_t PutCodePoint(char16_t* Out, uint32_t Value) {
 
 template <class Ch>
 int32_t DecodeReferenceOf(const Ch*& P, const Ch* End, char16_t* Out, TEntityConvertOptions Options, char16_t Last) {
+  // The room the caller made: a code point (two units), or an unknown name
+  // copied whole with its "&" (the name read is cut at eleven characters).
+  TWriteRoom Room;
+  Room.Make(Out, MaxReferenceUnits * sizeof(char16_t));
+  auto Put = [&](int32_t At, char16_t U) {
+    Room.Check(Out + At, sizeof(char16_t));
+    Out[At] = U;
+  };
   const Ch* Q = P + 1;  // after "&"
   int32_t N = 0;
   if (Q < End && *Q == '#') {
@@ -259,15 +274,15 @@ int32_t DecodeReferenceOf(const Ch*& P, const Ch* End, char16_t* Out, TEntityCon
       Digits = ReadDigits(R, End, 10, Value);
     }
     if (Digits == 0 && !Zero) {  // "&#" without a number: plain text
-      Out[0] = u'&';
+      Put(0, u'&');
       P = Q;
       return 1;
     }
     if ((Value == 9 && Options.Has(ecoTabToSpace)) ||
         (Value >= 10 && Value <= 13 && Options.Has(ecoLineBreakToSpace))) {
-      if (Last != u' ') Out[N++] = u' ';
+      if (Last != u' ') Put(N++, u' ');
     } else {
-      N = PutCodePoint(Out, Value);
+      N = PutCodePoint(Out, Value, Room);
     }
     P = R;
   } else if (Q < End && IsAsciiAlnum(Unit(*Q))) {
@@ -277,13 +292,13 @@ int32_t DecodeReferenceOf(const Ch*& P, const Ch* End, char16_t* Out, TEntityCon
     while (R < End && Len < 11 && IsAsciiAlnum(Unit(*R)))
       Name[Len++] = static_cast<char>(*R++);
     if (char16_t Code; FindReferenceName(std::string_view(Name, static_cast<size_t>(Len)), Code)) {
-      Out[N++] = Code;
+      Put(N++, Code);
     } else {
-      for (const Ch* C = P; C < R; ++C) Out[N++] = Unit(*C);
+      for (const Ch* C = P; C < R; ++C) Put(N++, Unit(*C));
     }
     P = R;
   } else {
-    Out[0] = u'&';
+    Put(0, u'&');
     P = Q;
     return 1;
   }
@@ -294,8 +309,8 @@ int32_t DecodeReferenceOf(const Ch*& P, const Ch* End, char16_t* Out, TEntityCon
 }  // namespace
 
 void AddCodePoint(TWideCharBuffer& Buffer, uint32_t Value) {
-  Buffer.EnsureCapacity(Buffer.Count + 2);
-  Buffer.Count += PutCodePoint(Buffer.Data.data() + Buffer.Count, Value);
+  Buffer.EnsureCapacity(Buffer.Count + 2);  // a surrogate pair at most
+  Buffer.Count += PutCodePoint(Buffer.Data.data() + Buffer.Count, Value, Buffer.RoomAfterText(2));
 }
 
 int32_t DecodeReference(const char16_t*& P, const char16_t* End, char16_t* Out, TEntityConvertOptions Options,
@@ -317,6 +332,7 @@ void DecodeEntities(const char16_t* P, int32_t Count, TWideCharBuffer& Buffer, T
     if (P >= End || *P == 0) break;
     const char16_t Last = Buffer.LastChar();
     Buffer.EnsureCapacity(Buffer.Count + MaxReferenceUnits);
+    Buffer.RoomAfterText(MaxReferenceUnits).Check(Buffer.Data.data() + Buffer.Count, MaxReferenceUnits * sizeof(char16_t));
     Buffer.Count += DecodeReference(P, End, Buffer.Data.data() + Buffer.Count, Options, Last);
   }
 }

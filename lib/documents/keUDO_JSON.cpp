@@ -8,6 +8,7 @@
 
 #include "NumConv.h"
 #include "Unicode.h"
+#include "WriteRoom.h"
 #include "keConvEncodingConvert.h"
 #include "keFileUtils.h"
 #include "keStrNumbersFloat.h"
@@ -499,6 +500,9 @@ void TUDOExportJSON::WriteString(std::u16string_view S) {
       FBuffer.AddBuffer(Esc, 2);
     } else {
       Esc[1] = u'u';
+      TWriteRoom Room;  // "\u" and four hex digits
+      Room.Make(Esc, sizeof Esc);
+      Room.Check(Esc + 2, 4 * sizeof(char16_t));
       IntToHexBuf(C, 4, Esc + 2);
       FBuffer.AddBuffer(Esc, 6);
     }
@@ -532,9 +536,12 @@ void TUDOExportJSON::WriteValue(const TUDOData* Data) {
     case udotInteger:
     case udotInt64: {
       const int64_t V = Data->AsInt64();
-      char16_t Digits[24];
+      char16_t Digits[24];  // a sign and the twenty digits of 2^64 - 1 at most
+      TWriteRoom Room;
+      Room.Make(Digits, sizeof Digits);
       int32_t N = 0;
       if (V < 0) Digits[N++] = u'-';
+      Room.Check(Digits + N, 20 * sizeof(char16_t));
       N += UInt64ToDecBuf(V < 0 ? 0 - static_cast<uint64_t>(V) : static_cast<uint64_t>(V), Digits + N);
       FBuffer.AddBuffer(Digits, N);
       break;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "WriteRoom.h"
+
 int64_t TStream::GetSize() {
   int64_t Pos = Seek(0, soCurrent);
   int64_t End = Seek(0, soEnd);
@@ -73,6 +75,9 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
   if (Count <= 0) return 0;
   int64_t End = FPosition + Count;
   if (End > GetSize()) FData.resize(static_cast<size_t>(End));
+  TWriteRoom Room;
+  Room.Make(FData.data(), FData.size());
+  Room.Check(FData.data() + FPosition, static_cast<size_t>(Count));
   std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
   FPosition = End;
   return Count;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "WriteRoom.h"
+
 void TVekMemoryStream::KeepRange(int64_t Offset, int64_t Count) {
   int64_t Size = GetSize();
   Offset = std::clamp<int64_t>(Offset, 0, Size);
@@ -60,6 +62,9 @@ std::string ReadChars(TStream& Stream, uint64_t Len) {
     size_t Old = S.size();
     size_t N = static_cast<size_t>(std::min<uint64_t>(Piece, Len - Old));
     S.resize(Old + N);
+    TWriteRoom Room;
+    Room.Make(S.data(), S.size());
+    Room.Check(S.data() + Old, N);
     Stream.ReadBuffer(S.data() + Old, static_cast<int64_t>(N));
   }
   return S;

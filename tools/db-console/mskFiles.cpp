@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "SysUtils.h"
+#include "WriteRoom.h"
 
 namespace {
 
@@ -74,8 +75,11 @@ bool TLineReader::Fill() {
   }
   const std::size_t Old = FBuffer.size();
   FBuffer.resize(Old + BlockSize);
+  TWriteRoom Room;
+  Room.Make(FBuffer.data(), FBuffer.size());
   ssize_t N;
   do {
+    Room.Check(FBuffer.data() + Old, BlockSize);
     N = ::read(FHandle, FBuffer.data() + Old, BlockSize);
   } while (N < 0 && errno == EINTR);
   if (N < 0) {

@@ -337,6 +337,46 @@ TEST(DSVReader, LargeTextsAreReadRowByRow) {
   }
 }
 
+// Files and streams are decoded a piece at a time (PieceSize). With pieces
+// of a few bytes, and the text shifted a byte at a time, every row, quoted
+// section, line end pair and character of each length meets a piece's end at
+// each of its bytes in turn, in every encoding, and the rows, the names and
+// the rows read again after a rewind are those read from memory.
+TEST(DSVReader, RowsAcrossEveryPieceEnd) {
+  struct TPieces {
+    const int32_t Saved = TDSVReader::PieceSize;
+    ~TPieces() { TDSVReader::PieceSize = Saved; }
+  } Restore;
+  const std::u16string Rows =
+      u"1\t\"Ґа, \"\"€\"\"\"\t\U0001F600\r\n\n\r2\t\t\"\"\n3\tжжжжжжжжж\t\r"
+      u"\"\t\"\n\r4\n";
+  for (size_t Shift = 0; Shift <= 24; ++Shift) {
+    const std::u16string Text = u"#" + std::u16string(Shift, u'h') + u"\t\"n\tm\"\tж\r\n" + Rows;
+    TProbe<> M;
+    M.Open(Text, u'\t');
+    const TRows Want = ReadRows(M);
+    ASSERT_EQ((TRows{{u"1", u"Ґа, \"€\"", u"\U0001F600"}, {}, {u"2", u"", u""},
+                     {u"3", u"жжжжжжжжж"}, {u"\t"}, {u"4"}}),
+              Want);
+    const std::string Encoded[] = {EncodeUtf8(Text), "\xEF\xBB\xBF" + EncodeUtf8(Text), Utf16Bytes(Text, false),
+                                   "\xFE\xFF" + Utf16Bytes(Text, true),
+                                   std::string("\xFF\xFE\0\0", 4) + Utf32Bytes(Text, false)};
+    for (const std::string& Bytes : Encoded)
+      for (int32_t Piece = 4; Piece <= 16; Piece += 4) {
+        SCOPED_TRACE(testing::Message() << "shift " << Shift << ", piece " << Piece << ", " << Bytes.size() << " bytes");
+        TDSVReader::PieceSize = Piece;
+        TStringStream S(Bytes);
+        TProbe<> R;
+        R.LoadFromStream(S);
+        ASSERT_EQ(u'\t', R.Delimiter);
+        ASSERT_EQ(M.ColumnNames.Text(), R.ColumnNames.Text());
+        ASSERT_EQ(Want, ReadRows(R));
+        R.Rewind();
+        ASSERT_EQ(Want, ReadRows(R));
+      }
+  }
+}
+
 TEST(DSVReader, UnreadableInputGivesNoRows) {
   TempDir Dir;
   TDSVReader R;

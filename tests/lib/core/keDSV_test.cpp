@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ExactBlock.h"
 #include "TestEnv.h"
 #include "keStrUtilsQuote.h"
 
@@ -130,6 +131,24 @@ TEST(DSV, FindFieldEndFollowsTheRuleOnLongLines) {
     NextFieldAnsi(Field, Line, Pos, Quote, Delimiter);
     ASSERT_EQ(Line.substr(0, static_cast<size_t>(E)), Field);
   }
+}
+
+// The field-end search takes bounded lines sixteen bytes at a time past
+// their first eight: lines of every length around those steps, at every
+// alignment, that end where their block ends (ExactBlock.h), with each
+// character that stops it at every place or none.
+TEST(DSV, FindFieldEndReadsOnlyItsLine) {
+  for (size_t Len = 0; Len <= 40; ++Len)
+    for (const char Stop : {',', '"', '\r', '\0'})
+      for (size_t At = 0; At <= Len; ++At) {  // none at Len
+        std::string Line(Len, 'a');
+        if (At < Len) Line[At] = Stop;
+        for (size_t Align = 0; Align < 16; ++Align) {
+          const TExactBlock<> L(Line, Align);
+          ASSERT_EQ(WalkToFieldEnd(L.Data(), L.End(), '"', ','), FindFieldEndAnsi(L.Data(), L.End(), '"', ','))
+              << testenv::Hex(Line) << " at " << Align;
+        }
+      }
 }
 
 TEST(DSV, FieldEndPos) {

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "ExactBlock.h"
 #include "TestEnv.h"
 #include "keStrUtilsCompare.h"
 
@@ -339,6 +340,39 @@ TEST_F(SearchTest, ByteSearchOnLongTextsFindsWhatFindFinds) {
       ASSERT_EQ(Expected, ReplaceTextCopyAnsi(S, K.Pattern, "<>", false)) << K.Pattern << ", round " << Round;
     }
   }
+}
+
+// The byte searches load sixteen bytes at a time at a candidate's first and
+// last byte: texts of every length around those steps, at every alignment,
+// that end where their block ends (ExactBlock.h), with a match at every
+// place or none; the text of a's makes every place a candidate, so that
+// the first byte alone soon gives way to the sixteen-byte steps.
+// (In the C locale, where the search ignoring case is by ASCII.)
+TEST(Search, ByteSearchesReadOnlyTheirText) {
+  InLocale("C", false, [] {
+    for (size_t Len = 0; Len <= 40; ++Len)
+      for (const std::string& Pattern : {std::string("b"), std::string("ab"), std::string("aaab")})
+        for (size_t At = 0; At <= Len; ++At) {  // none at Len
+          if (At < Len && At + Pattern.size() > Len) continue;
+          std::string Text(Len, 'a');
+          if (At < Len) Text.replace(At, Pattern.size(), Pattern);
+          const size_t Found = Text.find(Pattern);
+          std::string Upper = Pattern;
+          for (char& C : Upper) C = static_cast<char>(C - 32);
+          std::string Replaced = Text;
+          if (Found != std::string::npos) Replaced.replace(Found, Pattern.size(), "<>");
+          for (size_t Align = 0; Align < 16; ++Align) {
+            const TExactBlock<> T(Text, Align);
+            const char* Hit = SearchBufAnsi(T.Data(), Pattern.data(), static_cast<int32_t>(Len),
+                                            static_cast<int32_t>(Pattern.size()));
+            ASSERT_EQ(Found == std::string::npos ? nullptr : T.Data() + Found, Hit) << Text << " " << Align;
+            std::string R;  // ignoring case: the ASCII text search
+            ReplaceTextBufAnsi(R, T.Data(), Upper.data(), "<>", static_cast<int32_t>(Len),
+                               static_cast<int32_t>(Upper.size()), 2, true);
+            ASSERT_EQ(Replaced, R) << Text << " " << Align;
+          }
+        }
+  });
 }
 
 TEST_F(SearchTest, MembershipInLists) {

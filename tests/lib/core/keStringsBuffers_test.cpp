@@ -109,6 +109,40 @@ TEST(CharBufferGrowth, DerivedClassesWriteIntoTheStorage) {
   EXPECT_EQ(u"Xabc!", TextOf(W));
 }
 
+// Every write into the storage, from every unit before its end: what is
+// written is what a string would hold (the room checks see a write past
+// what the growth made).
+TEST(CharBufferGrowth, WritesAtEveryPlaceBeforeTheStorageEnd) {
+  const std::u16string Abc = u"abcdefgh";
+  for (int32_t Capacity = 0; Capacity <= 20; ++Capacity)
+    for (int32_t Fill = 0; Fill <= Capacity; ++Fill)
+      for (int32_t N = 0; N <= 8; ++N) {
+        const std::u16string Start(static_cast<size_t>(Fill), u'x');
+        const std::u16string Piece = Abc.substr(0, static_cast<size_t>(N));
+        auto Filled = [&] {
+          TWideCharBuffer B(Capacity, 0);
+          B.AddChars(Fill, u'x');
+          return B;
+        };
+        TWideCharBuffer A = Filled();
+        A.AddBuffer(Piece.data(), N);
+        A.AddAnsiBuffer("0123", N % 5);
+        A.AddChars(N, u'-');
+        const size_t K = static_cast<size_t>(N);
+        ASSERT_EQ(Start + Piece + std::u16string(u"0123").substr(0, K % 5) + std::u16string(K, u'-'), TextOf(A))
+            << Capacity << " " << Fill << " " << N;
+        TWideCharBuffer I = Filled();
+        I.AddChar(u'y');
+        I.Insert(1, Piece);
+        I.InsertLine(I.Count, Piece);
+        ASSERT_EQ(Piece + Start + Piece + u"\ny", TextOf(I)) << Capacity << " " << Fill << " " << N;
+        TWideCharBuffer C = Filled();
+        C.AddCharBuffer(C);
+        C.SetCount(C.Count + N);
+        ASSERT_EQ(Start + Start + std::u16string(K, u'\0'), TextOf(C)) << Capacity << " " << Fill << " " << N;
+      }
+}
+
 TEST(CharBufferAdd, SourceKindsAndSlices) {
   TWideCharBuffer W(0, 8);
   W.Add(u"\u0416");

@@ -77,6 +77,24 @@ TEST(MarkupEntities, DecodeEntities) {
   EXPECT_EQ(u"x: ><a", S);
 }
 
+// A reference is decoded straight into the buffer's storage, in the room of
+// the most it may write (an unknown name of eleven letters and its "&", a
+// pair for a code point): placed at every unit before the storage's end.
+TEST(MarkupEntities, ReferencesDecodedAtEveryPlaceBeforeTheStorageEnd) {
+  const std::u16string Longest = u"&abcdefghijkl;";  // read up to its eleventh letter
+  for (int32_t Capacity = 1; Capacity <= 24; ++Capacity)
+    for (int32_t Fill = 0; Fill <= Capacity; ++Fill) {
+      TWideCharBuffer B(Capacity, 0);
+      B.AddChars(Fill, u'x');
+      DecodeEntities(Longest + u"&#x1F600;&amp;", B);
+      AddCodePoint(B, 0x1F601);
+      std::u16string S;
+      B.GetText(S, true);
+      ASSERT_EQ(std::u16string(static_cast<size_t>(Fill), u'x') + u"&abcdefghijkl;\U0001F600&\U0001F601", S)
+          << Capacity << " " << Fill;
+    }
+}
+
 TEST(MarkupEntities, EncodeEntitiesForHtml) {
   struct Case {
     const char* In;

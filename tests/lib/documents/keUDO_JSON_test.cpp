@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "ExactBlock.h"
 #include "TestEnv.h"
 #include "Unicode.h"
 #include "keStrNumbersFloat.h"
@@ -108,6 +109,28 @@ TEST(JSONReader, JoinsSurrogatePairsAndReplacesLoneHalves) {
     ASSERT_NE(nullptr, D);
     EXPECT_EQ(C.Text, D->AsString()) << UTF16ToUTF8(C.In);
   }
+}
+
+// A UTF-8 text is widened sixteen bytes at a time, and a string's runs
+// between escapes are gathered in the reader's buffer: strings of every
+// length around those steps, with an escape or a character of two bytes at
+// every place, in texts that end where their block ends (ExactBlock.h).
+TEST(JSONReader, StringsOfEveryLengthWithAnEscapeAtEveryPlace) {
+  TUDOImportJSON Reader;
+  for (size_t Len = 0; Len <= 40; ++Len)
+    for (size_t At = 0; At <= Len; ++At)  // none at Len
+      for (const auto& [Escape, Char] : {std::pair{"\\n", u"\n"}, {"\\u0416", u"\u0416"}, {"\xD0\x96", u"\u0416"}}) {
+        const std::string Text = "[\"" + std::string(At, 'a') + (At < Len ? Escape : "") +
+                                 std::string(Len - At - (At < Len ? 1 : 0), 'b') + "\"]";
+        const std::u16string Want = std::u16string(At, u'a') + (At < Len ? Char : u"") +
+                                    std::u16string(Len - At - (At < Len ? 1 : 0), u'b');
+        for (size_t Align : {size_t{0}, size_t{5}}) {
+          const TExactBlock<> B(Text, Align);
+          const std::unique_ptr<TUDOData> D = Reader.ImportUtf8(B.View());
+          ASSERT_TRUE(D && D->Count() == 1) << Text;
+          ASSERT_EQ(Want, D->GetItem(0)->AsString()) << Text << " at " << Align;
+        }
+      }
 }
 
 TEST(JSONReader, SyntaxErrorsNameTheLine) {

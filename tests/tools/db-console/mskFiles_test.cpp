@@ -1,9 +1,33 @@
-// Export file names.
+// The line reader and export file names.
 #include "mskFiles.h"
+
+#include <string>
+#include <vector>
 
 #include "TestEnv.h"
 
 namespace {
+
+// Files are read 64 KB at a time: a line end of each kind at every byte
+// around the first block's end (a CR LF split by it among them), and a line
+// that runs over two blocks.
+TEST(TLineReader, LineEndsAroundTheBlockEnd) {
+  constexpr size_t Block = 64 * 1024;
+  testenv::TempDir Dir;
+  for (const std::string End : {"\n", "\r", "\r\n"})
+    for (size_t First = Block - 3; First <= Block + 1; ++First) {
+      const std::vector<std::pair<std::string, std::string>> Want = {
+          {std::string(First, 'a'), End}, {"b", End}, {std::string(Block + 5, 'c'), "\r\n"}, {"d", ""}};
+      std::string Bytes;
+      for (const auto& [Line, Terminator] : Want) Bytes += Line + Terminator;
+      const std::string File = Dir / "lines.txt";
+      testenv::WriteFileBytes(File, Bytes);
+      TLineReader R(File);
+      std::vector<std::pair<std::string, std::string>> Got;
+      for (std::string Line, Terminator; R.ReadLine(Line, Terminator);) Got.emplace_back(Line, Terminator);
+      ASSERT_EQ(Want, Got) << First << " bytes before a line end of " << End.size();
+    }
+}
 
 TEST(TExportFileName, PartsCaptionAndUnsafeCharacters) {
   struct TCase {
