@@ -152,7 +152,6 @@ void AppendUnits(TWideCharBuffer& B, const char16_t* P, const char16_t* E) {
 void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* TextEnd = nullptr) {
   const auto N = static_cast<int32_t>(E - P);
   if (N == 0) return;
-  TWriteRoom Room;
 #if defined(__SSE2__)
   if (TextEnd != nullptr && N >= 16) {
     // Long runs (comments, texts): sixteen bytes of ASCII widened at once,
@@ -163,7 +162,7 @@ void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* T
     constexpr int32_t Beyond = 16;
     if (B.Capacity() <= B.Count + N + Beyond) B.EnsureCapacity(B.Count + N + Beyond);
     char16_t* const Start = B.Data.data() + B.Count;
-    Room.Make(Start, 2 * static_cast<size_t>(N + Beyond));
+    const TWriteRoom Room = B.RoomAfterText(N + Beyond);
     const TReadSpan Text(P, TextEnd + 1);
     char16_t* Out = Start;
     while (P < E) {
@@ -206,7 +205,7 @@ void AppendUnits(TWideCharBuffer& B, const char* P, const char* E, const char* T
   // Runs are short: their ASCII is widened here, the rest left to the
   // decoder (at most a unit a byte).
   char16_t* Out = B.Data.data() + B.Count;
-  Room.Make(Out, 2 * static_cast<size_t>(N));
+  const TWriteRoom Room = B.RoomAfterText(N);
   int32_t I = 0;
   for (; I < N && Code(P[I]) < 0x80; ++I) Out[I] = static_cast<char16_t>(P[I]);
   int32_t Units = I;
