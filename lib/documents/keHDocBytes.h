@@ -3,7 +3,13 @@
 // callers have a byte-by-byte path beside them).
 #pragma once
 
+#include <cstddef>
+
 #include "WriteRoom.h"
+
+// The bytes a decoding of two-byte characters stores at once (eight units;
+// the byte-by-byte path beside it writes at most as many).
+inline constexpr size_t HDocPairsStore = 16;
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,7 +33,6 @@ inline __m128i HDocBytesInRange(__m128i X, unsigned char From, unsigned char To)
 // units at Out (all sixteen bytes are written, in Room); returns how many
 // there are. The text is well formed UTF-8: a lead byte is followed by a
 // continuation byte.
-inline constexpr size_t HDocPairsStore = 16;
 inline unsigned HDocDecodePairs(const char* P, void* Out, const TWriteRoom& Room, const TReadSpan& Text) {
   // The lead bytes at even places from the first on tell how many; each pair
   // of bytes, taken as a unit, gives its character.

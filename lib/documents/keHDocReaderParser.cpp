@@ -648,13 +648,11 @@ inline char* PutAscii(const TWriteRoom& Room, char* Out, const char* V, size_t L
 }
 
 // The two-byte characters in a row from V on (at least one; at most eight
-// here), decoded at Out (PairsStore bytes of room); returns where they end.
-// The text is well formed UTF-8: a lead byte is followed by a continuation
-// byte.
-constexpr size_t PairsStore = 16;
+// here), decoded at Out (HDocPairsStore bytes of room); returns where they
+// end. The text is well formed UTF-8: a lead byte is followed by a
+// continuation byte.
 inline const char* PutPairs(const TWriteRoom& Room, char*& Out, const char* V, const char* End) {
 #if defined(__SSE2__)
-  static_assert(PairsStore == HDocPairsStore);
   if (End - V >= 16) {
     const unsigned N = HDocDecodePairs(V, Out, Room, TReadSpan(V, End + 1));
     Out += 2 * N;
@@ -679,13 +677,12 @@ struct TDecodedValue {
 // (32), or the units of the fifteen at most before the byte that ends the
 // step (30) and then the most that byte starts: a reference (at most
 // MaxReferenceUnits units), a character of three or four bytes (two units)
-// or two-byte characters in a row (a store of PairsStore bytes) and up to
-// DecodedWords more words of them after a space each (a unit and a store
+// or two-byte characters in a row (a store of HDocPairsStore bytes) and up
+// to DecodedWords more words of them after a space each (a unit and a store
 // each).
 constexpr size_t DecodedBeforeStop = 30, DecodedWords = 2;
-constexpr size_t DecodedPass =
-    DecodedBeforeStop +
-    std::max({2 * static_cast<size_t>(MaxReferenceUnits), size_t{4}, PairsStore + DecodedWords * (2 + PairsStore)});
+constexpr size_t DecodedPass = DecodedBeforeStop + std::max({2 * static_cast<size_t>(MaxReferenceUnits), size_t{4},
+                                                              HDocPairsStore + DecodedWords * (2 + HDocPairsStore)});
 static_assert(DecodedPass >= 32);
 
 // The value from V on up to its closing Quote, its references and characters

@@ -15,7 +15,6 @@
 #include "NumConv.h"
 #include "StrConv.h"
 #include "SysUtils.h"
-#include "WriteRoom.h"
 #include "keFileUtils.h"
 #include "keStopwatch.h"
 #include "keStrUtilsCase.h"
@@ -212,22 +211,22 @@ volatile long double BenchFactor = 1.23456789L;
 // One pass of the benchmark: integer and float work written to a fresh buffer.
 void BenchmarkPass() {
   constexpr size_t kSize = 16384;
+  constexpr int32_t kInts = 4096, kFloats = 409;
+  // Four bytes a value, from the buffer's start: the room is stated here,
+  // not checked in the loops that are being timed.
+  static_assert(4 * kInts <= kSize && 4 * kFloats <= kSize);
   std::unique_ptr<unsigned char[]> Buf(new unsigned char[kSize]());
-  TWriteRoom Room;
-  Room.Make(Buf.get(), kSize);
   const int32_t Three = BenchThree;
-  for (int32_t I = 1; I <= 4096; ++I) {
+  for (int32_t I = 1; I <= kInts; ++I) {
     int32_t V = (I - 1) * Three + 6;
     V = V / Three - 1;
     const int32_t A = std::abs(V);
-    Room.Check(Buf.get() + 4 * (I - 1), 4);
     std::memcpy(Buf.get() + 4 * (I - 1), &A, 4);
   }
   const long double F = BenchFactor;
-  for (int32_t I = 1; I <= 409; ++I) {
+  for (int32_t I = 1; I <= kFloats; ++I) {
     const long double X = (((I + F) * F) / F) - F;
     const float R = static_cast<float>(std::nearbyint(std::fabs(X)));
-    Room.Check(Buf.get() + 4 * (I - 1), 4);
     std::memcpy(Buf.get() + 4 * (I - 1), &R, 4);
   }
   // The buffer escapes: its stores cannot be dropped.

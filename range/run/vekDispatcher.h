@@ -241,10 +241,10 @@ class TVekDispatcher final : public TDaxThread {
   // window is open) and the main thread shows the end; no poll goes out
   // until each one asked has answered after the lowering, so that every hit
   // counted before it is known (see VekEndAsks for the bounds); then the
-  // end is reported. A target that had
-  // not yet answered the last broadcast poll may still send that answer,
-  // made before the end: two answers are awaited from it, of which one at
-  // least is its answer to an ask. Meanwhile no answer lowers a hit counter.
+  // end is reported. A target that had not yet answered the last broadcast
+  // poll may still send that answer, made before the end: two answers are
+  // awaited from it, of which one at least is its answer to an ask.
+  // Meanwhile no answer lowers a hit counter.
   void BeginEnd();
   // Asks the awaited targets (again).
   void AskSilent();
