@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #if defined(KROVEL_ROOM_CHECKS) && KROVEL_ROOM_CHECKS
 #define KROVEL_ROOM_CHECKED 1
@@ -42,6 +43,16 @@ struct TRoomPlace {
 [[noreturn, gnu::cold, gnu::noinline]] void RoomOverrun(const char* What, const void* Begin, const void* End,
                                                          const void* At, size_t Bytes, TRoomPlace Where);
 
+// Whether Bytes bytes from At on lie within [Begin, End): At at or after
+// Begin, at or before End, and no more bytes after it than End leaves. The
+// addresses are compared as numbers, so a place far outside the room (before
+// it, or past its end, where End - At would be negative) is outside it too.
+[[nodiscard]] inline bool RoomHolds(const char* Begin, const char* End, const void* At, size_t Bytes) {
+  const auto B = reinterpret_cast<uintptr_t>(Begin), E = reinterpret_cast<uintptr_t>(End),
+             P = reinterpret_cast<uintptr_t>(At);
+  return P >= B && P <= E && E - P >= Bytes;
+}
+
 class TWriteRoom {
  public:
   // True in a build whose checks are on (for the tests of the checks).
@@ -55,8 +66,7 @@ class TWriteRoom {
   }
   // A store of Bytes bytes at At.
   void Check(const void* At, size_t Bytes, TRoomPlace Where = TRoomPlace::Here()) const {
-    const auto* P = static_cast<const char*>(At);
-    if (P < FBegin || static_cast<size_t>(FEnd - P) < Bytes) RoomOverrun("write", FBegin, FEnd, At, Bytes, Where);
+    if (!RoomHolds(FBegin, FEnd, At, Bytes)) RoomOverrun("write", FBegin, FEnd, At, Bytes, Where);
   }
 
  private:
@@ -78,8 +88,7 @@ class TReadSpan {
       : FBegin(static_cast<const char*>(Begin)), FEnd(static_cast<const char*>(End)) {}
   // A load of Bytes bytes at At.
   void Check(const void* At, size_t Bytes, TRoomPlace Where = TRoomPlace::Here()) const {
-    const auto* P = static_cast<const char*>(At);
-    if (P < FBegin || static_cast<size_t>(FEnd - P) < Bytes) RoomOverrun("read", FBegin, FEnd, At, Bytes, Where);
+    if (!RoomHolds(FBegin, FEnd, At, Bytes)) RoomOverrun("read", FBegin, FEnd, At, Bytes, Where);
   }
 
  private:
