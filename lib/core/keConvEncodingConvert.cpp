@@ -118,6 +118,24 @@ bool HoldsUTF8Sequence(std::string_view S) {
   return false;
 }
 
+void CountUTF8Sequences(std::string_view S, int64_t& Sequences, int64_t& Stray) {
+  Sequences = 0;
+  Stray = 0;
+  const auto* P = reinterpret_cast<const uint8_t*>(S.data());
+  for (size_t I = 0; I < S.size();) {
+    if (P[I] < 0x80) {
+      ++I;
+    } else if (Utf8SequenceAt(P + I, S.size() - I)) {
+      uint8_t Lo2, Hi2;
+      I += static_cast<size_t>(Utf8Row(P[I], Lo2, Hi2));
+      ++Sequences;
+    } else {
+      ++I;
+      ++Stray;
+    }
+  }
+}
+
 // Counts printable little-endian 16-bit units of P (Units of them) onto Count;
 // True as soon as Count reaches Threshold.
 static bool CountPrintableUnits(const uint8_t* P, size_t Units, int64_t Threshold, int64_t& Count) {

@@ -58,6 +58,12 @@ bool IsUTF8TextAnsi(std::string_view S);
 // character from 80 hex on). With bytes that are not UTF-8 beside it, S can
 // be read right neither as UTF-8 nor as 8-bit text.
 bool HoldsUTF8Sequence(std::string_view S);
+// The well-formed UTF-8 sequences of two to four bytes in S (Sequences), and
+// the bytes from 80 hex on that lie in none of them (Stray), walked from the
+// start: a byte that begins a sequence is counted with it, one that begins
+// none is stray and the walk goes on with the next byte. Bytes below 80 hex
+// count in neither.
+void CountUTF8Sequences(std::string_view S, int64_t& Sequences, int64_t& Stray);
 // Len is even and the little-endian 16-bit units hold at least Len div 100
 // printable units (TAB, LF, FF, CR, 32..126), counted from the start and
 // decided as soon as that many are seen (False for Len 0).

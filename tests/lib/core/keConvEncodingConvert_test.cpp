@@ -159,6 +159,32 @@ TEST(EncodingDetect, HoldsUTF8Sequence) {
   for (const auto& C : Cases) EXPECT_EQ(C.Holds, HoldsUTF8Sequence(Unhex(C.Bytes))) << C.Bytes;
 }
 
+TEST(EncodingDetect, CountUTF8Sequences) {
+  struct Case {
+    const char* Bytes;
+    int64_t Sequences, Stray;
+  } Cases[] = {
+      {"", 0, 0},
+      {"41 1A 7F", 0, 0},
+      {"D0 92 D1 96 41 E2 82 AC F0 9F 98 80", 4, 0},
+      {"D0 92 FF D0 B4", 2, 1},        // UTF-8 but for one byte
+      {"DA 9E 61 73 6E FD 20 76 FD", 1, 2},  // Windows-1250 "Úžasný vý"
+      {"AF D3 A3 57", 1, 1},           // Windows-1250 "ŻÓŁW"
+      {"C0 80", 0, 2},                 // overlong: both bytes stray
+      {"ED A0 80", 0, 3},              // a surrogate
+      {"E2 82", 0, 2},                 // cut by the end
+      {"E2 E2 82 AC", 1, 1},           // a lead without its bytes, then a whole one
+      {"80 BF", 0, 2},
+      {"F4 90 80 80", 0, 4},           // above 10FFFF
+  };
+  for (const auto& C : Cases) {
+    int64_t Sequences = -1, Stray = -1;
+    CountUTF8Sequences(Unhex(C.Bytes), Sequences, Stray);
+    EXPECT_EQ(C.Sequences, Sequences) << C.Bytes;
+    EXPECT_EQ(C.Stray, Stray) << C.Bytes;
+  }
+}
+
 TEST(EncodingDetect, DetectFileEncodingByMarkAndContent) {
   testenv::TempDir Dir;
   struct Case {

@@ -211,7 +211,8 @@ TEST_F(TMaskelExercises, TemplateWithAZeroCharacterIsRefused) {
 // A UTF-8 template is read as UTF-8 whatever control characters it holds
 // (an ESC, a 1A byte, DEL), and stored byte for byte; a file that is UTF-8
 // but for some bytes that are not can be read right neither way and is
-// refused; 8-bit text without a UTF-8 character in it is read as 8-bit text.
+// refused; 8-bit text, whose bytes that form no UTF-8 character are at least
+// as many as those that happen to form one, is read as 8-bit text.
 TEST_F(TMaskelExercises, TemplatesAreReadInTheirOwnEncoding) {
   const std::string In = Mkdir("in");
   std::vector<std::string> Stored, Messages;
@@ -240,6 +241,10 @@ TEST_F(TMaskelExercises, TemplatesAreReadInTheirOwnEncoding) {
   Add("cp1251-in-utf8.html", "<p>Відомість \xCF\xF0\xE8\xE2\xB3\xF2</p>", nullptr);
   // "Příliš žluťoučký kůň" in Windows-1250, which 8-bit text is read as.
   Add("cp1250.html", "<p>P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2</p>", "<p>Příliš žluťoučký kůň</p>");
+  // 8-bit text where a pair of letters happens to be a UTF-8 character (Ú ž
+  // is DA 9E, Ó Ł is D3 A3) among letters that are none.
+  Add("cp1250-uz.html", "<p>\xDA\x9E" "asn\xFD v\xFDsledek</p>", "<p>Úžasný výsledek</p>");
+  Add("cp1250-zolw.html", "<p>\xAF\xD3\xA3W</p>", "<p>ŻÓŁW</p>");
   const TMaskelRun R = Run({"import_template", In});
   EXPECT_EQ(0, R.ExitCode);
   std::sort(Messages.begin(), Messages.end());
