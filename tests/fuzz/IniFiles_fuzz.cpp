@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "FuzzMaxInput.h"
 #include "IniFiles.h"
 #include "SysUtils.h"
 
@@ -69,8 +70,10 @@ bool IsTrimmedLine(const std::string& V) {
 
 }  // namespace
 
+KE_FUZZ_MAX_INPUT(1 << 12);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > 1 << 12) return 0;
+  if (Size > KeFuzzMaxInput) return 0;
   // A folder of its own for each input, in memory where there is a memory
   // file system (every write-back syncs), removed again at the end.
   std::string Dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm/ini-fuzz.XXXXXX" : "/tmp/ini-fuzz.XXXXXX";

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzMaxInput.h"
 #include "daxZNet.h"
 
 namespace {
@@ -101,8 +102,10 @@ void CheckRoundTrip(TDaxSerialZNet& Port, const std::string& F) {
 
 }  // namespace
 
+KE_FUZZ_MAX_INPUT(1 << 12);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > 1 << 12) return 0;  // well within a pipe's buffer
+  if (Size > KeFuzzMaxInput) return 0;  // well within a pipe's buffer
   static int Pipe[2] = {-1, -1};
   if (Pipe[0] < 0) Check(pipe2(Pipe, O_CLOEXEC | O_NONBLOCK) == 0);
   TDaxSerialZNet Port;

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "FuzzMaxInput.h"
 #include "hvnPackageFiles.h"
 #include "keConvEncodingConvert.h"
 
+KE_FUZZ_MAX_INPUT(1 << 16);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > 1 << 16) return 0;
+  if (Size > KeFuzzMaxInput) return 0;
   const std::string Body(reinterpret_cast<const char*>(Data), Size);
   std::vector<TPackageInfo> Packages;
   const std::string Failure = ReadPackageCatalogue(Body, Packages);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzMaxInput.h"
 #include "hvnPackageFiles.h"
 
 namespace fs = std::filesystem;
@@ -35,8 +36,10 @@ const std::string& Root() {
 
 }  // namespace
 
+KE_FUZZ_MAX_INPUT(1 << 16);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > 1 << 16) return 0;
+  if (Size > KeFuzzMaxInput) return 0;
   const std::string Archive = Root() + "/package.zip";
   const std::string Folder = Root() + "/unpacked";
   {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzMaxInput.h"
 #include "Classes.h"
 #include "keDSVReader.h"
 
@@ -47,8 +48,10 @@ std::vector<std::u16string> ReadStream(const std::string& Bytes, int32_t Piece) 
 
 }  // namespace
 
+KE_FUZZ_MAX_INPUT(1 << 16);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > 1 << 16) return 0;
+  if (Size > KeFuzzMaxInput) return 0;
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
   const int32_t Full = TDSVReader::PieceSize;
   const std::vector<std::u16string> Small = ReadStream(Bytes, static_cast<int32_t>(4 * (1 + Size % 16)));

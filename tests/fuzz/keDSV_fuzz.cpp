@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzMaxInput.h"
 #include "StringList.h"
 #include "keDSV.h"
 
+KE_FUZZ_MAX_INPUT(1 << 16);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < 2 || Size > 1 << 16) return 0;
+  if (Size < 2 || Size > KeFuzzMaxInput) return 0;
   const char Quote = static_cast<char>(Data[0]);
   const char Delimiter = static_cast<char>(Data[1]);
   const char* P = reinterpret_cast<const char*>(Data) + 2;

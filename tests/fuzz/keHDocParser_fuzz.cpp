@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzMaxInput.h"
 #include "keConvEncodingConvert.h"
 #include "keHDocReaderParser.h"
 #include "keHDocUtilsScan.h"
@@ -22,8 +23,10 @@ void Check(bool Ok) {
 
 }  // namespace
 
+KE_FUZZ_MAX_INPUT(1 << 20);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < 1 || Size > (1 << 20)) return 0;
+  if (Size < 1 || Size > KeFuzzMaxInput) return 0;
   const uint8_t Mode = Data[0];
   const std::u16string Text = DecodeUtf8(std::string_view(reinterpret_cast<const char*>(Data) + 1, Size - 1));
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzMaxInput.h"
 #include "Unicode.h"
 #include "keHDocProducer.h"
 
@@ -26,8 +27,10 @@ constexpr int32_t LoopBudget = 6;
 
 }  // namespace
 
+KE_FUZZ_MAX_INPUT(1 << 12);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < 1 || Size > 1 << 12) return 0;
+  if (Size < 1 || Size > KeFuzzMaxInput) return 0;
   const uint8_t Mode = Data[0];
   const std::string Bytes(reinterpret_cast<const char*>(Data) + 1, Size - 1);
 

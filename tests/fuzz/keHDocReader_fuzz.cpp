@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzMaxInput.h"
 #include "keHDocReader.h"
 
 namespace {
@@ -20,8 +21,10 @@ void Check(bool Ok) {
 
 }  // namespace
 
+KE_FUZZ_MAX_INPUT(1 << 20);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > (1 << 20)) return 0;
+  if (Size > KeFuzzMaxInput) return 0;
   THDocArena::SetBlockSize(64 + 8 * (Size % 64));
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
   THDocument D;

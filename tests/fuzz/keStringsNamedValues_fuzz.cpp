@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzMaxInput.h"
 #include "Classes.h"
 #include "keStringsNamedValues.h"
 
@@ -36,8 +37,10 @@ uint64_t LowBytes(const std::string& Bytes, size_t Width) {
 
 }  // namespace
 
+KE_FUZZ_MAX_INPUT(1 << 12);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > 1 << 12) return 0;
+  if (Size > KeFuzzMaxInput) return 0;
   TStringStream Stream(std::string(reinterpret_cast<const char*>(Data), Size));
   TNamedValuesStreamHelper S;
   S.SetStream(&Stream);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzMaxInput.h"
 #include "DateConv.h"
 #include "SysUtils.h"
 #include "Unicode.h"
@@ -16,8 +17,10 @@
 #include "keStrNumbers.h"
 #include "keStrUtils.h"
 
+KE_FUZZ_MAX_INPUT(1 << 14);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < 1 || Size > 1 << 14) return 0;
+  if (Size < 1 || Size > KeFuzzMaxInput) return 0;
   const uint8_t Choice = Data[0];
   const std::string S(reinterpret_cast<const char*>(Data) + 1, Size - 1);
   const std::u16string W = UTF8ToUTF16(S);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzMaxInput.h"
 #include "keConvEncodingConvert.h"
 #include "keUDO_JSON.h"
 
@@ -60,8 +61,10 @@ void Check(const std::u16string& Text) {
 
 }  // namespace
 
+KE_FUZZ_MAX_INPUT(1 << 16);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > 1 << 16) return 0;
+  if (Size > KeFuzzMaxInput) return 0;
   TUDOImportJSON Reader;
   try {
     (void)Reader.ImportUtf8(std::string_view(reinterpret_cast<const char*>(Data), Size));

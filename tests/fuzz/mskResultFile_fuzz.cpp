@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzMaxInput.h"
 #include "keConvEncodingConvert.h"
 #include "mskResultFile.h"
 
@@ -36,8 +37,10 @@ void CheckRoundTrip(const std::string& Value, bool HitList) {
 
 }  // namespace
 
+KE_FUZZ_MAX_INPUT(1 << 16);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > 1 << 16) return 0;
+  if (Size > KeFuzzMaxInput) return 0;
   // The reader takes a file name: the input as a file in memory.
   static const int Fd = memfd_create("result-file", MFD_CLOEXEC);
   Check(Fd >= 0 && ftruncate(Fd, 0) == 0);

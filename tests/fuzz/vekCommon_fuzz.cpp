@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzMaxInput.h"
 #include "keConvEncoding.h"
 #include "vekCommon.h"
 
+KE_FUZZ_MAX_INPUT(1 << 12);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > 1 << 12) return 0;
+  if (Size > KeFuzzMaxInput) return 0;
   const std::string Text(reinterpret_cast<const char*>(Data), Size);
 
   TVekHitTargetDynArray Items, Again;

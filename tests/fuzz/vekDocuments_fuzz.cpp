@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzMaxInput.h"
 #include "keHDocReaderDocument.h"
 #include "vekExerciseDoc.h"
 #include "vekStaffDoc.h"
 
+KE_FUZZ_MAX_INPUT(1 << 14);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > 1 << 14) return 0;
+  if (Size > KeFuzzMaxInput) return 0;
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
   THDocument Document;
   Document.LoadFromString(Bytes, "UTF-8");

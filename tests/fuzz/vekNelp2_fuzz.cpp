@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzMaxInput.h"
 #include "vekNelp2.h"
 
+KE_FUZZ_MAX_INPUT(1 << 12);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > 1 << 12) return 0;
+  if (Size > KeFuzzMaxInput) return 0;
   TNelpMemoryStream S;
   if (Size) S.WriteBuffer(Data, static_cast<int64_t>(Size));
 
