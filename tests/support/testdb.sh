@@ -6,7 +6,8 @@
 #   testdb.sh start [DIR]          prints DIR; DIR/env holds the connection settings
 #                                  (without DIR a new folder under TMPDIR, or
 #                                  under /tmp where the socket's path would
-#                                  not fit below TMPDIR)
+#                                  not fit below TMPDIR); refuses a DIR whose
+#                                  server runs
 #   testdb.sh stop DIR             stops that server by its own pid, removes DIR
 #   testdb.sh halt DIR             stops that server, keeps DIR with its data
 #   testdb.sh restart DIR          starts a halted server again (same data,
@@ -17,7 +18,11 @@
 #
 # A DIR may be relative: it is taken from the current folder. A stop sends
 # TERM, and KILL when the server still runs TESTDB_STOP_WAIT seconds later
-# (default 15); a server gone by then is stopped all the same.
+# (default 15); a server gone by then is stopped all the same. Signals go
+# only to DIR's own server, the process of DIR/server.pid whose command line
+# names DIR/data as its data folder: a pid that another program has been
+# given since (pids are reused) is left alone, and the server counts as
+# stopped.
 #
 # Needs: mariadb-server (mariadbd, mariadb-install-db), mariadb-client (mariadb).
 set -euo pipefail
@@ -63,6 +68,29 @@ alive() {
     [ -e "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
 }
 
+# Whether process $1 is the server of $base: it runs and its command line
+# names $base/data as its data folder (any spelling of that path).
+ours() {
+    case "$1" in '' | *[!0-9]*) return 1 ;; esac
+    alive "$1" || return 1
+    local arg
+    while IFS= read -r -d '' arg; do
+        case "$arg" in --datadir=*) [ "${arg#--datadir=}" -ef "$base/data" ] && return 0 ;; esac
+    done 2>/dev/null <"/proc/$1/cmdline"
+    return 1
+}
+
+# Whether the server that process $1 was is still there: it is ours, or it
+# is ending (a process that has let its memory go shows an empty command
+# line until it is a zombie, its files still open meanwhile).
+there() {
+    ours "$1" && return 0
+    alive "$1" || return 1
+    local c=""
+    IFS= read -r -n 1 -d '' c 2>/dev/null <"/proc/$1/cmdline" || true
+    [ -z "$c" ]
+}
+
 # Starts mariadbd on the data of $base (socket, port and files of the
 # variables set by the caller) and waits until it answers; records its pid.
 run_server() {
@@ -102,21 +130,26 @@ this_log() {
 
 # Stops the server of $base/server.pid (TERM, then KILL after
 # TESTDB_STOP_WAIT seconds) and waits until it is gone. A server that is
-# gone before a signal reaches it is stopped as well.
+# gone before a signal reaches it is stopped as well, and so is one whose
+# pid is another program's by now: each signal is sent only after the
+# process has been seen to be this server (ours), the KILL too.
 halt_server() {
     local wait=${TESTDB_STOP_WAIT:-15}
     pid=$(cat "$base/server.pid")
-    alive "$pid" || return 0
-    kill -TERM "$pid" 2>/dev/null || { alive "$pid" || return 0; echo "cannot signal mariadbd $pid" >&2; return 1; }
+    ours "$pid" || return 0
+    kill -TERM "$pid" 2>/dev/null || { there "$pid" || return 0; echo "cannot signal mariadbd $pid" >&2; return 1; }
     local start=$SECONDS
-    while alive "$pid" && [ $(( SECONDS - start )) -lt "$wait" ]; do sleep 0.05; done
-    alive "$pid" || return 0
+    while there "$pid" && [ $(( SECONDS - start )) -lt "$wait" ]; do sleep 0.05; done
+    there "$pid" || return 0
     echo "mariadbd $pid still running after $wait s; sending KILL" >&2
-    kill -KILL "$pid" 2>/dev/null || { alive "$pid" || return 0; echo "cannot signal mariadbd $pid" >&2; return 1; }
+    # The pid may have been given to another program while this waited.
+    if ours "$pid"; then
+        kill -KILL "$pid" 2>/dev/null || { there "$pid" || return 0; echo "cannot signal mariadbd $pid" >&2; return 1; }
+    fi
     # KILL cannot be ignored: the process is gone as soon as the kernel has
     # taken it down (then only a zombie, which counts as gone, until reaped).
     start=$SECONDS
-    while alive "$pid"; do
+    while there "$pid"; do
         if [ $(( SECONDS - start )) -ge 60 ]; then
             echo "mariadbd $pid still there 60 s after KILL: $(grep '^State' "/proc/$pid/status" 2>/dev/null)" >&2
             return 1
@@ -135,6 +168,11 @@ start)
     # Keep the socket path short: a Unix socket path has a 107-byte limit.
     base=${2:-$(mktemp -d "$(server_parent)/testdb.XXXXXX")}
     base=$(absolute "$base")
+    # A second server on the same data would break the first one's files,
+    # and a stop of the second would remove them under the first.
+    if [ -f "$base/server.pid" ] && ours "$(cat "$base/server.pid")"; then
+        echo "a server runs in $base already (pid $(cat "$base/server.pid")); stop or halt it first" >&2; exit 1
+    fi
     mkdir -p "$base"; chmod 700 "$base"
     base=$(cd "$base" && pwd)
     # A start that fails leaves no folder of its own behind (the logs that
