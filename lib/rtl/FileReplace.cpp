@@ -237,6 +237,12 @@ bool MayWriteInPlace(int Code, const std::string& Target) {
   return (Code == EACCES || Code == EPERM) && ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// The temporary folder: TMPDIR, or /tmp where it is not set.
+std::string TempFolder() {
+  const char* Dir = std::getenv("TMPDIR");
+  return WithoutTrailingSlashes(Dir != nullptr && *Dir != '\0' ? Dir : "/tmp");
+}
+
 // Writes all of Bytes to Fd; false with errno set when a write fails.
 bool WriteAllTo(int Fd, std::string_view Bytes) {
   for (size_t Done = 0; Done < Bytes.size();) {
@@ -289,10 +295,21 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
     }
   } catch (const EInOutError& E) {
     // A folder that takes no new file from the user, whose file the user
-    // may write all the same: that file is written in place.
+    // may write all the same: the new file is made in the temporary folder
+    // instead (private, mode 0600), and Commit writes its bytes over the old
+    // ones. Where it cannot be made there either, the old file stays as it
+    // is.
     if (!Exists || !MayWriteInPlace(E.ErrorCode, FTarget)) throw;
-    FFd = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (FFd < 0) RaiseFileIOError("write", FileName, errno);
+    const std::string Temp = TempFolder();
+    try {
+      RemoveReplacementLeftovers(Temp + "/" + Base);
+      FFd = NewReplacement(Temp, ReplacementStem(Base, NameMaxOf(Temp)), FileName, FTemp);
+    } catch (const EInOutError& Elsewhere) {
+      throw EInOutError(Format("%s; nor can its new file be made in \"%s\": %s", E.Message(), Temp,
+                               SysErrorMessage(Elsewhere.ErrorCode)),
+                        E.ErrorCode);
+    }
+    FCopyOnCommit = true;
     FLimited = true;
     return;
   }
@@ -355,6 +372,10 @@ void TFileReplacer::Commit() {
     const int Fd = FFd;
     FFd = -1;
     if (::close(Fd) != 0) RaiseFileIOError("write", FFileName, errno);
+    return;
+  }
+  if (FCopyOnCommit) {
+    CopyInPlace();
     return;
   }
   if (::fsync(FFd) != 0) Fail(errno);

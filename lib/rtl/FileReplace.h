@@ -46,16 +46,22 @@ class TReplaceFolder;
 // link points to no file yet (unless Options refuse links); an existing file
 // keeps its mode (and its owner where that can be kept); a new file gets
 // mode 0666 less the umask. A target that exists and is no regular file (a
-// device, a pipe) cannot be taken the place of: it is written in place; so
-// is an existing file that the user may write in a folder that refuses the
-// user a new file or the rename over it (a folder the user may not write,
-// another user's file under the sticky bit), as before saves went through a
-// new file. Where the rename is refused, the new file's bytes are written
-// over the old ones only once their room is reserved (where the file system
-// can reserve it) and within the file-size limit, so that a full disk or a
-// quota leaves the old file whole; a write that fails all the same keeps
-// the new file and names it in the error ("...; its new contents are kept in
-// "<new file>""), until the next save of the file removes it. Failures raise
+// device, a pipe) cannot be taken the place of: it is written in place. An
+// existing file that the user may write in a folder that refuses the user
+// the rename over it (another user's file under the sticky bit) gets the new
+// file's bytes written over its own on Commit; so does one in a folder that
+// refuses the user a new file (a folder the user may not write), whose new
+// file is made in the temporary folder instead (TMPDIR, else /tmp; mode
+// 0600), or, where it cannot be made there either, is refused (the error
+// says so: "...; nor can its new file be made in "<folder>": ...") before
+// the old file changes. Those bytes are written over the old ones only once
+// the new file is whole, their room is reserved (where the file system can
+// reserve it) and they are within the file-size limit, so that a full disk,
+// a quota or a stream that fails half-way leaves the old file whole; a
+// write that fails all the same keeps the new file and names it in the
+// error ("...; its new contents are kept in "<new file>""), until the next
+// save of the file removes it (in the temporary folder: the next save of
+// any file of that name that goes there). Failures raise
 // EInOutError "Unable to write file ..." with the system's error code; a
 // regular file that would grow past the process's file-size limit fails
 // with EFBIG before the write that would raise SIGXFSZ. With a Folder, a
@@ -86,9 +92,10 @@ class TFileReplacer {
   TReplaceFolder* FFolder = nullptr;  // the saves this one belongs to
   int FFd = -1;
   std::string FBuffer;
-  bool FLimited = false;    // a regular file, under the file-size limit
-  uint64_t FWritten = 0;    // bytes written to it
-  uint64_t FSizeLimit = 0;  // the process's file-size limit (RLIMIT_FSIZE)
+  bool FCopyOnCommit = false;  // the new file is in the temporary folder
+  bool FLimited = false;       // a regular file, under the file-size limit
+  uint64_t FWritten = 0;       // bytes written to it
+  uint64_t FSizeLimit = 0;     // the process's file-size limit (RLIMIT_FSIZE)
 };
 
 // The saves of many files into one folder, one after the other (an export of

@@ -472,25 +472,131 @@ TEST(FileReplacer, AFolderThatTakesNoNewFile) {
   ASSERT_EQ(0, ::chmod(Locked.c_str(), 0755));
 }
 
-// Where the rename over another user's file is refused and its bytes are
-// written over instead, that file is left whole or holds the new bytes,
-// never neither: the room is taken before the old bytes are touched. Under
-// a file-size limit that the new file met only after it was written, and on
-// a full file system of the test's own (a tmpfs that only a child process
-// sees), which the new file itself fills while the copy runs.
+// A folder that takes no new file, with a file the user may write in it: as
+// root another user's file (mode 0666) in that user's folder (mode 0755),
+// otherwise the user's own file in its own folder made read-only. The new
+// file goes to the temporary folder; a save cut off on the way - under a
+// shell's ulimit -f, by a stream that fails half-way, with no temporary
+// folder to take its new file - leaves the old file whole and nothing
+// behind, and one that ends leaves the new one whole.
+TEST(FileReplacer, ASaveIntoAFolderThatTakesNoNewFileLeavesOneFileWhole) {
+  TempDir Dir, Temp;
+  const std::string Folder = Dir / "theirs", File = Folder + "/results.tsv";
+  const std::string Old(20000, 'o'), New = "head\n" + std::string(100 * 1000, 'n');
+  ASSERT_EQ(0, ::mkdir(Folder.c_str(), 0755));
+  WriteFileBytes(File, Old);
+  struct TWritable {  // again when the test ends, so that it can be removed
+    std::string Folder;
+    ~TWritable() { ::chmod(Folder.c_str(), 0755); }
+  } Writable{Folder};
+  if (::geteuid() == 0) {
+    ASSERT_EQ(0, ::chmod(File.c_str(), 0666));
+    ASSERT_EQ(0, ::chown(File.c_str(), 65534, 65534));
+    ASSERT_EQ(0, ::chown(Folder.c_str(), 65534, 65534));
+  } else {
+    ASSERT_EQ(0, ::chmod(Folder.c_str(), 0555));
+  }
+  struct stat Before {};
+  ASSERT_EQ(0, ::stat(File.c_str(), &Before));
+  // Saves New in pieces; Cut: the pieces after which the stream fails.
+  const auto Save = [&](size_t Cut = SIZE_MAX) {
+    TFileReplacer Out(File, {.RefuseReadOnly = true});
+    Out.Write("head\n");
+    for (size_t I = 0; I < 100; ++I) {
+      if (I == Cut) throw std::runtime_error("the stream failed");
+      Out.Write(std::string(1000, 'n'));
+    }
+    Out.Commit();
+  };
+  testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+  // What the file holds, and what is left beside it or in the temporary folder.
+  const auto Now = [&] {
+    const std::string Bytes = ReadFileBytes(File);
+    std::string Said = Bytes == Old   ? "the old file"
+                       : Bytes == New ? "the new file"
+                                      : std::to_string(Bytes.size()) + " bytes of neither";
+    for (const std::string& F : FilesIn(Folder))
+      if (F != "results.tsv") Said += ", " + F + " beside it";
+    for (const std::string& F : FilesIn(Temp.Path())) Said += ", " + F + " in the temporary folder";
+    return Said;
+  };
+
+  // Under ulimit -f (50 KiB, less than the new file): the save fails, as a
+  // full disk fails it, and the program goes on.
+  EXPECT_EXIT(
+      {
+        testenv::TFilePermissionsInForce AsAUser;
+        testenv::TFileSizeLimit Limit(50 * 1024, false);
+        std::_Exit(AsAUser.Set() && Limit.Set() && IOErrorOf([&] { Save(); }) == EFBIG ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ("the old file", Now());
+
+  testenv::TFilePermissionsInForce AsAUser;
+  if (!AsAUser.Set()) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+  // A stream that fails after more than the buffer holds went out.
+  EXPECT_THROW(Save(80), std::runtime_error);
+  EXPECT_EQ("the old file", Now());
+
+  // No temporary folder: refused before the old file changes, and the error
+  // says where the new file could not be made.
+  {
+    testenv::ScopedEnv NoTemp("TMPDIR", Temp / "gone");
+    try {
+      Save();
+      ADD_FAILURE() << "no error";
+    } catch (const EInOutError& E) {
+      EXPECT_EQ(EACCES, E.ErrorCode);
+      EXPECT_EQ("Unable to write file \"" + File + "\": " + SysErrorMessage(EACCES) +
+                    "; nor can its new file be made in \"" + Temp / "gone" + "\": " + SysErrorMessage(ENOENT),
+                E.Message());
+    }
+    EXPECT_EQ("the old file", Now());
+  }
+
+  // Whole, over the leftover of a killed save of the same name, which goes.
+  WriteFileBytes(Temp / ".results.tsv.Left01.saving", "left");
+  Save();
+  EXPECT_EQ("the new file", Now());
+  struct stat After {};
+  ASSERT_EQ(0, ::stat(File.c_str(), &After));
+  EXPECT_EQ(Before.st_ino, After.st_ino);
+  EXPECT_EQ(Before.st_mode, After.st_mode);
+  EXPECT_EQ(Before.st_uid, After.st_uid);
+}
+
+// Where the bytes of a new file are written over another user's file, that
+// file is left whole or holds the new bytes, never neither: the room is
+// taken before the old bytes are touched. So where the rename over it is
+// refused (a folder with the sticky bit: the new file beside it) and where
+// the folder takes no new file at all (the new file in the temporary
+// folder). Under a file-size limit that the new file met only after it was
+// written, and on a full file system of the test's own (a tmpfs that only a
+// child process sees): one that the new file itself fills while the copy
+// runs, or one that the new bytes cannot fit in.
 TEST(FileReplacer, AnInPlaceCopyThatCannotFitLeavesTheOldFileWhole) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs another user's file: run as root";
-  const std::string Old(50 * 1024, 'o'), New(150 * 1024, 'n');
-  // Saves New over the file "results.tsv" of a folder with the sticky bit
-  // under Dir, another user's; Limit: the file-size limit set once the new
-  // file is written. What went wrong; "" when all is as it should be.
-  const auto Save = [&](const std::string& Dir, uint64_t Limit) -> std::string {
-    const std::string Sticky = Dir + "/shared", Theirs = Sticky + "/results.tsv";
-    if (::mkdir(Sticky.c_str(), 01777) != 0 || ::chmod(Sticky.c_str(), 01777) != 0) return "no folder";
+  const std::string Old(50 * 1024, 'o');
+  const struct {
+    const char* Folder;
+    mode_t Mode;
+    std::string New;
+  } Kinds[] = {
+      {"a folder with the sticky bit", 01777, std::string(150 * 1024, 'n')},
+      {"a folder that takes no new file", 0755, std::string(300 * 1024, 'n')},
+  };
+  // Saves New over the file "results.tsv" of a folder of Mode under Dir,
+  // another user's; Limit: the file-size limit set once the new file is
+  // written. What went wrong; "" when all is as it should be.
+  const auto Save = [&](const std::string& Dir, mode_t Mode, const std::string& New, uint64_t Limit) -> std::string {
+    const std::string Folder = Dir + "/shared", Theirs = Folder + "/results.tsv";
+    if (::mkdir(Folder.c_str(), Mode) != 0 || ::chmod(Folder.c_str(), Mode) != 0) return "no folder";
     WriteFileBytes(Theirs, Old);
     if (::chmod(Theirs.c_str(), 0666) != 0 || ::chown(Theirs.c_str(), 65534, 65534) != 0 ||
-        ::chown(Sticky.c_str(), 65534, 65534) != 0)
+        ::chown(Folder.c_str(), 65534, 65534) != 0)
       return "cannot give the file away";
+    TempDir Temp;  // beside the tmpfs, not in it
+    testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
     int Code = 0;
     {
       testenv::TFilePermissionsInForce AsAUser;
@@ -506,37 +612,42 @@ TEST(FileReplacer, AnInPlaceCopyThatCannotFitLeavesTheOldFileWhole) {
     if (Now != Old && Now != New) return "the file holds " + std::to_string(Now.size()) + " bytes of neither";
     if (Code == 0 && Now != New) return "no error, and the old file stays";
     if (Code != 0 && Now != Old) return "error " + std::to_string(Code) + " with the new file in place";
-    if (FilesIn(Sticky) != std::vector<std::string>{"results.tsv"}) return "a file left beside it";
+    if (FilesIn(Folder) != std::vector<std::string>{"results.tsv"}) return "a file left beside it";
+    if (!FilesIn(Temp.Path()).empty()) return "a file left in the temporary folder";
     return Code == 0 ? "the copy fitted" : "";
   };
-  {
-    SCOPED_TRACE("a file-size limit");
+  for (const auto& K : Kinds) {
+    SCOPED_TRACE(K.Folder);
+    {
+      SCOPED_TRACE("a file-size limit");
+      TempDir Dir;
+      EXPECT_EQ("", Save(Dir.Path(), K.Mode, K.New, 64 * 1024));
+    }
+    SCOPED_TRACE("a full disk");
     TempDir Dir;
-    EXPECT_EQ("", Save(Dir.Path(), 64 * 1024));
-  }
-  SCOPED_TRACE("a full disk");
-  TempDir Dir;
-  int Pipe[2];
-  ASSERT_EQ(0, ::pipe(Pipe));
-  const pid_t Child = ::fork();
-  if (Child == 0) {
+    int Pipe[2];
+    ASSERT_EQ(0, ::pipe(Pipe));
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      ::close(Pipe[0]);
+      // 256 KiB: the old file and the new one of the sticky folder fit
+      // (200 KiB), that new one twice does not, nor the other new one.
+      std::string Said = "no tmpfs of its own here";
+      if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+          ::mount("tmpfs", Dir.Path().c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0)
+        Said = Save(Dir.Path(), K.Mode, K.New, RLIM_INFINITY);
+      (void)!::write(Pipe[1], Said.data(), Said.size());
+      ::_exit(0);
+    }
+    ::close(Pipe[1]);
+    std::string Said;
+    char Buf[256];
+    for (ssize_t N; (N = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Said.append(Buf, static_cast<size_t>(N));
     ::close(Pipe[0]);
-    // 256 KiB: the old file and the new one fit (200 KiB), the new one twice does not.
-    std::string Said = "no tmpfs of its own here";
-    if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-        ::mount("tmpfs", Dir.Path().c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0)
-      Said = Save(Dir.Path(), RLIM_INFINITY);
-    (void)!::write(Pipe[1], Said.data(), Said.size());
-    ::_exit(0);
+    ASSERT_EQ(Child, ::waitpid(Child, nullptr, 0));
+    if (Said == "no tmpfs of its own here") GTEST_SKIP() << Said;
+    EXPECT_EQ("", Said);
   }
-  ::close(Pipe[1]);
-  std::string Said;
-  char Buf[256];
-  for (ssize_t N; (N = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Said.append(Buf, static_cast<size_t>(N));
-  ::close(Pipe[0]);
-  ASSERT_EQ(Child, ::waitpid(Child, nullptr, 0));
-  if (Said == "no tmpfs of its own here") GTEST_SKIP() << Said;
-  EXPECT_EQ("", Said);
 }
 
 }  // namespace
