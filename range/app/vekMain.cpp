@@ -309,9 +309,13 @@ void TfrmMain::CreatePages() {
       Grid->viewport()->installEventFilter(this);
 }
 
-// Expert mode: the test page and the expert actions.
+// Expert mode: the test page and the expert actions. Out of it the test
+// page loses its tab (and stays in the window, hidden): the tab bar takes
+// the end of its row from its last tab, and a hidden last tab has none, so
+// that once the tabs were wider than the window its arrows stayed disabled
+// and the pages beyond its edge could not be reached.
 void TfrmMain::ApplyExpertMode(bool Expert) {
-  pgctlMain->setTabVisible(pgctlMain->indexOf(tshtTest), Expert);
+  if (!Expert) pgctlMain->removeTab(pgctlMain->indexOf(tshtTest));
   for (const char* Name : {"actTargetSettings", "actLockPull"})
     if (auto* A = findChild<QAction*>(QLatin1String(Name))) A->setVisible(Expert);
   if (auto* W = findChild<QWidget*>(QLatin1String("cbxLockPull"))) W->setVisible(Expert);

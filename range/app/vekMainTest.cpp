@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolButton>
@@ -128,6 +130,23 @@ class TAddressList : public TIntList {
   }
 };
 
+// A scroll area that asks for the room its widget needs: the layout around
+// it gives what it has, and the rest is scrolled to.
+class TWholeScrollArea : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  [[nodiscard]] QSize sizeHint() const override {
+    if (widget() == nullptr) return QScrollArea::sizeHint();
+    const int Frame = 2 * frameWidth();
+    QSize Need = widget()->sizeHint() + QSize(Frame, Frame);
+    // Wider than the area: the bar below takes its height too.
+    if (Need.width() > width()) Need.rheight() += horizontalScrollBar()->sizeHint().height();
+    return Need;
+  }
+  // A few targets (or none) take no more height than they need.
+  [[nodiscard]] QSize minimumSizeHint() const override { return QScrollArea::minimumSizeHint().boundedTo(sizeHint()); }
+};
+
 bool IsLifting(TNelpTargetType Type) { return Type == ttTarget || Type == ttSwivel || Type == ttLift; }
 
 // The item's text as a number; 0 when it is none.
@@ -160,6 +179,8 @@ struct TVekLifterTestPage::TImpl {
   QToolButton* sbtnTestTargetsSelectAll = nullptr;
   QToolButton* sbtnTestTargetsUnselectAll = nullptr;
   TVekTestTargetGroup* ckgrpTestTargets = nullptr;
+  QScrollArea* TargetsScroll = nullptr;
+  QWidget* Controls = nullptr;
   QListWidget* lbxTestLog = nullptr;
   QSplitter* spltTest = nullptr;
   QPointer<QWidget> MainToolBar;
@@ -383,10 +404,23 @@ struct TVekLifterTestPage::TImpl {
     if (Enabled) Page.actTestStartUpdate();
   }
 
+  // The controls get the height the check group needs, as far as the page
+  // has it (the log keeps at least its least height); more height given to
+  // them with the splitter stays. The splitter keeps the height the
+  // controls had when it first laid them out, before any target came.
+  void FitControls() {
+    // The layouts between the group and the controls ask its new size.
+    for (QWidget* W : {static_cast<QWidget*>(ckgrpTestTargets), static_cast<QWidget*>(TargetsScroll), pnlTestTargets})
+      W->updateGeometry();
+    const int Need = Controls->sizeHint().height();
+    const QList<int> Sizes = spltTest->sizes();
+    if (Sizes.value(0) < Need) spltTest->setSizes({Need, std::max(Sizes.value(1), 1)});
+  }
+
   // --- Building the page ---
 
   void Build() {
-    auto* Controls = new QWidget(&Page);
+    Controls = new QWidget(&Page);
     auto* ControlsLayout = new QVBoxLayout(Controls);
 
     auto* Row = new QHBoxLayout;
@@ -449,10 +483,16 @@ struct TVekLifterTestPage::TImpl {
     TargetsRow->addWidget(sbtnTestTargetsUnselectAll);
     TargetsRow->addStretch();
     TargetsLayout->addLayout(TargetsRow);
-    ckgrpTestTargets = new TVekTestTargetGroup(15, pnlTestTargets);
+    // A full range's check boxes keep their size: where the page has no
+    // room for them the group scrolls.
+    TargetsScroll = new TWholeScrollArea(pnlTestTargets);
+    TargetsScroll->setObjectName("scrlTestTargets");
+    TargetsScroll->setWidgetResizable(true);
+    ckgrpTestTargets = new TVekTestTargetGroup(15);
     ckgrpTestTargets->setObjectName("ckgrpTestTargets");
+    TargetsScroll->setWidget(ckgrpTestTargets);
     connect(ckgrpTestTargets, &TVekTestTargetGroup::ItemClick, &Page, &TVekLifterTestPage::actTestStartUpdate);
-    TargetsLayout->addWidget(ckgrpTestTargets);
+    TargetsLayout->addWidget(TargetsScroll);
     ControlsLayout->addWidget(pnlTestTargets);
 
     lbxTestLog = new QListWidget(&Page);
@@ -515,6 +555,7 @@ void TVekLifterTestPage::BuildTestTargets() {
     }
     Group.EndUpdate();
   }
+  I.FitControls();
   actTestStartUpdate();
 }
 

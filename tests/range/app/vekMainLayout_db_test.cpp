@@ -2,14 +2,21 @@
 // simulated radio module, at the screen sizes the range is run on: the
 // targets keep their places on the range view whatever the window's size,
 // also while its page is hidden; the status bar's two texts never cover
-// each other; every page reads whole on the small screens.
+// each other; every page reads whole on the small screens and is reached
+// with the mouse on the tab bar; the lifter test's check boxes of a full
+// range read whole and are reached by scrolling.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <string>
@@ -19,6 +26,7 @@
 #include "LabelLayout.h"
 #include "MainWindowTest.h"
 #include "vekGroundWidget.h"
+#include "vekMainTest.h"
 
 namespace {
 
@@ -169,33 +177,162 @@ TEST_F(WindowLayoutRadio, StatusBarTextsNeverCoverEachOther) {
 }
 
 // The window without a radio module.
-class WindowLayout : public TMainWindowTest {};
+class WindowLayout : public TMainWindowTest {
+ protected:
+  // Check(Window, Expert, Trace) at the usual font sizes, in and out of
+  // expert mode, over a session on five directions in a window of normal
+  // state.
+  template <class TCheck>
+  void OnEachFontAndMode(TCheck&& Check) {
+    for (const int Points : testenv::LayoutPointSizes) {
+      const testenv::TScopedAppFont Font(Points);
+      for (const bool Expert : {false, true}) {
+        NewSession(5, Expert);
+        OpenWindow();
+        Form->showNormal();
+        Check(*Form, Expert, std::to_string(Points) + " pt, expert " + std::to_string(Expert));
+        Form.reset();
+        ResetSessionParams();
+      }
+    }
+  }
+};
 
 // On the small screens (1024x600 and 800x600, less a title bar) at the
 // usual font sizes, in and out of expert mode, every page of the window
 // shows its texts whole.
 TEST_F(WindowLayout, EveryPageReadsWholeOnTheSmallScreens) {
+  OnEachFontAndMode([](TfrmMain& F, bool, const std::string& Trace) {
+    const int TitleBar = F.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &F);
+    for (const QSize& S : {ScreenSizes[2], ScreenSizes[3]}) {
+      F.resize(S - QSize(0, TitleBar));
+      for (int Page = 0; Page < F.pgctlMain->count(); ++Page) {
+        F.pgctlMain->setCurrentIndex(Page);
+        testenv::SettleLayouts(&F);
+        SCOPED_TRACE(Trace + ", " + SizeText(S) + ", " + F.pgctlMain->currentWidget()->objectName().toStdString());
+        EXPECT_EQ("", testenv::CutTexts(&F));
+      }
+    }
+  });
+}
+
+// The window sizes Krovel opens at: without a window manager two thirds of
+// an 800x600 and a 1024x600 screen, and the whole of the small one.
+const QSize OpeningSizes[] = {{533, 400}, {682, 400}, {800, 600}};
+
+// The tab bar's scroll button with that arrow (null while the tabs fit).
+QToolButton* ScrollButton(const QTabBar& Bar, Qt::ArrowType Arrow) {
+  for (QToolButton* B : Bar.findChildren<QToolButton*>())
+    if (B->arrowType() == Arrow && B->isVisible()) return B;
+  return nullptr;
+}
+
+// The tab lies whole on the tab bar within the window, clear of the scroll
+// buttons.
+bool TabShown(const QTabBar& Bar, int Tab) {
+  const QRect R = Bar.tabRect(Tab);
+  if (R.isEmpty() || !Bar.rect().contains(R) ||
+      !Bar.window()->rect().contains(QRect(Bar.mapTo(Bar.window(), R.topLeft()), R.size())))
+    return false;
+  for (const Qt::ArrowType Arrow : {Qt::LeftArrow, Qt::RightArrow})
+    if (const QToolButton* B = ScrollButton(Bar, Arrow); B && B->geometry().intersects(R)) return false;
+  return true;
+}
+
+// As the operator does: the arrow towards the tab until it shows (each
+// click brings one more tab in; a disabled arrow takes no click), then a
+// click on it. Whether it became the current tab.
+bool ReachTab(QTabBar& Bar, int Tab) {
+  for (int Click = 0; Click < Bar.count() && !TabShown(Bar, Tab); ++Click)
+    if (QToolButton* B = ScrollButton(Bar, Bar.tabRect(Tab).left() < 0 ? Qt::LeftArrow : Qt::RightArrow))
+      QTest::mouseClick(B, Qt::LeftButton);
+  if (!TabShown(Bar, Tab)) return false;
+  QTest::mouseClick(&Bar, Qt::LeftButton, {}, Bar.tabRect(Tab).center());
+  return Bar.currentIndex() == Tab;
+}
+
+// At the sizes Krovel opens at and the usual font sizes, in and out of
+// expert mode, also where the tabs are wider than the window: from each
+// page the operator reaches every other page by the tab bar's arrows and a
+// click.
+TEST_F(WindowLayout, EveryPageIsReachedOnTheTabBarAtEveryOpeningSize) {
+  OnEachFontAndMode([](TfrmMain& F, bool Expert, const std::string& Trace) {
+    QTabBar& Bar = *F.pgctlMain->tabBar();
+    std::vector<int> Tabs;
+    for (int I = 0; I < Bar.count(); ++I)
+      if (Bar.isTabVisible(I)) Tabs.push_back(I);
+    ASSERT_EQ(Expert ? 8u : 7u, Tabs.size());
+    for (const QSize& S : OpeningSizes) {
+      F.resize(S);
+      testenv::SettleLayouts(&F);
+      SCOPED_TRACE(Trace + ", " + SizeText(S));
+      ASSERT_EQ(S, F.size());
+      for (const int From : Tabs)
+        for (const int To : Tabs) {
+          if (To == From) continue;
+          F.pgctlMain->setCurrentIndex(From);
+          testenv::SettleLayouts(&F);
+          EXPECT_TRUE(ReachTab(Bar, To)) << F.pgctlMain->widget(From)->objectName().toStdString() << " to "
+                                         << F.pgctlMain->widget(To)->objectName().toStdString();
+        }
+    }
+  });
+}
+
+// What of the widget the window shows, in the window's coordinates: its
+// rectangle cut by each widget around it (a scroll area's viewport hides
+// what lies outside it).
+QRect ShownPart(const QWidget& W) {
+  QRect Shown(W.mapTo(W.window(), QPoint(0, 0)), W.size());
+  for (const QWidget* P = W.parentWidget(); P != nullptr; P = P->parentWidget())
+    Shown &= QRect(P->mapTo(W.window(), QPoint(0, 0)), P->size());
+  return Shown;
+}
+
+// The lifter test's check group at a full range (targets 1..254 answering
+// while its page shows) at the usual font sizes: every target's box has
+// the size its box and number need; on a large screen every box shows
+// whole as it is, on the small ones scrolling brings it whole into sight.
+TEST_F(WindowLayout, LifterTestShowsEveryTargetOfAFullRange) {
   for (const int Points : testenv::LayoutPointSizes) {
     const testenv::TScopedAppFont Font(Points);
-    for (const bool Expert : {false, true}) {
-      NewSession(5, Expert);
-      OpenWindow();
-      TfrmMain& F = *Form;
-      F.showNormal();
-      const int TitleBar = F.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &F);
-      for (const QSize& S : {ScreenSizes[2], ScreenSizes[3]}) {
-        F.resize(S - QSize(0, TitleBar));
-        for (int Page = 0; Page < F.pgctlMain->count(); ++Page) {
-          F.pgctlMain->setCurrentIndex(Page);
-          testenv::SettleLayouts(&F);
-          SCOPED_TRACE(std::to_string(Points) + " pt, expert " + std::to_string(Expert) + ", " + SizeText(S) + ", " +
-                       F.pgctlMain->currentWidget()->objectName().toStdString());
-          EXPECT_EQ("", testenv::CutTexts(&F));
-        }
-      }
-      Form.reset();
-      ResetSessionParams();
+    NewSession(5, true);
+    OpenWindow();
+    TfrmMain& F = *Form;
+    F.showNormal();
+    F.resize(ScreenSizes[0]);
+    F.ActivatePage("tshtTest");
+    testenv::SettleLayouts(&F);
+    {
+      TVekGround& G = F.Ground();
+      TVekTargetsLock L(G.Lock());
+      for (int I = 1; I <= 254; ++I) G.CreateTarget(static_cast<uint8_t>(I), 0x3000u + static_cast<uint32_t>(I));
     }
+    auto* Group = F.findChild<TVekTestTargetGroup*>("ckgrpTestTargets");
+    ASSERT_NE(nullptr, Group);
+    ASSERT_EQ(254, Group->Count());
+    for (const QSize& S : {ScreenSizes[0], ScreenSizes[2], ScreenSizes[3]}) {
+      F.resize(S);
+      testenv::SettleLayouts(&F);
+      SCOPED_TRACE(std::to_string(Points) + " pt, " + SizeText(S));
+      ASSERT_EQ(S, F.size());
+      const bool Scroll = S != ScreenSizes[0];
+      std::string Cut;
+      for (int I = 0; I < Group->Count(); ++I) {
+        QCheckBox* Box = Group->ItemBox(I);
+        for (QWidget* P = Box->parentWidget(); Scroll && P != nullptr; P = P->parentWidget())
+          if (auto* Area = qobject_cast<QScrollArea*>(P)) Area->ensureWidgetVisible(Box, 0, 0);
+        const QSize Need = Box->sizeHint();
+        const QRect Shown = ShownPart(*Box);
+        if (!Box->isVisible() || Box->width() < Need.width() || Box->height() < Need.height() ||
+            Shown.size() != Box->size())
+          Cut += Group->ItemText(I) + ": " + SizeText(Box->size()) + " of " + SizeText(Need) + ", " +
+                 SizeText(Shown.size()) + " shown\n";
+      }
+      EXPECT_EQ("", Cut);
+    }
+    Form.reset();
+    ResetSessionParams();
   }
 }
 

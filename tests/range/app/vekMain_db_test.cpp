@@ -46,7 +46,8 @@ TEST_F(MainWindow, CreationShowsThePagesBySessionMode) {
         {"tshtStaff", "Особовий склад і напрямки"}, {"tshtGround", "Полігон"},     {"tshtTargets", "Мішені"},
         {"tshtResults", "Результати"},              {"tshtResultsLog", "Журнал"}, {"tshtPurposes", "Призначення"},
         {"tshtLink", "Зчеплення"},                  {"tshtTest", "Тест підйомників"}};
-    ASSERT_EQ(static_cast<int>(Pages.size()), F.pgctlMain->count());
+    // Out of expert mode the test page has no tab.
+    ASSERT_EQ(static_cast<int>(Pages.size()) - (Expert ? 0 : 1), F.pgctlMain->count());
     for (int I = 0; I < F.pgctlMain->count(); ++I) {
       EXPECT_EQ(Pages[I].first, Str(F.pgctlMain->widget(I)->objectName()));
       EXPECT_EQ(Pages[I].second, Str(F.pgctlMain->tabText(I)));
