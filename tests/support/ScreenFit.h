@@ -70,6 +70,8 @@ inline void ExpectPassesAtFontDpi(int Dpi) {
   const QString Name = QString("%1.%2").arg(Test->test_suite_name(), Test->name());
   QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
   Env.insert("QT_FONT_DPI", QString::number(Dpi));
+  // The run's report and share of the tests are this program's own.
+  for (const char* Own : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"}) Env.remove(Own);
   QProcess Run;
   Run.setProcessEnvironment(Env);
   Run.setProcessChannelMode(QProcess::MergedChannels);
