@@ -211,6 +211,10 @@ class TfrmInit : public QDialog {
   // Compact on a small work area; at least 700 pixels wide (compact: the
   // work area's width, at most 800); centred on the work area.
   void FitToScreen();
+  // Compact and still larger than Room (large fonts): the margins and the
+  // gaps between the parts shrink, then the start target's note goes on
+  // in more lines where its row is too wide.
+  void FitCompactToRoom(QSize Room);
   void FillLists();
   void FillUnits();
   void FillSubUnits();
@@ -223,6 +227,7 @@ class TfrmInit : public QDialog {
   TVekWeaponTypeSet FWeaponTypes = 0;
   TDaylight FDaylight;
   bool FActivated = false;
+  bool FCompact = false;
   // The dialog's least width, in the layout (FitToScreen).
   QSpacerItem* FMinWidth = nullptr;
 };

@@ -302,10 +302,23 @@ void TfrmInit::BuildControls() {
     if (W->window() == this) W->installEventFilter(this);
 }
 
+namespace {
+
+// Layouts hear of changed contents from the event loop: the panels' are
+// brought up to date first, then the dialog's.
+void ActivateLayouts(QWidget* Dialog) {
+  for (QWidget* W : Dialog->findChildren<QWidget*>())
+    if (W->layout()) W->layout()->activate();
+  Dialog->layout()->activate();
+}
+
+}  // namespace
+
 void TfrmInit::FitToScreen() {
   // The sizes are those of the polished controls, as they will be shown.
   ensurePolished();
   const QRect Area = WorkArea();
+  QLayout* Main = layout();
   // The window manager's frame is not known before the dialog is shown:
   // its title bar is allowed for.
   int MinWidth = 700;
@@ -317,19 +330,42 @@ void TfrmInit::FitToScreen() {
     ArrangeHeaderTexts(findChild<QGridLayout*>("grdHeader"), lblProgramName, lblProgramVersion, lblCopyright, true);
     findChild<QWidget*>("pnlHeader")->layout()->setContentsMargins(0, 0, 0, 0);
     findChild<QGridLayout*>("grdSettings")->setVerticalSpacing(1);
+    FCompact = true;
+    FitCompactToRoom(WorkAreaRoom(this, Area));
   }
   // The layout makes the dialog as large as its content needs, and at
   // least that wide.
-  QLayout* Main = layout();
   const QMargins M = Main->contentsMargins();
   FMinWidth = new QSpacerItem(MinWidth - M.left() - M.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
   Main->addItem(FMinWidth);
-  // Layouts hear of changed contents from the event loop: the panels' are
-  // brought up to date first, then the dialog's.
-  for (QWidget* W : findChildren<QWidget*>())
-    if (W->layout()) W->layout()->activate();
-  Main->activate();
+  ActivateLayouts(this);
   FitWindowToWorkArea(this, sizeHint());
+}
+
+void TfrmInit::FitCompactToRoom(QSize Room) {
+  QLayout* Main = layout();
+  const auto Over = [&] {
+    ActivateLayouts(this);
+    return Main->totalMinimumSize() - Room;
+  };
+  if (const QSize O = Over(); O.width() > 0 || O.height() > 0) {
+    // The parts as close together as the rows; the gap between the
+    // captions and their fields stays.
+    auto* Grid = findChild<QGridLayout*>("grdSettings");
+    Grid->setHorizontalSpacing(Grid->horizontalSpacing());
+    Main->setContentsMargins(2, 2, 2, 2);
+    Main->setSpacing(Grid->verticalSpacing());
+  }
+  if (const int Narrower = Over().width(); Narrower > 0) {
+    auto* Note = findChild<QLabel*>("lblStartTargetNote");
+    const int Width = (Note->wordWrap() ? Note->width() : Note->minimumSizeHint().width()) - Narrower;
+    Note->setWordWrap(true);
+    Note->setMinimumSize(0, 0);  // (a least width of its own would be its size hint's)
+    // No narrower than its longest word; as high as its lines are then.
+    Note->setFixedWidth(std::max(Width, Note->minimumSizeHint().width()));
+    Note->setMinimumHeight(Note->heightForWidth(Note->width()));
+    ActivateLayouts(this);
+  }
 }
 
 void TfrmInit::FormActivate() {
@@ -345,6 +381,7 @@ void TfrmInit::FormActivate() {
       layout()->invalidate();
       layout()->activate();
     }
+    if (FCompact) FitCompactToRoom(Room);
     KeepWindowOnWorkArea(this);
   }
   raise();

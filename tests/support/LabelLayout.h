@@ -1,9 +1,10 @@
 // Whether the texts of a window read whole: every visible label, check box,
-// radio button and group box title has the width its text needs, lies
-// within the visible width of each widget around it (a scroll area's
-// viewport included: nothing needs scrolling sideways to be read) and keeps
-// a blank's width off the texts shown beside it; every title and cell of a grid
-// fits its column. For window tests at the window's smallest size.
+// radio button and group box title has the width its text needs (a title
+// within the room the style draws it in, too), lies within the visible
+// width of each widget around it (a scroll area's viewport included:
+// nothing needs scrolling sideways to be read) and keeps a blank's width off
+// the texts shown beside it; every title and cell of a grid fits its
+// column. For window tests at the window's smallest size.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -86,6 +87,7 @@ inline std::string CutTexts(QWidget* Window) {
     int Needed;  // the width its text needs (0: not judged)
   };
   std::vector<TText> Texts;
+  std::vector<std::string> Cut;
   for (QWidget* W : Window->findChildren<QWidget*>()) {
     if (W->window() != Window || !W->isVisibleTo(Window)) continue;
     if (auto* L = qobject_cast<QLabel*>(W)) {
@@ -98,13 +100,19 @@ inline std::string CutTexts(QWidget* Window) {
       QStyleOptionGroupBox Option;
       Option.initFrom(G);
       Option.text = G->title();
+      Option.textAlignment = G->alignment();
       Option.subControls = QStyle::SC_GroupBoxLabel;
+      if (G->isCheckable()) Option.subControls |= QStyle::SC_GroupBoxCheckBox;
       const QRect Label = G->style()->subControlRect(QStyle::CC_GroupBox, &Option, QStyle::SC_GroupBoxLabel, G);
+      // The title is drawn within the room the style gives it, and cut there.
+      const int Width = G->fontMetrics().size(Qt::TextShowMnemonic, G->title()).width();
+      if (Label.width() < Width)
+        Cut.push_back("\"" + G->title().toStdString() + "\" (" + G->objectName().toStdString() + " title): " +
+                      std::to_string(Label.width()) + " px of " + std::to_string(Width));
       Texts.push_back({W, G->title(), Label.right() + 1});
     }
   }
 
-  std::vector<std::string> Cut;
   // The titles and cells of the grids, in the fonts they are drawn in.
   const int CellMargin = 2 * (Window->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
   const int TitleMargin = 2 * Window->style()->pixelMetric(QStyle::PM_HeaderMargin);

@@ -1,11 +1,14 @@
 // Window tests of small screens: the work areas the range programs are run
-// on, a work area set for a test (vekWorkArea's), and the check that a
-// window about to open lies whole on the work area with every field and
-// text whole inside it.
+// on, a work area set for a test (vekWorkArea's), the font sizes users meet
+// on them, and the check that a window about to open lies whole on the work
+// area with every field and text whole inside it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStyle>
 #include <QWidget>
 
@@ -50,6 +53,54 @@ void OnEachRangeScreen(TCheck&& Check) {
       Check(Area);
     }
   }
+}
+
+// The font DPIs of the screens users meet (QT_FONT_DPI: 96 is 100 %, 144
+// is 150 %) with a desktop's usual font, its point size; each gives the
+// font other pixel sizes, and the style's metrics grow with it.
+inline constexpr int UserFontDpis[] = {96, 104, 112, 120, 128, 133, 136, 140, 144};
+inline constexpr int DesktopPointSize = 9;
+
+// This test alone, run again in a program of its own whose screen has the
+// font DPI Dpi (a screen's font DPI is fixed when the program starts); its
+// failures are this test's.
+inline void ExpectPassesAtFontDpi(int Dpi) {
+  SCOPED_TRACE("QT_FONT_DPI=" + std::to_string(Dpi));
+  const ::testing::TestInfo* Test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString Name = QString("%1.%2").arg(Test->test_suite_name(), Test->name());
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert("QT_FONT_DPI", QString::number(Dpi));
+  // The run's report and share of the tests are this program's own.
+  for (const char* Own : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"}) Env.remove(Own);
+  QProcess Run;
+  Run.setProcessEnvironment(Env);
+  Run.setProcessChannelMode(QProcess::MergedChannels);
+  Run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + Name});
+  ASSERT_TRUE(Run.waitForFinished(-1)) << Run.errorString().toStdString();
+  const std::string Output = Run.readAll().toStdString();
+  EXPECT_TRUE(Run.exitStatus() == QProcess::NormalExit && Run.exitCode() == 0 &&
+              Output.find("[  PASSED  ] 1 test.") != std::string::npos)
+      << Output;
+}
+
+// Check() with the application's font at each size users meet: at each of
+// LayoutPointSizes on this screen, and at the desktop's point size on
+// screens of each of UserFontDpis (each a run of this test of its own,
+// ExpectPassesAtFontDpi). Where QT_FONT_DPI is set, so in those runs,
+// Check() runs once, at the desktop's point size on this screen.
+template <class TCheck>
+void OnEachUserFont(TCheck&& Check) {
+  if (!qEnvironmentVariableIsEmpty("QT_FONT_DPI")) {
+    const TScopedAppFont Font(DesktopPointSize);
+    Check();
+    return;
+  }
+  for (const int Points : LayoutPointSizes) {
+    SCOPED_TRACE(std::to_string(Points) + " pt");
+    const TScopedAppFont Font(Points);
+    Check();
+  }
+  for (const int Dpi : UserFontDpis) ExpectPassesAtFontDpi(Dpi);
 }
 
 // Window, made but not shown yet, has fitted itself to the work area Area

@@ -78,6 +78,7 @@ void TfrmMain::BuildParamsPage() {
   // for them puts the last ones below the first.
   gbxType = new QGroupBox(Q("Рід військ / тип підрозділу"), Content);
   gbxType->setObjectName("gbxType");
+  KeepTitleWhole(gbxType);
   FTypeColumns = new TVekFlowLayout(gbxType);
   FTypeColumns->setSpacing(16);
   pnlType1 = NewTypeColumn(gbxType, "pnlType1");
@@ -147,6 +148,7 @@ void TfrmMain::BuildParamsPage() {
   // three conditions in one row.
   gbxStopOn = new QGroupBox(Q("Умови завершення вправи"), Content);
   gbxStopOn->setObjectName("gbxStopOn");
+  KeepTitleWhole(gbxStopOn);
   auto* StopOnRows = new QVBoxLayout(gbxStopOn);
   auto* TimeOut = new QHBoxLayout;
   auto* StopOn = new QHBoxLayout;

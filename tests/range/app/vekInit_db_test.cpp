@@ -29,6 +29,7 @@
 #include "AppDbTest.h"
 #include "HttpsTestServer.h"
 #include "IniFiles.h"
+#include "ScreenFit.h"
 #include "vekAbout.h"
 #include "vekDBGrid.h"
 #include "vekDBUtils.h"
@@ -397,45 +398,54 @@ std::string NameOf(const QWidget* W) {
 }
 
 // On the work areas of the screens the range is run on (1920x1080,
-// 1366x900, 1024x600 and 800x600, less a desktop panel of 40 pixels) and
-// on the test's own screen, the dialog shows whole: on the work area, at
-// least 700 pixels wide, every control and text at its full size (the
-// header's three lines too) and none over another.
+// 1366x900, 1024x600 and 800x600, whole and less a desktop panel of 40
+// pixels) and on the test's own screen, at every font size users meet (the
+// desktop's at the screens' font DPIs too), the dialog shows whole: on the
+// work area, at least 700 pixels wide, every control and text at its full
+// size (the header's three lines too) and none over another.
 TEST_F(InitTest, ShowsWholeOnTheScreensOfTheRange) {
   const TKrovelVersion Version;
-  const QRect Areas[] = {{0, 0, 1920, 1040}, {0, 0, 1366, 860}, {0, 0, 1024, 560}, {0, 0, 800, 560}, {}};
-  for (const QRect& A : Areas) {
-    const QRect Saved = SetWorkArea(A);
-    const QRect Area = WorkArea();
-    SCOPED_TRACE(std::to_string(Area.width()) + "x" + std::to_string(Area.height()));
-    auto F = CompleteForm();
-    Choose(F->cmbLocality, "Київ (Kyiv)");
-    F->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(F.get()));
-    EXPECT_TRUE(Area.contains(F->frameGeometry())) << F->frameGeometry().x() << "," << F->frameGeometry().y() << " "
-                                                   << F->frameGeometry().width() << "x"
-                                                   << F->frameGeometry().height();
-    EXPECT_GE(F->width(), 700);
-    EXPECT_GE(F->minimumWidth(), 700);
-    const auto Controls = ShownControls(*F);
-    ASSERT_GE(Controls.size(), 40u);
-    for (size_t I = 0; I < Controls.size(); ++I) {
-      const auto& [W, R] = Controls[I];
-      // A label needs its whole text; a square button (of a panel) the
-      // room of its text; others their smallest size.
-      const auto* Button = qobject_cast<QToolButton*>(W);
-      const QSize Need = qobject_cast<QLabel*>(W) ? W->sizeHint()
-                         : Button ? QSize(W->fontMetrics().horizontalAdvance(Button->text()) + 4, W->fontMetrics().height())
-                                  : W->minimumSizeHint();
-      EXPECT_TRUE(R.width() >= Need.width() && R.height() >= Need.height())
-          << NameOf(W) << " is " << R.width() << "x" << R.height() << ", needs " << Need.width() << "x" << Need.height();
-      EXPECT_TRUE(F->rect().contains(R)) << NameOf(W);
-      for (size_t J = I + 1; J < Controls.size(); ++J)
-        EXPECT_FALSE(R.intersects(Controls[J].second)) << NameOf(W) << " and " << NameOf(Controls[J].first);
+  const QRect Areas[] = {{0, 0, 1920, 1040}, {0, 0, 1366, 860}, {0, 0, 1024, 600}, {0, 0, 1024, 560},
+                         {0, 0, 800, 600},   {0, 0, 800, 560},  {}};
+  testenv::OnEachUserFont([&] {
+    for (const QRect& A : Areas) {
+      const QRect Saved = SetWorkArea(A);
+      const QRect Area = WorkArea();
+      SCOPED_TRACE(std::to_string(Area.width()) + "x" + std::to_string(Area.height()));
+      auto F = CompleteForm();
+      Choose(F->cmbLocality, "Київ (Kyiv)");
+      F->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(F.get()));
+      EXPECT_TRUE(Area.contains(F->frameGeometry()))
+          << F->frameGeometry().x() << "," << F->frameGeometry().y() << " " << F->frameGeometry().width() << "x"
+          << F->frameGeometry().height();
+      EXPECT_GE(F->width(), 700);
+      EXPECT_GE(F->minimumWidth(), 700);
+      const auto Controls = ShownControls(*F);
+      ASSERT_GE(Controls.size(), 40u);
+      for (size_t I = 0; I < Controls.size(); ++I) {
+        const auto& [W, R] = Controls[I];
+        // A label needs its whole text (one that wraps its lines at its
+        // width, its longest word wide); a square button (of a panel) the
+        // room of its text; others their smallest size.
+        const auto* Label = qobject_cast<QLabel*>(W);
+        const auto* Button = qobject_cast<QToolButton*>(W);
+        const QSize Need =
+            Label ? (Label->wordWrap() ? QSize(W->minimumSizeHint().width(), W->heightForWidth(R.width()))
+                                       : W->sizeHint())
+            : Button ? QSize(W->fontMetrics().horizontalAdvance(Button->text()) + 4, W->fontMetrics().height())
+                     : W->minimumSizeHint();
+        EXPECT_TRUE(R.width() >= Need.width() && R.height() >= Need.height())
+            << NameOf(W) << " is " << R.width() << "x" << R.height() << ", needs " << Need.width() << "x"
+            << Need.height();
+        EXPECT_TRUE(F->rect().contains(R)) << NameOf(W);
+        for (size_t J = I + 1; J < Controls.size(); ++J)
+          EXPECT_FALSE(R.intersects(Controls[J].second)) << NameOf(W) << " and " << NameOf(Controls[J].first);
+      }
+      F.reset();
+      SetWorkArea(Saved);
     }
-    F.reset();
-    SetWorkArea(Saved);
-  }
+  });
 }
 
 TEST_F(InitTest, ApplyAndInsertTheSession) {

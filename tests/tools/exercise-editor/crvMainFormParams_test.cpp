@@ -18,6 +18,7 @@
 
 #include "CorvinTestSupport.h"
 #include "LabelLayout.h"
+#include "ScreenFit.h"
 #include "crvCheckGroup.h"
 #include "crvRatingEdit.h"
 #include "crvTargetEdit.h"
@@ -217,27 +218,27 @@ TEST(CrvParamsTest, ResizingSpreadsTheStopConditionsAndTheTypeColumns) {
   Form->hide();
 }
 
-// At its smallest size, and at the usual font sizes, every text of the
-// window and its dialogs reads whole: no label cut, none left to be
-// scrolled to sideways, none run into another; the grids' titles and cells
-// fit their columns. On the 800x600 screen, every sub-unit list open, the
-// type columns go below each other and the window reads whole, nothing to
-// be scrolled to sideways; only a screen narrower than the window's
-// smallest size makes the parameters page scroll sideways.
+// Opens every sub-unit list of the type group.
+void OpenEverySubUnitList(TfrmMain& Form) {
+  for (QCheckBox* B : {Form.cbxTypeGroungForces, Form.cbxTypeAirForces, Form.cbxTypeNavalForces,
+                       Form.cbxTypeNationalGuard, Form.cbxTypeNationalPolice, Form.cbxTypeSecurityService})
+    B->setChecked(true);
+}
+
+// At its smallest size, at every font size users meet (the desktop's at
+// the screens' font DPIs too), every text of the window and its dialogs
+// reads whole: no label or group title cut, none left to be scrolled to
+// sideways, none run into another; the grids' titles and cells fit their
+// columns.
 TEST(CrvLayoutTest, EveryTextReadsWholeAtTheSmallestSize) {
-  for (const int Points : testenv::LayoutPointSizes) {
-    SCOPED_TRACE(Points);
-    const testenv::TScopedAppFont Font(Points);
+  testenv::OnEachUserFont([] {
     TCorvinEnv Env;
     auto Form = Env.Start({Env.Write("s.exercise", corvintest::SampleDocument)});
     Form->Targets().GetItem(0)->Imitation = 127;  // the longest imitation text
     Form->RefreshTargets();
     testenv::ShowAtSmallestSize(Form.get());
     for (int Branches = 0; Branches < 2; ++Branches) {
-      if (Branches == 1)  // every sub-unit list open
-        for (QCheckBox* B : {Form->cbxTypeGroungForces, Form->cbxTypeAirForces, Form->cbxTypeNavalForces,
-                             Form->cbxTypeNationalGuard, Form->cbxTypeNationalPolice, Form->cbxTypeSecurityService})
-          B->setChecked(true);
+      if (Branches == 1) OpenEverySubUnitList(*Form);
       for (int Page = 0; Page < Form->pgctlMain->count(); ++Page) {
         Form->pgctlMain->setCurrentIndex(Page);
         testenv::ShowAtSmallestSize(Form.get());
@@ -258,7 +259,21 @@ TEST(CrvLayoutTest, EveryTextReadsWholeAtTheSmallestSize) {
     TfrmRatingEdit Rating(Form.get());
     testenv::ShowAtSmallestSize(&Rating);
     EXPECT_EQ("", testenv::CutTexts(&Rating));
+  });
+}
 
+// On the 800x600 screen, at the usual font sizes, every sub-unit list
+// open, the type columns go below each other and the window reads whole,
+// nothing to be scrolled to sideways; only a screen narrower than the
+// window's smallest size makes the parameters page scroll sideways.
+TEST(CrvLayoutTest, OnTheSmallScreenTheTypeColumnsGoBelowEachOther) {
+  for (const int Points : testenv::LayoutPointSizes) {
+    SCOPED_TRACE(Points);
+    const testenv::TScopedAppFont Font(Points);
+    TCorvinEnv Env;
+    auto Form = Env.Start({Env.Write("s.exercise", corvintest::SampleDocument)});
+    OpenEverySubUnitList(*Form);
+    testenv::ShowAtSmallestSize(Form.get());
     Form->setMaximumSize(800, 600);  // the offscreen screen
     Form->pgctlMain->setCurrentWidget(Form->tshtMainParams);
     QEvent Activate(QEvent::WindowActivate);
