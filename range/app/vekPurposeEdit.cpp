@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vekPurpose.h"
+#include "vekQtGlue.h"
 
 TfrmPurposeEdit::TfrmPurposeEdit() : TVekSmallDialog("Призначення") {
   setObjectName("frmPurposeEdit");
@@ -16,6 +17,7 @@ TfrmPurposeEdit::TfrmPurposeEdit() : TVekSmallDialog("Призначення") {
 
   rgrpPurpose = new QGroupBox("Призначення", this);
   rgrpPurpose->setObjectName("rgrpPurpose");
+  KeepTitleWhole(rgrpPurpose);
   rgrpPurposeItems = new QButtonGroup(rgrpPurpose);
   new QVBoxLayout(rgrpPurpose);
   Body->addWidget(rgrpPurpose);

@@ -1,7 +1,7 @@
 // vekQtGlue: the small pieces of Qt every window program of the range needs
 // the same way - texts into QString, the hour-glass cursor, the windows'
-// state while a command waits, and actions whose handlers end in the common
-// error box.
+// state while a command waits, actions whose handlers end in the common
+// error box, and group box titles drawn whole.
 #pragma once
 
 #include <QKeySequence>
@@ -22,7 +22,13 @@
 
 class QAction;
 class QActionGroup;
+class QGroupBox;
 class QLabel;
+
+// The box's title gets the room its text takes. (The style measures a
+// title by the ink of its letters, which at some font sizes is narrower
+// than the text, and draws it cut to that room: the last letter lost.)
+void KeepTitleWhole(QGroupBox* Box);
 
 // The UTF-8 text S as a QString.
 [[nodiscard]] QString Q(std::string_view S);

@@ -1,52 +1,9 @@
 #include "crvCheckGroup.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QPointer>
-#include <QProxyStyle>
-#include <QStyleOptionGroupBox>
 
-namespace {
-
-// The application's style, a group box's title given the width of its text.
-class TGroupTitleStyle : public QProxyStyle {
- public:
-  using QProxyStyle::QProxyStyle;
-
-  QRect subControlRect(ComplexControl Control, const QStyleOptionComplex* Option, SubControl Part,
-                       const QWidget* Widget) const override {
-    QRect R = QProxyStyle::subControlRect(Control, Option, Part, Widget);
-    const auto* Box = qstyleoption_cast<const QStyleOptionGroupBox*>(Option);
-    if (Control != CC_GroupBox || Part != SC_GroupBoxLabel || Box == nullptr) return R;
-    const int Grow = Box->fontMetrics.size(Qt::TextShowMnemonic, Box->text).width() - R.width();
-    if (Grow <= 0) return R;
-    // The title grows away from the side it is aligned to.
-    switch (visualAlignment(Box->direction, Box->textAlignment) & Qt::AlignHorizontal_Mask) {
-      case Qt::AlignRight:
-        R.setLeft(R.left() - Grow);
-        break;
-      case Qt::AlignHCenter:
-        R.adjust(-Grow / 2, 0, Grow - Grow / 2, 0);
-        break;
-      default:
-        R.setRight(R.right() + Grow);
-    }
-    return R;
-  }
-};
-
-}  // namespace
-
-void KeepTitleWhole(QGroupBox* Box) {
-  // One for all boxes, over the application's style; it ends with the application.
-  static QPointer<TGroupTitleStyle> Style;
-  if (Style.isNull()) {
-    Style = new TGroupTitleStyle(QApplication::style()->objectName());
-    Style->setParent(QCoreApplication::instance());
-  }
-  Box->setStyle(Style);
-}
+#include "vekQtGlue.h"
 
 TCheckGroup::TCheckGroup(const std::string& Caption, QWidget* Parent, int Columns)
     : QGroupBox(QString::fromStdString(Caption), Parent), FColumns(Columns < 1 ? 1 : Columns) {

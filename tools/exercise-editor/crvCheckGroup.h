@@ -1,7 +1,6 @@
 // crvCheckGroup: a group box of check items laid out in columns, each item
 // carrying an object (a value that says what the item stands for), as the
-// editor's weapon, sub-unit type and imitation choices use it; and the
-// title of the editor's group boxes.
+// editor's weapon, sub-unit type and imitation choices use it.
 #pragma once
 
 #include <QGroupBox>
@@ -12,11 +11,6 @@
 
 class QCheckBox;
 class QGridLayout;
-
-// The box's title gets the room its text takes. (The style measures a
-// title by the ink of its letters, which at some font sizes is narrower
-// than the text, and draws it cut to that room: the last letter lost.)
-void KeepTitleWhole(QGroupBox* Box);
 
 class TCheckGroup : public QGroupBox {
   Q_OBJECT

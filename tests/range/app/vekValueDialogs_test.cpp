@@ -14,7 +14,9 @@
 #include <functional>
 #include <string>
 
+#include "LabelLayout.h"
 #include "ModalDriver.h"
+#include "ScreenFit.h"
 #include "vekLinkEdit.h"
 #include "vekPurposeEdit.h"
 
@@ -35,6 +37,19 @@ class ValueDialogsTest : public ::testing::Test {
   }
   QMainWindow Main;
 };
+
+// Every caption, item and the group's title read whole at the dialogs'
+// smallest size, at every font size users meet.
+TEST_F(ValueDialogsTest, TextsReadWholeAtEveryUserFont) {
+  testenv::OnEachUserFont([] {
+    TfrmPurposeEdit P;
+    testenv::ShowAtSmallestSize(&P);
+    EXPECT_EQ("", testenv::CutTexts(&P));
+    TfrmLinkEdit L;
+    testenv::ShowAtSmallestSize(&L);
+    EXPECT_EQ("", testenv::CutTexts(&L));
+  });
+}
 
 TEST_F(ValueDialogsTest, Forms) {
   TfrmPurposeEdit P;
