@@ -111,13 +111,6 @@ static bool Utf8SequenceAt(const uint8_t* P, size_t Left) {
   return true;
 }
 
-bool HoldsUTF8Sequence(std::string_view S) {
-  const auto* P = reinterpret_cast<const uint8_t*>(S.data());
-  for (size_t I = 0; I < S.size(); ++I)
-    if (P[I] >= 0xC2 && Utf8SequenceAt(P + I, S.size() - I)) return true;
-  return false;
-}
-
 void CountUTF8Sequences(std::string_view S, int64_t& Sequences, int64_t& Stray) {
   Sequences = 0;
   Stray = 0;
@@ -134,6 +127,12 @@ void CountUTF8Sequences(std::string_view S, int64_t& Sequences, int64_t& Stray) 
       ++Stray;
     }
   }
+}
+
+bool HoldsUTF8Sequence(std::string_view S) {
+  int64_t Sequences, Stray;
+  CountUTF8Sequences(S, Sequences, Stray);
+  return Sequences > 0;
 }
 
 // Counts printable little-endian 16-bit units of P (Units of them) onto Count;
