@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string_view>
 
@@ -43,9 +45,14 @@ TEST(WriteRoom, RoomHoldsOnlyStoresWhoseEveryByteIsInside) {
 // The checks are on in every build type but Release (CMake sets them from the
 // build type alone), so that the death test below cannot skip in a build whose
 // tests rely on it.
+// CMake matches a build type without regard to case, so "release" and
+// "RELEASE" are Release too.
 TEST(WriteRoom, TheChecksAreOnInEveryBuildTypeButRelease) {
-  EXPECT_EQ(TWriteRoom::Checked, std::string_view(KROVEL_BUILD_TYPE) != "Release")
-      << "build type \"" << KROVEL_BUILD_TYPE << "\"";
+  const std::string_view Type = KROVEL_BUILD_TYPE;
+  const std::string_view Release = "release";
+  const bool IsRelease = std::equal(Type.begin(), Type.end(), Release.begin(), Release.end(),
+                                    [](char A, char B) { return std::tolower(static_cast<unsigned char>(A)) == B; });
+  EXPECT_EQ(TWriteRoom::Checked, !IsRelease) << "build type \"" << Type << "\"";
 }
 
 TEST(WriteRoomDeathTest, AStoreOrLoadPastTheRoomStopsTheProgram) {
