@@ -101,31 +101,35 @@ static bool IsUtf8Bytes(const uint8_t* P, size_t Len) {
   return WalkUtf8(P, Len, Bad) == Len && !Bad;
 }
 
-// Whether a well-formed sequence of two to four bytes starts at P[0].
-static bool Utf8SequenceAt(const uint8_t* P, size_t Left) {
+// How many bytes from P[0] on begin a well-formed sequence of two to four
+// bytes: its lead and the continuation bytes that fit it, at most Left; all
+// of them (Need) where the sequence is whole, 0 where P[0] leads none.
+static size_t Utf8SequencePrefix(const uint8_t* P, size_t Left, size_t& Need) {
   uint8_t Lo2, Hi2;
   const int N = Utf8Row(P[0], Lo2, Hi2);
-  if (N < 2 || static_cast<size_t>(N) > Left || P[1] < Lo2 || P[1] > Hi2) return false;
-  for (int K = 2; K < N; ++K)
-    if (P[K] < 0x80 || P[K] > 0xBF) return false;
-  return true;
+  Need = static_cast<size_t>(N);
+  if (N < 2) return 0;
+  size_t K = 1;
+  while (K < Need && K < Left && P[K] >= (K == 1 ? Lo2 : 0x80) && P[K] <= (K == 1 ? Hi2 : 0xBF)) ++K;
+  return K;
 }
 
-void CountUTF8Sequences(std::string_view S, int64_t& Sequences, int64_t& Stray) {
+void CountUTF8Sequences(std::string_view S, int64_t& Sequences, int64_t& Broken) {
   Sequences = 0;
-  Stray = 0;
+  Broken = 0;
   const auto* P = reinterpret_cast<const uint8_t*>(S.data());
   for (size_t I = 0; I < S.size();) {
     if (P[I] < 0x80) {
       ++I;
-    } else if (Utf8SequenceAt(P + I, S.size() - I)) {
-      uint8_t Lo2, Hi2;
-      I += static_cast<size_t>(Utf8Row(P[I], Lo2, Hi2));
-      ++Sequences;
-    } else {
-      ++I;
-      ++Stray;
+      continue;
     }
+    size_t Need;
+    const size_t Fit = Utf8SequencePrefix(P + I, S.size() - I, Need);
+    if (Fit > 0 && Fit == Need)
+      ++Sequences;
+    else
+      ++Broken;  // a sequence cut short, with the bytes it has, or a byte that leads none
+    I += std::max<size_t>(Fit, 1);
   }
 }
 

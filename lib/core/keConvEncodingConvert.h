@@ -59,11 +59,13 @@ bool IsUTF8TextAnsi(std::string_view S);
 // be read right neither as UTF-8 nor as 8-bit text.
 bool HoldsUTF8Sequence(std::string_view S);
 // The well-formed UTF-8 sequences of two to four bytes in S (Sequences), and
-// the bytes from 80 hex on that lie in none of them (Stray), walked from the
-// start: a byte that begins a sequence is counted with it, one that begins
-// none is stray and the walk goes on with the next byte. Bytes below 80 hex
-// count in neither.
-void CountUTF8Sequences(std::string_view S, int64_t& Sequences, int64_t& Stray);
+// the places where bytes from 80 hex on form none (Broken), walked from the
+// start: a sequence cut short (its lead and the continuation bytes that fit
+// it, fewer than it needs) counts once, and so does every other byte from 80
+// hex on that lies in no sequence (one that leads none, or a continuation
+// byte alone); the walk goes on after them. Bytes below 80 hex count in
+// neither.
+void CountUTF8Sequences(std::string_view S, int64_t& Sequences, int64_t& Broken);
 // Len is even and the little-endian 16-bit units hold at least Len div 100
 // printable units (TAB, LF, FF, CR, 32..126), counted from the start and
 // decided as soon as that many are seen (False for Len 0).

@@ -94,19 +94,22 @@ bool HoldsStrayZeroBytes(std::string_view Bytes, const std::string& Text) {
 // Whether Bytes, a file without a byte-order mark, are UTF-8 but for some
 // bytes that are not: read as 8-bit text its UTF-8 characters would turn
 // into two or three others each, read as UTF-8 the other bytes would be
-// lost. It is so where its UTF-8 characters outnumber the bytes from 80 hex
-// on that belong to none. 8-bit text has few pairs of letters that happen to
-// form a UTF-8 character (Windows-1250 "Úž", DA 9E) among many that form none,
-// and is read as 8-bit text.
+// lost. It is so where its UTF-8 characters are more than ten times the
+// places where bytes from 80 hex on form none (a character cut short counts
+// once): pairs of 8-bit letters form a UTF-8 character by chance often
+// enough (Windows-1250 "ÓŁ" is D3 A3, "ÚŽ" DA 8E) that a short text with two
+// of them beside one other letter is 8-bit text, while many characters that
+// are whole are not likely by chance. Below that the text is read as 8-bit
+// text, as any text that is not UTF-8.
 bool HoldsBrokenUtf8(std::string_view Bytes) {
   using namespace std::string_view_literals;
   for (std::string_view Mark : {"\xEF\xBB\xBF"sv, "\xFF\xFE"sv, "\xFE\xFF"sv})
     if (Bytes.substr(0, Mark.size()) == Mark) return false;
   // Zero bytes make it UTF-16, or a text that holds a zero character.
   if (Bytes.find('\0') != std::string_view::npos || IsUTF8TextAnsi(Bytes)) return false;
-  int64_t Sequences, Stray;
-  CountUTF8Sequences(Bytes, Sequences, Stray);
-  return Sequences > Stray;
+  int64_t Sequences, Broken;
+  CountUTF8Sequences(Bytes, Sequences, Broken);
+  return Sequences > 10 * Broken;
 }
 
 enum TTemplateRead { trRead, trUnreadable, trZero, trBrokenUtf8 };

@@ -162,7 +162,7 @@ TEST(EncodingDetect, HoldsUTF8Sequence) {
 TEST(EncodingDetect, CountUTF8Sequences) {
   struct Case {
     const char* Bytes;
-    int64_t Sequences, Stray;
+    int64_t Sequences, Broken;
   } Cases[] = {
       {"", 0, 0},
       {"41 1A 7F", 0, 0},
@@ -172,16 +172,19 @@ TEST(EncodingDetect, CountUTF8Sequences) {
       {"AF D3 A3 57", 1, 1},           // Windows-1250 "ŻÓŁW"
       {"C0 80", 0, 2},                 // overlong: both bytes stray
       {"ED A0 80", 0, 3},              // a surrogate
-      {"E2 82", 0, 2},                 // cut by the end
+      {"E2 82", 0, 1},                 // cut by the end: once
+      {"F0 9F 98 41 D0 92 D1", 1, 2},  // cut before an ASCII byte and by the end
+      {"E2 82 E2 82 AC", 1, 1},        // cut before a whole one
       {"E2 E2 82 AC", 1, 1},           // a lead without its bytes, then a whole one
-      {"80 BF", 0, 2},
+      {"80 BF", 0, 2},                 // continuation bytes alone, each once
       {"F4 90 80 80", 0, 4},           // above 10FFFF
+      {"CF F0 E8 E2 B3 F2", 0, 5},     // Windows-1251 "Привіт": B3 continues E2
   };
   for (const auto& C : Cases) {
-    int64_t Sequences = -1, Stray = -1;
-    CountUTF8Sequences(Unhex(C.Bytes), Sequences, Stray);
+    int64_t Sequences = -1, Broken = -1;
+    CountUTF8Sequences(Unhex(C.Bytes), Sequences, Broken);
     EXPECT_EQ(C.Sequences, Sequences) << C.Bytes;
-    EXPECT_EQ(C.Stray, Stray) << C.Bytes;
+    EXPECT_EQ(C.Broken, Broken) << C.Bytes;
   }
 }
 

@@ -210,12 +210,16 @@ TEST_F(TMaskelExercises, TemplateWithAZeroCharacterIsRefused) {
 
 // A UTF-8 template is read as UTF-8 whatever control characters it holds
 // (an ESC, a 1A byte, DEL), and stored byte for byte; a file that is UTF-8
-// but for some bytes that are not can be read right neither way and is
-// refused; 8-bit text, whose bytes that form no UTF-8 character are at least
-// as many as those that happen to form one, is read as 8-bit text.
+// but for some bytes that are not (its whole characters more than ten times
+// the places that are broken) can be read right neither way and is refused,
+// and the rows stored before stay; other text that is not UTF-8 is read as
+// 8-bit text, also where some of its letter pairs happen to form UTF-8
+// characters.
 TEST_F(TMaskelExercises, TemplatesAreReadInTheirOwnEncoding) {
+  Exec("insert into Template (SubUnitTypeIdents, WeaponIdents, `Value`) "
+       "values ('*', '*', '<p>Стара відомість</p>')");
   const std::string In = Mkdir("in");
-  std::vector<std::string> Stored, Messages;
+  std::vector<std::string> Stored{"<p>Стара відомість</p>"}, Messages;
   const auto Add = [&](const std::string& File, const std::string& Bytes, const char* Kept) {
     testenv::WriteFileBytes(In + "/" + File, Bytes);
     if (Kept)
@@ -237,14 +241,27 @@ TEST_F(TMaskelExercises, TemplatesAreReadInTheirOwnEncoding) {
   Stored.push_back(Report);
   testenv::WriteFileBytes(In + "/report.html", Report);
   Add("broken.html", "<p>Відомість \xFF стрільб</p>", nullptr);
-  Add("cut.html", "<p>Відомість \xD1</p>", nullptr);
-  Add("cp1251-in-utf8.html", "<p>Відомість \xCF\xF0\xE8\xE2\xB3\xF2</p>", nullptr);
+  // A few hundred Cyrillic letters with one byte that is no UTF-8, a
+  // character cut by the end of the file, or a Windows-1251 word inside.
+  std::string Long;
+  for (int K = 0; K < 12; ++K) Long += "Відомість результатів стрільб ";
+  Add("stray.html", "<p>" + Long + "\xFF" + Long + "</p>", nullptr);
+  Add("cut.html", "<p>" + Long + "\xD1", nullptr);
+  Add("cp1251-in-utf8.html", "<p>" + Long + "\xCF\xF0\xE8\xE2\xB3\xF2 " + Long + "</p>", nullptr);
+  // A short text that mixes both is read as 8-bit text: "Дім" (D0 94 D1 96
+  // D0 BC) and a Windows-1250 "˙".
+  Add("short-mixed.html", "<p>\xD0\x94\xD1\x96\xD0\xBC \xFF</p>", "<p>Đ”Ń–ĐĽ ˙</p>");
   // "Příliš žluťoučký kůň" in Windows-1250, which 8-bit text is read as.
   Add("cp1250.html", "<p>P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2</p>", "<p>Příliš žluťoučký kůň</p>");
   // 8-bit text where a pair of letters happens to be a UTF-8 character (Ú ž
   // is DA 9E, Ó Ł is D3 A3) among letters that are none.
   Add("cp1250-uz.html", "<p>\xDA\x9E" "asn\xFD v\xFDsledek</p>", "<p>Úžasný výsledek</p>");
   Add("cp1250-zolw.html", "<p>\xAF\xD3\xA3W</p>", "<p>ŻÓŁW</p>");
+  // Capitals, where two such pairs stand beside one letter that is none.
+  Add("cp1250-stol.html", "<p>ST\xD3\xA3, D\xD3\xA3 \x96 5</p>", "<p>STÓŁ, DÓŁ – 5</p>");
+  Add("cp1250-uzas.html", "<h1>\xDA\x8E" "ASN\xDD \xDA\x8E" "AS</h1>", "<h1>ÚŽASNÝ ÚŽAS</h1>");
+  Add("cp1250-wol.html", "<p>W\xD3\xA3 \xAF\xD3\xA3W</p>", "<p>WÓŁ ŻÓŁW</p>");
+  Add("cp1250-gesla.html", "<b>D\xD3\xA3 G\xCA\x8CL\xA5</b>", "<b>DÓŁ GĘŚLĄ</b>");
   const TMaskelRun R = Run({"import_template", In});
   EXPECT_EQ(0, R.ExitCode);
   std::sort(Messages.begin(), Messages.end());
