@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
+#include <utility>
 
 #include "SysUtils.h"
 
@@ -230,13 +231,6 @@ namespace {
 // Bytes gathered before they are written.
 constexpr size_t BufferSize = 64 * 1024;
 
-// Whether a save refused with Code where the new file is made or renamed
-// (the folder refuses the user) may write the existing file Target in place
-// instead: when the user may write that file.
-bool MayWriteInPlace(int Code, const std::string& Target) {
-  return (Code == EACCES || Code == EPERM) && ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
 // The temporary folder: TMPDIR, or /tmp where it is not set.
 std::string TempFolder() {
   const char* Dir = std::getenv("TMPDIR");
@@ -273,13 +267,22 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
   if (Options.RefuseLink && ::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode))
     RaiseFileIOError("write", FileName, ELOOP);
   FTarget = WriteTarget(FileName);
-  const bool Exists = ::stat(FTarget.c_str(), &St) == 0;
-  if (Exists && Options.RefuseReadOnly && !S_ISDIR(St.st_mode) &&
-      ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
-    RaiseFileIOError("write", FileName, errno);
+  // The file there now, opened for writing where the user may (not cut),
+  // and judged by what the open gave: the file that a copy writes over.
+  FOld.Fd = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (Options.RefuseLink ? O_NOFOLLOW : 0));
+  bool Exists = FOld.Fd >= 0;
+  if (Exists) {
+    if (::fstat(FOld.Fd, &St) != 0) RaiseFileIOError("write", FileName, errno);
+  } else {
+    // Not there yet, or not for the user to write.
+    const int Code = errno;
+    if (Code == EISDIR || (Code == ELOOP && Options.RefuseLink)) RaiseFileIOError("write", FileName, Code);
+    Exists = Code != ENOENT &&
+             ::fstatat(AT_FDCWD, FTarget.c_str(), &St, Options.RefuseLink ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+    if (Exists && (Options.RefuseReadOnly || !S_ISREG(St.st_mode))) RaiseFileIOError("write", FileName, Code);
+  }
   if (Exists && !S_ISREG(St.st_mode)) {
-    FFd = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | (Options.RefuseLink ? O_NOFOLLOW : 0));
-    if (FFd < 0) RaiseFileIOError("write", FileName, errno);
+    FFd = FOld.Release();
     return;
   }
   std::string Base;
@@ -299,7 +302,7 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
     // instead (private, mode 0600), and Commit writes its bytes over the old
     // ones. Where it cannot be made there either, the old file stays as it
     // is.
-    if (!Exists || !MayWriteInPlace(E.ErrorCode, FTarget)) throw;
+    if (!MayWriteOver(E.ErrorCode)) throw;
     const std::string Temp = TempFolder();
     try {
       RemoveReplacementLeftovers(Temp + "/" + Base);
@@ -331,9 +334,18 @@ TFileReplacer::~TFileReplacer() {
   if (!FTemp.empty()) ::unlink(FTemp.c_str());
 }
 
+TFileReplacer::TDescriptor::~TDescriptor() {
+  if (Fd >= 0) ::close(Fd);
+}
+
+int TFileReplacer::TDescriptor::Release() { return std::exchange(Fd, -1); }
+
+bool TFileReplacer::MayWriteOver(int Code) const { return FOld.Fd >= 0 && (Code == EACCES || Code == EPERM); }
+
 void TFileReplacer::Fail(int Code) {
   if (FFd >= 0) ::close(FFd);
   FFd = -1;
+  if (FOld.Fd >= 0) ::close(FOld.Release());
   if (!FTemp.empty()) ::unlink(FTemp.c_str());
   FTemp.clear();
   FBuffer.clear();
@@ -385,7 +397,7 @@ void TFileReplacer::Commit() {
     // A file the user may write but not take the place of (another user's
     // file in a folder with the sticky bit): its bytes are written over.
     const int Code = errno;
-    if (!MayWriteInPlace(Code, FTarget)) Fail(Code);
+    if (!MayWriteOver(Code)) Fail(Code);
     CopyInPlace();
     return;
   }
@@ -393,6 +405,7 @@ void TFileReplacer::Commit() {
   const int Fd = FFd;
   FFd = -1;
   ::close(Fd);
+  if (FOld.Fd >= 0) ::close(FOld.Release());
   if (FFolder) {
     FFolder->FRenamed = true;  // synced when the folder's saves end
     return;
@@ -406,25 +419,19 @@ void TFileReplacer::CopyInPlace() {
   // Until the old bytes are touched a failure leaves the old file whole (and
   // removes the new one); from then on it keeps the new file and names it.
   struct stat New;
-  if (::fstat(FFd, &New) != 0 || ::lseek(FFd, 0, SEEK_SET) != 0) Fail(errno);
+  if (::fstat(FFd, &New) != 0 || ::lseek(FFd, 0, SEEK_SET) != 0 || ::lseek(FOld.Fd, 0, SEEK_SET) != 0) Fail(errno);
   const auto Size = static_cast<uint64_t>(New.st_size);
   // The old file would be cut off at the limit (EFBIG half-way).
   if (Size > FileSizeLimit()) Fail(EFBIG);
-  const int Out = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC);
-  if (Out < 0) Fail(errno);
   // The room for the new bytes first, beside the old file's own (whose
   // blocks they take over): a full disk or a quota refuses it here. A file
   // system that cannot reserve room goes on without.
   if (Size > 0) {
     int Rc;
     do {
-      Rc = ::fallocate(Out, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Size));
+      Rc = ::fallocate(FOld.Fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Size));
     } while (Rc != 0 && errno == EINTR);
-    if (Rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
-      const int Code = errno;
-      ::close(Out);
-      Fail(Code);
-    }
+    if (Rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS) Fail(errno);
   }
   std::string Block(BufferSize, '\0');
   int Code = 0;
@@ -432,15 +439,15 @@ void TFileReplacer::CopyInPlace() {
     const ssize_t N = ::read(FFd, Block.data(), Block.size());
     if (N < 0 && errno == EINTR) continue;
     if (N == 0) break;
-    if (N < 0 || !WriteAllTo(Out, std::string_view(Block.data(), static_cast<size_t>(N)))) {
+    if (N < 0 || !WriteAllTo(FOld.Fd, std::string_view(Block.data(), static_cast<size_t>(N)))) {
       Code = errno ? errno : EIO;
       break;
     }
   }
   // Cut to the new length (the old file may have been longer), and on the
   // disk before the new file goes.
-  if (!Code && (::ftruncate(Out, static_cast<off_t>(Size)) != 0 || ::fsync(Out) != 0)) Code = errno;
-  if (::close(Out) != 0 && !Code) Code = errno;
+  if (!Code && (::ftruncate(FOld.Fd, static_cast<off_t>(Size)) != 0 || ::fsync(FOld.Fd) != 0)) Code = errno;
+  if (::close(FOld.Release()) != 0 && !Code) Code = errno;
   ::close(FFd);
   FFd = -1;
   if (Code) {

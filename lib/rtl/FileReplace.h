@@ -45,27 +45,33 @@ class TReplaceFolder;
 // A symbolic link stays and its final target is replaced, or made where the
 // link points to no file yet (unless Options refuse links); an existing file
 // keeps its mode (and its owner where that can be kept); a new file gets
-// mode 0666 less the umask. A target that exists and is no regular file (a
-// device, a pipe) cannot be taken the place of: it is written in place. An
-// existing file that the user may write in a folder that refuses the user
-// the rename over it (another user's file under the sticky bit) gets the new
-// file's bytes written over its own on Commit; so does one in a folder that
-// refuses the user a new file (a folder the user may not write), whose new
-// file is made in the temporary folder instead (TMPDIR, else /tmp; mode
-// 0600), or, where it cannot be made there either, is refused (the error
-// says so: "...; nor can its new file be made in "<folder>": ...") before
-// the old file changes. Those bytes are written over the old ones only once
-// the new file is whole, their room is reserved (where the file system can
-// reserve it) and they are within the file-size limit, so that a full disk,
-// a quota or a stream that fails half-way leaves the old file whole; a
-// write that fails all the same keeps the new file and names it in the
-// error ("...; its new contents are kept in "<new file>""), until the next
-// save of the file removes it (in the temporary folder: the next save of
-// any file of that name that goes there). Failures raise
-// EInOutError "Unable to write file ..." with the system's error code; a
-// regular file that would grow past the process's file-size limit fails
-// with EFBIG before the write that would raise SIGXFSZ. With a Folder, a
-// file in that folder is saved as one of its saves (TReplaceFolder).
+// mode 0666 less the umask. The existing file is opened for writing when
+// the writer is made, where the user may write it (not cut, not through a
+// link where links are refused, closed on exec), and judged by what that
+// open gave, not by its name: a file that exists and is no regular file (a
+// device, a pipe) cannot be taken the place of, and is written in place
+// through that open. An existing file that the user may write in a folder
+// that refuses the user the rename over it (another user's file under the
+// sticky bit) gets the new file's bytes written over its own on Commit; so
+// does one in a folder that refuses the user a new file (a folder the user
+// may not write), whose new file is made in the temporary folder instead
+// (TMPDIR, else /tmp; mode 0600), or, where it cannot be made there either,
+// is refused (the error says so: "...; nor can its new file be made in
+// "<folder>": ...") before the old file changes. Those bytes go through the
+// open made at the start, to the file found then, whatever stands at its
+// name by the Commit (a link to another file, a folder, a pipe). They are
+// written over the old ones only once the new file is whole, their room is
+// reserved (where the file system can reserve it) and they are within the
+// file-size limit, so that a full disk, a quota or a stream that fails
+// half-way leaves the old file whole; a write that fails all the same keeps
+// the new file and names it in the error ("...; its new contents are kept in
+// "<new file>""), until the next save of the file removes it (in the
+// temporary folder: the next save of any file of that name that goes
+// there). Failures raise EInOutError "Unable to write file ..." with the
+// system's error code; a regular file that would grow past the process's
+// file-size limit fails with EFBIG before the write that would raise
+// SIGXFSZ. With a Folder, a file in that folder is saved as one of its saves
+// (TReplaceFolder).
 class TFileReplacer {
  public:
   explicit TFileReplacer(const std::string& FileName, TReplaceOptions Options = {},
@@ -83,6 +89,10 @@ class TFileReplacer {
   // Writes the new file's bytes over the target and removes the new file
   // (or keeps it where the target was written in part).
   void CopyInPlace();
+  // Whether a save refused the new file or the rename with Code may write
+  // the new bytes over the old file instead: a folder refuses the user, and
+  // the old file is open for writing.
+  [[nodiscard]] bool MayWriteOver(int Code) const;
   [[noreturn]] void Fail(int Code);
 
   std::string FFileName;  // as given, for messages
@@ -90,7 +100,19 @@ class TFileReplacer {
   std::string FTarget;    // the file the new one replaces
   std::string FDir;       // its folder
   TReplaceFolder* FFolder = nullptr;  // the saves this one belongs to
+  // A descriptor closed with the writer (also when making it fails).
+  struct TDescriptor {
+    int Fd = -1;
+    TDescriptor() = default;
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    ~TDescriptor();
+    // Gives the descriptor up to the caller.
+    [[nodiscard]] int Release();
+  };
+
   int FFd = -1;
+  TDescriptor FOld;  // the existing file, opened for writing at the start
   std::string FBuffer;
   bool FCopyOnCommit = false;  // the new file is in the temporary folder
   bool FLimited = false;       // a regular file, under the file-size limit

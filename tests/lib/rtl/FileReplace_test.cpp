@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -397,6 +398,7 @@ TEST(FileReplacer, AProgramStartedDuringASaveHoldsNothingOfIt) {
   const std::string Seen = ReadFileBytes(Listing);
   EXPECT_NE(std::string::npos, Seen.find("/dev/null")) << Seen;  // its standard input
   EXPECT_EQ(std::string::npos, Seen.find(".saving")) << Seen;
+  EXPECT_EQ(std::string::npos, Seen.find("report.html")) << Seen;  // nor the old file, open since the start
   EXPECT_FALSE(Lockable(Dir / FilesIn(Dir.Path())[0]));
   Out.Commit();
   EXPECT_EQ("new", ReadFileBytes(File));
@@ -647,6 +649,116 @@ TEST(FileReplacer, AnInPlaceCopyThatCannotFitLeavesTheOldFileWhole) {
     ASSERT_EQ(Child, ::waitpid(Child, nullptr, 0));
     if (Said == "no tmpfs of its own here") GTEST_SKIP() << Said;
     EXPECT_EQ("", Said);
+  }
+}
+
+// What the file holds: "the old file", "the new file" or so many bytes of
+// neither.
+std::string Holding(const std::string& File, const std::string& Old, const std::string& New) {
+  const std::string Bytes = ReadFileBytes(File);
+  return Bytes == Old   ? "the old file"
+         : Bytes == New ? "the new file"
+                        : std::to_string(Bytes.size()) + " bytes of neither";
+}
+
+// A file that the user may write, in a folder that refuses the user its
+// place: as root another user's file (mode 0666) in that user's folder, with
+// the sticky bit (01777: the rename over it is refused) or without (0755:
+// the folder takes no new file); otherwise the user's own file in its own
+// folder made read-only (the sticky kind needs root).
+class TTheirFolder {
+ public:
+  TTheirFolder(const std::string& Path, bool Sticky, const std::string& Old, const std::string& Name = "results.tsv")
+      : FPath(Path), FFile(Path + "/" + Name) {
+    EXPECT_EQ(0, ::mkdir(Path.c_str(), 0755));
+    WriteFileBytes(FFile, Old);
+    if (AsRoot()) {
+      EXPECT_EQ(0, ::chmod(FFile.c_str(), 0666));
+      EXPECT_EQ(0, ::chown(FFile.c_str(), 65534, 65534));
+      EXPECT_EQ(0, ::chown(Path.c_str(), 65534, 65534));
+      EXPECT_EQ(0, ::chmod(Path.c_str(), Sticky ? 01777 : 0755));
+    } else {
+      EXPECT_EQ(0, ::chmod(Path.c_str(), 0555));
+    }
+  }
+  ~TTheirFolder() { ::chmod(FPath.c_str(), 0755); }
+  TTheirFolder(const TTheirFolder&) = delete;
+  TTheirFolder& operator=(const TTheirFolder&) = delete;
+
+  const std::string& Path() const { return FPath; }
+  const std::string& File() const { return FFile; }
+  // Runs Change as the folder's owner, whose are the entries it makes; the
+  // caller's capabilities in force, where it runs as root.
+  template <class F>
+  void AsOwner(F&& Change, const std::vector<std::string>& Made) const {
+    if (!AsRoot()) ::chmod(FPath.c_str(), 0755);
+    Change();
+    if (!AsRoot()) ::chmod(FPath.c_str(), 0555);
+    if (!AsRoot()) return;
+    for (const std::string& Entry : Made) EXPECT_EQ(0, ::lchown(Entry.c_str(), 65534, 65534)) << Entry;
+  }
+  static bool AsRoot() { return ::geteuid() == 0; }
+
+ private:
+  std::string FPath, FFile;
+};
+
+// Where the new bytes are written over the old file, they go to the file
+// that the save found when it began, whatever the folder's owner puts at its
+// name meanwhile: a link to a file of the saving user, a folder, a pipe (with
+// a reader). So where the rename is refused (the sticky bit) and where the
+// folder takes no new file, with links followed and refused.
+TEST(FileReplacer, ACopyOverTheOldFileWritesTheFileFoundWhenTheSaveBegan) {
+  const std::string Old = "old", New = "new\n" + std::string(20000, 'n');
+  using TPut = int (*)(const std::string& Name, const std::string& Mine);
+  const struct {
+    const char* What;
+    TPut Put;
+    bool Pipe;
+  } Swaps[] = {
+      {"a link to the user's own file",
+       [](const std::string& N, const std::string& Mine) { return ::symlink(Mine.c_str(), N.c_str()); }, false},
+      {"a folder", [](const std::string& N, const std::string&) { return ::mkdir(N.c_str(), 0755); }, false},
+      {"a pipe", [](const std::string& N, const std::string&) { return ::mkfifo(N.c_str(), 0666); }, true},
+  };
+  for (const bool Sticky : {true, false}) {
+    if (Sticky && !TTheirFolder::AsRoot()) continue;  // needs another user's file
+    for (const bool RefuseLink : {false, true}) {
+      for (const auto& Swap : Swaps) {
+        SCOPED_TRACE(std::string(Sticky ? "sticky folder" : "a folder that takes no new file") +
+                     (RefuseLink ? ", links refused, " : ", links followed, ") + Swap.What);
+        TempDir Dir, Temp;
+        testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+        const std::string Mine = Dir / "mine.tsv";
+        WriteFileBytes(Mine, "mine");
+        const TTheirFolder Folder(Dir / "theirs", Sticky, Old);
+        const std::string Moved = Folder.Path() + "/moved.tsv";
+        std::optional<testenv::TFilePermissionsInForce> AsAUser(std::in_place);
+        if (!AsAUser->Set()) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+        TFileReplacer Out(Folder.File(), {.RefuseLink = RefuseLink});
+        Out.Write(New);
+        AsAUser.reset();
+        Folder.AsOwner(
+            [&] {
+              ASSERT_EQ(0, ::rename(Folder.File().c_str(), Moved.c_str()));
+              ASSERT_EQ(0, Swap.Put(Folder.File(), Mine));
+            },
+            {Folder.File()});
+        const int Reader = Swap.Pipe ? ::open(Folder.File().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        AsAUser.emplace();
+        EXPECT_EQ(0, IOErrorOf([&] { Out.Commit(); }));
+        AsAUser.reset();
+        EXPECT_EQ("mine", ReadFileBytes(Mine).substr(0, 10));  // enough to tell
+        EXPECT_EQ("the new file", Holding(Moved, Old, New));
+        EXPECT_EQ((std::vector<std::string>{"moved.tsv", "results.tsv"}), FilesIn(Folder.Path()));
+        EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
+        if (Swap.Pipe) {
+          char Byte;
+          EXPECT_GT(1, ::read(Reader, &Byte, 1));  // nothing went into the pipe
+          ::close(Reader);
+        }
+      }
+    }
   }
 }
 
