@@ -61,12 +61,28 @@ void SplitPath(const std::string& File, std::string& Dir, std::string& Base) {
 }
 
 // The name of the new file of a replacement: "." Stem "." six letters or
-// digits (made by mkostemps) and ReplacementMark, where Stem is the target's
+// digits (made by mkostemps) and a mark: ReplacementMark, or in the temporary
+// folder the mark of the file it stands for (CopyMark). Stem is the target's
 // name or, where that would not fit, its shortened form (ReplacementStem).
 constexpr std::string_view ReplacementMark = ".saving";
 constexpr size_t ReplacementRandom = 6;
-constexpr size_t ReplacementExtra = 1 + 1 + ReplacementRandom + ReplacementMark.size();
 constexpr size_t StemHashDigits = 16;
+
+// The length of a replacement's name beside its stem, with a mark of MarkSize.
+constexpr size_t ReplacementExtra(size_t MarkSize) { return 1 + 1 + ReplacementRandom + MarkSize; }
+
+// The mark of the new files that a save of the file Target makes in the
+// temporary folder: ReplacementMark, "." and the target's device and inode
+// in hexadecimal digits, ".saving.<device>.<inode>". It ends in a digit,
+// where every other replacement's name ends in ReplacementMark, so that no
+// save of another file, nor of a file of the temporary folder itself, takes
+// it for one of its own.
+std::string CopyMark(const struct stat& Target) {
+  char Id[2 * 16 + 3];
+  std::snprintf(Id, sizeof Id, ".%llx.%llx", static_cast<unsigned long long>(Target.st_dev),
+                static_cast<unsigned long long>(Target.st_ino));
+  return std::string(ReplacementMark) + Id;
+}
 
 // The longest name the file system of Dir allows (255 when unknown).
 size_t NameMaxOf(const std::string& Dir) {
@@ -84,12 +100,13 @@ uint64_t NameHash(std::string_view Name) {
   return H;
 }
 
-// What stands for the target Base in the names of its new files, whose
-// length may be NameMax at most: Base, or its beginning, "~" and the hash of
-// the whole of Base in hexadecimal digits.
-std::string ReplacementStem(std::string_view Base, size_t NameMax) {
-  if (Base.size() + ReplacementExtra <= NameMax) return std::string(Base);
-  const size_t Fixed = ReplacementExtra + 1 + StemHashDigits;
+// What stands for the target Base in the names of its new files (with Mark),
+// whose length may be NameMax at most: Base, or its beginning, "~" and the
+// hash of the whole of Base in hexadecimal digits.
+std::string ReplacementStem(std::string_view Base, size_t NameMax, std::string_view Mark = ReplacementMark) {
+  const size_t Extra = ReplacementExtra(Mark.size());
+  if (Base.size() + Extra <= NameMax) return std::string(Base);
+  const size_t Fixed = Extra + 1 + StemHashDigits;
   size_t Keep = std::min(NameMax > Fixed ? NameMax - Fixed : 0, Base.size());
   while (Keep > 0 && (static_cast<unsigned char>(Base[Keep]) & 0xC0) == 0x80) --Keep;
   char Hash[StemHashDigits + 1];
@@ -97,11 +114,11 @@ std::string ReplacementStem(std::string_view Base, size_t NameMax) {
   return std::string(Base.substr(0, Keep)) + "~" + Hash;
 }
 
-// The stem in Entry when it has the form of a replacement's name; empty
-// otherwise.
-std::string_view StemOf(std::string_view Entry) {
-  if (Entry.size() <= ReplacementExtra || Entry[0] != '.' || !Entry.ends_with(ReplacementMark)) return {};
-  const size_t RandomAt = Entry.size() - ReplacementMark.size() - ReplacementRandom;
+// The stem in Entry when it has the form of a replacement's name with Mark;
+// empty otherwise.
+std::string_view StemOf(std::string_view Entry, std::string_view Mark) {
+  if (Entry.size() <= ReplacementExtra(Mark.size()) || Entry[0] != '.' || !Entry.ends_with(Mark)) return {};
+  const size_t RandomAt = Entry.size() - Mark.size() - ReplacementRandom;
   if (Entry[RandomAt - 1] != '.') return {};
   const std::string_view Random = Entry.substr(RandomAt, ReplacementRandom);
   if (!std::all_of(Random.begin(), Random.end(), [](char C) {
@@ -112,13 +129,14 @@ std::string_view StemOf(std::string_view Entry) {
 }
 
 // Calls Found(entry, stem) for every entry of the folder Dir that has the
-// form of a replacement's name; nothing when the folder cannot be read.
+// form of a replacement's name with Mark; nothing when the folder cannot be
+// read.
 template <class F>
-void ForEachReplacementName(const std::string& Dir, F&& Found) {
+void ForEachReplacementName(const std::string& Dir, std::string_view Mark, F&& Found) {
   DIR* D = ::opendir(Dir.c_str());
   if (D == nullptr) return;
   while (const dirent* E = ::readdir(D)) {
-    const std::string_view Stem = StemOf(E->d_name);
+    const std::string_view Stem = StemOf(E->d_name, Mark);
     if (!Stem.empty()) Found(E->d_name, Stem);
   }
   ::closedir(D);
@@ -139,13 +157,25 @@ bool RemoveLeftover(int DirFd, const char* Entry) {
   return Removed;
 }
 
-// The new file of a replacement in Dir whose names hold Stem; errors name
-// the file Reported.
-int NewReplacement(const std::string& Dir, const std::string& Stem, const std::string& Reported,
-                   std::string& TempName) {
+// Removes the leftovers in Dir whose names hold Stem and Mark; how many.
+int RemoveLeftoversIn(const std::string& Dir, const std::string& Stem, std::string_view Mark) {
+  const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (DirFd < 0) return 0;
+  int Removed = 0;
+  ForEachReplacementName(Dir, Mark, [&](const char* Entry, std::string_view EntryStem) {
+    if (EntryStem == Stem && RemoveLeftover(DirFd, Entry)) ++Removed;
+  });
+  ::close(DirFd);
+  return Removed;
+}
+
+// The new file of a replacement in Dir whose names hold Stem and Mark;
+// errors name the file Reported.
+int NewReplacement(const std::string& Dir, const std::string& Stem, std::string_view Mark,
+                   const std::string& Reported, std::string& TempName) {
   for (;;) {
-    std::string Temp = Dir + "/." + Stem + "." + std::string(ReplacementRandom, 'X') + std::string(ReplacementMark);
-    const int Fd = ::mkostemps(Temp.data(), static_cast<int>(ReplacementMark.size()), O_CLOEXEC);
+    std::string Temp = Dir + "/." + Stem + "." + std::string(ReplacementRandom, 'X') + std::string(Mark);
+    const int Fd = ::mkostemps(Temp.data(), static_cast<int>(Mark.size()), O_CLOEXEC);
     if (Fd < 0) RaiseFileIOError("write", Reported, errno);
     struct stat St;
     if (::flock(Fd, LOCK_EX) != 0 || ::fstat(Fd, &St) != 0) {
@@ -180,21 +210,13 @@ void SyncFolder(int DirFd) {
 int CreateReplacementFile(const std::string& Target, std::string& TempName) {
   std::string Dir, Base;
   SplitPath(Target, Dir, Base);
-  return NewReplacement(Dir, ReplacementStem(Base, NameMaxOf(Dir)), Target, TempName);
+  return NewReplacement(Dir, ReplacementStem(Base, NameMaxOf(Dir)), ReplacementMark, Target, TempName);
 }
 
 int RemoveReplacementLeftovers(const std::string& Target) {
   std::string Dir, Base;
   SplitPath(Target, Dir, Base);
-  const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (DirFd < 0) return 0;
-  const std::string Stem = ReplacementStem(Base, NameMaxOf(Dir));
-  int Removed = 0;
-  ForEachReplacementName(Dir, [&](const char* Entry, std::string_view EntryStem) {
-    if (EntryStem == Stem && RemoveLeftover(DirFd, Entry)) ++Removed;
-  });
-  ::close(DirFd);
-  return Removed;
+  return RemoveLeftoversIn(Dir, ReplacementStem(Base, NameMaxOf(Dir)), ReplacementMark);
 }
 
 TReplaceFolder::TReplaceFolder(const std::string& Dir)
@@ -202,7 +224,7 @@ TReplaceFolder::TReplaceFolder(const std::string& Dir)
       FDirFd(::open(FDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
       FNameMax(NameMaxOf(FDir)) {
   if (FDirFd < 0) return;  // its saves fail with their own errors
-  ForEachReplacementName(FDir, [&](const char* Entry, std::string_view Stem) {
+  ForEachReplacementName(FDir, ReplacementMark, [&](const char* Entry, std::string_view Stem) {
     FLeftovers[std::string(Stem)].emplace_back(Entry);
   });
 }
@@ -291,22 +313,23 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
     if (Folder && Folder->Holds(FDir)) {
       FFolder = Folder;
       Folder->RemoveLeftovers(Base);
-      FFd = NewReplacement(FDir, ReplacementStem(Base, Folder->FNameMax), FileName, FTemp);
+      FFd = NewReplacement(FDir, ReplacementStem(Base, Folder->FNameMax), ReplacementMark, FileName, FTemp);
     } else {
       RemoveReplacementLeftovers(FTarget);
-      FFd = NewReplacement(FDir, ReplacementStem(Base, NameMaxOf(FDir)), FileName, FTemp);
+      FFd = NewReplacement(FDir, ReplacementStem(Base, NameMaxOf(FDir)), ReplacementMark, FileName, FTemp);
     }
   } catch (const EInOutError& E) {
     // A folder that takes no new file from the user, whose file the user
     // may write all the same: the new file is made in the temporary folder
-    // instead (private, mode 0600), and Commit writes its bytes over the old
-    // ones. Where it cannot be made there either, the old file stays as it
-    // is.
+    // instead (private, mode 0600, named for the file it stands for), and
+    // Commit writes its bytes over the old ones. Where it cannot be made
+    // there either, the old file stays as it is.
     if (!MayWriteOver(E.ErrorCode)) throw;
-    const std::string Temp = TempFolder();
+    const std::string Temp = TempFolder(), Mark = CopyMark(St);
     try {
-      RemoveReplacementLeftovers(Temp + "/" + Base);
-      FFd = NewReplacement(Temp, ReplacementStem(Base, NameMaxOf(Temp)), FileName, FTemp);
+      const std::string Stem = ReplacementStem(Base, NameMaxOf(Temp), Mark);
+      RemoveLeftoversIn(Temp, Stem, Mark);
+      FFd = NewReplacement(Temp, Stem, Mark, FileName, FTemp);
     } catch (const EInOutError& Elsewhere) {
       throw EInOutError(Format("%s; nor can its new file be made in \"%s\": %s", E.Message(), Temp,
                                SysErrorMessage(Elsewhere.ErrorCode)),

@@ -8,11 +8,17 @@
 // beginning (cut at a UTF-8 character boundary), "~" and 16 hexadecimal
 // digits of a hash of the whole name, so that the new file's name always
 // fits and names with the same long beginning still get names of their
-// own. The save holds an exclusive lock (flock) on the new file while it
-// lives, and the file is closed on exec, so that a program started
-// meanwhile holds neither. A save that was killed half-way leaves its new
-// file behind, unlocked: the next save of the same file removes such
-// leftovers, and only those that no running save holds.
+// own. A new file made in the temporary folder for another folder's file
+// (TFileReplacer) says which file it stands for:
+// ".name.XXXXXX.saving.<device>.<inode>", the file's device and inode
+// number in hexadecimal digits (the name shortened as above where it must
+// be), a form that the saves of no other file take, not even those of a
+// file of that name in the temporary folder itself. The save holds an
+// exclusive lock (flock) on the new file while it lives, and the file is
+// closed on exec, so that a program started meanwhile holds neither. A save
+// that was killed half-way leaves its new file behind, unlocked: the next
+// save of the same file removes such leftovers, and only those that no
+// running save holds.
 #pragma once
 
 #include <cstddef>
@@ -65,13 +71,12 @@ class TReplaceFolder;
 // file-size limit, so that a full disk, a quota or a stream that fails
 // half-way leaves the old file whole; a write that fails all the same keeps
 // the new file and names it in the error ("...; its new contents are kept in
-// "<new file>""), until the next save of the file removes it (in the
-// temporary folder: the next save of any file of that name that goes
-// there). Failures raise EInOutError "Unable to write file ..." with the
-// system's error code; a regular file that would grow past the process's
-// file-size limit fails with EFBIG before the write that would raise
-// SIGXFSZ. With a Folder, a file in that folder is saved as one of its saves
-// (TReplaceFolder).
+// "<new file>""), until the next save of the same file removes it (in the
+// temporary folder too, where its name says whose it is). Failures raise
+// EInOutError "Unable to write file ..." with the system's error code; a
+// regular file that would grow past the process's file-size limit fails
+// with EFBIG before the write that would raise SIGXFSZ. With a Folder, a
+// file in that folder is saved as one of its saves (TReplaceFolder).
 class TFileReplacer {
  public:
   explicit TFileReplacer(const std::string& FileName, TReplaceOptions Options = {},

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -556,8 +557,12 @@ TEST(FileReplacer, ASaveIntoAFolderThatTakesNoNewFileLeavesOneFileWhole) {
     EXPECT_EQ("the old file", Now());
   }
 
-  // Whole, over the leftover of a killed save of the same name, which goes.
-  WriteFileBytes(Temp / ".results.tsv.Left01.saving", "left");
+  // Whole, over the leftover of a killed save of the same file (named for
+  // its device and inode), which goes.
+  char Id[64];
+  std::snprintf(Id, sizeof Id, ".%llx.%llx", static_cast<unsigned long long>(Before.st_dev),
+                static_cast<unsigned long long>(Before.st_ino));
+  WriteFileBytes(Temp / (".results.tsv.Left01.saving" + std::string(Id)), "left");
   Save();
   EXPECT_EQ("the new file", Now());
   struct stat After {};
@@ -759,6 +764,57 @@ TEST(FileReplacer, ACopyOverTheOldFileWritesTheFileFoundWhenTheSaveBegan) {
         }
       }
     }
+  }
+}
+
+// A save into a folder that takes no new file leaves its new file in the
+// temporary folder only where it is killed (or its copy fails half-way):
+// that leftover is its file's own, and goes with that file's next save, not
+// with a save of a file of the same name elsewhere, nor of one in the
+// temporary folder itself. Also under a name so long that it stands
+// shortened in the leftover's.
+TEST(FileReplacer, ALeftoverInTheTemporaryFolderGoesOnlyWithItsOwnFile) {
+  for (const std::string& Name : {std::string("results.tsv"), std::string(255, 'r')}) {
+    SCOPED_TRACE(std::to_string(Name.size()) + " bytes");
+    TempDir Dir, Temp;
+    testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+    const TTheirFolder A(Dir / "a", false, "old", Name), B(Dir / "b", false, "old", Name);
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {  // a save of A that ends half-way, without a word
+      testenv::TFilePermissionsInForce AsAUser;
+      try {
+        if (AsAUser.Set()) (new TFileReplacer(A.File()))->Write(std::string(100 * 1024, 'h'));
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(AsAUser.Set() ? 0 : 1);
+    }
+    int Status = 0;
+    ASSERT_EQ(Child, ::waitpid(Child, &Status, 0));
+    if (WIFEXITED(Status) && WEXITSTATUS(Status) == 1) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+    ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+    const std::vector<std::string> Left = FilesIn(Temp.Path());
+    ASSERT_EQ(1u, Left.size());
+    EXPECT_EQ(std::string(100 * 1024, 'h'), ReadFileBytes(Temp / Left[0]));
+
+    testenv::TFilePermissionsInForce AsAUser;
+    ASSERT_TRUE(AsAUser.Set());
+    ReplaceFile(B.File(), "b");
+    EXPECT_EQ("b", ReadFileBytes(B.File()));
+    EXPECT_EQ(Left, FilesIn(Temp.Path()));
+    ReplaceFile(Temp / Name, "in the temporary folder");
+    {
+      TReplaceFolder Saves(Temp.Path());
+      TFileReplacer Out(Temp / Name, {}, &Saves);
+      Out.Commit();
+    }
+    std::vector<std::string> Both = {Left[0], Name};
+    std::sort(Both.begin(), Both.end());
+    EXPECT_EQ(Both, FilesIn(Temp.Path()));
+    ReplaceFile(A.File(), "a");
+    EXPECT_EQ("a", ReadFileBytes(A.File()));
+    EXPECT_EQ(std::vector<std::string>{Name}, FilesIn(Temp.Path()));
   }
 }
 
