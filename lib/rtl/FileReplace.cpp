@@ -2,17 +2,22 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -281,7 +286,76 @@ uint64_t FileSizeLimit() {
   return Limit.rlim_cur;
 }
 
+// The signals that would end a program in the middle of a copy over an old
+// file, with the file neither old nor new.
+constexpr int HeldSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr size_t HeldCount = std::size(HeldSignals);
+
+// The holds of the process (TSignalHold), across its threads.
+std::mutex HoldMutex;
+int Holds = 0;                            // how many run
+struct sigaction HeldActions[HeldCount];  // the program's own dispositions
+bool HeldReplaced[HeldCount];             // whether the recorder stands in for one
+std::atomic<bool> HeldArrived[HeldCount];
+
+static_assert(std::atomic<bool>::is_always_lock_free, "set in a signal handler");
+
+void RecordHeldSignal(int Signal) {
+  for (size_t I = 0; I < HeldCount; ++I)
+    if (HeldSignals[I] == Signal) HeldArrived[I] = true;
+}
+
+void (*InPlaceCopyHook)(int Blocks) = nullptr;
+
+// Holds HeldSignals off for the whole process while it lives: they are
+// blocked in the calling thread, and where another thread takes one, a
+// handler of the process's records it in place of the program's own (an
+// ignored signal stays ignored). When the last hold of the process ends,
+// the program's dispositions are put back as they were and what arrived is
+// sent again, to take effect as it would have.
+class TSignalHold {
+ public:
+  TSignalHold() {
+    sigset_t Set;
+    ::sigemptyset(&Set);
+    for (const int Signal : HeldSignals) ::sigaddset(&Set, Signal);
+    ::pthread_sigmask(SIG_BLOCK, &Set, &FThreadMask);
+    const std::lock_guard Lock(HoldMutex);
+    if (Holds++ > 0) return;
+    struct sigaction Record {};
+    Record.sa_handler = RecordHeldSignal;
+    Record.sa_mask = Set;
+    Record.sa_flags = SA_RESTART;
+    for (size_t I = 0; I < HeldCount; ++I) {
+      struct sigaction Now {};
+      HeldReplaced[I] = ::sigaction(HeldSignals[I], nullptr, &Now) == 0 &&
+                        ((Now.sa_flags & SA_SIGINFO) != 0 || Now.sa_handler != SIG_IGN) &&
+                        ::sigaction(HeldSignals[I], &Record, &HeldActions[I]) == 0;
+    }
+  }
+  ~TSignalHold() {
+    {
+      const std::lock_guard Lock(HoldMutex);
+      if (--Holds == 0) {
+        for (size_t I = 0; I < HeldCount; ++I)
+          if (HeldReplaced[I]) ::sigaction(HeldSignals[I], &HeldActions[I], nullptr);
+        for (size_t I = 0; I < HeldCount; ++I)
+          if (HeldArrived[I].exchange(false)) ::kill(::getpid(), HeldSignals[I]);
+      }
+    }
+    // A signal meant for this thread, or sent again above, comes now.
+    ::pthread_sigmask(SIG_SETMASK, &FThreadMask, nullptr);
+  }
+  TSignalHold(const TSignalHold&) = delete;
+  TSignalHold& operator=(const TSignalHold&) = delete;
+
+ private:
+  sigset_t FThreadMask;
+};
+
 }  // namespace
+
+void SetInPlaceCopyHook(void (*Hook)(int Blocks)) { InPlaceCopyHook = Hook; }
 
 TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Options, TReplaceFolder* Folder)
     : FFileName(FileName), FSizeLimit(FileSizeLimit()) {
@@ -458,21 +532,31 @@ void TFileReplacer::CopyInPlace() {
   }
   std::string Block(BufferSize, '\0');
   int Code = 0;
-  for (;;) {
-    const ssize_t N = ::read(FFd, Block.data(), Block.size());
-    if (N < 0 && errno == EINTR) continue;
-    if (N == 0) break;
-    if (N < 0 || !WriteAllTo(FOld.Fd, std::string_view(Block.data(), static_cast<size_t>(N)))) {
-      Code = errno ? errno : EIO;
-      break;
+  {
+    // From the first byte written over the old ones until the new file is
+    // whole in their place and gone from where it was made.
+    TSignalHold Hold;
+    for (int Blocks = 0;;) {
+      const ssize_t N = ::read(FFd, Block.data(), Block.size());
+      if (N < 0 && errno == EINTR) continue;
+      if (N == 0) break;
+      if (N < 0 || !WriteAllTo(FOld.Fd, std::string_view(Block.data(), static_cast<size_t>(N)))) {
+        Code = errno ? errno : EIO;
+        break;
+      }
+      if (InPlaceCopyHook) InPlaceCopyHook(++Blocks);
+    }
+    // Cut to the new length (the old file may have been longer), and on the
+    // disk before the new file goes.
+    if (!Code && (::ftruncate(FOld.Fd, static_cast<off_t>(Size)) != 0 || ::fsync(FOld.Fd) != 0)) Code = errno;
+    if (::close(FOld.Release()) != 0 && !Code) Code = errno;
+    ::close(FFd);
+    FFd = -1;
+    if (!Code) {
+      ::unlink(FTemp.c_str());
+      FTemp.clear();
     }
   }
-  // Cut to the new length (the old file may have been longer), and on the
-  // disk before the new file goes.
-  if (!Code && (::ftruncate(FOld.Fd, static_cast<off_t>(Size)) != 0 || ::fsync(FOld.Fd) != 0)) Code = errno;
-  if (::close(FOld.Release()) != 0 && !Code) Code = errno;
-  ::close(FFd);
-  FFd = -1;
   if (Code) {
     const std::string Kept = FTemp;
     FTemp.clear();
@@ -480,8 +564,6 @@ void TFileReplacer::CopyInPlace() {
                              SysErrorMessage(Code), Kept),
                       Code);
   }
-  ::unlink(FTemp.c_str());
-  FTemp.clear();
 }
 
 void ReplaceFile(const std::string& FileName, const std::string& Bytes) {

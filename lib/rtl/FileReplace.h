@@ -69,9 +69,15 @@ class TReplaceFolder;
 // written over the old ones only once the new file is whole, their room is
 // reserved (where the file system can reserve it) and they are within the
 // file-size limit, so that a full disk, a quota or a stream that fails
-// half-way leaves the old file whole; a write that fails all the same keeps
-// the new file and names it in the error ("...; its new contents are kept in
-// "<new file>""), until the next save of the same file removes it (in the
+// half-way leaves the old file whole; while they are written (until the
+// file holds all of them, cut to their length and synced, and the new file
+// is gone), SIGINT, SIGTERM, SIGHUP and SIGQUIT are held off for the whole
+// process, in every thread, and take effect once the copy has ended (the
+// program's handler runs, an ignored signal stays ignored, a default one
+// ends the program), so that none cuts the copy. A write that fails all the
+// same keeps the new file and names it in the error ("...; its new contents
+// are kept in "<new file>""); SIGKILL, which cannot be held off, leaves it
+// too. Either stays until the next save of the same file removes it (in the
 // temporary folder too, where its name says whose it is). Failures raise
 // EInOutError "Unable to write file ..." with the system's error code; a
 // regular file that would grow past the process's file-size limit fails
@@ -156,6 +162,11 @@ class TReplaceFolder {
 
 // Replaces the file FileName by Bytes in one step (TFileReplacer).
 void ReplaceFile(const std::string& FileName, const std::string& Bytes);
+
+// For tests: Hook (nullptr: none) is called in the copying thread after each
+// block (64 KiB) that a copy writes over an old file, with the number of
+// blocks written so far; the signals are held off meanwhile.
+void SetInPlaceCopyHook(void (*Hook)(int Blocks));
 
 // The new file for a replacement of the file Target (no symbolic link):
 // made exclusively as ".<name>.XXXXXX.saving" beside it (with the name

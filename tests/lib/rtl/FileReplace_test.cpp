@@ -16,12 +16,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FilePermissions.h"
@@ -816,6 +820,157 @@ TEST(FileReplacer, ALeftoverInTheTemporaryFolderGoesOnlyWithItsOwnFile) {
     EXPECT_EQ("a", ReadFileBytes(A.File()));
     EXPECT_EQ(std::vector<std::string>{Name}, FilesIn(Temp.Path()));
   }
+}
+
+// The signal that a copy's hook sends to its own process, and after which
+// block.
+int SignalToSend = 0, SignalAtBlock = 0;
+void SendSignalAtBlock(int Blocks) {
+  if (Blocks == SignalAtBlock) ::kill(::getpid(), SignalToSend);
+}
+void EndProgram(int) { ::_exit(3); }
+
+// Starts a thread that waits for nothing and blocks no signal: a signal sent
+// to the process may be taken by it, as by the other threads of a window
+// program.
+void StartIdleThread() {
+  static int Idle[2];
+  if (::pipe(Idle) != 0) ::_exit(5);
+  std::thread([] {
+    char Byte;
+    (void)!::read(Idle[0], &Byte, 1);
+  }).detach();
+}
+
+// INT, TERM, HUP or QUIT while the new bytes are written over the old ones
+// would end the program with the file neither old nor new: they take effect
+// once it holds the whole new contents (cut to their length) and the new
+// file is gone, as the program has them: its handler runs, an ignored one
+// stays ignored, a default one ends the program. Sent to the process after
+// every block of the copy, where another thread takes it; where the rename
+// is refused (the sticky bit) and where the folder takes no new file.
+TEST(FileReplacer, ASignalDuringACopyOverTheOldFileTakesEffectOnceTheFileIsWhole) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer hands a signal to a thread only where it chooses (never in a read)";
+#endif
+  const std::string Old(1280 * 1024, 'o'), New(1024 * 1024, 'n');  // 16 blocks, and the old file's end to cut
+  enum class THow { Default, Handler, Ignored };
+  const struct {
+    int Signal;
+    THow How;
+  } Cases[] = {{SIGINT, THow::Default}, {SIGTERM, THow::Handler}, {SIGHUP, THow::Ignored}, {SIGQUIT, THow::Handler}};
+  for (const bool Sticky : {true, false}) {
+    if (Sticky && !TTheirFolder::AsRoot()) continue;  // needs another user's file
+    TempDir Dir, Temp;
+    testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+    const TTheirFolder Folder(Dir / "theirs", Sticky, Old);
+    for (int Block = 1; Block <= 16; ++Block) {
+      const auto& C = Cases[Block % std::size(Cases)];
+      SCOPED_TRACE(std::string(Sticky ? "sticky folder, " : "a folder that takes no new file, ") + strsignal(C.Signal) +
+                   " after block " + std::to_string(Block));
+      WriteFileBytes(Folder.File(), Old);
+      const pid_t Child = ::fork();
+      ASSERT_GE(Child, 0);
+      if (Child == 0) {
+        testenv::TFilePermissionsInForce AsAUser;
+        if (!AsAUser.Set()) ::_exit(1);
+        ::signal(C.Signal, C.How == THow::Default ? SIG_DFL : C.How == THow::Ignored ? SIG_IGN : EndProgram);
+        StartIdleThread();
+        SignalToSend = C.Signal;
+        SignalAtBlock = Block;
+        SetInPlaceCopyHook(SendSignalAtBlock);
+        try {
+          TFileReplacer Out(Folder.File());
+          Out.Write(New);
+          Out.Commit();
+        } catch (...) {
+          ::_exit(2);
+        }
+        struct sigaction Now {};
+        ::sigaction(C.Signal, nullptr, &Now);
+        ::_exit(Now.sa_handler == SIG_IGN ? 0 : 4);  // the ignored one is still ignored
+      }
+      int Status = 0;
+      ASSERT_EQ(Child, ::waitpid(Child, &Status, 0));
+      if (WIFEXITED(Status) && WEXITSTATUS(Status) == 1) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+      if (C.How == THow::Default)
+        EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == C.Signal) << Status;
+      else
+        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == (C.How == THow::Handler ? 3 : 0)) << Status;
+      EXPECT_EQ("the new file", Holding(Folder.File(), Old, New));
+      EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Folder.Path()));
+      EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
+    }
+  }
+}
+
+// The steps that two copies in two threads come to, in the order they are
+// meant to: 1, the first has sent a signal; 2, the second copies; 3, the
+// first has ended.
+std::mutex StepMutex;
+std::condition_variable StepChanged;
+int StepReached = 0;
+thread_local bool CopiesFirst = false;
+void Reach(int Step) {
+  const std::lock_guard Lock(StepMutex);
+  StepReached = std::max(StepReached, Step);
+  StepChanged.notify_all();
+}
+void Await(int Step) {
+  std::unique_lock Lock(StepMutex);
+  StepChanged.wait(Lock, [&] { return StepReached >= Step; });
+}
+void AfterBlockOfTwoCopies(int Blocks) {
+  if (Blocks != 1) return;
+  if (CopiesFirst) {
+    ::kill(::getpid(), SIGINT);
+    Reach(1);
+    Await(2);
+  } else {
+    Reach(2);
+    Await(3);
+  }
+}
+
+// Two copies at once, in two threads of a program: a signal that came
+// during the first takes effect only once the second, which still runs when
+// the first ends, has ended too.
+TEST(FileReplacer, ASignalWaitsForEveryCopyThatRuns) {
+  const std::string Old(300 * 1024, 'o'), New(256 * 1024, 'n');
+  TempDir Dir, Temp;
+  testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+  const TTheirFolder A(Dir / "a", false, Old), B(Dir / "b", false, Old);
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    testenv::TFilePermissionsInForce AsAUser;  // the threads it starts inherit it
+    if (!AsAUser.Set()) ::_exit(1);
+    SetInPlaceCopyHook(AfterBlockOfTwoCopies);
+    const auto Save = [&](const std::string& File, bool First) {
+      CopiesFirst = First;
+      try {
+        TFileReplacer Out(File);
+        Out.Write(New);
+        Out.Commit();
+      } catch (...) {
+        ::_exit(2);
+      }
+      if (First) Reach(3);
+    };
+    std::thread First(Save, A.File(), true);
+    Await(1);
+    std::thread Second(Save, B.File(), false);
+    First.join();
+    Second.join();
+    ::_exit(0);  // the signal was lost
+  }
+  int Status = 0;
+  ASSERT_EQ(Child, ::waitpid(Child, &Status, 0));
+  if (WIFEXITED(Status) && WEXITSTATUS(Status) == 1) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+  EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGINT) << Status;
+  EXPECT_EQ("the new file", Holding(A.File(), Old, New));
+  EXPECT_EQ("the new file", Holding(B.File(), Old, New));
+  EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
 }
 
 }  // namespace
