@@ -370,12 +370,16 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
   if (Exists) {
     if (::fstat(FOld.Fd, &St) != 0) RaiseFileIOError("write", FileName, errno);
   } else {
-    // Not there yet, or not for the user to write.
+    // Not there yet, or not for the user to write: refused where Options
+    // refuse a file that the permissions keep from the user, not where only
+    // an open for writing is refused (a running program's file, ETXTBSY).
     const int Code = errno;
     if (Code == EISDIR || (Code == ELOOP && Options.RefuseLink)) RaiseFileIOError("write", FileName, Code);
     Exists = Code != ENOENT &&
              ::fstatat(AT_FDCWD, FTarget.c_str(), &St, Options.RefuseLink ? AT_SYMLINK_NOFOLLOW : 0) == 0;
-    if (Exists && (Options.RefuseReadOnly || !S_ISREG(St.st_mode))) RaiseFileIOError("write", FileName, Code);
+    const bool ReadOnly = Code == EACCES || Code == EPERM || Code == EROFS;
+    if (Exists && (!S_ISREG(St.st_mode) || (Options.RefuseReadOnly && ReadOnly)))
+      RaiseFileIOError("write", FileName, Code);
   }
   if (Exists && !S_ISREG(St.st_mode)) {
     FFd = FOld.Release();

@@ -438,6 +438,32 @@ TEST(FileReplacer, AFileTheUserMayNotWrite) {
     Out.Commit();
   }
   EXPECT_EQ("newer", ReadFileBytes(File));
+
+  // A file that only an open for writing refuses, that of a running program
+  // (ETXTBSY), is none that the user may not write: it is replaced.
+  const std::string Program = Dir / "program";
+  WriteFileBytes(Program, ReadFileBytes("/bin/sleep"));
+  ASSERT_EQ(0, ::chmod(Program.c_str(), 0755));
+  int Exec[2];
+  ASSERT_EQ(0, ::pipe2(Exec, O_CLOEXEC));
+  const pid_t Running = ::fork();
+  ASSERT_GE(Running, 0);
+  if (Running == 0) {
+    ::execl(Program.c_str(), "program", "60", nullptr);
+    ::_exit(127);  // the pipe closes all the same: ReadFileBytes below fails
+  }
+  ::close(Exec[1]);
+  char Byte;
+  EXPECT_EQ(0, ::read(Exec[0], &Byte, 1));  // closed on exec: it runs
+  ::close(Exec[0]);
+  EXPECT_EQ(0, IOErrorOf([&] {
+              TFileReplacer Out(Program, {.RefuseReadOnly = true});
+              Out.Write("new");
+              Out.Commit();
+            }));
+  ::kill(Running, SIGKILL);
+  ASSERT_EQ(Running, ::waitpid(Running, nullptr, 0));
+  EXPECT_TRUE(ReadFileBytes(Program) == "new");
 }
 
 // A folder that refuses the user a new file, or the rename over a file,
