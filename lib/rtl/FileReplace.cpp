@@ -2,18 +2,24 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "SysUtils.h"
 
@@ -60,12 +66,28 @@ void SplitPath(const std::string& File, std::string& Dir, std::string& Base) {
 }
 
 // The name of the new file of a replacement: "." Stem "." six letters or
-// digits (made by mkostemps) and ReplacementMark, where Stem is the target's
+// digits (made by mkostemps) and a mark: ReplacementMark, or in the temporary
+// folder the mark of the file it stands for (CopyMark). Stem is the target's
 // name or, where that would not fit, its shortened form (ReplacementStem).
 constexpr std::string_view ReplacementMark = ".saving";
 constexpr size_t ReplacementRandom = 6;
-constexpr size_t ReplacementExtra = 1 + 1 + ReplacementRandom + ReplacementMark.size();
 constexpr size_t StemHashDigits = 16;
+
+// The length of a replacement's name beside its stem, with a mark of MarkSize.
+constexpr size_t ReplacementExtra(size_t MarkSize) { return 1 + 1 + ReplacementRandom + MarkSize; }
+
+// The mark of the new files that a save of the file Target makes in the
+// temporary folder: ReplacementMark, "." and the target's device and inode
+// in hexadecimal digits, ".saving.<device>.<inode>". It ends in a digit,
+// where every other replacement's name ends in ReplacementMark, so that no
+// save of another file, nor of a file of the temporary folder itself, takes
+// it for one of its own.
+std::string CopyMark(const struct stat& Target) {
+  char Id[2 * 16 + 3];
+  std::snprintf(Id, sizeof Id, ".%llx.%llx", static_cast<unsigned long long>(Target.st_dev),
+                static_cast<unsigned long long>(Target.st_ino));
+  return std::string(ReplacementMark) + Id;
+}
 
 // The longest name the file system of Dir allows (255 when unknown).
 size_t NameMaxOf(const std::string& Dir) {
@@ -83,12 +105,13 @@ uint64_t NameHash(std::string_view Name) {
   return H;
 }
 
-// What stands for the target Base in the names of its new files, whose
-// length may be NameMax at most: Base, or its beginning, "~" and the hash of
-// the whole of Base in hexadecimal digits.
-std::string ReplacementStem(std::string_view Base, size_t NameMax) {
-  if (Base.size() + ReplacementExtra <= NameMax) return std::string(Base);
-  const size_t Fixed = ReplacementExtra + 1 + StemHashDigits;
+// What stands for the target Base in the names of its new files (with Mark),
+// whose length may be NameMax at most: Base, or its beginning, "~" and the
+// hash of the whole of Base in hexadecimal digits.
+std::string ReplacementStem(std::string_view Base, size_t NameMax, std::string_view Mark = ReplacementMark) {
+  const size_t Extra = ReplacementExtra(Mark.size());
+  if (Base.size() + Extra <= NameMax) return std::string(Base);
+  const size_t Fixed = Extra + 1 + StemHashDigits;
   size_t Keep = std::min(NameMax > Fixed ? NameMax - Fixed : 0, Base.size());
   while (Keep > 0 && (static_cast<unsigned char>(Base[Keep]) & 0xC0) == 0x80) --Keep;
   char Hash[StemHashDigits + 1];
@@ -96,11 +119,11 @@ std::string ReplacementStem(std::string_view Base, size_t NameMax) {
   return std::string(Base.substr(0, Keep)) + "~" + Hash;
 }
 
-// The stem in Entry when it has the form of a replacement's name; empty
-// otherwise.
-std::string_view StemOf(std::string_view Entry) {
-  if (Entry.size() <= ReplacementExtra || Entry[0] != '.' || !Entry.ends_with(ReplacementMark)) return {};
-  const size_t RandomAt = Entry.size() - ReplacementMark.size() - ReplacementRandom;
+// The stem in Entry when it has the form of a replacement's name with Mark;
+// empty otherwise.
+std::string_view StemOf(std::string_view Entry, std::string_view Mark) {
+  if (Entry.size() <= ReplacementExtra(Mark.size()) || Entry[0] != '.' || !Entry.ends_with(Mark)) return {};
+  const size_t RandomAt = Entry.size() - Mark.size() - ReplacementRandom;
   if (Entry[RandomAt - 1] != '.') return {};
   const std::string_view Random = Entry.substr(RandomAt, ReplacementRandom);
   if (!std::all_of(Random.begin(), Random.end(), [](char C) {
@@ -111,13 +134,14 @@ std::string_view StemOf(std::string_view Entry) {
 }
 
 // Calls Found(entry, stem) for every entry of the folder Dir that has the
-// form of a replacement's name; nothing when the folder cannot be read.
+// form of a replacement's name with Mark; nothing when the folder cannot be
+// read.
 template <class F>
-void ForEachReplacementName(const std::string& Dir, F&& Found) {
+void ForEachReplacementName(const std::string& Dir, std::string_view Mark, F&& Found) {
   DIR* D = ::opendir(Dir.c_str());
   if (D == nullptr) return;
   while (const dirent* E = ::readdir(D)) {
-    const std::string_view Stem = StemOf(E->d_name);
+    const std::string_view Stem = StemOf(E->d_name, Mark);
     if (!Stem.empty()) Found(E->d_name, Stem);
   }
   ::closedir(D);
@@ -138,13 +162,25 @@ bool RemoveLeftover(int DirFd, const char* Entry) {
   return Removed;
 }
 
-// The new file of a replacement in Dir whose names hold Stem; errors name
-// the file Reported.
-int NewReplacement(const std::string& Dir, const std::string& Stem, const std::string& Reported,
-                   std::string& TempName) {
+// Removes the leftovers in Dir whose names hold Stem and Mark; how many.
+int RemoveLeftoversIn(const std::string& Dir, const std::string& Stem, std::string_view Mark) {
+  const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (DirFd < 0) return 0;
+  int Removed = 0;
+  ForEachReplacementName(Dir, Mark, [&](const char* Entry, std::string_view EntryStem) {
+    if (EntryStem == Stem && RemoveLeftover(DirFd, Entry)) ++Removed;
+  });
+  ::close(DirFd);
+  return Removed;
+}
+
+// The new file of a replacement in Dir whose names hold Stem and Mark;
+// errors name the file Reported.
+int NewReplacement(const std::string& Dir, const std::string& Stem, std::string_view Mark,
+                   const std::string& Reported, std::string& TempName) {
   for (;;) {
-    std::string Temp = Dir + "/." + Stem + "." + std::string(ReplacementRandom, 'X') + std::string(ReplacementMark);
-    const int Fd = ::mkostemps(Temp.data(), static_cast<int>(ReplacementMark.size()), O_CLOEXEC);
+    std::string Temp = Dir + "/." + Stem + "." + std::string(ReplacementRandom, 'X') + std::string(Mark);
+    const int Fd = ::mkostemps(Temp.data(), static_cast<int>(Mark.size()), O_CLOEXEC);
     if (Fd < 0) RaiseFileIOError("write", Reported, errno);
     struct stat St;
     if (::flock(Fd, LOCK_EX) != 0 || ::fstat(Fd, &St) != 0) {
@@ -179,21 +215,13 @@ void SyncFolder(int DirFd) {
 int CreateReplacementFile(const std::string& Target, std::string& TempName) {
   std::string Dir, Base;
   SplitPath(Target, Dir, Base);
-  return NewReplacement(Dir, ReplacementStem(Base, NameMaxOf(Dir)), Target, TempName);
+  return NewReplacement(Dir, ReplacementStem(Base, NameMaxOf(Dir)), ReplacementMark, Target, TempName);
 }
 
 int RemoveReplacementLeftovers(const std::string& Target) {
   std::string Dir, Base;
   SplitPath(Target, Dir, Base);
-  const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (DirFd < 0) return 0;
-  const std::string Stem = ReplacementStem(Base, NameMaxOf(Dir));
-  int Removed = 0;
-  ForEachReplacementName(Dir, [&](const char* Entry, std::string_view EntryStem) {
-    if (EntryStem == Stem && RemoveLeftover(DirFd, Entry)) ++Removed;
-  });
-  ::close(DirFd);
-  return Removed;
+  return RemoveLeftoversIn(Dir, ReplacementStem(Base, NameMaxOf(Dir)), ReplacementMark);
 }
 
 TReplaceFolder::TReplaceFolder(const std::string& Dir)
@@ -201,7 +229,7 @@ TReplaceFolder::TReplaceFolder(const std::string& Dir)
       FDirFd(::open(FDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
       FNameMax(NameMaxOf(FDir)) {
   if (FDirFd < 0) return;  // its saves fail with their own errors
-  ForEachReplacementName(FDir, [&](const char* Entry, std::string_view Stem) {
+  ForEachReplacementName(FDir, ReplacementMark, [&](const char* Entry, std::string_view Stem) {
     FLeftovers[std::string(Stem)].emplace_back(Entry);
   });
 }
@@ -229,13 +257,6 @@ namespace {
 
 // Bytes gathered before they are written.
 constexpr size_t BufferSize = 64 * 1024;
-
-// Whether a save refused with Code where the new file is made or renamed
-// (the folder refuses the user) may write the existing file Target in place
-// instead: when the user may write that file.
-bool MayWriteInPlace(int Code, const std::string& Target) {
-  return (Code == EACCES || Code == EPERM) && ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) == 0;
-}
 
 // The temporary folder: TMPDIR, or /tmp where it is not set.
 std::string TempFolder() {
@@ -265,7 +286,76 @@ uint64_t FileSizeLimit() {
   return Limit.rlim_cur;
 }
 
+// The signals that would end a program in the middle of a copy over an old
+// file, with the file neither old nor new.
+constexpr int HeldSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr size_t HeldCount = std::size(HeldSignals);
+
+// The holds of the process (TSignalHold), across its threads.
+std::mutex HoldMutex;
+int Holds = 0;                            // how many run
+struct sigaction HeldActions[HeldCount];  // the program's own dispositions
+bool HeldReplaced[HeldCount];             // whether the recorder stands in for one
+std::atomic<bool> HeldArrived[HeldCount];
+
+static_assert(std::atomic<bool>::is_always_lock_free, "set in a signal handler");
+
+void RecordHeldSignal(int Signal) {
+  for (size_t I = 0; I < HeldCount; ++I)
+    if (HeldSignals[I] == Signal) HeldArrived[I] = true;
+}
+
+void (*InPlaceCopyHook)(int Blocks) = nullptr;
+
+// Holds HeldSignals off for the whole process while it lives: they are
+// blocked in the calling thread, and where another thread takes one, a
+// handler of the process's records it in place of the program's own (an
+// ignored signal stays ignored). When the last hold of the process ends,
+// the program's dispositions are put back as they were and what arrived is
+// sent again, to take effect as it would have.
+class TSignalHold {
+ public:
+  TSignalHold() {
+    sigset_t Set;
+    ::sigemptyset(&Set);
+    for (const int Signal : HeldSignals) ::sigaddset(&Set, Signal);
+    ::pthread_sigmask(SIG_BLOCK, &Set, &FThreadMask);
+    const std::lock_guard Lock(HoldMutex);
+    if (Holds++ > 0) return;
+    struct sigaction Record {};
+    Record.sa_handler = RecordHeldSignal;
+    Record.sa_mask = Set;
+    Record.sa_flags = SA_RESTART;
+    for (size_t I = 0; I < HeldCount; ++I) {
+      struct sigaction Now {};
+      HeldReplaced[I] = ::sigaction(HeldSignals[I], nullptr, &Now) == 0 &&
+                        ((Now.sa_flags & SA_SIGINFO) != 0 || Now.sa_handler != SIG_IGN) &&
+                        ::sigaction(HeldSignals[I], &Record, &HeldActions[I]) == 0;
+    }
+  }
+  ~TSignalHold() {
+    {
+      const std::lock_guard Lock(HoldMutex);
+      if (--Holds == 0) {
+        for (size_t I = 0; I < HeldCount; ++I)
+          if (HeldReplaced[I]) ::sigaction(HeldSignals[I], &HeldActions[I], nullptr);
+        for (size_t I = 0; I < HeldCount; ++I)
+          if (HeldArrived[I].exchange(false)) ::kill(::getpid(), HeldSignals[I]);
+      }
+    }
+    // A signal meant for this thread, or sent again above, comes now.
+    ::pthread_sigmask(SIG_SETMASK, &FThreadMask, nullptr);
+  }
+  TSignalHold(const TSignalHold&) = delete;
+  TSignalHold& operator=(const TSignalHold&) = delete;
+
+ private:
+  sigset_t FThreadMask;
+};
+
 }  // namespace
+
+void SetInPlaceCopyHook(void (*Hook)(int Blocks)) { InPlaceCopyHook = Hook; }
 
 TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Options, TReplaceFolder* Folder)
     : FFileName(FileName), FSizeLimit(FileSizeLimit()) {
@@ -273,13 +363,26 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
   if (Options.RefuseLink && ::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode))
     RaiseFileIOError("write", FileName, ELOOP);
   FTarget = WriteTarget(FileName);
-  const bool Exists = ::stat(FTarget.c_str(), &St) == 0;
-  if (Exists && Options.RefuseReadOnly && !S_ISDIR(St.st_mode) &&
-      ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
-    RaiseFileIOError("write", FileName, errno);
+  // The file there now, opened for writing where the user may (not cut),
+  // and judged by what the open gave: the file that a copy writes over.
+  FOld.Fd = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (Options.RefuseLink ? O_NOFOLLOW : 0));
+  bool Exists = FOld.Fd >= 0;
+  if (Exists) {
+    if (::fstat(FOld.Fd, &St) != 0) RaiseFileIOError("write", FileName, errno);
+  } else {
+    // Not there yet, or not for the user to write: refused where Options
+    // refuse a file that the permissions keep from the user, not where only
+    // an open for writing is refused (a running program's file, ETXTBSY).
+    const int Code = errno;
+    if (Code == EISDIR || (Code == ELOOP && Options.RefuseLink)) RaiseFileIOError("write", FileName, Code);
+    Exists = Code != ENOENT &&
+             ::fstatat(AT_FDCWD, FTarget.c_str(), &St, Options.RefuseLink ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+    const bool ReadOnly = Code == EACCES || Code == EPERM || Code == EROFS;
+    if (Exists && (!S_ISREG(St.st_mode) || (Options.RefuseReadOnly && ReadOnly)))
+      RaiseFileIOError("write", FileName, Code);
+  }
   if (Exists && !S_ISREG(St.st_mode)) {
-    FFd = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | (Options.RefuseLink ? O_NOFOLLOW : 0));
-    if (FFd < 0) RaiseFileIOError("write", FileName, errno);
+    FFd = FOld.Release();
     return;
   }
   std::string Base;
@@ -288,22 +391,23 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
     if (Folder && Folder->Holds(FDir)) {
       FFolder = Folder;
       Folder->RemoveLeftovers(Base);
-      FFd = NewReplacement(FDir, ReplacementStem(Base, Folder->FNameMax), FileName, FTemp);
+      FFd = NewReplacement(FDir, ReplacementStem(Base, Folder->FNameMax), ReplacementMark, FileName, FTemp);
     } else {
       RemoveReplacementLeftovers(FTarget);
-      FFd = NewReplacement(FDir, ReplacementStem(Base, NameMaxOf(FDir)), FileName, FTemp);
+      FFd = NewReplacement(FDir, ReplacementStem(Base, NameMaxOf(FDir)), ReplacementMark, FileName, FTemp);
     }
   } catch (const EInOutError& E) {
     // A folder that takes no new file from the user, whose file the user
     // may write all the same: the new file is made in the temporary folder
-    // instead (private, mode 0600), and Commit writes its bytes over the old
-    // ones. Where it cannot be made there either, the old file stays as it
-    // is.
-    if (!Exists || !MayWriteInPlace(E.ErrorCode, FTarget)) throw;
-    const std::string Temp = TempFolder();
+    // instead (private, mode 0600, named for the file it stands for), and
+    // Commit writes its bytes over the old ones. Where it cannot be made
+    // there either, the old file stays as it is.
+    if (!MayWriteOver(E.ErrorCode)) throw;
+    const std::string Temp = TempFolder(), Mark = CopyMark(St);
     try {
-      RemoveReplacementLeftovers(Temp + "/" + Base);
-      FFd = NewReplacement(Temp, ReplacementStem(Base, NameMaxOf(Temp)), FileName, FTemp);
+      const std::string Stem = ReplacementStem(Base, NameMaxOf(Temp), Mark);
+      RemoveLeftoversIn(Temp, Stem, Mark);
+      FFd = NewReplacement(Temp, Stem, Mark, FileName, FTemp);
     } catch (const EInOutError& Elsewhere) {
       throw EInOutError(Format("%s; nor can its new file be made in \"%s\": %s", E.Message(), Temp,
                                SysErrorMessage(Elsewhere.ErrorCode)),
@@ -331,9 +435,18 @@ TFileReplacer::~TFileReplacer() {
   if (!FTemp.empty()) ::unlink(FTemp.c_str());
 }
 
+TFileReplacer::TDescriptor::~TDescriptor() {
+  if (Fd >= 0) ::close(Fd);
+}
+
+int TFileReplacer::TDescriptor::Release() { return std::exchange(Fd, -1); }
+
+bool TFileReplacer::MayWriteOver(int Code) const { return FOld.Fd >= 0 && (Code == EACCES || Code == EPERM); }
+
 void TFileReplacer::Fail(int Code) {
   if (FFd >= 0) ::close(FFd);
   FFd = -1;
+  if (FOld.Fd >= 0) ::close(FOld.Release());
   if (!FTemp.empty()) ::unlink(FTemp.c_str());
   FTemp.clear();
   FBuffer.clear();
@@ -385,7 +498,7 @@ void TFileReplacer::Commit() {
     // A file the user may write but not take the place of (another user's
     // file in a folder with the sticky bit): its bytes are written over.
     const int Code = errno;
-    if (!MayWriteInPlace(Code, FTarget)) Fail(Code);
+    if (!MayWriteOver(Code)) Fail(Code);
     CopyInPlace();
     return;
   }
@@ -393,6 +506,7 @@ void TFileReplacer::Commit() {
   const int Fd = FFd;
   FFd = -1;
   ::close(Fd);
+  if (FOld.Fd >= 0) ::close(FOld.Release());
   if (FFolder) {
     FFolder->FRenamed = true;  // synced when the folder's saves end
     return;
@@ -406,43 +520,47 @@ void TFileReplacer::CopyInPlace() {
   // Until the old bytes are touched a failure leaves the old file whole (and
   // removes the new one); from then on it keeps the new file and names it.
   struct stat New;
-  if (::fstat(FFd, &New) != 0 || ::lseek(FFd, 0, SEEK_SET) != 0) Fail(errno);
+  if (::fstat(FFd, &New) != 0 || ::lseek(FFd, 0, SEEK_SET) != 0 || ::lseek(FOld.Fd, 0, SEEK_SET) != 0) Fail(errno);
   const auto Size = static_cast<uint64_t>(New.st_size);
   // The old file would be cut off at the limit (EFBIG half-way).
   if (Size > FileSizeLimit()) Fail(EFBIG);
-  const int Out = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC);
-  if (Out < 0) Fail(errno);
   // The room for the new bytes first, beside the old file's own (whose
   // blocks they take over): a full disk or a quota refuses it here. A file
   // system that cannot reserve room goes on without.
   if (Size > 0) {
     int Rc;
     do {
-      Rc = ::fallocate(Out, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Size));
+      Rc = ::fallocate(FOld.Fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Size));
     } while (Rc != 0 && errno == EINTR);
-    if (Rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
-      const int Code = errno;
-      ::close(Out);
-      Fail(Code);
-    }
+    if (Rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS) Fail(errno);
   }
   std::string Block(BufferSize, '\0');
   int Code = 0;
-  for (;;) {
-    const ssize_t N = ::read(FFd, Block.data(), Block.size());
-    if (N < 0 && errno == EINTR) continue;
-    if (N == 0) break;
-    if (N < 0 || !WriteAllTo(Out, std::string_view(Block.data(), static_cast<size_t>(N)))) {
-      Code = errno ? errno : EIO;
-      break;
+  {
+    // From the first byte written over the old ones until the new file is
+    // whole in their place and gone from where it was made.
+    TSignalHold Hold;
+    for (int Blocks = 0;;) {
+      const ssize_t N = ::read(FFd, Block.data(), Block.size());
+      if (N < 0 && errno == EINTR) continue;
+      if (N == 0) break;
+      if (N < 0 || !WriteAllTo(FOld.Fd, std::string_view(Block.data(), static_cast<size_t>(N)))) {
+        Code = errno ? errno : EIO;
+        break;
+      }
+      if (InPlaceCopyHook) InPlaceCopyHook(++Blocks);
+    }
+    // Cut to the new length (the old file may have been longer), and on the
+    // disk before the new file goes.
+    if (!Code && (::ftruncate(FOld.Fd, static_cast<off_t>(Size)) != 0 || ::fsync(FOld.Fd) != 0)) Code = errno;
+    if (::close(FOld.Release()) != 0 && !Code) Code = errno;
+    ::close(FFd);
+    FFd = -1;
+    if (!Code) {
+      ::unlink(FTemp.c_str());
+      FTemp.clear();
     }
   }
-  // Cut to the new length (the old file may have been longer), and on the
-  // disk before the new file goes.
-  if (!Code && (::ftruncate(Out, static_cast<off_t>(Size)) != 0 || ::fsync(Out) != 0)) Code = errno;
-  if (::close(Out) != 0 && !Code) Code = errno;
-  ::close(FFd);
-  FFd = -1;
   if (Code) {
     const std::string Kept = FTemp;
     FTemp.clear();
@@ -450,8 +568,6 @@ void TFileReplacer::CopyInPlace() {
                              SysErrorMessage(Code), Kept),
                       Code);
   }
-  ::unlink(FTemp.c_str());
-  FTemp.clear();
 }
 
 void ReplaceFile(const std::string& FileName, const std::string& Bytes) {

@@ -8,11 +8,17 @@
 // beginning (cut at a UTF-8 character boundary), "~" and 16 hexadecimal
 // digits of a hash of the whole name, so that the new file's name always
 // fits and names with the same long beginning still get names of their
-// own. The save holds an exclusive lock (flock) on the new file while it
-// lives, and the file is closed on exec, so that a program started
-// meanwhile holds neither. A save that was killed half-way leaves its new
-// file behind, unlocked: the next save of the same file removes such
-// leftovers, and only those that no running save holds.
+// own. A new file made in the temporary folder for another folder's file
+// (TFileReplacer) says which file it stands for:
+// ".name.XXXXXX.saving.<device>.<inode>", the file's device and inode
+// number in hexadecimal digits (the name shortened as above where it must
+// be), a form that the saves of no other file take, not even those of a
+// file of that name in the temporary folder itself. The save holds an
+// exclusive lock (flock) on the new file while it lives, and the file is
+// closed on exec, so that a program started meanwhile holds neither. A save
+// that was killed half-way leaves its new file behind, unlocked: the next
+// save of the same file removes such leftovers, and only those that no
+// running save holds.
 #pragma once
 
 #include <cstddef>
@@ -45,23 +51,34 @@ class TReplaceFolder;
 // A symbolic link stays and its final target is replaced, or made where the
 // link points to no file yet (unless Options refuse links); an existing file
 // keeps its mode (and its owner where that can be kept); a new file gets
-// mode 0666 less the umask. A target that exists and is no regular file (a
-// device, a pipe) cannot be taken the place of: it is written in place. An
-// existing file that the user may write in a folder that refuses the user
-// the rename over it (another user's file under the sticky bit) gets the new
-// file's bytes written over its own on Commit; so does one in a folder that
-// refuses the user a new file (a folder the user may not write), whose new
-// file is made in the temporary folder instead (TMPDIR, else /tmp; mode
-// 0600), or, where it cannot be made there either, is refused (the error
-// says so: "...; nor can its new file be made in "<folder>": ...") before
-// the old file changes. Those bytes are written over the old ones only once
-// the new file is whole, their room is reserved (where the file system can
-// reserve it) and they are within the file-size limit, so that a full disk,
-// a quota or a stream that fails half-way leaves the old file whole; a
-// write that fails all the same keeps the new file and names it in the
-// error ("...; its new contents are kept in "<new file>""), until the next
-// save of the file removes it (in the temporary folder: the next save of
-// any file of that name that goes there). Failures raise
+// mode 0666 less the umask. The existing file is opened for writing when
+// the writer is made, where the user may write it (not cut, not through a
+// link where links are refused, closed on exec), and judged by what that
+// open gave, not by its name: a file that exists and is no regular file (a
+// device, a pipe) cannot be taken the place of, and is written in place
+// through that open. An existing file that the user may write in a folder
+// that refuses the user the rename over it (another user's file under the
+// sticky bit) gets the new file's bytes written over its own on Commit; so
+// does one in a folder that refuses the user a new file (a folder the user
+// may not write), whose new file is made in the temporary folder instead
+// (TMPDIR, else /tmp; mode 0600), or, where it cannot be made there either,
+// is refused (the error says so: "...; nor can its new file be made in
+// "<folder>": ...") before the old file changes. Those bytes go through the
+// open made at the start, to the file found then, whatever stands at its
+// name by the Commit (a link to another file, a folder, a pipe). They are
+// written over the old ones only once the new file is whole, their room is
+// reserved (where the file system can reserve it) and they are within the
+// file-size limit, so that a full disk, a quota or a stream that fails
+// half-way leaves the old file whole; while they are written (until the
+// file holds all of them, cut to their length and synced, and the new file
+// is gone), SIGINT, SIGTERM, SIGHUP and SIGQUIT are held off for the whole
+// process, in every thread, and take effect once the copy has ended (the
+// program's handler runs, an ignored signal stays ignored, a default one
+// ends the program), so that none cuts the copy. A write that fails all the
+// same keeps the new file and names it in the error ("...; its new contents
+// are kept in "<new file>""); SIGKILL, which cannot be held off, leaves it
+// too. Either stays until the next save of the same file removes it (in the
+// temporary folder too, where its name says whose it is). Failures raise
 // EInOutError "Unable to write file ..." with the system's error code; a
 // regular file that would grow past the process's file-size limit fails
 // with EFBIG before the write that would raise SIGXFSZ. With a Folder, a
@@ -83,6 +100,10 @@ class TFileReplacer {
   // Writes the new file's bytes over the target and removes the new file
   // (or keeps it where the target was written in part).
   void CopyInPlace();
+  // Whether a save refused the new file or the rename with Code may write
+  // the new bytes over the old file instead: a folder refuses the user, and
+  // the old file is open for writing.
+  [[nodiscard]] bool MayWriteOver(int Code) const;
   [[noreturn]] void Fail(int Code);
 
   std::string FFileName;  // as given, for messages
@@ -90,7 +111,19 @@ class TFileReplacer {
   std::string FTarget;    // the file the new one replaces
   std::string FDir;       // its folder
   TReplaceFolder* FFolder = nullptr;  // the saves this one belongs to
+  // A descriptor closed with the writer (also when making it fails).
+  struct TDescriptor {
+    int Fd = -1;
+    TDescriptor() = default;
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    ~TDescriptor();
+    // Gives the descriptor up to the caller.
+    [[nodiscard]] int Release();
+  };
+
   int FFd = -1;
+  TDescriptor FOld;  // the existing file, opened for writing at the start
   std::string FBuffer;
   bool FCopyOnCommit = false;  // the new file is in the temporary folder
   bool FLimited = false;       // a regular file, under the file-size limit
@@ -129,6 +162,11 @@ class TReplaceFolder {
 
 // Replaces the file FileName by Bytes in one step (TFileReplacer).
 void ReplaceFile(const std::string& FileName, const std::string& Bytes);
+
+// For tests: Hook (nullptr: none) is called in the copying thread after each
+// block (64 KiB) that a copy writes over an old file, with the number of
+// blocks written so far; the signals are held off meanwhile.
+void SetInPlaceCopyHook(void (*Hook)(int Blocks));
 
 // The new file for a replacement of the file Target (no symbolic link):
 // made exclusively as ".<name>.XXXXXX.saving" beside it (with the name

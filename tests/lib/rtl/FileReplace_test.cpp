@@ -16,10 +16,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FilePermissions.h"
@@ -397,6 +403,7 @@ TEST(FileReplacer, AProgramStartedDuringASaveHoldsNothingOfIt) {
   const std::string Seen = ReadFileBytes(Listing);
   EXPECT_NE(std::string::npos, Seen.find("/dev/null")) << Seen;  // its standard input
   EXPECT_EQ(std::string::npos, Seen.find(".saving")) << Seen;
+  EXPECT_EQ(std::string::npos, Seen.find("report.html")) << Seen;  // nor the old file, open since the start
   EXPECT_FALSE(Lockable(Dir / FilesIn(Dir.Path())[0]));
   Out.Commit();
   EXPECT_EQ("new", ReadFileBytes(File));
@@ -431,6 +438,32 @@ TEST(FileReplacer, AFileTheUserMayNotWrite) {
     Out.Commit();
   }
   EXPECT_EQ("newer", ReadFileBytes(File));
+
+  // A file that only an open for writing refuses, that of a running program
+  // (ETXTBSY), is none that the user may not write: it is replaced.
+  const std::string Program = Dir / "program";
+  WriteFileBytes(Program, ReadFileBytes("/bin/sleep"));
+  ASSERT_EQ(0, ::chmod(Program.c_str(), 0755));
+  int Exec[2];
+  ASSERT_EQ(0, ::pipe2(Exec, O_CLOEXEC));
+  const pid_t Running = ::fork();
+  ASSERT_GE(Running, 0);
+  if (Running == 0) {
+    ::execl(Program.c_str(), "program", "60", nullptr);
+    ::_exit(127);  // the pipe closes all the same: ReadFileBytes below fails
+  }
+  ::close(Exec[1]);
+  char Byte;
+  EXPECT_EQ(0, ::read(Exec[0], &Byte, 1));  // closed on exec: it runs
+  ::close(Exec[0]);
+  EXPECT_EQ(0, IOErrorOf([&] {
+              TFileReplacer Out(Program, {.RefuseReadOnly = true});
+              Out.Write("new");
+              Out.Commit();
+            }));
+  ::kill(Running, SIGKILL);
+  ASSERT_EQ(Running, ::waitpid(Running, nullptr, 0));
+  EXPECT_TRUE(ReadFileBytes(Program) == "new");
 }
 
 // A folder that refuses the user a new file, or the rename over a file,
@@ -554,8 +587,12 @@ TEST(FileReplacer, ASaveIntoAFolderThatTakesNoNewFileLeavesOneFileWhole) {
     EXPECT_EQ("the old file", Now());
   }
 
-  // Whole, over the leftover of a killed save of the same name, which goes.
-  WriteFileBytes(Temp / ".results.tsv.Left01.saving", "left");
+  // Whole, over the leftover of a killed save of the same file (named for
+  // its device and inode), which goes.
+  char Id[64];
+  std::snprintf(Id, sizeof Id, ".%llx.%llx", static_cast<unsigned long long>(Before.st_dev),
+                static_cast<unsigned long long>(Before.st_ino));
+  WriteFileBytes(Temp / (".results.tsv.Left01.saving" + std::string(Id)), "left");
   Save();
   EXPECT_EQ("the new file", Now());
   struct stat After {};
@@ -648,6 +685,318 @@ TEST(FileReplacer, AnInPlaceCopyThatCannotFitLeavesTheOldFileWhole) {
     if (Said == "no tmpfs of its own here") GTEST_SKIP() << Said;
     EXPECT_EQ("", Said);
   }
+}
+
+// What the file holds: "the old file", "the new file" or so many bytes of
+// neither.
+std::string Holding(const std::string& File, const std::string& Old, const std::string& New) {
+  const std::string Bytes = ReadFileBytes(File);
+  return Bytes == Old   ? "the old file"
+         : Bytes == New ? "the new file"
+                        : std::to_string(Bytes.size()) + " bytes of neither";
+}
+
+// A file that the user may write, in a folder that refuses the user its
+// place: as root another user's file (mode 0666) in that user's folder, with
+// the sticky bit (01777: the rename over it is refused) or without (0755:
+// the folder takes no new file); otherwise the user's own file in its own
+// folder made read-only (the sticky kind needs root).
+class TTheirFolder {
+ public:
+  TTheirFolder(const std::string& Path, bool Sticky, const std::string& Old, const std::string& Name = "results.tsv")
+      : FPath(Path), FFile(Path + "/" + Name) {
+    EXPECT_EQ(0, ::mkdir(Path.c_str(), 0755));
+    WriteFileBytes(FFile, Old);
+    if (AsRoot()) {
+      EXPECT_EQ(0, ::chmod(FFile.c_str(), 0666));
+      EXPECT_EQ(0, ::chown(FFile.c_str(), 65534, 65534));
+      EXPECT_EQ(0, ::chown(Path.c_str(), 65534, 65534));
+      EXPECT_EQ(0, ::chmod(Path.c_str(), Sticky ? 01777 : 0755));
+    } else {
+      EXPECT_EQ(0, ::chmod(Path.c_str(), 0555));
+    }
+  }
+  ~TTheirFolder() { ::chmod(FPath.c_str(), 0755); }
+  TTheirFolder(const TTheirFolder&) = delete;
+  TTheirFolder& operator=(const TTheirFolder&) = delete;
+
+  const std::string& Path() const { return FPath; }
+  const std::string& File() const { return FFile; }
+  // Runs Change as the folder's owner, whose are the entries it makes; the
+  // caller's capabilities in force, where it runs as root.
+  template <class F>
+  void AsOwner(F&& Change, const std::vector<std::string>& Made) const {
+    if (!AsRoot()) ::chmod(FPath.c_str(), 0755);
+    Change();
+    if (!AsRoot()) ::chmod(FPath.c_str(), 0555);
+    if (!AsRoot()) return;
+    for (const std::string& Entry : Made) EXPECT_EQ(0, ::lchown(Entry.c_str(), 65534, 65534)) << Entry;
+  }
+  static bool AsRoot() { return ::geteuid() == 0; }
+
+ private:
+  std::string FPath, FFile;
+};
+
+// Where the new bytes are written over the old file, they go to the file
+// that the save found when it began, whatever the folder's owner puts at its
+// name meanwhile: a link to a file of the saving user, a folder, a pipe (with
+// a reader). So where the rename is refused (the sticky bit) and where the
+// folder takes no new file, with links followed and refused.
+TEST(FileReplacer, ACopyOverTheOldFileWritesTheFileFoundWhenTheSaveBegan) {
+  const std::string Old = "old", New = "new\n" + std::string(20000, 'n');
+  using TPut = int (*)(const std::string& Name, const std::string& Mine);
+  const struct {
+    const char* What;
+    TPut Put;
+    bool Pipe;
+  } Swaps[] = {
+      {"a link to the user's own file",
+       [](const std::string& N, const std::string& Mine) { return ::symlink(Mine.c_str(), N.c_str()); }, false},
+      {"a folder", [](const std::string& N, const std::string&) { return ::mkdir(N.c_str(), 0755); }, false},
+      {"a pipe", [](const std::string& N, const std::string&) { return ::mkfifo(N.c_str(), 0666); }, true},
+  };
+  for (const bool Sticky : {true, false}) {
+    if (Sticky && !TTheirFolder::AsRoot()) continue;  // needs another user's file
+    for (const bool RefuseLink : {false, true}) {
+      for (const auto& Swap : Swaps) {
+        SCOPED_TRACE(std::string(Sticky ? "sticky folder" : "a folder that takes no new file") +
+                     (RefuseLink ? ", links refused, " : ", links followed, ") + Swap.What);
+        TempDir Dir, Temp;
+        testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+        const std::string Mine = Dir / "mine.tsv";
+        WriteFileBytes(Mine, "mine");
+        const TTheirFolder Folder(Dir / "theirs", Sticky, Old);
+        const std::string Moved = Folder.Path() + "/moved.tsv";
+        std::optional<testenv::TFilePermissionsInForce> AsAUser(std::in_place);
+        if (!AsAUser->Set()) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+        TFileReplacer Out(Folder.File(), {.RefuseLink = RefuseLink});
+        Out.Write(New);
+        AsAUser.reset();
+        Folder.AsOwner(
+            [&] {
+              ASSERT_EQ(0, ::rename(Folder.File().c_str(), Moved.c_str()));
+              ASSERT_EQ(0, Swap.Put(Folder.File(), Mine));
+            },
+            {Folder.File()});
+        const int Reader = Swap.Pipe ? ::open(Folder.File().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        AsAUser.emplace();
+        EXPECT_EQ(0, IOErrorOf([&] { Out.Commit(); }));
+        AsAUser.reset();
+        EXPECT_EQ("mine", ReadFileBytes(Mine).substr(0, 10));  // enough to tell
+        EXPECT_EQ("the new file", Holding(Moved, Old, New));
+        EXPECT_EQ((std::vector<std::string>{"moved.tsv", "results.tsv"}), FilesIn(Folder.Path()));
+        EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
+        if (Swap.Pipe) {
+          char Byte;
+          EXPECT_GT(1, ::read(Reader, &Byte, 1));  // nothing went into the pipe
+          ::close(Reader);
+        }
+      }
+    }
+  }
+}
+
+// A save into a folder that takes no new file leaves its new file in the
+// temporary folder only where it is killed (or its copy fails half-way):
+// that leftover is its file's own, and goes with that file's next save, not
+// with a save of a file of the same name elsewhere, nor of one in the
+// temporary folder itself. Also under a name so long that it stands
+// shortened in the leftover's.
+TEST(FileReplacer, ALeftoverInTheTemporaryFolderGoesOnlyWithItsOwnFile) {
+  for (const std::string& Name : {std::string("results.tsv"), std::string(255, 'r')}) {
+    SCOPED_TRACE(std::to_string(Name.size()) + " bytes");
+    TempDir Dir, Temp;
+    testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+    const TTheirFolder A(Dir / "a", false, "old", Name), B(Dir / "b", false, "old", Name);
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {  // a save of A that ends half-way, without a word
+      testenv::TFilePermissionsInForce AsAUser;
+      try {
+        if (AsAUser.Set()) (new TFileReplacer(A.File()))->Write(std::string(100 * 1024, 'h'));
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(AsAUser.Set() ? 0 : 1);
+    }
+    int Status = 0;
+    ASSERT_EQ(Child, ::waitpid(Child, &Status, 0));
+    if (WIFEXITED(Status) && WEXITSTATUS(Status) == 1) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+    ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+    const std::vector<std::string> Left = FilesIn(Temp.Path());
+    ASSERT_EQ(1u, Left.size());
+    EXPECT_EQ(std::string(100 * 1024, 'h'), ReadFileBytes(Temp / Left[0]));
+
+    testenv::TFilePermissionsInForce AsAUser;
+    ASSERT_TRUE(AsAUser.Set());
+    ReplaceFile(B.File(), "b");
+    EXPECT_EQ("b", ReadFileBytes(B.File()));
+    EXPECT_EQ(Left, FilesIn(Temp.Path()));
+    ReplaceFile(Temp / Name, "in the temporary folder");
+    {
+      TReplaceFolder Saves(Temp.Path());
+      TFileReplacer Out(Temp / Name, {}, &Saves);
+      Out.Commit();
+    }
+    std::vector<std::string> Both = {Left[0], Name};
+    std::sort(Both.begin(), Both.end());
+    EXPECT_EQ(Both, FilesIn(Temp.Path()));
+    ReplaceFile(A.File(), "a");
+    EXPECT_EQ("a", ReadFileBytes(A.File()));
+    EXPECT_EQ(std::vector<std::string>{Name}, FilesIn(Temp.Path()));
+  }
+}
+
+// The signal that a copy's hook sends to its own process, and after which
+// block.
+int SignalToSend = 0, SignalAtBlock = 0;
+void SendSignalAtBlock(int Blocks) {
+  if (Blocks == SignalAtBlock) ::kill(::getpid(), SignalToSend);
+}
+void EndProgram(int) { ::_exit(3); }
+
+// Starts a thread that waits for nothing and blocks no signal: a signal sent
+// to the process may be taken by it, as by the other threads of a window
+// program.
+void StartIdleThread() {
+  static int Idle[2];
+  if (::pipe(Idle) != 0) ::_exit(5);
+  std::thread([] {
+    char Byte;
+    (void)!::read(Idle[0], &Byte, 1);
+  }).detach();
+}
+
+// INT, TERM, HUP or QUIT while the new bytes are written over the old ones
+// would end the program with the file neither old nor new: they take effect
+// once it holds the whole new contents (cut to their length) and the new
+// file is gone, as the program has them: its handler runs, an ignored one
+// stays ignored, a default one ends the program. Sent to the process after
+// every block of the copy, where another thread takes it; where the rename
+// is refused (the sticky bit) and where the folder takes no new file.
+TEST(FileReplacer, ASignalDuringACopyOverTheOldFileTakesEffectOnceTheFileIsWhole) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer hands a signal to a thread only where it chooses (never in a read)";
+#endif
+  const std::string Old(1280 * 1024, 'o'), New(1024 * 1024, 'n');  // 16 blocks, and the old file's end to cut
+  enum class THow { Default, Handler, Ignored };
+  const struct {
+    int Signal;
+    THow How;
+  } Cases[] = {{SIGINT, THow::Default}, {SIGTERM, THow::Handler}, {SIGHUP, THow::Ignored}, {SIGQUIT, THow::Handler}};
+  for (const bool Sticky : {true, false}) {
+    if (Sticky && !TTheirFolder::AsRoot()) continue;  // needs another user's file
+    TempDir Dir, Temp;
+    testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+    const TTheirFolder Folder(Dir / "theirs", Sticky, Old);
+    for (int Block = 1; Block <= 16; ++Block) {
+      const auto& C = Cases[Block % std::size(Cases)];
+      SCOPED_TRACE(std::string(Sticky ? "sticky folder, " : "a folder that takes no new file, ") + strsignal(C.Signal) +
+                   " after block " + std::to_string(Block));
+      WriteFileBytes(Folder.File(), Old);
+      const pid_t Child = ::fork();
+      ASSERT_GE(Child, 0);
+      if (Child == 0) {
+        testenv::TFilePermissionsInForce AsAUser;
+        if (!AsAUser.Set()) ::_exit(1);
+        ::signal(C.Signal, C.How == THow::Default ? SIG_DFL : C.How == THow::Ignored ? SIG_IGN : EndProgram);
+        StartIdleThread();
+        SignalToSend = C.Signal;
+        SignalAtBlock = Block;
+        SetInPlaceCopyHook(SendSignalAtBlock);
+        try {
+          TFileReplacer Out(Folder.File());
+          Out.Write(New);
+          Out.Commit();
+        } catch (...) {
+          ::_exit(2);
+        }
+        struct sigaction Now {};
+        ::sigaction(C.Signal, nullptr, &Now);
+        ::_exit(Now.sa_handler == SIG_IGN ? 0 : 4);  // the ignored one is still ignored
+      }
+      int Status = 0;
+      ASSERT_EQ(Child, ::waitpid(Child, &Status, 0));
+      if (WIFEXITED(Status) && WEXITSTATUS(Status) == 1) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+      if (C.How == THow::Default)
+        EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == C.Signal) << Status;
+      else
+        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == (C.How == THow::Handler ? 3 : 0)) << Status;
+      EXPECT_EQ("the new file", Holding(Folder.File(), Old, New));
+      EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Folder.Path()));
+      EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
+    }
+  }
+}
+
+// The steps that two copies in two threads come to, in the order they are
+// meant to: 1, the first has sent a signal; 2, the second copies; 3, the
+// first has ended.
+std::mutex StepMutex;
+std::condition_variable StepChanged;
+int StepReached = 0;
+thread_local bool CopiesFirst = false;
+void Reach(int Step) {
+  const std::lock_guard Lock(StepMutex);
+  StepReached = std::max(StepReached, Step);
+  StepChanged.notify_all();
+}
+void Await(int Step) {
+  std::unique_lock Lock(StepMutex);
+  StepChanged.wait(Lock, [&] { return StepReached >= Step; });
+}
+void AfterBlockOfTwoCopies(int Blocks) {
+  if (Blocks != 1) return;
+  if (CopiesFirst) {
+    ::kill(::getpid(), SIGINT);
+    Reach(1);
+    Await(2);
+  } else {
+    Reach(2);
+    Await(3);
+  }
+}
+
+// Two copies at once, in two threads of a program: a signal that came
+// during the first takes effect only once the second, which still runs when
+// the first ends, has ended too.
+TEST(FileReplacer, ASignalWaitsForEveryCopyThatRuns) {
+  const std::string Old(300 * 1024, 'o'), New(256 * 1024, 'n');
+  TempDir Dir, Temp;
+  testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+  const TTheirFolder A(Dir / "a", false, Old), B(Dir / "b", false, Old);
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    testenv::TFilePermissionsInForce AsAUser;  // the threads it starts inherit it
+    if (!AsAUser.Set()) ::_exit(1);
+    SetInPlaceCopyHook(AfterBlockOfTwoCopies);
+    const auto Save = [&](const std::string& File, bool First) {
+      CopiesFirst = First;
+      try {
+        TFileReplacer Out(File);
+        Out.Write(New);
+        Out.Commit();
+      } catch (...) {
+        ::_exit(2);
+      }
+      if (First) Reach(3);
+    };
+    std::thread First(Save, A.File(), true);
+    Await(1);
+    std::thread Second(Save, B.File(), false);
+    First.join();
+    Second.join();
+    ::_exit(0);  // the signal was lost
+  }
+  int Status = 0;
+  ASSERT_EQ(Child, ::waitpid(Child, &Status, 0));
+  if (WIFEXITED(Status) && WEXITSTATUS(Status) == 1) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+  EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGINT) << Status;
+  EXPECT_EQ("the new file", Holding(A.File(), Old, New));
+  EXPECT_EQ("the new file", Holding(B.File(), Old, New));
+  EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
 }
 
 }  // namespace
