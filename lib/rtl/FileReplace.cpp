@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "SysUtils.h"
@@ -307,6 +309,32 @@ void RecordHeldSignal(int Signal) {
 
 void (*InPlaceCopyHook)(int Blocks) = nullptr;
 
+// How long a copy over an old file waits for the file's lock while another
+// save's copy or another program holds it.
+constexpr auto LockWait = std::chrono::seconds(30);
+
+// Takes an exclusive lock of the whole file Fd for a copy over its bytes,
+// so that two saves that both write over one file take turns instead of
+// mixing their bytes: a record lock of Fd's open file description, which
+// lasts until it is closed and which flock's locks do not touch. Waits
+// while another holds one, for LockWait at most; false where it is still
+// held then. A file system without such locks copies without one.
+bool LockForCopy(int Fd) {
+  struct flock Whole {};
+  Whole.l_type = F_WRLCK;
+  Whole.l_whence = SEEK_SET;  // from 0, to the end however far it goes
+  const auto Until = std::chrono::steady_clock::now() + LockWait;
+  for (auto Pause = std::chrono::milliseconds(1);;) {
+    if (::fcntl(Fd, F_OFD_SETLK, &Whole) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EACCES) return true;
+    if (InPlaceCopyHook) InPlaceCopyHook(0);
+    if (std::chrono::steady_clock::now() >= Until) return false;
+    std::this_thread::sleep_for(Pause);
+    Pause = std::min(2 * Pause, std::chrono::milliseconds(100));
+  }
+}
+
 // Holds HeldSignals off for the whole process while it lives: they are
 // blocked in the calling thread, and where another thread takes one, a
 // handler of the process's records it in place of the program's own (an
@@ -443,13 +471,14 @@ int TFileReplacer::TDescriptor::Release() { return std::exchange(Fd, -1); }
 
 bool TFileReplacer::MayWriteOver(int Code) const { return FOld.Fd >= 0 && (Code == EACCES || Code == EPERM); }
 
-void TFileReplacer::Fail(int Code) {
+void TFileReplacer::Fail(int Code, std::string_view Why) {
   if (FFd >= 0) ::close(FFd);
   FFd = -1;
   if (FOld.Fd >= 0) ::close(FOld.Release());
   if (!FTemp.empty()) ::unlink(FTemp.c_str());
   FTemp.clear();
   FBuffer.clear();
+  if (!Why.empty()) throw EInOutError(Format("Unable to write file \"%s\": %s", FFileName, std::string(Why)), Code);
   RaiseFileIOError("write", FFileName, Code);
 }
 
@@ -524,6 +553,7 @@ void TFileReplacer::CopyInPlace() {
   const auto Size = static_cast<uint64_t>(New.st_size);
   // The old file would be cut off at the limit (EFBIG half-way).
   if (Size > FileSizeLimit()) Fail(EFBIG);
+  if (!LockForCopy(FOld.Fd)) Fail(EAGAIN, "another save or program holds it locked");
   // The room for the new bytes first, beside the old file's own (whose
   // blocks they take over): a full disk or a quota refuses it here. A file
   // system that cannot reserve room goes on without.

@@ -69,12 +69,17 @@ class TReplaceFolder;
 // written over the old ones only once the new file is whole, their room is
 // reserved (where the file system can reserve it) and they are within the
 // file-size limit, so that a full disk, a quota or a stream that fails
-// half-way leaves the old file whole; while they are written (until the
-// file holds all of them, cut to their length and synced, and the new file
-// is gone), SIGINT, SIGTERM, SIGHUP and SIGQUIT are held off for the whole
-// process, in every thread, and take effect once the copy has ended (the
-// program's handler runs, an ignored signal stays ignored, a default one
-// ends the program), so that none cuts the copy. A write that fails all the
+// half-way leaves the old file whole. A copy holds an exclusive record
+// lock of the whole old file (F_OFD_SETLK) while it writes, so that two
+// saves that write over one file at once take turns; where another save or
+// program holds one for 30 s, the save fails ("Unable to write file "...":
+// another save or program holds it locked") with the old file as it is.
+// While the bytes are written (until the file holds all of them, cut to
+// their length and synced, and the new file is gone), SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT are held off for the whole process, in every thread,
+// and take effect once the copy has ended (the program's handler runs, an
+// ignored signal stays ignored, a default one ends the program), so that
+// none cuts the copy. A write that fails all the
 // same keeps the new file and names it in the error ("...; its new contents
 // are kept in "<new file>""); SIGKILL, which cannot be held off, leaves it
 // too. Either stays until the next save of the same file removes it (in the
@@ -104,7 +109,9 @@ class TFileReplacer {
   // the new bytes over the old file instead: a folder refuses the user, and
   // the old file is open for writing.
   [[nodiscard]] bool MayWriteOver(int Code) const;
-  [[noreturn]] void Fail(int Code);
+  // Removes the new file and raises the error Code (with Why in place of
+  // the system's message, where given).
+  [[noreturn]] void Fail(int Code, std::string_view Why = {});
 
   std::string FFileName;  // as given, for messages
   std::string FTemp;      // the new file; empty when writing in place
@@ -165,7 +172,8 @@ void ReplaceFile(const std::string& FileName, const std::string& Bytes);
 
 // For tests: Hook (nullptr: none) is called in the copying thread after each
 // block (64 KiB) that a copy writes over an old file, with the number of
-// blocks written so far; the signals are held off meanwhile.
+// blocks written so far (the signals are held off meanwhile), and with 0
+// each time the copy finds the old file locked by another and waits.
 void SetInPlaceCopyHook(void (*Hook)(int Blocks));
 
 // The new file for a replacement of the file Target (no symbolic link):

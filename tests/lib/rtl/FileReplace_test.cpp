@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -996,6 +997,83 @@ TEST(FileReplacer, ASignalWaitsForEveryCopyThatRuns) {
   EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGINT) << Status;
   EXPECT_EQ("the new file", Holding(A.File(), Old, New));
   EXPECT_EQ("the new file", Holding(B.File(), Old, New));
+  EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
+}
+
+// The copies below: while another holds the old file (the first copy,
+// paused after its first block, or another program's lock), a second that
+// writes over it would mix their bytes.
+std::atomic<bool> HeldByAnother{false}, CopiedMeanwhile{false};
+void TakeTurns(int Blocks) {
+  if (CopiesFirst) {
+    if (Blocks == 1) {
+      HeldByAnother = true;
+      Reach(1);
+      Await(2);
+      HeldByAnother = false;
+    }
+    return;
+  }
+  if (Blocks > 0 && HeldByAnother) CopiedMeanwhile = true;
+  Reach(2);  // waits for the lock (0), or copies
+}
+
+// Two saves that both write over one old file (a folder that takes no new
+// file) take turns: the second waits while the first copies, and the file
+// ends as the whole of the later one, not as a mixture. So too while
+// another program holds a lock of the file: the copy waits until it is let
+// go.
+TEST(FileReplacer, CopiesOverOneFileTakeTurns) {
+  const std::string Old(300 * 1024, 'o'), First(256 * 1024, 'a'), Second(200 * 1024, 'b'), Third(100, 'c');
+  TempDir Dir, Temp;
+  testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+  const TTheirFolder Folder(Dir / "theirs", false, Old);
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    testenv::TFilePermissionsInForce AsAUser;  // the threads it starts inherit it
+    if (!AsAUser.Set()) ::_exit(1);
+    const auto Save = [&](const std::string& Bytes, bool IsFirst) {
+      CopiesFirst = IsFirst;
+      try {
+        TFileReplacer Out(Folder.File());
+        Out.Write(Bytes);
+        Out.Commit();
+      } catch (...) {
+        ::_exit(2);
+      }
+      if (IsFirst) Reach(3);
+    };
+    SetInPlaceCopyHook(TakeTurns);
+    std::thread A(Save, First, true);
+    Await(1);  // the first copy has begun
+    std::thread B(Save, Second, false);
+    A.join();
+    B.join();
+    if (CopiedMeanwhile) ::_exit(6);
+    if (ReadFileBytes(Folder.File()) != Second) ::_exit(7);
+
+    // Another program's lock: the copy waits for it (hook 0), then writes.
+    StepReached = 0;
+    const int Held = ::open(Folder.File().c_str(), O_WRONLY | O_CLOEXEC);
+    struct flock Whole {};
+    Whole.l_type = F_WRLCK;
+    Whole.l_whence = SEEK_SET;
+    if (Held < 0 || ::fcntl(Held, F_OFD_SETLK, &Whole) != 0) ::_exit(8);
+    HeldByAnother = true;
+    std::thread C(Save, Third, false);
+    Await(2);
+    HeldByAnother = false;
+    ::close(Held);
+    C.join();
+    ::_exit(CopiedMeanwhile ? 9 : 0);
+  }
+  int Status = 0;
+  ASSERT_EQ(Child, ::waitpid(Child, &Status, 0));
+  if (WIFEXITED(Status) && WEXITSTATUS(Status) == 1) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+  EXPECT_EQ("the new file", Holding(Folder.File(), Old, Third));
+  EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Folder.Path()));
   EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
 }
 
