@@ -733,8 +733,9 @@ int main(int argc, char** argv) {
   // targets at once and before a command's wait slept in the window's event
   // loop (on a shared machine of 8 processors at a load of 4 to 28 besides);
   // the targets first heard before the targets page took them once a batch
-  // and measured only its new rows (the longest stretch of each of 15
-  // starts, quiet and beside the busy processes, at a load of 4 besides).
+  // and measured only the cells that came or changed (the longest stretch
+  // of each of 15 starts, quiet and beside the busy processes, at a load of
+  // 4 besides).
   PrintBeforeAndAfter("what (254 targets)", {
       {"first_heard", "targets first heard (254): longest main-thread stretch",
        "quiet 251-689 ms; 8 busy loops 327-1196 ms"},

@@ -479,8 +479,6 @@ void TVekTargetsPage::FitTargetColumns() {
   TVekTargetsModel& Model = *FImpl->Model;
   TVekTargetsLock L(FImpl->Ground().Lock());
   FImpl->SyncRows();
-  const std::vector<int> Rows = Model.TakeNewRows();
-  if (Rows.empty()) return;
   // The cells' fonts differ only in italic and bold: one metrics for each
   // font met (a metrics made anew looks its font up anew).
   std::vector<std::pair<QFont, QFontMetrics>> Metrics;
@@ -492,10 +490,13 @@ void TVekTargetsPage::FitTargetColumns() {
   const QFontMetrics Title(V.horizontalHeader()->font());
   for (int C = 0; C < tcColumnCount; ++C) {
     int Need = Title.horizontalAdvance(QString::fromUtf8(TargetsColumnTitle(C)));
-    for (int R : Rows) {
+    // Only the cells that came in or show another text or font since they
+    // were measured: the others fit already.
+    for (int R = 0; R < Model.rowCount(); ++R) {
       const QModelIndex I = Model.index(R, C);
       const QFont Font = qvariant_cast<QFont>(I.data(Qt::FontRole)).resolve(V.font());
-      Need = std::max(Need, Advance(Font, I.data(Qt::DisplayRole).toString()));
+      const QString Text = I.data(Qt::DisplayRole).toString();
+      if (!Model.ShowsAsBefore(R, C, Text, Font)) Need = std::max(Need, Advance(Font, Text));
     }
     Need += 8;
     if (V.columnWidth(C) < Need) V.setColumnWidth(C, Need);

@@ -127,9 +127,10 @@ class TVekTargetsPage : public QWidget {
 
   // --- Grid ---
   // Brings the rows in line with the list, then widens every column
-  // narrower than its widest text (title or cell) + 8 among the rows that
-  // came in since the last fit (every row after the list was re-sorted):
-  // the widths only grow, so those of the rows measured before still hold.
+  // narrower than its widest text (title or cell) + 8, measuring only the
+  // cells that came in since the last fit or show another text or font
+  // than they did then: the widths only grow, so those of the cells
+  // measured before still hold.
   void FitTargetColumns();
   // Shows the selected targets on the range view (when one is placed).
   void gridTargetsDblClick();

@@ -193,7 +193,7 @@ void TVekTargetsModel::Sync() {
       // Out of step (the list was re-sorted): start over.
       beginResetModel();
       FRows.clear();
-      for (uint64_t Id : Now) FRows.push_back({Id, false});
+      for (uint64_t Id : Now) FRows.push_back({Id, {}, {}});
       endResetModel();
       return;
     }
@@ -202,21 +202,20 @@ void TVekTargetsModel::Sync() {
     while (End < Now.size() && !Kept.count(Now[End])) ++End;
     beginInsertRows(QModelIndex(), static_cast<int>(I), static_cast<int>(End) - 1);
     std::vector<TRow> Rows;
-    for (size_t J = I; J < End; ++J) Rows.push_back({Now[J], false});
+    for (size_t J = I; J < End; ++J) Rows.push_back({Now[J], {}, {}});
     FRows.insert(FRows.begin() + static_cast<std::ptrdiff_t>(I), Rows.begin(), Rows.end());
     endInsertRows();
     I = End;
   }
 }
 
-std::vector<int> TVekTargetsModel::TakeNewRows() {
-  std::vector<int> New;
-  for (size_t I = 0; I < FRows.size(); ++I)
-    if (!FRows[I].Taken) {
-      FRows[I].Taken = true;
-      New.push_back(static_cast<int>(I));
-    }
-  return New;
+bool TVekTargetsModel::ShowsAsBefore(int Row, int Column, const QString& Text, const QFont& Font) {
+  TRow& R = FRows[static_cast<size_t>(Row)];
+  const auto C = static_cast<size_t>(Column);
+  if (!R.Texts[C].isNull() && R.Texts[C] == Text && R.Fonts[C] == Font) return true;
+  R.Texts[C] = Text.isNull() ? QString("") : Text;
+  R.Fonts[C] = Font;
+  return false;
 }
 
 void TVekTargetsModel::Refresh() {

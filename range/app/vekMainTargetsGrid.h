@@ -7,7 +7,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QString>
 #include <QStyledItemDelegate>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,20 +66,23 @@ class TVekTargetsModel : public QAbstractTableModel {
   // it was on. A target made where a freed one was in memory is a new one.
   // The caller holds the lock.
   void Sync();
-  // The rows that came in since the last call (every row, after the list was
-  // re-sorted), top to bottom; each is handed out once.
-  [[nodiscard]] std::vector<int> TakeNewRows();
+  // Whether the cell (Row, Column) shows Text in Font as it did when this
+  // was last asked of it; otherwise they are kept for the next time. A row
+  // that came in since (every row, after the list was re-sorted) showed
+  // nothing before.
+  [[nodiscard]] bool ShowsAsBefore(int Row, int Column, const QString& Text, const QFont& Font);
   // Every cell is to be drawn anew.
   void Refresh();
   // The target of a row; null beyond the list. The caller holds the lock.
   [[nodiscard]] TVekTarget* TargetAt(int Row) const;
 
  private:
-  // The identity of the target a row stood for at the last Sync, and
-  // whether TakeNewRows has handed the row out since it came in.
+  // The identity of the target a row stood for at the last Sync, and what
+  // its cells showed when ShowsAsBefore last asked.
   struct TRow {
     uint64_t Id;
-    bool Taken;
+    std::array<QString, tcColumnCount> Texts;
+    std::array<QFont, tcColumnCount> Fonts;
   };
   IVekMainHost& FHost;
   std::vector<TRow> FRows;

@@ -182,7 +182,8 @@ std::vector<int> OneFitOverAllRows(const QTableView& Grid) {
 // place of its old one. The page takes each batch once, the lifter test's
 // targets with it; a command given before that goes to the targets of the
 // selected rows; at the end every target has its row and the columns are as
-// wide as one fit over all rows makes them.
+// wide as one fit over all rows makes them, also after texts of rows there
+// already grew.
 TEST_F(TargetsPageUnit, TargetsHeardInBatchesAreTakenOnceABatch) {
   Host.ActivePage = "tshtTest";
   int Builds = 0;
@@ -225,6 +226,23 @@ TEST_F(TargetsPageUnit, TargetsHeardInBatchesAreTakenOnceABatch) {
   for (int N = 1; N <= 254; ++N) All += (N > 1 ? "," : "") + std::to_string(N);
   EXPECT_EQ(All, Rows());
   EXPECT_EQ(OneFitOverAllRows(*Grid), ColumnWidths(*Grid));
+
+  // A text that grew on rows measured before (the name on direction 1, now
+  // the longest) is measured again at the next change of the list, which
+  // brings no row of that direction; no column narrows.
+  const std::vector<int> Before = ColumnWidths(*Grid);
+  Ground.SetDirectionName(0, "Ще довше ім’я стрільця на першому напрямку, довше за інші");
+  {
+    TVekGroundUpdate U(Ground);
+    delete Ground.FindTargetByAddress(2);
+    Add(2, ttTarget, 0);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(All, Rows());
+  std::vector<int> Want = OneFitOverAllRows(*Grid);
+  for (size_t C = 0; C < Want.size(); ++C) Want[C] = std::max(Want[C], Before[C]);
+  EXPECT_EQ(Want, ColumnWidths(*Grid));
+  EXPECT_GT(Want[tcName], Before[tcName]);
 }
 
 TEST_F(TargetsPageUnit, DetailsShowTheRowAndTheRowShowsTheTarget) {
