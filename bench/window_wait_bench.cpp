@@ -1,6 +1,10 @@
-// The range program's main window (offscreen) at 254 simulated targets,
-// while a command waits out the targets' poll window (15.6 s at 254
-// targets, the simulated radio module on a pseudo-terminal):
+// The range program's main window (offscreen) at 254 simulated targets
+// (the simulated radio module on a pseudo-terminal):
+//  - the window just opened, while the targets are first heard: the longest
+//    stretch its event loop goes unserved, with and without eight busy
+//    processes beside it;
+// and while a command waits out the targets' poll window (15.6 s at 254
+// targets):
 //  - "Підготувати до вправи", given right after a poll (its lowering, the
 //    cars and the reset of the hits each wait for the window);
 //  - the same on a loaded machine: eight busy processes run beside it;
@@ -163,13 +167,33 @@ struct TBench {
       Module->AddDevice(D);
     }
     setenv("KROVEL_SERIAL_DEVICES", Module->Link().c_str(), 1);
+  }
+
+  // Opens the main window anew (the open one closes first), on the range
+  // view's page, and serves its event loop until every target has answered;
+  // Opened runs right after the window is shown. An error text, or empty.
+  std::string Open(const std::function<void()>& Opened = nullptr) {
+    Form.reset();
     Form = std::make_unique<TfrmMain>();
     Form->Dispatcher().PurposeOf = [](uint8_t) { return tpGround; };
     Form->Dispatcher().LinkedTargets = nullptr;
     Form->show();
     Form->ActivatePage("tshtGround");
-    if (!Serve([&] { return AllAnswered(); }, 120000))
-      Error = "the simulated targets did not all answer (" + std::to_string(Form->Ground().GetTargetCount()) + ")";
+    if (Opened) Opened();
+    if (!Serve([&] { return AllAnswered(); }, 120000)) {
+      const std::string Count = std::to_string(Form->Ground().GetTargetCount());
+      Form.reset();
+      return "the simulated targets did not all answer (" + Count + ")";
+    }
+    return {};
+  }
+  // The set-up went well and the window is open with every target heard;
+  // else the benchmark is skipped with the reason.
+  bool Usable(benchmark::State& State) {
+    if (Error.empty() && !Form) Error = Open();
+    if (Error.empty()) return true;
+    State.SkipWithError(Error.c_str());
+    return false;
   }
 
   void MakeDatabase() {
@@ -376,13 +400,88 @@ void Report(benchmark::State& State, const std::string& Key, const TWatch& W, in
   Figures[Key + "_wire"] = Frames;
 }
 
-// "Підготувати до вправи" right after a poll, on the range view's page,
-// with Busy busy processes beside it; its figures under Key.
-void Prepare(benchmark::State& State, const std::string& Key, int Busy) {
+// The longest stretch the main thread's event loop goes unserved: a precise
+// timer asks for a turn every TickMs, and the longest time from one served
+// turn to the next is kept, of the stretches that end once Counts holds.
+class TLoopWatch : public QObject {
+ public:
+  static constexpr int TickMs = 2;
+  TLoopWatch() {
+    FTick.setTimerType(Qt::PreciseTimer);
+    connect(&FTick, &QTimer::timeout, this, [this] { Turn(); });
+  }
+  void Start(std::function<bool()> Counts) {
+    FCounts = std::move(Counts);
+    FLongest = 0;
+    FFrom = FLast = SteadyMs();
+    FTick.start(TickMs);
+  }
+  // The watch ends; how long it ran.
+  int64_t Stop() {
+    Turn();
+    FTick.stop();
+    return FLast - FFrom;
+  }
+  [[nodiscard]] int64_t Longest() const { return FLongest; }
+
+ private:
+  void Turn() {
+    const int64_t T = SteadyMs();
+    if (FCounts()) FLongest = std::max(FLongest, T - FLast);
+    FLast = T;
+  }
+  QTimer FTick;
+  std::function<bool()> FCounts;
+  int64_t FFrom = 0, FLast = 0, FLongest = 0;
+};
+
+// The window opens anew and the 254 targets are first heard (each answers
+// a poll, comes onto the range view and the targets page, and sends its
+// information), with Busy busy processes beside it: the longest stretch its
+// event loop goes unserved from the first target on (the window's own first
+// showing before it is left out) until every target has answered, for each
+// start; its figure under Key.
+void FirstHeard(benchmark::State& State, const std::string& Key, int Busy) {
   if (!Bench->Error.empty()) {
     State.SkipWithError(Bench->Error.c_str());
     return;
   }
+  const TBusyProcesses Load(Busy);
+  TLoopWatch Watch;
+  std::vector<int64_t> Stretches, Lengths;
+  for (auto _ : State) {
+    const std::string Error =
+        Bench->Open([&] { Watch.Start([] { return Bench->Form->Ground().GetTargetCount() > 0; }); });
+    const int64_t Ran = Watch.Stop();
+    if (!Error.empty()) {
+      State.SkipWithError(Error.c_str());
+      return;
+    }
+    State.SetIterationTime(static_cast<double>(Ran) / 1000.0);
+    Stretches.push_back(Watch.Longest());
+    Lengths.push_back(Ran);
+  }
+  if (Stretches.empty()) return;
+  const int64_t Longest = *std::max_element(Stretches.begin(), Stretches.end());
+  State.counters["longest_stretch_ms"] = static_cast<double>(Longest);
+  std::string Each;
+  for (size_t I = 0; I < Stretches.size(); ++I) Each += (I ? ", " : "") + std::to_string(Stretches[I]);
+  Figures[Key] = Ms(Longest) + " (starts: " + Each + " ms; all heard within " +
+                 Ms(*std::max_element(Lengths.begin(), Lengths.end())) + ")";
+}
+
+constexpr int FirstHeardStarts = 5;
+
+void BM_FirstHeard254(benchmark::State& State) { FirstHeard(State, "first_heard_quiet", 0); }
+BENCHMARK(BM_FirstHeard254)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(FirstHeardStarts);
+
+void BM_FirstHeard254Loaded(benchmark::State& State) { FirstHeard(State, "first_heard_loaded", BusyProcesses); }
+BENCHMARK(BM_FirstHeard254Loaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(FirstHeardStarts);
+
+// "Підготувати до вправи" right after a poll, on the range view's page,
+// with Busy busy processes beside it; its figures under Key.
+void Prepare(benchmark::State& State, const std::string& Key, int Busy) {
+  if (!Bench->Usable(State)) return;
   const TBusyProcesses Load(Busy);
   TfrmMain& F = *Bench->Form;
   TVekDispatcher& D = F.Dispatcher();
@@ -468,10 +567,7 @@ bool ReadyAfterAPoll(benchmark::State& State, TfrmMain& F) {
 // click to the lowering of every target on the wire, and until the window
 // has taken the stop (the same relay is to be started again).
 void BM_OperatorStop254(benchmark::State& State) {
-  if (!Bench->Error.empty()) {
-    State.SkipWithError(Bench->Error.c_str());
-    return;
-  }
+  if (!Bench->Usable(State)) return;
   TfrmMain& F = *Bench->Form;
   TVekDispatcher& D = F.Dispatcher();
   const TVekExercise& E = SessionParams.Exercise;
@@ -528,10 +624,7 @@ BENCHMARK(BM_OperatorStop254)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 // the next relay; the signs of waiting count from the start of the window's
 // end handler on.
 void BM_RunEnd254(benchmark::State& State) {
-  if (!Bench->Error.empty()) {
-    State.SkipWithError(Bench->Error.c_str());
-    return;
-  }
+  if (!Bench->Usable(State)) return;
   TfrmMain& F = *Bench->Form;
   TVekDispatcher& D = F.Dispatcher();
   const TVekExercise& E = SessionParams.Exercise;
@@ -626,13 +719,26 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   Bench.reset();
+  // The window's starts, quiet and beside the busy processes, in one row.
+  std::string FirstHeardRow;
+  for (const auto& [Key, Label] : {std::pair<const char*, const char*>{"first_heard_quiet", "quiet "},
+                                   {"first_heard_loaded", "8 busy loops "}})
+    if (const auto It = Figures.find(Key); It != Figures.end())
+      FirstHeardRow += (FirstHeardRow.empty() ? "" : "; ") + std::string(Label) + It->second;
+  if (!FirstHeardRow.empty()) Figures["first_heard"] = FirstHeardRow;
   // Measured on the code base before the window showed its waits (the same
   // benchmark on the same machine; user input given meanwhile was applied
   // then, which no figure here shows: the window tests do); those of the
   // loaded machine and of the operator's stop before the stop lowered the
   // targets at once and before a command's wait slept in the window's event
-  // loop (on a shared machine of 8 processors at a load of 4 to 28 besides).
+  // loop (on a shared machine of 8 processors at a load of 4 to 28 besides);
+  // the targets first heard before the targets page took them once a batch
+  // and measured only the cells that came or changed (the longest stretch
+  // of each of 15 starts, quiet and beside the busy processes, at a load of
+  // 4 besides).
   PrintBeforeAndAfter("what (254 targets)", {
+      {"first_heard", "targets first heard (254): longest main-thread stretch",
+       "quiet 251-689 ms; 8 busy loops 327-1196 ms"},
       {"prepare_gap", "prepare: longest repaint gap", "27 ms (over 16111 ms)"},
       {"prepare_shown", "prepare: wait shown after", "never (cursor 3 ms, text never, greyed never)"},
       {"prepare_wire", "prepare: command -> frames on the wire", "lowering 15605 ms, reset 15607 ms"},
@@ -643,6 +749,6 @@ int main(int argc, char** argv) {
       {"run_end_end_shown", "run's end: the end shown after it was reached", "0 ms (the end handler ran at once)"},
       {"run_end_shown", "run's end: wait shown after its handler began", "never (cursor never, text never, greyed never)"},
       {"run_end_wire", "run's end: end -> frames on the wire", "lowering 7807 ms (its handler began at 0 ms)"},
-  }, Figures, 46, 48);
+  }, Figures, 54, 48);
   return 0;
 }

@@ -295,6 +295,9 @@ void TfrmMain::CreatePages() {
   tshtLink = new TVekLinksPage(*this);
   tshtTest = new TVekLifterTestPage(*this);
   tshtTest->SetMainToolBar(tbrMain);
+  tshtTargets->OnBuildTestTargets = [this] {
+    if (tshtTest) tshtTest->BuildTestTargets();
+  };
   const std::pair<QWidget*, const char*> Pages[] = {
       {tshtStaff, "Особовий склад і напрямки"}, {tshtGround, "Полігон"},     {tshtTargets, "Мішені"},
       {tshtResults, "Результати"},              {tshtResultsLog, "Журнал"}, {tshtPurposes, "Призначення"},
@@ -650,16 +653,12 @@ void TfrmMain::pgctlMainChange() {
   if (IsActivePage("tshtTest")) tshtTest->BuildTestTargets();
 }
 
-void TfrmMain::TargetListNotify(TVekTargetList&, TVekTarget*, TListNotification) {
-  if (MainInvoker().IsMainThread())
-    TargetListChanged();
-  else
-    QMetaObject::invokeMethod(this, [this] { TargetListChanged(); }, Qt::QueuedConnection);
-}
+// On any thread: the targets page takes the change on the main thread, a
+// whole batch of them at once, and with it the lifter test's targets.
+void TfrmMain::TargetListNotify(TVekTargetList&, TVekTarget*, TListNotification) { TargetListChanged(); }
 
 void TfrmMain::TargetListChanged() {
   if (tshtTargets) tshtTargets->TargetListChanged();
-  if (tshtTest && IsActivePage("tshtTest")) tshtTest->BuildTestTargets();
 }
 
 void TfrmMain::PurposeChanged(uint8_t TargetID, TVekTargetPurpose Purpose, TVekTargetPurposeAction Action) {

@@ -162,6 +162,8 @@ class TfrmMain : public QMainWindow, public IVekMainHost {
   // Whether the page may change now.
   [[nodiscard]] bool pgctlMainChanging() const;
   void GearChanged();
+  // The range view's target list changed (on any thread): the targets page
+  // takes it (TVekTargetsPage::TargetListChanged).
   void TargetListChanged();
   void PurposeChanged(uint8_t TargetID, TVekTargetPurpose Purpose, TVekTargetPurposeAction Action);
   void AppIdle();

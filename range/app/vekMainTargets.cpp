@@ -441,15 +441,29 @@ void TVekTargetsPage::GroundStateChanged(TVekTarget*) {
 }
 
 void TVekTargetsPage::TargetListChanged() {
-  if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(
-        this, [this] { RunAction([this] { TargetListChanged(); }); }, Qt::QueuedConnection);
+  TImpl& M = *FImpl;
+  M.RowsStale = true;
+  if (QThread::currentThread() == thread() && M.Ground().UpdateCount() == 0) {
+    TakeListChanges();
     return;
   }
+  // The changes that come until the queued call runs go with it: it is
+  // queued again only once it has begun, and it reads the list under the
+  // lock, after every change made before.
+  if (M.ChangesQueued.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        FImpl->ChangesQueued = false;
+        RunAction([this] { TakeListChanges(); });
+      },
+      Qt::QueuedConnection);
+}
+
+void TVekTargetsPage::TakeListChanges() {
   {
     TVekTargetsLock L(FImpl->Ground().Lock());
-    FImpl->Model->Sync();
-    FitTargetColumns();
+    FitTargetColumns();  // the rows first, then the new ones measured
   }
   FImpl->gridTargets->viewport()->update();
   FImpl->ScheduleUpdate();
@@ -464,13 +478,25 @@ void TVekTargetsPage::FitTargetColumns() {
   QTableView& V = *FImpl->gridTargets;
   TVekTargetsModel& Model = *FImpl->Model;
   TVekTargetsLock L(FImpl->Ground().Lock());
+  FImpl->SyncRows();
+  // The cells' fonts differ only in italic and bold: one metrics for each
+  // font met (a metrics made anew looks its font up anew).
+  std::vector<std::pair<QFont, QFontMetrics>> Metrics;
+  auto Advance = [&](const QFont& Font, const QString& Text) {
+    auto It = std::find_if(Metrics.begin(), Metrics.end(), [&](const auto& E) { return E.first == Font; });
+    if (It == Metrics.end()) It = Metrics.insert(Metrics.end(), {Font, QFontMetrics(Font)});
+    return It->second.horizontalAdvance(Text);
+  };
   const QFontMetrics Title(V.horizontalHeader()->font());
   for (int C = 0; C < tcColumnCount; ++C) {
     int Need = Title.horizontalAdvance(QString::fromUtf8(TargetsColumnTitle(C)));
+    // Only the cells that came in or show another text or font since they
+    // were measured: the others fit already.
     for (int R = 0; R < Model.rowCount(); ++R) {
       const QModelIndex I = Model.index(R, C);
       const QFont Font = qvariant_cast<QFont>(I.data(Qt::FontRole)).resolve(V.font());
-      Need = std::max(Need, QFontMetrics(Font).horizontalAdvance(I.data(Qt::DisplayRole).toString()));
+      const QString Text = I.data(Qt::DisplayRole).toString();
+      if (!Model.ShowsAsBefore(R, C, Text, Font)) Need = std::max(Need, Advance(Font, Text));
     }
     Need += 8;
     if (V.columnWidth(C) < Need) V.setColumnWidth(C, Need);

@@ -47,8 +47,14 @@ class TVekTargetsPage : public QWidget {
   void GroundTargetDetails(TVekTarget* Target);
   // Repaints the grid and has the window update the live hits.
   void GroundStateChanged(TVekTarget* Target);
-  // The range view's target list changed: rows, column widths, repaint;
-  // then OnBuildTestTargets when the lifter test page is the active one.
+  // The range view's target list changed (on any thread): the rows, the
+  // column widths for the rows that came, a repaint; then OnBuildTestTargets
+  // when the lifter test page is the active one. A change on the main thread
+  // outside an update of the range view is taken at once; the others (the
+  // answers of a poll, each batch in one update; a worker thread's changes)
+  // are taken together on the main thread's next turn of its event loop,
+  // once for all that came meanwhile. What reads the selected rows before
+  // then brings the rows in line first.
   void TargetListChanged();
   // TargetListChanged in the form of a handler of the range view's list
   // (TVekTargetListNotifyEvent::Of<&TVekTargetsPage::TargetListNotify>).
@@ -120,7 +126,11 @@ class TVekTargetsPage : public QWidget {
   void PlatformCommand(uint16_t RaiseMask, uint16_t LowerMask, uint8_t Lights);
 
   // --- Grid ---
-  // Widens every column narrower than its widest text (title or cell) + 8.
+  // Brings the rows in line with the list, then widens every column
+  // narrower than its widest text (title or cell) + 8, measuring only the
+  // cells that came in since the last fit or show another text or font
+  // than they did then: the widths only grow, so those of the cells
+  // measured before still hold.
   void FitTargetColumns();
   // Shows the selected targets on the range view (when one is placed).
   void gridTargetsDblClick();
@@ -142,6 +152,10 @@ class TVekTargetsPage : public QWidget {
   void showEvent(QShowEvent* Event) override;
 
  private:
+  // The rows, the widths of the new ones, a repaint and the lifter test's
+  // targets, for every change of the list so far (main thread).
+  void TakeListChanges();
+
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
 };

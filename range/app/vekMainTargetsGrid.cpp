@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <algorithm>
+#include <cstddef>
 #include <unordered_set>
 
 #include "SysUtils.h"
@@ -168,34 +169,53 @@ QVariant TVekTargetsModel::headerData(int Section, Qt::Orientation Orientation, 
 void TVekTargetsModel::Sync() {
   const TVekGround& G = FHost.Ground();
   const int32_t N = G.GetTargetCount();
-  std::vector<const TVekTarget*> Now;
+  std::vector<uint64_t> Now;
   Now.reserve(static_cast<size_t>(N));
-  for (int32_t I = 0; I < N; ++I) Now.push_back(G.GetTarget(I));
+  for (int32_t I = 0; I < N; ++I) Now.push_back(G.GetTarget(I)->Id());
   // The list keeps its order when targets come and go, so the rows that
   // stay keep theirs: first the leavers go, last row first, then the
-  // newcomers come in at their places, first one first.
-  const std::unordered_set<const TVekTarget*> NowSet(Now.begin(), Now.end());
+  // newcomers come in at their places, first ones first.
+  const std::unordered_set<uint64_t> NowSet(Now.begin(), Now.end());
   for (int I = static_cast<int>(FRows.size()) - 1; I >= 0; --I) {
-    if (NowSet.count(FRows[static_cast<size_t>(I)])) continue;
+    if (NowSet.count(FRows[static_cast<size_t>(I)].Id)) continue;
     beginRemoveRows(QModelIndex(), I, I);
     FRows.erase(FRows.begin() + I);
     endRemoveRows();
   }
-  const std::unordered_set<const TVekTarget*> Kept(FRows.begin(), FRows.end());
-  for (int I = 0; I < static_cast<int>(Now.size()); ++I) {
-    const TVekTarget* T = Now[static_cast<size_t>(I)];
-    if (I < static_cast<int>(FRows.size()) && FRows[static_cast<size_t>(I)] == T) continue;
-    if (Kept.count(T)) {
+  std::unordered_set<uint64_t> Kept;
+  for (const TRow& R : FRows) Kept.insert(R.Id);
+  for (size_t I = 0; I < Now.size();) {
+    if (I < FRows.size() && FRows[I].Id == Now[I]) {
+      ++I;
+      continue;
+    }
+    if (Kept.count(Now[I])) {
       // Out of step (the list was re-sorted): start over.
       beginResetModel();
-      FRows = Now;
+      FRows.clear();
+      for (uint64_t Id : Now) FRows.push_back({Id, {}, {}});
       endResetModel();
       return;
     }
-    beginInsertRows(QModelIndex(), I, I);
-    FRows.insert(FRows.begin() + I, T);
+    // The newcomers next to each other come in together.
+    size_t End = I + 1;
+    while (End < Now.size() && !Kept.count(Now[End])) ++End;
+    beginInsertRows(QModelIndex(), static_cast<int>(I), static_cast<int>(End) - 1);
+    std::vector<TRow> Rows;
+    for (size_t J = I; J < End; ++J) Rows.push_back({Now[J], {}, {}});
+    FRows.insert(FRows.begin() + static_cast<std::ptrdiff_t>(I), Rows.begin(), Rows.end());
     endInsertRows();
+    I = End;
   }
+}
+
+bool TVekTargetsModel::ShowsAsBefore(int Row, int Column, const QString& Text, const QFont& Font) {
+  TRow& R = FRows[static_cast<size_t>(Row)];
+  const auto C = static_cast<size_t>(Column);
+  if (!R.Texts[C].isNull() && R.Texts[C] == Text && R.Fonts[C] == Font) return true;
+  R.Texts[C] = Text.isNull() ? QString("") : Text;
+  R.Fonts[C] = Font;
+  return false;
 }
 
 void TVekTargetsModel::Refresh() {

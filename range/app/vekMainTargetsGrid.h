@@ -1,12 +1,16 @@
 // vekMainTargetsGrid: the rows of the targets grid - one per target of the
 // range view, in the view's list order - and how a cell is drawn. The model
-// keeps only the identity of its rows (which target each row stood for at
-// the last change of the list); every text, colour and font is read from the
-// target itself, under the range view's lock, when the view asks for it.
+// keeps only the identity of its rows (which target each row stood for when
+// it was last brought in line with the list); every text, colour and font is
+// read from the target itself, under the range view's lock, when the view
+// asks for it.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QString>
 #include <QStyledItemDelegate>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,19 +61,31 @@ class TVekTargetsModel : public QAbstractTableModel {
   [[nodiscard]] QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
 
   // Brings the rows in line with the range view's list: the rows of targets
-  // that left it go, rows for new targets come in at their places, so that
-  // the grid's selection stays on the targets it was on. The caller holds
-  // the lock.
+  // that left it go, rows for new targets come in at their places (a run of
+  // neighbours at once), so that the grid's selection stays on the targets
+  // it was on. A target made where a freed one was in memory is a new one.
+  // The caller holds the lock.
   void Sync();
+  // Whether the cell (Row, Column) shows Text in Font as it did when this
+  // was last asked of it; otherwise they are kept for the next time. A row
+  // that came in since (every row, after the list was re-sorted) showed
+  // nothing before.
+  [[nodiscard]] bool ShowsAsBefore(int Row, int Column, const QString& Text, const QFont& Font);
   // Every cell is to be drawn anew.
   void Refresh();
   // The target of a row; null beyond the list. The caller holds the lock.
   [[nodiscard]] TVekTarget* TargetAt(int Row) const;
 
  private:
+  // The identity of the target a row stood for at the last Sync, and what
+  // its cells showed when ShowsAsBefore last asked.
+  struct TRow {
+    uint64_t Id;
+    std::array<QString, tcColumnCount> Texts;
+    std::array<QFont, tcColumnCount> Fonts;
+  };
   IVekMainHost& FHost;
-  // The targets the rows stood for at the last Sync (compared, never read).
-  std::vector<const TVekTarget*> FRows;
+  std::vector<TRow> FRows;
 };
 
 // Draws a cell: a selected row is filled with VekGridSelectedColor, the

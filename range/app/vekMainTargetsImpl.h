@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -125,9 +126,21 @@ struct TVekTargetsPage::TImpl {
   TVekDispatcher& Dispatcher() const { return Host.Dispatcher(); }
   bool Idle() const { return !Host.ExerciseActive(); }
 
+  // The range view's list changed since the rows were last brought in line
+  // with it (set on any thread).
+  std::atomic<bool> RowsStale{false};
+  // TakeListChanges is on its way to the main thread.
+  std::atomic<bool> ChangesQueued{false};
+  // Brings the rows in line with the list when it changed; the caller holds
+  // the lock.
+  void SyncRows() {
+    if (RowsStale.exchange(false)) Model->Sync();
+  }
+
   // The selected rows that show targets, first row first; the caller holds
   // the lock.
-  std::vector<TVekTarget*> Selected() const {
+  std::vector<TVekTarget*> Selected() {
+    SyncRows();
     std::vector<int> Rows;
     for (const QModelIndex& I : gridTargets->selectionModel()->selectedRows()) Rows.push_back(I.row());
     std::sort(Rows.begin(), Rows.end());
@@ -138,14 +151,14 @@ struct TVekTargetsPage::TImpl {
     return R;
   }
   template <class F>
-  std::vector<TVekTarget*> SelectedIf(F&& Match) const {
+  std::vector<TVekTarget*> SelectedIf(F&& Match) {
     std::vector<TVekTarget*> R;
     for (TVekTarget* T : Selected())
       if (Match(*T)) R.push_back(T);
     return R;
   }
   template <class F>
-  bool AnySelected(F&& Match) const {
+  bool AnySelected(F&& Match) {
     const std::vector<TVekTarget*> S = Selected();
     return std::any_of(S.begin(), S.end(), [&](const TVekTarget* T) { return Match(*T); });
   }

@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "LabelLayout.h"
 #include "ModalDriver.h"
 #include "TargetsPageTest.h"
+#include "vekMainTargetsGrid.h"
 #include "vekSettings.h"
 
 namespace {
@@ -146,6 +148,101 @@ TEST_F(TargetsPageUnit, ColumnsWidenForTheirTextsOnly) {
   EXPECT_GE(Grid->columnWidth(3),
             M.horizontalAdvance(QString::fromUtf8("Дуже довге ім’я стрільця на першому напрямку")) + 8);
   EXPECT_EQ(400, Grid->columnWidth(4)) << "never narrowed";
+}
+
+// The column widths of the grid.
+std::vector<int> ColumnWidths(const QTableView& Grid) {
+  std::vector<int> W;
+  for (int C = 0; C < Grid.model()->columnCount(); ++C) W.push_back(Grid.columnWidth(C));
+  return W;
+}
+
+// The widths one fit over every row of the grid gives: a column's initial
+// width, or its title's or widest cell's text + 8 where that is wider, each
+// cell measured in its own font.
+std::vector<int> OneFitOverAllRows(const QTableView& Grid) {
+  const QAbstractItemModel& M = *Grid.model();
+  const QFontMetrics Title(Grid.horizontalHeader()->font());
+  std::vector<int> W;
+  for (int C = 0; C < M.columnCount(); ++C) {
+    int Need = Title.horizontalAdvance(M.headerData(C, Qt::Horizontal).toString());
+    for (int R = 0; R < M.rowCount(); ++R) {
+      const QModelIndex I = M.index(R, C);
+      const QFont Font = qvariant_cast<QFont>(I.data(Qt::FontRole)).resolve(Grid.font());
+      Need = std::max(Need, QFontMetrics(Font).horizontalAdvance(I.data().toString()));
+    }
+    W.push_back(std::max(TargetsColumnWidth(C), Need + 8));
+  }
+  return W;
+}
+
+// Targets heard in batches, as the answers of a poll come (each batch one
+// update of the range view): every batch brings newcomers between the rows
+// there already, one of them a device heard again as a new target in the
+// place of its old one. The page takes each batch once, the lifter test's
+// targets with it; a command given before that goes to the targets of the
+// selected rows; at the end every target has its row and the columns are as
+// wide as one fit over all rows makes them, also after texts of rows there
+// already grew.
+TEST_F(TargetsPageUnit, TargetsHeardInBatchesAreTakenOnceABatch) {
+  Host.ActivePage = "tshtTest";
+  int Builds = 0;
+  Page->OnBuildTestTargets = [&] { ++Builds; };
+  Ground.SetDirectionName(0, "Коваль");
+  Ground.SetDirectionName(1, "Дуже довге ім’я стрільця на другому напрямку");
+  constexpr int Batches = 6;
+  std::vector<int> BuildsBefore, BuildsAfter;  // the page's next turn
+  for (int B = 0; B < Batches; ++B) {
+    SCOPED_TRACE("batch " + std::to_string(B));
+    {
+      TVekGroundUpdate U(Ground);
+      for (int N = 1 + B; N <= 254; N += Batches) {
+        const TNelpTargetType Type = N % 10 == 5 ? ttCar : N % 10 == 9 ? ttPlatform : ttTarget;
+        Add(static_cast<uint8_t>(N), Type, N % 4 == 0 ? 1 : 0);
+      }
+      if (B == 4) {
+        // Alone on the direction of the longest name.
+        delete Ground.FindTargetByAddress(1);
+        Add(1, ttTarget, 2);
+      }
+      // The last ones selected on the range view: their numbers in bold.
+      if (B == Batches - 1)
+        for (int N = 1 + B; N <= 254; N += Batches)
+          if (N >= 200) Ground.FindTargetByAddress(static_cast<uint8_t>(N))->SetSelected(true);
+    }
+    BuildsBefore.push_back(Builds);
+    if (B == 1) {
+      // Target 7's row has newcomers above it now.
+      Run("actTargetUp");
+      EXPECT_EQ(TTargetsPageTexts{"55 07 00 00 00 00 20"}, Sent());
+    }
+    QCoreApplication::processEvents();
+    BuildsAfter.push_back(Builds);
+    if (B == 0) SelectNumbers(7, 7);
+  }
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), BuildsBefore);
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), BuildsAfter);
+  std::string All;
+  for (int N = 1; N <= 254; ++N) All += (N > 1 ? "," : "") + std::to_string(N);
+  EXPECT_EQ(All, Rows());
+  EXPECT_EQ(OneFitOverAllRows(*Grid), ColumnWidths(*Grid));
+
+  // A text that grew on rows measured before (the name on direction 1, now
+  // the longest) is measured again at the next change of the list, which
+  // brings no row of that direction; no column narrows.
+  const std::vector<int> Before = ColumnWidths(*Grid);
+  Ground.SetDirectionName(0, "Ще довше ім’я стрільця на першому напрямку, довше за інші");
+  {
+    TVekGroundUpdate U(Ground);
+    delete Ground.FindTargetByAddress(2);
+    Add(2, ttTarget, 0);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(All, Rows());
+  std::vector<int> Want = OneFitOverAllRows(*Grid);
+  for (size_t C = 0; C < Want.size(); ++C) Want[C] = std::max(Want[C], Before[C]);
+  EXPECT_EQ(Want, ColumnWidths(*Grid));
+  EXPECT_GT(Want[tcName], Before[tcName]);
 }
 
 TEST_F(TargetsPageUnit, DetailsShowTheRowAndTheRowShowsTheTarget) {
@@ -424,7 +521,8 @@ TEST_F(TargetsPageUnit, RestartRemovesTheRowsUntilTheTargetsAnswer) {
   EXPECT_EQ("Ви дійсно бажаєте перезавантажити обрані мішені?", Prompter.Prompts[1].Text);
   EXPECT_EQ("Запит", Prompter.Prompts[1].Caption);
 
-  // They come back as new rows as they answer.
+  // They come back as new rows as they answer (each answer an update of the
+  // range view, which the page takes on its next turn).
   TNelpCommandAnswerRec A;
   A.Command = nelpCmdP;
   A.TargetType = ttTarget;
@@ -433,6 +531,7 @@ TEST_F(TargetsPageUnit, RestartRemovesTheRowsUntilTheTargetsAnswer) {
     A.Serial = 0x1000u + N;
     D->ApplyAnswer(A);
   }
+  QCoreApplication::processEvents();
   EXPECT_EQ("3,4,8,9", Rows());
 }
 
@@ -703,8 +802,10 @@ class TargetsPageRadio : public TRadioRangeTest {
     Dev.PlatformTargetCount = 3;
     return Module.AddDevice(Dev);
   }
+  // The page's own turns of the event loop come while the test waits.
   void Start() {
     MakeDispatcher(2);
+    Attach(*D, Invoker, [] { QCoreApplication::processEvents(); });
     Host.GroundPtr = &Ground;
     Host.DispatcherPtr = D.get();
     Page = std::make_unique<TVekTargetsPage>(Host);
@@ -739,7 +840,7 @@ TEST_F(TargetsPageRadio, CommandsReachTheDevices) {
   const size_t Target = AddDevice(1, 'T'), Car = AddDevice(2, 'C'), Platform = AddDevice(3, 'P');
   Start();
   ASSERT_TRUE(StepUntil([&] { return Ready(1) && Ready(2) && Ready(3); }));
-  EXPECT_EQ(3, Grid->model()->rowCount());
+  ASSERT_TRUE(WaitUntil([&] { return Grid->model()->rowCount() == 3; })) << Grid->model()->rowCount();
 
   RunOn(1, "actTargetUp");
   ASSERT_TRUE(StepUntil([&] { return Module.Device(Target).Posture == 1; }));
