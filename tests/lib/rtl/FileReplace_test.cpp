@@ -849,6 +849,18 @@ TEST(FileReplacer, ALeftoverInTheTemporaryFolderGoesOnlyWithItsOwnFile) {
   }
 }
 
+// A save of Bytes to File in a child process, which ends with 2 where it
+// fails.
+void SaveInChild(const std::string& File, const std::string& Bytes) {
+  try {
+    TFileReplacer Out(File);
+    Out.Write(Bytes);
+    Out.Commit();
+  } catch (...) {
+    ::_exit(2);
+  }
+}
+
 // The signal that a copy's hook sends to its own process, and after which
 // block.
 int SignalToSend = 0, SignalAtBlock = 0;
@@ -906,13 +918,7 @@ TEST(FileReplacer, ASignalDuringACopyOverTheOldFileTakesEffectOnceTheFileIsWhole
         SignalToSend = C.Signal;
         SignalAtBlock = Block;
         SetInPlaceCopyHook(SendSignalAtBlock);
-        try {
-          TFileReplacer Out(Folder.File());
-          Out.Write(New);
-          Out.Commit();
-        } catch (...) {
-          ::_exit(2);
-        }
+        SaveInChild(Folder.File(), New);
         struct sigaction Now {};
         ::sigaction(C.Signal, nullptr, &Now);
         ::_exit(Now.sa_handler == SIG_IGN ? 0 : 4);  // the ignored one is still ignored
@@ -975,13 +981,7 @@ TEST(FileReplacer, ASignalWaitsForEveryCopyThatRuns) {
     SetInPlaceCopyHook(AfterBlockOfTwoCopies);
     const auto Save = [&](const std::string& File, bool First) {
       CopiesFirst = First;
-      try {
-        TFileReplacer Out(File);
-        Out.Write(New);
-        Out.Commit();
-      } catch (...) {
-        ::_exit(2);
-      }
+      SaveInChild(File, New);
       if (First) Reach(3);
     };
     std::thread First(Save, A.File(), true);
@@ -1035,13 +1035,7 @@ TEST(FileReplacer, CopiesOverOneFileTakeTurns) {
     if (!AsAUser.Set()) ::_exit(1);
     const auto Save = [&](const std::string& Bytes, bool IsFirst) {
       CopiesFirst = IsFirst;
-      try {
-        TFileReplacer Out(Folder.File());
-        Out.Write(Bytes);
-        Out.Commit();
-      } catch (...) {
-        ::_exit(2);
-      }
+      SaveInChild(Folder.File(), Bytes);
       if (IsFirst) Reach(3);
     };
     SetInPlaceCopyHook(TakeTurns);
