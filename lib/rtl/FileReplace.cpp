@@ -469,12 +469,16 @@ TFileReplacer::TDescriptor::~TDescriptor() {
 
 int TFileReplacer::TDescriptor::Release() { return std::exchange(Fd, -1); }
 
+void TFileReplacer::TDescriptor::Close() {
+  if (Fd >= 0) ::close(Release());
+}
+
 bool TFileReplacer::MayWriteOver(int Code) const { return FOld.Fd >= 0 && (Code == EACCES || Code == EPERM); }
 
 void TFileReplacer::Fail(int Code, std::string_view Why) {
   if (FFd >= 0) ::close(FFd);
   FFd = -1;
-  if (FOld.Fd >= 0) ::close(FOld.Release());
+  FOld.Close();
   if (!FTemp.empty()) ::unlink(FTemp.c_str());
   FTemp.clear();
   FBuffer.clear();
@@ -535,7 +539,7 @@ void TFileReplacer::Commit() {
   const int Fd = FFd;
   FFd = -1;
   ::close(Fd);
-  if (FOld.Fd >= 0) ::close(FOld.Release());
+  FOld.Close();
   if (FFolder) {
     FFolder->FRenamed = true;  // synced when the folder's saves end
     return;

@@ -127,6 +127,8 @@ class TFileReplacer {
     ~TDescriptor();
     // Gives the descriptor up to the caller.
     [[nodiscard]] int Release();
+    // Closes it, where it is open.
+    void Close();
   };
 
   int FFd = -1;

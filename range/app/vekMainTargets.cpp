@@ -424,7 +424,7 @@ void TVekTargetsPage::GroundTargetDetails(TVekTarget* Target) {
   FImpl->Host.ActivatePage("tshtTargets");
   TVekGround& G = FImpl->Ground();
   TVekTargetsLock L(G.Lock());
-  FImpl->Model->Sync();
+  FImpl->SyncRows();
   const int32_t Index = G.Targets().IndexOfTarget(Target);
   if (Index < 0) return;
   const QModelIndex At = FImpl->Model->index(Index, 0);
@@ -463,7 +463,7 @@ void TVekTargetsPage::TargetListChanged() {
 void TVekTargetsPage::TakeListChanges() {
   {
     TVekTargetsLock L(FImpl->Ground().Lock());
-    FitTargetColumns();  // the rows first, then the new ones measured
+    FitTargetColumns();  // the rows first, then the cells that came or changed
   }
   FImpl->gridTargets->viewport()->update();
   FImpl->ScheduleUpdate();
