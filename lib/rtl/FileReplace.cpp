@@ -299,12 +299,28 @@ int Holds = 0;                            // how many run
 struct sigaction HeldActions[HeldCount];  // the program's own dispositions
 bool HeldReplaced[HeldCount];             // whether the recorder stands in for one
 std::atomic<bool> HeldArrived[HeldCount];
+// Whether a hold runs, for the recorder: another thread may have taken a
+// signal while the recorder stood in, and run it only once the last hold
+// has ended and put the program's dispositions back.
+std::atomic<bool> HoldsRun{false};
+std::atomic<int> RecordersRunning{0};
 
-static_assert(std::atomic<bool>::is_always_lock_free, "set in a signal handler");
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "used in a signal handler");
 
 void RecordHeldSignal(int Signal) {
-  for (size_t I = 0; I < HeldCount; ++I)
-    if (HeldSignals[I] == Signal) HeldArrived[I] = true;
+  const int Errno = errno;
+  ++RecordersRunning;
+  if (HoldsRun) {
+    for (size_t I = 0; I < HeldCount; ++I)
+      if (HeldSignals[I] == Signal) HeldArrived[I] = true;
+  } else {
+    // Too late for the hold that was: sent again, to take effect as the
+    // program has it now.
+    ::kill(::getpid(), Signal);
+  }
+  --RecordersRunning;
+  errno = Errno;
 }
 
 void (*InPlaceCopyHook)(int Blocks) = nullptr;
@@ -350,6 +366,7 @@ class TSignalHold {
     ::pthread_sigmask(SIG_BLOCK, &Set, &FThreadMask);
     const std::lock_guard Lock(HoldMutex);
     if (Holds++ > 0) return;
+    HoldsRun = true;
     struct sigaction Record {};
     Record.sa_handler = RecordHeldSignal;
     Record.sa_mask = Set;
@@ -367,6 +384,10 @@ class TSignalHold {
       if (--Holds == 0) {
         for (size_t I = 0; I < HeldCount; ++I)
           if (HeldReplaced[I]) ::sigaction(HeldSignals[I], &HeldActions[I], nullptr);
+        // A recorder that runs from here on sends its signal again itself;
+        // one that saw the hold still run has recorded it once it is done.
+        HoldsRun = false;
+        while (RecordersRunning > 0) std::this_thread::yield();
         for (size_t I = 0; I < HeldCount; ++I)
           if (HeldArrived[I].exchange(false)) ::kill(::getpid(), HeldSignals[I]);
       }

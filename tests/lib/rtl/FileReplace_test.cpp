@@ -919,17 +919,25 @@ TEST(FileReplacer, ASignalDuringACopyOverTheOldFileTakesEffectOnceTheFileIsWhole
         SignalAtBlock = Block;
         SetInPlaceCopyHook(SendSignalAtBlock);
         SaveInChild(Folder.File(), New);
-        struct sigaction Now {};
-        ::sigaction(C.Signal, nullptr, &Now);
-        ::_exit(Now.sa_handler == SIG_IGN ? 0 : 4);  // the ignored one is still ignored
+        if (C.How == THow::Ignored) {
+          struct sigaction Now {};
+          ::sigaction(C.Signal, nullptr, &Now);
+          ::_exit(Now.sa_handler == SIG_IGN ? 0 : 4);  // the ignored one is still ignored
+        }
+        // Another thread may take the signal a moment after the save has
+        // returned, as with any signal sent to a process; one that is lost
+        // never comes.
+        ::alarm(60);
+        for (;;) ::pause();
       }
       int Status = 0;
       ASSERT_EQ(Child, ::waitpid(Child, &Status, 0));
       if (WIFEXITED(Status) && WEXITSTATUS(Status) == 1) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+      const std::string Lost = WIFSIGNALED(Status) && WTERMSIG(Status) == SIGALRM ? " (the signal was lost)" : "";
       if (C.How == THow::Default)
-        EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == C.Signal) << Status;
+        EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == C.Signal) << Status << Lost;
       else
-        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == (C.How == THow::Handler ? 3 : 0)) << Status;
+        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == (C.How == THow::Handler ? 3 : 0)) << Status << Lost;
       EXPECT_EQ("the new file", Holding(Folder.File(), Old, New));
       EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Folder.Path()));
       EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
