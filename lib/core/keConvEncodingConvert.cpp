@@ -133,12 +133,6 @@ void CountUTF8Sequences(std::string_view S, int64_t& Sequences, int64_t& Broken)
   }
 }
 
-bool HoldsUTF8Sequence(std::string_view S) {
-  int64_t Sequences, Stray;
-  CountUTF8Sequences(S, Sequences, Stray);
-  return Sequences > 0;
-}
-
 // Counts printable little-endian 16-bit units of P (Units of them) onto Count;
 // True as soon as Count reaches Threshold.
 static bool CountPrintableUnits(const uint8_t* P, size_t Units, int64_t Threshold, int64_t& Count) {

@@ -54,10 +54,6 @@ bool IsASCIITextAnsi(std::string_view S);
 // characters are characters as any other.
 bool IsUTF8Text(const char* P, int32_t Len);
 bool IsUTF8TextAnsi(std::string_view S);
-// S holds at least one well-formed UTF-8 sequence of two to four bytes (a
-// character from 80 hex on). With bytes that are not UTF-8 beside it, S can
-// be read right neither as UTF-8 nor as 8-bit text.
-bool HoldsUTF8Sequence(std::string_view S);
 // The well-formed UTF-8 sequences of two to four bytes in S (Sequences), and
 // the places where bytes from 80 hex on form none (Broken), walked from the
 // start: a sequence cut short (its lead and the continuation bytes that fit

@@ -48,7 +48,7 @@ class TVekTargetsPage : public QWidget {
   // Repaints the grid and has the window update the live hits.
   void GroundStateChanged(TVekTarget* Target);
   // The range view's target list changed (on any thread): the rows, the
-  // column widths for the rows that came, a repaint; then OnBuildTestTargets
+  // column widths for the cells that came or changed, a repaint; then OnBuildTestTargets
   // when the lifter test page is the active one. A change on the main thread
   // outside an update of the range view is taken at once; the others (the
   // answers of a poll, each batch in one update; a worker thread's changes)
@@ -152,8 +152,9 @@ class TVekTargetsPage : public QWidget {
   void showEvent(QShowEvent* Event) override;
 
  private:
-  // The rows, the widths of the new ones, a repaint and the lifter test's
-  // targets, for every change of the list so far (main thread).
+  // The rows, the widths of the cells that came or changed, a repaint and
+  // the lifter test's targets, for every change of the list so far (main
+  // thread).
   void TakeListChanges();
 
   struct TImpl;

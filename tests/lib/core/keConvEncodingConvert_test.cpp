@@ -137,28 +137,6 @@ TEST(EncodingDetect, DetectEncodingAnsi) {
   for (const auto& C : Cases) EXPECT_EQ(C.Want, DetectEncodingAnsi(Unhex(C.Bytes))) << C.Bytes;
 }
 
-TEST(EncodingDetect, HoldsUTF8Sequence) {
-  struct Case {
-    const char* Bytes;
-    bool Holds;
-  } Cases[] = {
-      {"", false},
-      {"41 42 1A 7F", false},
-      {"C3 A9", true},
-      {"41 FF C3 A9", true},        // beside a byte that is not UTF-8
-      {"CF F0 E8 E2 F2", false},    // 8-bit text: no sequence in it
-      {"C2 B3 E4", true},           // 8-bit text that happens to hold one
-      {"C0 80", false},             // overlong
-      {"ED A0 80", false},          // a surrogate
-      {"E2 82", false},             // cut by the end
-      {"41 E2 82 AC", true},
-      {"F4 90 80 80", false},       // above 10FFFF
-      {"F0 9F 98 80", true},
-      {"80 BF", false},             // continuation bytes alone
-  };
-  for (const auto& C : Cases) EXPECT_EQ(C.Holds, HoldsUTF8Sequence(Unhex(C.Bytes))) << C.Bytes;
-}
-
 TEST(EncodingDetect, CountUTF8Sequences) {
   struct Case {
     const char* Bytes;
@@ -179,6 +157,12 @@ TEST(EncodingDetect, CountUTF8Sequences) {
       {"80 BF", 0, 2},                 // continuation bytes alone, each once
       {"F4 90 80 80", 0, 4},           // above 10FFFF
       {"CF F0 E8 E2 B3 F2", 0, 5},     // Windows-1251 "Привіт": B3 continues E2
+      {"C3 A9", 1, 0},
+      {"41 FF C3 A9", 1, 1},           // beside a byte that is not UTF-8
+      {"CF F0 E8 E2 F2", 0, 5},        // 8-bit text: no sequence in it
+      {"C2 B3 E4", 1, 1},              // 8-bit text that happens to hold one
+      {"41 E2 82 AC", 1, 0},
+      {"F0 9F 98 80", 1, 0},
   };
   for (const auto& C : Cases) {
     int64_t Sequences = -1, Broken = -1;
