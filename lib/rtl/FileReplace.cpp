@@ -2,27 +2,23 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
 
+#include "SignalHold.h"
 #include "SysUtils.h"
 
 namespace {
@@ -288,53 +284,22 @@ uint64_t FileSizeLimit() {
   return Limit.rlim_cur;
 }
 
-// The signals that would end a program in the middle of a copy over an old
-// file, with the file neither old nor new.
-constexpr int HeldSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr size_t HeldCount = std::size(HeldSignals);
-
-// The holds of the process (TSignalHold), across its threads.
-std::mutex HoldMutex;
-int Holds = 0;                            // how many run
-struct sigaction HeldActions[HeldCount];  // the program's own dispositions
-bool HeldReplaced[HeldCount];             // whether the recorder stands in for one
-std::atomic<bool> HeldArrived[HeldCount];
-// Whether a hold runs, for the recorder: another thread may have taken a
-// signal while the recorder stood in, and run it only once the last hold
-// has ended and put the program's dispositions back.
-std::atomic<bool> HoldsRun{false};
-std::atomic<int> RecordersRunning{0};
-
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
-              "used in a signal handler");
-
-void RecordHeldSignal(int Signal) {
-  const int Errno = errno;
-  ++RecordersRunning;
-  if (HoldsRun) {
-    for (size_t I = 0; I < HeldCount; ++I)
-      if (HeldSignals[I] == Signal) HeldArrived[I] = true;
-  } else {
-    // Too late for the hold that was: sent again, to take effect as the
-    // program has it now.
-    ::kill(::getpid(), Signal);
-  }
-  --RecordersRunning;
-  errno = Errno;
-}
-
 void (*InPlaceCopyHook)(int Blocks) = nullptr;
 
 // How long a copy over an old file waits for the file's lock while another
-// save's copy or another program holds it.
-constexpr auto LockWait = std::chrono::seconds(30);
+// holds it. Another save's copy holds it only while it writes, well under a
+// second even for tens of megabytes; a lock held longer is another
+// program's (a viewer's read lock), and the save fails instead of leaving
+// its caller, often a window's thread, waiting.
+constexpr auto LockWait = std::chrono::seconds(5);
 
 // Takes an exclusive lock of the whole file Fd for a copy over its bytes,
 // so that two saves that both write over one file take turns instead of
 // mixing their bytes: a record lock of Fd's open file description, which
-// lasts until it is closed and which flock's locks do not touch. Waits
-// while another holds one, for LockWait at most; false where it is still
-// held then. A file system without such locks copies without one.
+// lasts until it is closed and which flock's locks (the share modes') do
+// not touch. Waits while another holds one, for LockWait at most; false
+// where it is still held then. A file system without such locks copies
+// without one.
 bool LockForCopy(int Fd) {
   struct flock Whole {};
   Whole.l_type = F_WRLCK;
@@ -351,87 +316,54 @@ bool LockForCopy(int Fd) {
   }
 }
 
-// Holds HeldSignals off for the whole process while it lives: they are
-// blocked in the calling thread, and where another thread takes one, a
-// handler of the process's records it in place of the program's own (an
-// ignored signal stays ignored). When the last hold of the process ends,
-// the program's dispositions are put back as they were and what arrived is
-// sent again, to take effect as it would have.
-class TSignalHold {
- public:
-  TSignalHold() {
-    sigset_t Set;
-    ::sigemptyset(&Set);
-    for (const int Signal : HeldSignals) ::sigaddset(&Set, Signal);
-    ::pthread_sigmask(SIG_BLOCK, &Set, &FThreadMask);
-    const std::lock_guard Lock(HoldMutex);
-    if (Holds++ > 0) return;
-    HoldsRun = true;
-    struct sigaction Record {};
-    Record.sa_handler = RecordHeldSignal;
-    Record.sa_mask = Set;
-    Record.sa_flags = SA_RESTART;
-    for (size_t I = 0; I < HeldCount; ++I) {
-      struct sigaction Now {};
-      HeldReplaced[I] = ::sigaction(HeldSignals[I], nullptr, &Now) == 0 &&
-                        ((Now.sa_flags & SA_SIGINFO) != 0 || Now.sa_handler != SIG_IGN) &&
-                        ::sigaction(HeldSignals[I], &Record, &HeldActions[I]) == 0;
-    }
-  }
-  ~TSignalHold() {
-    {
-      const std::lock_guard Lock(HoldMutex);
-      if (--Holds == 0) {
-        for (size_t I = 0; I < HeldCount; ++I)
-          if (HeldReplaced[I]) ::sigaction(HeldSignals[I], &HeldActions[I], nullptr);
-        // A recorder that runs from here on sends its signal again itself;
-        // one that saw the hold still run has recorded it once it is done.
-        HoldsRun = false;
-        while (RecordersRunning > 0) std::this_thread::yield();
-        for (size_t I = 0; I < HeldCount; ++I)
-          if (HeldArrived[I].exchange(false)) ::kill(::getpid(), HeldSignals[I]);
-      }
-    }
-    // A signal meant for this thread, or sent again above, comes now.
-    ::pthread_sigmask(SIG_SETMASK, &FThreadMask, nullptr);
-  }
-  TSignalHold(const TSignalHold&) = delete;
-  TSignalHold& operator=(const TSignalHold&) = delete;
+bool SameFile(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
 
- private:
-  sigset_t FThreadMask;
-};
+// The flags of an open of the judged file at its name: links followed only
+// where they are.
+int NoFollow(bool RefuseLink) { return RefuseLink ? O_NOFOLLOW : 0; }
 
 }  // namespace
 
 void SetInPlaceCopyHook(void (*Hook)(int Blocks)) { InPlaceCopyHook = Hook; }
 
+// A save takes one of four roads, chosen by what stands at the name and by
+// what its folder allows:
+// - the ordinary road: a new file beside the target, renamed over it on
+//   Commit. Nothing of the old file is opened, so a lease another process
+//   keeps on it, or a program running from it, holds nothing up;
+// - in place: a device or a pipe, written through an open made here;
+// - a copy from beside: the rename over the target is refused (another
+//   user's file under the sticky bit): its new file's bytes are written
+//   over the old ones (CopyOver);
+// - a copy from the temporary folder: the folder takes no new file, while
+//   the target may be written: the new file is made in TMPDIR (else /tmp),
+//   named for the file it stands for (CopyMark), and Commit copies it over.
+// The file found at the name here is the judged file. The roads that copy
+// pin it (Pin), and the copy writes it only while the name still leads to
+// it; otherwise the save fails with its new bytes kept (FailReplaced).
 TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Options, TReplaceFolder* Folder)
-    : FFileName(FileName), FSizeLimit(FileSizeLimit()) {
-  struct stat St;
+    : FFileName(FileName), FRefuseLink(Options.RefuseLink), FSizeLimit(FileSizeLimit()) {
+  struct stat& St = FJudged;
   if (Options.RefuseLink && ::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode))
     RaiseFileIOError("write", FileName, ELOOP);
   FTarget = WriteTarget(FileName);
-  // The file there now, opened for writing where the user may (not cut),
-  // and judged by what the open gave: the file that a copy writes over.
-  FOld.Fd = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (Options.RefuseLink ? O_NOFOLLOW : 0));
-  bool Exists = FOld.Fd >= 0;
-  if (Exists) {
-    if (::fstat(FOld.Fd, &St) != 0) RaiseFileIOError("write", FileName, errno);
-  } else {
-    // Not there yet, or not for the user to write: refused where Options
-    // refuse a file that the permissions keep from the user, not where only
-    // an open for writing is refused (a running program's file, ETXTBSY).
-    const int Code = errno;
-    if (Code == EISDIR || (Code == ELOOP && Options.RefuseLink)) RaiseFileIOError("write", FileName, Code);
-    Exists = Code != ENOENT &&
-             ::fstatat(AT_FDCWD, FTarget.c_str(), &St, Options.RefuseLink ? AT_SYMLINK_NOFOLLOW : 0) == 0;
-    const bool ReadOnly = Code == EACCES || Code == EPERM || Code == EROFS;
-    if (Exists && (!S_ISREG(St.st_mode) || (Options.RefuseReadOnly && ReadOnly)))
-      RaiseFileIOError("write", FileName, Code);
+  FExists = ::fstatat(AT_FDCWD, FTarget.c_str(), &St, Options.RefuseLink ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+  if (FExists) {
+    if (S_ISLNK(St.st_mode)) RaiseFileIOError("write", FileName, ELOOP);  // made a link just now
+    if (S_ISDIR(St.st_mode)) RaiseFileIOError("write", FileName, EISDIR);
+    // A file that the permissions keep from the user, not one that only an
+    // open for writing refuses (a running program's, ETXTBSY).
+    if (Options.RefuseReadOnly && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
+      RaiseFileIOError("write", FileName, errno);
   }
-  if (Exists && !S_ISREG(St.st_mode)) {
-    FFd = FOld.Release();
+  if (FExists && !S_ISREG(St.st_mode)) {
+    // In place: a device or a pipe cannot be taken the place of. (A pipe's
+    // open waits for its reader.)
+    FFd = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | NoFollow(Options.RefuseLink));
+    if (FFd < 0) RaiseFileIOError("write", FileName, errno);
+    struct stat Opened;
+    if (::fstat(FFd, &Opened) != 0) Fail(errno);
+    if (!SameFile(Opened, St)) Fail(ESTALE, "it was replaced while it was saved");
     return;
   }
   std::string Base;
@@ -446,12 +378,10 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
       FFd = NewReplacement(FDir, ReplacementStem(Base, NameMaxOf(FDir)), ReplacementMark, FileName, FTemp);
     }
   } catch (const EInOutError& E) {
-    // A folder that takes no new file from the user, whose file the user
-    // may write all the same: the new file is made in the temporary folder
-    // instead (private, mode 0600, named for the file it stands for), and
-    // Commit writes its bytes over the old ones. Where it cannot be made
-    // there either, the old file stays as it is.
+    // A copy from the temporary folder (private, mode 0600). Where its new
+    // file cannot be made there either, the old file stays as it is.
     if (!MayWriteOver(E.ErrorCode)) throw;
+    Pin();
     const std::string Temp = TempFolder(), Mark = CopyMark(St);
     try {
       const std::string Stem = ReplacementStem(Base, NameMaxOf(Temp), Mark);
@@ -467,7 +397,11 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
     return;
   }
   FLimited = true;
-  if (Exists) {
+  if (FExists) {
+    // Another user's file under the sticky bit: the rename over it will be
+    // refused, and its bytes written over.
+    struct stat Parent;
+    if (St.st_uid != ::geteuid() && ::stat(FDir.c_str(), &Parent) == 0 && (Parent.st_mode & S_ISVTX) != 0) Pin();
     // The mode first: a file given to its owner may be no longer the
     // caller's to change.
     if (::fchmod(FFd, St.st_mode & 07777) != 0) Fail(errno);
@@ -494,7 +428,33 @@ void TFileReplacer::TDescriptor::Close() {
   if (Fd >= 0) ::close(Release());
 }
 
-bool TFileReplacer::MayWriteOver(int Code) const { return FOld.Fd >= 0 && (Code == EACCES || Code == EPERM); }
+bool TFileReplacer::MayWriteOver(int Code) const {
+  return FExists && (Code == EACCES || Code == EPERM) &&
+         ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+void TFileReplacer::Pin() {
+  // An open of the name alone: it reads and writes nothing, breaks no lease
+  // and keeps no program from running, but holds the inode, whose number no
+  // file made later can take while it is open.
+  FPin.Fd = ::open(FTarget.c_str(), O_PATH | O_CLOEXEC | NoFollow(FRefuseLink));
+  struct stat Pinned;
+  if (FPin.Fd < 0 || ::fstat(FPin.Fd, &Pinned) != 0) {
+    FPin.Close();  // judged by its number alone, then
+  } else if (!SameFile(Pinned, FJudged)) {
+    Fail(ESTALE, "it was replaced while it was saved");
+  }
+}
+
+bool TFileReplacer::NameHoldsJudged() const {
+  struct stat Now;
+  if (::fstatat(AT_FDCWD, FFileName.c_str(), &Now, FRefuseLink ? AT_SYMLINK_NOFOLLOW : 0) != 0 ||
+      !SameFile(Now, FJudged))
+    return false;
+  // Still linked: held open, its number is no other file's.
+  const int Held = FOld.Fd >= 0 ? FOld.Fd : FPin.Fd;
+  return Held < 0 || (::fstat(Held, &Now) == 0 && Now.st_nlink > 0);
+}
 
 void TFileReplacer::Fail(int Code, std::string_view Why) {
   if (FFd >= 0) ::close(FFd);
@@ -505,6 +465,32 @@ void TFileReplacer::Fail(int Code, std::string_view Why) {
   FBuffer.clear();
   if (!Why.empty()) throw EInOutError(Format("Unable to write file \"%s\": %s", FFileName, std::string(Why)), Code);
   RaiseFileIOError("write", FFileName, Code);
+}
+
+void TFileReplacer::FailKeeping(int Code, std::string_view Why) {
+  FOld.Close();
+  if (FFd >= 0) ::close(FFd);  // unlocked: the next save of the file removes it
+  FFd = -1;
+  const std::string Kept = std::exchange(FTemp, {});
+  throw EInOutError(Format("Unable to write file \"%s\": %s; its new contents are kept in \"%s\"", FFileName,
+                           Why.empty() ? SysErrorMessage(Code) : std::string(Why), Kept),
+                    Code);
+}
+
+void TFileReplacer::FailReplaced() {
+  if (FCopyOnCommit) {
+    // The leftover in the temporary folder is named for the file it stands
+    // for: now the one at the name, whose next save removes it.
+    struct stat Now;
+    if (::lstat(FFileName.c_str(), &Now) == 0 && S_ISREG(Now.st_mode) && !SameFile(Now, FJudged)) {
+      const std::string OldMark = CopyMark(FJudged);
+      if (FTemp.ends_with(OldMark)) {
+        const std::string Renamed = FTemp.substr(0, FTemp.size() - OldMark.size()) + CopyMark(Now);
+        if (::renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, Renamed.c_str(), RENAME_NOREPLACE) == 0) FTemp = Renamed;
+      }
+    }
+  }
+  FailKeeping(ESTALE, "it was replaced while it was saved");
 }
 
 void TFileReplacer::WriteOut(std::string_view Bytes) {
@@ -542,25 +528,26 @@ void TFileReplacer::Commit() {
     return;
   }
   if (FCopyOnCommit) {
-    CopyInPlace();
+    CopyOver(EACCES);
     return;
   }
   if (::fsync(FFd) != 0) Fail(errno);
   // Renamed while still locked, so that no other save takes the new file for
   // a leftover; what it holds is on the disk already (fsync).
   if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) {
-    // A file the user may write but not take the place of (another user's
-    // file in a folder with the sticky bit): its bytes are written over.
+    // Refused: a copy from beside, where the name still leads to the
+    // judged file.
     const int Code = errno;
+    if (FExists && (Code == EACCES || Code == EPERM) && !NameHoldsJudged()) FailReplaced();
     if (!MayWriteOver(Code)) Fail(Code);
-    CopyInPlace();
+    CopyOver(Code);
     return;
   }
   FTemp.clear();
   const int Fd = FFd;
   FFd = -1;
   ::close(Fd);
-  FOld.Close();
+  FPin.Close();
   if (FFolder) {
     FFolder->FRenamed = true;  // synced when the folder's saves end
     return;
@@ -570,14 +557,36 @@ void TFileReplacer::Commit() {
   if (DirFd >= 0) ::close(DirFd);
 }
 
-void TFileReplacer::CopyInPlace() {
+void TFileReplacer::OpenForCopy(int Refused) {
+  // Looked at first, so that nothing put at the name meanwhile (a device, a
+  // pipe) is opened.
+  if (!NameHoldsJudged()) FailReplaced();
+  // O_NONBLOCK: a lease that another process keeps refuses the open at once
+  // (EWOULDBLOCK) instead of holding the save up for the lease's break.
+  FOld.Fd = ::open(FFileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | NoFollow(FRefuseLink));
+  if (FOld.Fd < 0) {
+    const int Code = errno;
+    if (Code == EWOULDBLOCK) Fail(Code, "another program holds a lease on it");
+    if (Code == EACCES || Code == EPERM || Code == EROFS) Fail(Refused);
+    if (!NameHoldsJudged()) FailReplaced();
+    Fail(Code);
+  }
+  struct stat Opened;
+  if (::fstat(FOld.Fd, &Opened) != 0) Fail(errno);
+  if (!SameFile(Opened, FJudged)) FailReplaced();
+  const int Flags = ::fcntl(FOld.Fd, F_GETFL);
+  if (Flags < 0 || ::fcntl(FOld.Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0) Fail(errno);
+}
+
+void TFileReplacer::CopyOver(int Refused) {
   // Until the old bytes are touched a failure leaves the old file whole (and
   // removes the new one); from then on it keeps the new file and names it.
   struct stat New;
-  if (::fstat(FFd, &New) != 0 || ::lseek(FFd, 0, SEEK_SET) != 0 || ::lseek(FOld.Fd, 0, SEEK_SET) != 0) Fail(errno);
+  if (::fstat(FFd, &New) != 0 || ::lseek(FFd, 0, SEEK_SET) != 0) Fail(errno);
   const auto Size = static_cast<uint64_t>(New.st_size);
   // The old file would be cut off at the limit (EFBIG half-way).
   if (Size > FileSizeLimit()) Fail(EFBIG);
+  OpenForCopy(Refused);
   if (!LockForCopy(FOld.Fd)) Fail(EAGAIN, "another save or program holds it locked");
   // The room for the new bytes first, beside the old file's own (whose
   // blocks they take over): a full disk or a quota refuses it here. A file
@@ -589,8 +598,13 @@ void TFileReplacer::CopyInPlace() {
     } while (Rc != 0 && errno == EINTR);
     if (Rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS) Fail(errno);
   }
+  if (InPlaceCopyHook) InPlaceCopyHook(-1);
+  // The last look before the first byte; what the locks and the room took
+  // may have let another file take the name meanwhile.
+  if (!NameHoldsJudged()) FailReplaced();
   std::string Block(BufferSize, '\0');
   int Code = 0;
+  bool Replaced = false;
   {
     // From the first byte written over the old ones until the new file is
     // whole in their place and gone from where it was made.
@@ -608,21 +622,20 @@ void TFileReplacer::CopyInPlace() {
     // Cut to the new length (the old file may have been longer), and on the
     // disk before the new file goes.
     if (!Code && (::ftruncate(FOld.Fd, static_cast<off_t>(Size)) != 0 || ::fsync(FOld.Fd) != 0)) Code = errno;
+    // Taken from its name while it was written: the save did not put its
+    // bytes there, and keeps them.
+    Replaced = !Code && !NameHoldsJudged();
     if (::close(FOld.Release()) != 0 && !Code) Code = errno;
-    ::close(FFd);
-    FFd = -1;
-    if (!Code) {
-      ::unlink(FTemp.c_str());
+    if (!Code && !Replaced) {
+      ::unlink(FTemp.c_str());  // still locked, so that no other save takes it meanwhile
       FTemp.clear();
+      ::close(FFd);
+      FFd = -1;
     }
   }
-  if (Code) {
-    const std::string Kept = FTemp;
-    FTemp.clear();
-    throw EInOutError(Format("Unable to write file \"%s\": %s; its new contents are kept in \"%s\"", FFileName,
-                             SysErrorMessage(Code), Kept),
-                      Code);
-  }
+  FPin.Close();
+  if (Replaced) FailReplaced();
+  if (Code) FailKeeping(Code);
 }
 
 void ReplaceFile(const std::string& FileName, const std::string& Bytes) {

@@ -1,25 +1,10 @@
 // FileReplace: writing a whole file in one step, so that a reader, or a
-// failure half-way, never sees half of it: the bytes go to a new file in the
-// same folder, which then takes the old file's place by a rename.
-//
-// The new file of "dir/name" is "dir/.name.XXXXXX.saving" (six random
-// letters and digits). Where that would be longer than the folder's file
-// system allows a name to be, the name stands in it shortened: its
-// beginning (cut at a UTF-8 character boundary), "~" and 16 hexadecimal
-// digits of a hash of the whole name, so that the new file's name always
-// fits and names with the same long beginning still get names of their
-// own. A new file made in the temporary folder for another folder's file
-// (TFileReplacer) says which file it stands for:
-// ".name.XXXXXX.saving.<device>.<inode>", the file's device and inode
-// number in hexadecimal digits (the name shortened as above where it must
-// be), a form that the saves of no other file take, not even those of a
-// file of that name in the temporary folder itself. The save holds an
-// exclusive lock (flock) on the new file while it lives, and the file is
-// closed on exec, so that a program started meanwhile holds neither. A save
-// that was killed half-way leaves its new file behind, unlocked: the next
-// save of the same file removes such leftovers, and only those that no
-// running save holds.
+// failure half-way, never sees half of it: the bytes go to a new file,
+// which then takes the old file's place. A save killed half-way leaves its
+// new file behind; the next save of the same file removes it.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -42,52 +27,34 @@ struct TReplaceOptions {
 
 class TReplaceFolder;
 
-// Writes a file in one step from bytes that come in pieces. The bytes go
-// through a buffer to a new file made exclusively beside the target; Commit
-// puts it in the target's place. Until then the target stays as it was, and
-// a writer destroyed without a Commit, or any failure, removes the new file
-// (but one that leaves the target written in part, below);
-// the leftovers of earlier saves of the target are removed first.
-// A symbolic link stays and its final target is replaced, or made where the
-// link points to no file yet (unless Options refuse links); an existing file
-// keeps its mode (and its owner where that can be kept); a new file gets
-// mode 0666 less the umask. The existing file is opened for writing when
-// the writer is made, where the user may write it (not cut, not through a
-// link where links are refused, closed on exec), and judged by what that
-// open gave, not by its name: a file that exists and is no regular file (a
-// device, a pipe) cannot be taken the place of, and is written in place
-// through that open. An existing file that the user may write in a folder
-// that refuses the user the rename over it (another user's file under the
-// sticky bit) gets the new file's bytes written over its own on Commit; so
-// does one in a folder that refuses the user a new file (a folder the user
-// may not write), whose new file is made in the temporary folder instead
-// (TMPDIR, else /tmp; mode 0600), or, where it cannot be made there either,
-// is refused (the error says so: "...; nor can its new file be made in
-// "<folder>": ...") before the old file changes. Those bytes go through the
-// open made at the start, to the file found then, whatever stands at its
-// name by the Commit (a link to another file, a folder, a pipe). They are
-// written over the old ones only once the new file is whole, their room is
-// reserved (where the file system can reserve it) and they are within the
-// file-size limit, so that a full disk, a quota or a stream that fails
-// half-way leaves the old file whole. A copy holds an exclusive record
-// lock of the whole old file (F_OFD_SETLK) while it writes, so that two
-// saves that write over one file at once take turns; where another save or
-// program holds one for 30 s, the save fails ("Unable to write file "...":
-// another save or program holds it locked") with the old file as it is.
-// While the bytes are written (until the file holds all of them, cut to
-// their length and synced, and the new file is gone), SIGINT, SIGTERM,
-// SIGHUP and SIGQUIT are held off for the whole process, in every thread,
-// and take effect once the copy has ended (the program's handler runs, an
-// ignored signal stays ignored, a default one ends the program), so that
-// none cuts the copy. A write that fails all the
-// same keeps the new file and names it in the error ("...; its new contents
-// are kept in "<new file>""); SIGKILL, which cannot be held off, leaves it
-// too. Either stays until the next save of the same file removes it (in the
-// temporary folder too, where its name says whose it is). Failures raise
-// EInOutError "Unable to write file ..." with the system's error code; a
-// regular file that would grow past the process's file-size limit fails
-// with EFBIG before the write that would raise SIGXFSZ. With a Folder, a
-// file in that folder is saved as one of its saves (TReplaceFolder).
+// Writes a file in one step from bytes that come in pieces; Commit puts them
+// in the file's place. What a caller may rely on:
+// - Until Commit returns the file is as it was. A failure, or a writer
+//   destroyed without a Commit, leaves it so and nothing beside it, but
+//   for two whose error names the file that keeps the new contents: a copy
+//   over the old bytes (below) that fails once it has begun, and a save
+//   that finds another file at the name.
+// - A symbolic link stays and its final target is replaced (unless Options
+//   refuse links); an existing file keeps its mode (and its owner where
+//   that can be kept); a new one gets mode 0666 less the umask. A folder is
+//   refused; a device or a pipe is written in place.
+// - The file is judged when the writer is made: a save that returns has put
+//   its bytes at the name it was given, in that file's place, and never
+//   writes another file that has taken the name meanwhile (it fails then).
+// - Where the folder lets the user only write over the file (another user's
+//   file under the sticky bit, a folder that takes no new file), the old
+//   bytes are written over once the new ones are whole and their room is
+//   taken. Such a copy waits for another save of the same file (5 s at
+//   most, then fails), holds INT, TERM, HUP and QUIT off until it is done
+//   (SignalHold.h), and fails at once where another program holds a lease
+//   on the file.
+// - The new file is closed on exec: a program started meanwhile holds
+//   nothing of the save.
+// Failures raise EInOutError "Unable to write file "<name>": ..." with the
+// system's error code; a file that would grow past the process's file-size
+// limit fails with EFBIG before the write that would raise SIGXFSZ. With a
+// Folder, a file in that folder is saved as one
+// of its saves (TReplaceFolder).
 class TFileReplacer {
  public:
   explicit TFileReplacer(const std::string& FileName, TReplaceOptions Options = {},
@@ -102,16 +69,27 @@ class TFileReplacer {
 
  private:
   void WriteOut(std::string_view Bytes);
-  // Writes the new file's bytes over the target and removes the new file
-  // (or keeps it where the target was written in part).
-  void CopyInPlace();
+  // Writes the new file's bytes over the judged file; Refused: the error a
+  // refusal to open it for writing is reported with.
+  void CopyOver(int Refused);
+  // Opens the judged file for writing at its name, without waiting.
+  void OpenForCopy(int Refused);
+  // Whether the name leads to the judged file now.
+  [[nodiscard]] bool NameHoldsJudged() const;
   // Whether a save refused the new file or the rename with Code may write
-  // the new bytes over the old file instead: a folder refuses the user, and
-  // the old file is open for writing.
+  // the new bytes over the old file instead.
   [[nodiscard]] bool MayWriteOver(int Code) const;
+  // Pins the judged file (an O_PATH open) so that a file made later at its
+  // name cannot pass for it by taking its inode number.
+  void Pin();
   // Removes the new file and raises the error Code (with Why in place of
   // the system's message, where given).
   [[noreturn]] void Fail(int Code, std::string_view Why = {});
+  // Closes both files, keeps the new one and raises the error Code (Why as
+  // for Fail) naming it.
+  [[noreturn]] void FailKeeping(int Code, std::string_view Why = {});
+  // The same, where another file has taken the name.
+  [[noreturn]] void FailReplaced();
 
   std::string FFileName;  // as given, for messages
   std::string FTemp;      // the new file; empty when writing in place
@@ -132,7 +110,11 @@ class TFileReplacer {
   };
 
   int FFd = -1;
-  TDescriptor FOld;  // the existing file, opened for writing at the start
+  bool FRefuseLink = false;
+  bool FExists = false;  // a file was at the name when the save began
+  struct stat FJudged {};  // that file
+  TDescriptor FPin;       // an O_PATH open of it, on the roads that may copy
+  TDescriptor FOld;       // it, open for writing, while a copy runs
   std::string FBuffer;
   bool FCopyOnCommit = false;  // the new file is in the temporary folder
   bool FLimited = false;       // a regular file, under the file-size limit
@@ -174,8 +156,10 @@ void ReplaceFile(const std::string& FileName, const std::string& Bytes);
 
 // For tests: Hook (nullptr: none) is called in the copying thread after each
 // block (64 KiB) that a copy writes over an old file, with the number of
-// blocks written so far (the signals are held off meanwhile), and with 0
-// each time the copy finds the old file locked by another and waits.
+// blocks written so far (the signals are held off meanwhile); with 0 each
+// time the copy finds the old file locked by another and waits; and with -1
+// once the file is open and locked for the copy, before it is checked at
+// its name for the last time ahead of the first byte.
 void SetInPlaceCopyHook(void (*Hook)(int Blocks));
 
 // The new file for a replacement of the file Target (no symbolic link):

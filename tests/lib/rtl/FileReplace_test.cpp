@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <climits>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -31,6 +33,7 @@
 
 #include "FilePermissions.h"
 #include "FileSizeLimit.h"
+#include "IdleThread.h"
 #include "IniFiles.h"
 #include "SysUtils.h"
 #include "TestEnv.h"
@@ -404,7 +407,7 @@ TEST(FileReplacer, AProgramStartedDuringASaveHoldsNothingOfIt) {
   const std::string Seen = ReadFileBytes(Listing);
   EXPECT_NE(std::string::npos, Seen.find("/dev/null")) << Seen;  // its standard input
   EXPECT_EQ(std::string::npos, Seen.find(".saving")) << Seen;
-  EXPECT_EQ(std::string::npos, Seen.find("report.html")) << Seen;  // nor the old file, open since the start
+  EXPECT_EQ(std::string::npos, Seen.find("report.html")) << Seen;  // nor the old file
   EXPECT_FALSE(Lockable(Dir / FilesIn(Dir.Path())[0]));
   Out.Commit();
   EXPECT_EQ("new", ReadFileBytes(File));
@@ -739,65 +742,6 @@ class TTheirFolder {
   std::string FPath, FFile;
 };
 
-// Where the new bytes are written over the old file, they go to the file
-// that the save found when it began, whatever the folder's owner puts at its
-// name meanwhile: a link to a file of the saving user, a folder, a pipe (with
-// a reader). So where the rename is refused (the sticky bit) and where the
-// folder takes no new file, with links followed and refused.
-TEST(FileReplacer, ACopyOverTheOldFileWritesTheFileFoundWhenTheSaveBegan) {
-  const std::string Old = "old", New = "new\n" + std::string(20000, 'n');
-  using TPut = int (*)(const std::string& Name, const std::string& Mine);
-  const struct {
-    const char* What;
-    TPut Put;
-    bool Pipe;
-  } Swaps[] = {
-      {"a link to the user's own file",
-       [](const std::string& N, const std::string& Mine) { return ::symlink(Mine.c_str(), N.c_str()); }, false},
-      {"a folder", [](const std::string& N, const std::string&) { return ::mkdir(N.c_str(), 0755); }, false},
-      {"a pipe", [](const std::string& N, const std::string&) { return ::mkfifo(N.c_str(), 0666); }, true},
-  };
-  for (const bool Sticky : {true, false}) {
-    if (Sticky && !TTheirFolder::AsRoot()) continue;  // needs another user's file
-    for (const bool RefuseLink : {false, true}) {
-      for (const auto& Swap : Swaps) {
-        SCOPED_TRACE(std::string(Sticky ? "sticky folder" : "a folder that takes no new file") +
-                     (RefuseLink ? ", links refused, " : ", links followed, ") + Swap.What);
-        TempDir Dir, Temp;
-        testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
-        const std::string Mine = Dir / "mine.tsv";
-        WriteFileBytes(Mine, "mine");
-        const TTheirFolder Folder(Dir / "theirs", Sticky, Old);
-        const std::string Moved = Folder.Path() + "/moved.tsv";
-        std::optional<testenv::TFilePermissionsInForce> AsAUser(std::in_place);
-        if (!AsAUser->Set()) GTEST_SKIP() << "root's capabilities cannot be set aside here";
-        TFileReplacer Out(Folder.File(), {.RefuseLink = RefuseLink});
-        Out.Write(New);
-        AsAUser.reset();
-        Folder.AsOwner(
-            [&] {
-              ASSERT_EQ(0, ::rename(Folder.File().c_str(), Moved.c_str()));
-              ASSERT_EQ(0, Swap.Put(Folder.File(), Mine));
-            },
-            {Folder.File()});
-        const int Reader = Swap.Pipe ? ::open(Folder.File().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-        AsAUser.emplace();
-        EXPECT_EQ(0, IOErrorOf([&] { Out.Commit(); }));
-        AsAUser.reset();
-        EXPECT_EQ("mine", ReadFileBytes(Mine).substr(0, 10));  // enough to tell
-        EXPECT_EQ("the new file", Holding(Moved, Old, New));
-        EXPECT_EQ((std::vector<std::string>{"moved.tsv", "results.tsv"}), FilesIn(Folder.Path()));
-        EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
-        if (Swap.Pipe) {
-          char Byte;
-          EXPECT_GT(1, ::read(Reader, &Byte, 1));  // nothing went into the pipe
-          ::close(Reader);
-        }
-      }
-    }
-  }
-}
-
 // A save into a folder that takes no new file leaves its new file in the
 // temporary folder only where it is killed (or its copy fails half-way):
 // that leftover is its file's own, and goes with that file's next save, not
@@ -869,18 +813,6 @@ void SendSignalAtBlock(int Blocks) {
 }
 void EndProgram(int) { ::_exit(3); }
 
-// Starts a thread that waits for nothing and blocks no signal: a signal sent
-// to the process may be taken by it, as by the other threads of a window
-// program.
-void StartIdleThread() {
-  static int Idle[2];
-  if (::pipe(Idle) != 0) ::_exit(5);
-  std::thread([] {
-    char Byte;
-    (void)!::read(Idle[0], &Byte, 1);
-  }).detach();
-}
-
 // INT, TERM, HUP or QUIT while the new bytes are written over the old ones
 // would end the program with the file neither old nor new: they take effect
 // once it holds the whole new contents (cut to their length) and the new
@@ -914,7 +846,7 @@ TEST(FileReplacer, ASignalDuringACopyOverTheOldFileTakesEffectOnceTheFileIsWhole
         testenv::TFilePermissionsInForce AsAUser;
         if (!AsAUser.Set()) ::_exit(1);
         ::signal(C.Signal, C.How == THow::Default ? SIG_DFL : C.How == THow::Ignored ? SIG_IGN : EndProgram);
-        StartIdleThread();
+        testenv::StartIdleThread();
         SignalToSend = C.Signal;
         SignalAtBlock = Block;
         SetInPlaceCopyHook(SendSignalAtBlock);
@@ -1077,6 +1009,291 @@ TEST(FileReplacer, CopiesOverOneFileTakeTurns) {
   EXPECT_EQ("the new file", Holding(Folder.File(), Old, Third));
   EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Folder.Path()));
   EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
+}
+
+// Where a copy is paused for the folder's owner to change the name (below):
+// the hook's step (-1: the file is open and locked for the copy; 1: its
+// bytes are written), or none.
+std::atomic<int> SwapAtStep{INT_MIN};
+void PauseForSwap(int Step) {
+  if (Step != SwapAtStep) return;
+  Reach(1);
+  Await(2);
+}
+
+// The leftover that an error's message names as keeping the new contents;
+// empty where it names none.
+std::string KeptIn(const std::string& Message) {
+  std::smatch M;
+  static const std::regex Kept(R"re(; its new contents are kept in "(.*)"$)re");
+  return std::regex_search(Message, M, Kept) ? M[1].str() : std::string();
+}
+
+// A copy over the old file writes the file that the save judged when it
+// began, and only while its name still leads to it. Where the folder's owner
+// has deleted it or moved it aside and made another file at its name, or
+// put a link to a file of the saving user, a folder or a pipe there, the
+// save fails, says so and keeps its new bytes in the leftover it names; the
+// file at the name, the moved one and the user's own stay as they were,
+// nothing goes into the pipe, and the next save of the name succeeds and
+// removes the leftover. So between Write and Commit, once the copy has the
+// file open and locked (then the last look before the first byte finds it),
+// and after the copy has written it (then the bytes are in the moved file,
+// and the save still does not claim them at the name). Where the rename is
+// refused (the sticky bit) and where the folder takes no new file, with
+// links followed and refused.
+TEST(FileReplacer, ACopyWritesTheFileJudgedAtTheStartOrNothing) {
+  const std::string Old = "old", New = "new\n" + std::string(20000, 'n'), Made = "the owner's new file";
+  enum class TLeft { File, Other, Pipe };
+  using TPut = int (*)(const std::string& Name, const std::string& Mine);
+  const auto MakeFile = [](const std::string& Name, const std::string&) {
+    testenv::WriteFileBytes(Name, "the owner's new file");
+    return ::chmod(Name.c_str(), 0666);  // the saving user may write it, as the old one
+  };
+  const struct {
+    const char* What;
+    bool Moves;
+    TPut Put;
+    TLeft Left;
+  } Swaps[] = {
+      {"deleted and made anew", false, MakeFile, TLeft::File},
+      {"moved aside and made anew", true, MakeFile, TLeft::File},
+      {"moved aside, a link to the user's own file",
+       true, [](const std::string& N, const std::string& Mine) { return ::symlink(Mine.c_str(), N.c_str()); },
+       TLeft::Other},
+      {"moved aside, a folder", true, [](const std::string& N, const std::string&) { return ::mkdir(N.c_str(), 0755); },
+       TLeft::Other},
+      {"moved aside, a pipe", true, [](const std::string& N, const std::string&) { return ::mkfifo(N.c_str(), 0666); },
+       TLeft::Pipe},
+  };
+  const struct {
+    const char* What;
+    int Step;
+  } Whens[] = {{"between Write and Commit", INT_MIN}, {"once the file is open and locked", -1},
+               {"after the copy wrote it", 1}};
+  SetInPlaceCopyHook(PauseForSwap);
+  for (const bool Sticky : {true, false}) {
+    if (Sticky && !TTheirFolder::AsRoot()) continue;  // needs another user's file
+    for (const bool RefuseLink : {false, true}) {
+      for (const auto& When : Whens) {
+        for (const auto& Swap : Swaps) {
+          if (When.Step != INT_MIN && Swap.Put != MakeFile) continue;  // the name changes alike at every step
+          SCOPED_TRACE(std::string(Sticky ? "sticky folder" : "a folder that takes no new file") +
+                       (RefuseLink ? ", links refused, " : ", links followed, ") + Swap.What + ", " + When.What);
+          TempDir Dir, Temp;
+          testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+          const std::string Mine = Dir / "mine.tsv";
+          WriteFileBytes(Mine, "mine");
+          const TTheirFolder Folder(Dir / "theirs", Sticky, Old);
+          const std::string Moved = Folder.Path() + "/moved.tsv";
+          const auto Change = [&] {
+            Folder.AsOwner(
+                [&] {
+                  if (Swap.Moves)
+                    ASSERT_EQ(0, ::rename(Folder.File().c_str(), Moved.c_str()));
+                  else
+                    ASSERT_EQ(0, ::unlink(Folder.File().c_str()));
+                  ASSERT_EQ(0, Swap.Put(Folder.File(), Mine));
+                },
+                {Folder.File()});
+          };
+          std::optional<TFileReplacer> Out;
+          {
+            testenv::TFilePermissionsInForce AsAUser;
+            if (!AsAUser.Set()) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+            Out.emplace(Folder.File(), TReplaceOptions{.RefuseLink = RefuseLink});
+            Out->Write(New);
+          }
+          StepReached = 0;
+          SwapAtStep = When.Step;
+          if (When.Step == INT_MIN) Change();
+          const int Reader = Swap.Left == TLeft::Pipe ? ::open(Folder.File().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                                                      : -1;
+          std::string Message;
+          int Code = 0;
+          std::thread Saver([&] {
+            testenv::TFilePermissionsInForce AsAUser;
+            if (AsAUser.Set()) {
+              try {
+                Out->Commit();
+              } catch (const EInOutError& E) {
+                Code = E.ErrorCode;
+                Message = E.Message();
+              }
+            }
+            Reach(1);  // where the copy never came to its step
+          });
+          if (When.Step != INT_MIN) {
+            Await(1);
+            Change();
+            Reach(2);
+          }
+          Saver.join();
+          Out.reset();
+
+          const std::string Kept = KeptIn(Message);
+          EXPECT_EQ(ESTALE, Code);
+          EXPECT_EQ("Unable to write file \"" + Folder.File() +
+                        "\": it was replaced while it was saved; its new contents are kept in \"" + Kept + "\"",
+                    Message);
+          EXPECT_EQ((Sticky ? Folder.Path() : Temp.Path()) + "/", Kept.substr(0, Kept.rfind('/') + 1));
+          EXPECT_TRUE(!Kept.empty() && ReadFileBytes(Kept) == New);
+          if (Swap.Left == TLeft::File) {
+            EXPECT_EQ(Made, ReadFileBytes(Folder.File()));
+          }
+          if (Swap.Moves) {
+            EXPECT_EQ(When.Step == 1 ? "the new file" : "the old file", Holding(Moved, Old, New));
+          }
+          EXPECT_EQ("mine", ReadFileBytes(Mine).substr(0, 10));  // enough to tell
+          if (Reader >= 0) {
+            char Byte;
+            EXPECT_GT(1, ::read(Reader, &Byte, 1));  // nothing went into the pipe
+            ::close(Reader);
+          }
+          if (Swap.Left != TLeft::File) continue;
+
+          testenv::TFilePermissionsInForce AsAUser;
+          ASSERT_TRUE(AsAUser.Set());
+          EXPECT_EQ(0, IOErrorOf([&] { ReplaceFile(Folder.File(), "next"); }));
+          EXPECT_EQ("next", ReadFileBytes(Folder.File()));
+          std::vector<std::string> Left = {"results.tsv"};
+          if (Swap.Moves) Left.insert(Left.begin(), "moved.tsv");
+          EXPECT_EQ(Left, FilesIn(Folder.Path()));
+          EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
+        }
+      }
+    }
+  }
+  SetInPlaceCopyHook(nullptr);
+}
+
+// The ordinary save (a rename in the user's own folder) opens nothing of the
+// old file: a program run from it while the save is under way runs, and a
+// read lease that another process keeps on it (a file server's) is not
+// broken, nor the save held up for the lease's break.
+TEST(FileReplacer, TheOrdinarySaveOpensNothingOfTheOldFile) {
+  TempDir Dir, Out;
+  const std::string Script = Dir / "run.sh";
+  WriteFileBytes(Script, "#!/bin/sh\nexit 7\n");
+  ASSERT_EQ(0, ::chmod(Script.c_str(), 0755));
+  {
+    TFileReplacer Save(Script);
+    Save.Write("#!/bin/sh\nexit 8\n");
+    EXPECT_EQ(7, testenv::RunCommand({Script}, "", Out / "said.txt", true)) << ReadFileBytes(Out / "said.txt");
+    Save.Commit();
+  }
+  EXPECT_EQ(8, testenv::RunCommand({Script}, "", Out / "said.txt", true));
+
+  const std::string File = Dir / "exercise.xml";
+  WriteFileBytes(File, "old");
+  int Ask[2], Tell[2];
+  ASSERT_EQ(0, ::pipe(Ask));
+  ASSERT_EQ(0, ::pipe(Tell));
+  const pid_t Holder = ::fork();
+  ASSERT_GE(Holder, 0);
+  if (Holder == 0) {  // keeps a read lease; says 'h' while it holds, 'b' once it was told to let it go
+    static std::atomic<bool> Broken{false};
+    ::signal(SIGIO, [](int) { Broken = true; });
+    const int Fd = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+    const char Taken = Fd >= 0 && ::fcntl(Fd, F_SETLEASE, F_RDLCK) == 0 ? 'y' : 'n';
+    (void)!::write(Tell[1], &Taken, 1);
+    char Byte;
+    (void)!::read(Ask[0], &Byte, 1);
+    const char State = Broken ? 'b' : ::fcntl(Fd, F_GETLEASE) == F_RDLCK ? 'h' : 'g';
+    (void)!::write(Tell[1], &State, 1);
+    ::_exit(0);
+  }
+  char Taken = 0, State = 0;
+  ASSERT_EQ(1, ::read(Tell[0], &Taken, 1));
+  if (Taken == 'y') {
+    ReplaceFile(File, "new");
+    ASSERT_EQ(1, ::write(Ask[1], "?", 1));
+    ASSERT_EQ(1, ::read(Tell[0], &State, 1));
+  } else {
+    ::kill(Holder, SIGKILL);
+  }
+  ASSERT_EQ(Holder, ::waitpid(Holder, nullptr, 0));
+  for (const int Fd : {Ask[0], Ask[1], Tell[0], Tell[1]}) ::close(Fd);
+  if (Taken != 'y') GTEST_SKIP() << "no read lease is granted here (the script was run while it was saved)";
+  EXPECT_EQ("new", ReadFileBytes(File));
+  EXPECT_EQ('h', State) << "b: the lease was broken; g: it is gone";
+}
+
+// Another program's hold on a file that a copy writes over: a lease (a file
+// server's) refuses the save at once, and a read lock (a viewer's) after a
+// moment's wait, well within the old half minute; each with its message,
+// the old file whole and nothing left.
+TEST(FileReplacer, ACopyGivesUpOnAnotherProgramsHoldOfTheFile) {
+  using TTake = bool (*)(int Fd);
+  const struct {
+    const char* What;
+    TTake Take;
+    int Code;
+    const char* Why;
+  } Holds[] = {
+      {"a read lease", [](int Fd) { return ::fcntl(Fd, F_SETLEASE, F_RDLCK) == 0; }, EWOULDBLOCK,
+       "another program holds a lease on it"},
+      {"a read lock",
+       [](int Fd) {
+         struct flock Whole {};
+         Whole.l_type = F_RDLCK;
+         Whole.l_whence = SEEK_SET;
+         return ::fcntl(Fd, F_SETLK, &Whole) == 0;
+       },
+       EAGAIN, "another save or program holds it locked"},
+  };
+  for (const auto& H : Holds) {
+    SCOPED_TRACE(H.What);
+    TempDir Dir, Temp;
+    testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+    const TTheirFolder Folder(Dir / "theirs", false, "old");
+    int Tell[2], Done[2];
+    ASSERT_EQ(0, ::pipe(Tell));
+    ASSERT_EQ(0, ::pipe(Done));
+    const pid_t Holder = ::fork();
+    ASSERT_GE(Holder, 0);
+    if (Holder == 0) {
+      ::signal(SIGIO, SIG_IGN);  // told to let the lease go: it keeps it
+      const int Fd = ::open(Folder.File().c_str(), O_RDONLY | O_CLOEXEC);
+      const char Taken = Fd >= 0 && H.Take(Fd) ? 'y' : 'n';
+      (void)!::write(Tell[1], &Taken, 1);
+      char Byte;
+      (void)!::read(Done[0], &Byte, 1);
+      ::_exit(0);
+    }
+    char Taken = 0;
+    ASSERT_EQ(1, ::read(Tell[0], &Taken, 1));
+    std::string Message;
+    int Code = 0;
+    const std::string New(100 * 1024, 'n');
+    const auto Began = std::chrono::steady_clock::now();
+    if (Taken == 'y') {
+      testenv::TFilePermissionsInForce AsAUser;
+      if (!AsAUser.Set()) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+      try {
+        TFileReplacer Out(Folder.File());
+        Out.Write(New);
+        Out.Commit();
+      } catch (const EInOutError& E) {
+        Code = E.ErrorCode;
+        Message = E.Message();
+      }
+    }
+    const auto Took = std::chrono::steady_clock::now() - Began;
+    ASSERT_EQ(1, ::write(Done[1], "x", 1));
+    ASSERT_EQ(Holder, ::waitpid(Holder, nullptr, 0));
+    for (const int Fd : {Tell[0], Tell[1], Done[0], Done[1]}) ::close(Fd);
+    if (Taken != 'y') {
+      std::printf("%s: not granted here, not tried\n", H.What);
+      continue;
+    }
+    EXPECT_EQ(H.Code, Code);
+    EXPECT_EQ("Unable to write file \"" + Folder.File() + "\": " + H.Why, Message);
+    EXPECT_LT(Took, std::chrono::seconds(25));  // the wait's bound is 5 s
+    EXPECT_EQ("the old file", Holding(Folder.File(), "old", New));
+    EXPECT_EQ(std::vector<std::string>{"results.tsv"}, FilesIn(Folder.Path()));
+    EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
+  }
 }
 
 }  // namespace
