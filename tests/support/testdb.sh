@@ -16,6 +16,15 @@
 #                                  already given by TESTDB_DIR; STATE records it
 #   testdb.sh fixture-stop STATE   CTest fixture: stop what fixture-start started
 #
+# A start takes the port TESTDB_PORT where the caller sets it, else (and a
+# restart always) a free port that no outgoing connection can be given
+# meanwhile: one below the range the kernel takes the ports of outgoing
+# connections from (net.ipv4.ip_local_port_range) and above 1024, or above
+# that range where nothing lies below it. A server that finds its chosen
+# port taken all the same (its log says the address is in use) is started
+# again on another such port, 5 tries at most; one on TESTDB_PORT is not.
+# A start that fails shows the server's log of it on standard error.
+#
 # A DIR may be relative: it is taken from the current folder. A stop sends
 # TERM, and KILL when the server still runs TESTDB_STOP_WAIT seconds later
 # (default 15); a server gone by then is stopped all the same. Signals go
@@ -24,7 +33,8 @@
 # given since (pids are reused) is left alone, and the server counts as
 # stopped.
 #
-# Needs: mariadb-server (mariadbd, mariadb-install-db), mariadb-client (mariadb).
+# Needs: mariadb-server (mariadbd, mariadb-install-db), mariadb-client (mariadb),
+# python3 (free ports).
 set -euo pipefail
 self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 
@@ -33,6 +43,9 @@ socket_path_max=107
 # How long a start waits for the server to answer: far longer than a
 # loaded machine takes (a few seconds at most).
 ready_wait=180
+# How many ports of its own choosing a start tries when the server finds
+# each one taken.
+port_tries=5
 
 # The length of a text in bytes (not characters).
 bytes() {
@@ -91,9 +104,37 @@ there() {
     [ -z "$c" ]
 }
 
-# Starts mariadbd on the data of $base (socket, port and files of the
-# variables set by the caller) and waits until it answers; records its pid.
+# Starts mariadbd on the data of $base (socket and files of the variables
+# set by the caller) on port $port, or where $port is empty on a port of its
+# own choosing (free_port), and waits until it answers; records its pid.
+# A server on a chosen port that exits because that port was taken
+# meanwhile is started again on another one.
 run_server() {
+    local choose="" tried=()
+    [ -n "$port" ] || choose=yes
+    while :; do
+        if [ -n "$choose" ]; then port=$(free_port "${tried[@]}"); tried+=("$port"); fi
+        log_start=$(stat -c %s "$log" 2>/dev/null || echo 0)
+        launch_server
+        [ -z "$answered" ] || return 0
+        if [ -z "$choose" ] || ! port_taken; then
+            echo "mariadbd exited before it answered; its log of this start follows" >&2
+        elif [ "${#tried[@]}" -lt $port_tries ]; then
+            echo "mariadbd found its port $port taken; starting it again on another port" >&2
+            continue
+        else
+            echo "mariadbd found its port taken on each of ${#tried[@]} tries (ports ${tried[*]});" \
+                "its log of the last start follows" >&2
+        fi
+        this_log >&2; exit 1
+    done
+}
+
+# One start of mariadbd for run_server: $answered is empty where the server
+# exited before it answered; one that runs but does not answer in time is
+# stopped, and the script ends.
+launch_server() {
+    answered=""
     # Speed options are for throwaway data only (no durability).
     mariadbd --no-defaults --user=root --datadir="$data" \
         --socket="$sock" --port="$port" --bind-address=127.0.0.1 \
@@ -110,10 +151,7 @@ run_server() {
     # Until it answers, it ends, or the wait is over.
     local start=$SECONDS answer=""
     until answer=$(mariadb-admin --no-defaults --socket="$sock" -uroot --silent ping 2>&1); do
-        if ! alive "$pid"; then
-            echo "mariadbd exited before it answered; its log of this start follows" >&2
-            this_log >&2; exit 1
-        fi
+        alive "$pid" || return 0
         if [ $(( SECONDS - start )) -ge $ready_wait ]; then
             echo "mariadbd $pid runs but did not answer within $ready_wait s (last answer to a ping:" \
                 "${answer:-none}); stopping it; its log of this start follows" >&2
@@ -121,9 +159,17 @@ run_server() {
         fi
         sleep 0.1
     done
+    answered=yes
 }
 
-# What the server's log gained since run_server began ($log_start bytes).
+# Whether the server's log of this start says that it could not bind its
+# TCP port because another socket has it (EADDRINUSE, error 98), as in
+#   [ERROR] Can't start server: Bind on TCP/IP port. Got error: 98: Address already in use
+port_taken() {
+    this_log | grep -Eq 'Bind on TCP/IP port.*(error: 98:|Address already in use)'
+}
+
+# What the server's log gained since its last start began ($log_start bytes).
 this_log() {
     tail -c +$(( log_start + 1 )) "$log" 2>/dev/null || true
 }
@@ -158,8 +204,36 @@ halt_server() {
     done
 }
 
+# A free loopback port (nothing has it bound) other than 3306 (the system's
+# own server) and the ports given as arguments. The kernel gives outgoing
+# connections ports of ip_local_port_range, and one of them could take a
+# port in there between this check and the server's bind: this port lies
+# outside that range, below it and above 1024, else above it. Where none
+# outside is free, any free port (the start tries another where the server
+# finds it taken by then).
 free_port() {
-    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+    python3 - "$@" <<'PY'
+import random, socket, sys
+try:
+    with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+        low, high = map(int, f.read().split())
+except (OSError, ValueError):
+    low, high = 32768, 60999
+avoid = {3306, *map(int, sys.argv[1:])}
+ports = [p for p in range(1025, low) if p not in avoid] or \
+        [p for p in range(high + 1, 65536) if p not in avoid]
+random.shuffle(ports)
+for p in ports[:200] + [0]:
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", p))
+        print(s.getsockname()[1])
+        break
+    except OSError:
+        pass
+    finally:
+        s.close()
+PY
 }
 
 cmd=${1:-}
@@ -178,11 +252,11 @@ start)
     # A start that fails leaves no folder of its own behind (the logs that
     # say why have gone to standard error).
     [ -n "${2:-}" ] || trap 'rm -rf "$base"' EXIT
-    data=$base/data sock=$base/mysqld.sock pidf=$base/mysqld.pid log=$base/mysqld.err log_start=0
+    data=$base/data sock=$base/mysqld.sock pidf=$base/mysqld.pid log=$base/mysqld.err
     if [ "$(bytes "$sock")" -gt $socket_path_max ]; then
         echo "the socket's path $sock is longer than $socket_path_max bytes; give a shorter DIR" >&2; exit 1
     fi
-    port=${TESTDB_PORT:-$(free_port)}
+    port=${TESTDB_PORT:-}   # empty: run_server chooses one
     db=${TESTDB_NAME:-krovel_test}
     user=${TESTDB_USER:-krovel_test}
     pass=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')   # fresh on every start
@@ -237,8 +311,7 @@ restart)
     # A fresh TCP port: while the server was away another program may have
     # been given its old one (clients that must keep their settings across a
     # restart connect through the socket).
-    data=$base/data sock=$TESTDB_SOCKET pidf=$base/mysqld.pid log=$base/mysqld.err port=$(free_port)
-    log_start=$(stat -c %s "$log" 2>/dev/null || echo 0)
+    data=$base/data sock=$TESTDB_SOCKET pidf=$base/mysqld.pid log=$base/mysqld.err port=""
     run_server
     sed -i "s/^TESTDB_PORT=.*/TESTDB_PORT=$port/; s/^TESTDB_PID=.*/TESTDB_PID=$pid/" "$base/env"
     ;;
