@@ -77,8 +77,11 @@ server_parent() {
 
 # A stopped mariadbd whose start script has exited is an orphan: PID 1 reaps it
 # up to ~1 s later, and kill -0 still succeeds on the zombie. Count Z as gone.
+# A process reaped while it is looked at is gone too: its status can no
+# longer be read.
 alive() {
-    [ -e "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
+    local state
+    state=$(grep -m 1 '^State:' "/proc/$1/status" 2>/dev/null) && [[ $state != State:*Z* ]]
 }
 
 # Whether process $1 is the server of $base: it runs and its command line

@@ -97,7 +97,11 @@ unset TESTDB_DIR TESTDB_PID TESTDB_SOCKET TESTDB_HOST TESTDB_PORT TESTDB_NAME TE
       TESTDB_PASSWORD
 
 setting() { sed -n "s/^$2=//p" "$1/env"; }
-running() { [ -e "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
+# A zombie, or a process reaped while it is looked at, runs no more.
+running() {
+    local state
+    state=$(grep -m 1 '^State:' "/proc/$1/status" 2>/dev/null) && [[ $state != State:*Z* ]]
+}
 
 # Starts with the given TMPDIR (from the folder $work), checks that the
 # folder begins with Want and that the socket is in it, and stops it again.
