@@ -322,6 +322,10 @@ bool SameFile(const struct stat& A, const struct stat& B) { return A.st_dev == B
 // where they are.
 int NoFollow(bool RefuseLink) { return RefuseLink ? O_NOFOLLOW : 0; }
 
+// What a save says where another file has taken the name of the one it
+// began with (ESTALE).
+constexpr std::string_view ReplacedWhy = "it was replaced while it was saved";
+
 }  // namespace
 
 void SetInPlaceCopyHook(void (*Hook)(int Blocks)) { InPlaceCopyHook = Hook; }
@@ -363,7 +367,7 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
     if (FFd < 0) RaiseFileIOError("write", FileName, errno);
     struct stat Opened;
     if (::fstat(FFd, &Opened) != 0) Fail(errno);
-    if (!SameFile(Opened, St)) Fail(ESTALE, "it was replaced while it was saved");
+    if (!SameFile(Opened, St)) Fail(ESTALE, ReplacedWhy);
     return;
   }
   std::string Base;
@@ -442,7 +446,7 @@ void TFileReplacer::Pin() {
   if (FPin.Fd < 0 || ::fstat(FPin.Fd, &Pinned) != 0) {
     FPin.Close();  // judged by its number alone, then
   } else if (!SameFile(Pinned, FJudged)) {
-    Fail(ESTALE, "it was replaced while it was saved");
+    Fail(ESTALE, ReplacedWhy);
   }
 }
 
@@ -490,7 +494,7 @@ void TFileReplacer::FailReplaced() {
       }
     }
   }
-  FailKeeping(ESTALE, "it was replaced while it was saved");
+  FailKeeping(ESTALE, ReplacedWhy);
 }
 
 void TFileReplacer::WriteOut(std::string_view Bytes) {
@@ -535,11 +539,13 @@ void TFileReplacer::Commit() {
   // Renamed while still locked, so that no other save takes the new file for
   // a leftover; what it holds is on the disk already (fsync).
   if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) {
-    // Refused: a copy from beside, where the name still leads to the
-    // judged file.
+    // Refused: a copy from beside (which looks at the name first). A file
+    // the user may not write refuses it, unless another has taken the name.
     const int Code = errno;
-    if (FExists && (Code == EACCES || Code == EPERM) && !NameHoldsJudged()) FailReplaced();
-    if (!MayWriteOver(Code)) Fail(Code);
+    if (!MayWriteOver(Code)) {
+      if (FExists && (Code == EACCES || Code == EPERM) && !NameHoldsJudged()) FailReplaced();
+      Fail(Code);
+    }
     CopyOver(Code);
     return;
   }
