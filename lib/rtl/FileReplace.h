@@ -53,8 +53,8 @@ class TReplaceFolder;
 // Failures raise EInOutError "Unable to write file "<name>": ..." with the
 // system's error code; a file that would grow past the process's file-size
 // limit fails with EFBIG before the write that would raise SIGXFSZ. With a
-// Folder, a file in that folder is saved as one
-// of its saves (TReplaceFolder).
+// Folder, a file in that folder is saved as one of its saves
+// (TReplaceFolder).
 class TFileReplacer {
  public:
   explicit TFileReplacer(const std::string& FileName, TReplaceOptions Options = {},
