@@ -47,13 +47,13 @@ class TVekTargetsPage : public QWidget {
   void GroundTargetDetails(TVekTarget* Target);
   // Repaints the grid and has the window update the live hits.
   void GroundStateChanged(TVekTarget* Target);
-  // The range view's target list changed (on any thread): the rows, the
-  // column widths for the cells that came or changed, a repaint; then OnBuildTestTargets
-  // when the lifter test page is the active one. A change on the main thread
-  // outside an update of the range view is taken at once; the others (the
-  // answers of a poll, each batch in one update; a worker thread's changes)
-  // are taken together on the main thread's next turn of its event loop,
-  // once for all that came meanwhile. What reads the selected rows before
+  // The range view's target list changed (on any thread): the rows, the column
+  // widths for the cells that came or changed, a repaint; then
+  // OnBuildTestTargets when the lifter test page is the active one. A change on
+  // the main thread outside an update of the range view is taken at once; the
+  // others (the answers of a poll, each batch in one update; a worker thread's
+  // changes) are taken together on the main thread's next turn of its event
+  // loop, once for all that came meanwhile. What reads the selected rows before
   // then brings the rows in line first.
   void TargetListChanged();
   // TargetListChanged in the form of a handler of the range view's list

@@ -1072,6 +1072,9 @@ TEST(FileReplacer, ACopyWritesTheFileJudgedAtTheStartOrNothing) {
   } Whens[] = {{"between Write and Commit", INT_MIN}, {"once the file is open and locked", -1},
                {"after the copy wrote it", 1}};
   SetInPlaceCopyHook(PauseForSwap);
+  struct THookReset {
+    ~THookReset() { SetInPlaceCopyHook(nullptr); }
+  } HookReset;  // also where an assertion or a skip ends the test early
   for (const bool Sticky : {true, false}) {
     if (Sticky && !TTheirFolder::AsRoot()) continue;  // needs another user's file
     for (const bool RefuseLink : {false, true}) {
@@ -1164,7 +1167,6 @@ TEST(FileReplacer, ACopyWritesTheFileJudgedAtTheStartOrNothing) {
       }
     }
   }
-  SetInPlaceCopyHook(nullptr);
 }
 
 // The ordinary save (a rename in the user's own folder) opens nothing of the
@@ -1267,22 +1269,26 @@ TEST(FileReplacer, ACopyGivesUpOnAnotherProgramsHoldOfTheFile) {
     int Code = 0;
     const std::string New(100 * 1024, 'n');
     const auto Began = std::chrono::steady_clock::now();
+    bool AsAUserSet = true;
     if (Taken == 'y') {
       testenv::TFilePermissionsInForce AsAUser;
-      if (!AsAUser.Set()) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+      AsAUserSet = AsAUser.Set();
       try {
-        TFileReplacer Out(Folder.File());
-        Out.Write(New);
-        Out.Commit();
+        if (AsAUserSet) {
+          TFileReplacer Out(Folder.File());
+          Out.Write(New);
+          Out.Commit();
+        }
       } catch (const EInOutError& E) {
         Code = E.ErrorCode;
         Message = E.Message();
       }
     }
     const auto Took = std::chrono::steady_clock::now() - Began;
-    ASSERT_EQ(1, ::write(Done[1], "x", 1));
+    ASSERT_EQ(1, ::write(Done[1], "x", 1));  // the holder ends before the test may skip
     ASSERT_EQ(Holder, ::waitpid(Holder, nullptr, 0));
     for (const int Fd : {Tell[0], Tell[1], Done[0], Done[1]}) ::close(Fd);
+    if (!AsAUserSet) GTEST_SKIP() << "root's capabilities cannot be set aside here";
     if (Taken != 'y') {
       std::printf("%s: not granted here, not tried\n", H.What);
       continue;
