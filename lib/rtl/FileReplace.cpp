@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,27 +16,184 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "SignalHold.h"
 #include "SysUtils.h"
 
 namespace {
 
+// The folder and the name of a file.
+void SplitPath(const std::string& File, std::string& Dir, std::string& Base) {
+  const size_t Slash = File.rfind('/');
+  Dir = Slash == std::string::npos ? "." : Slash == 0 ? "/" : File.substr(0, Slash);
+  Base = Slash == std::string::npos ? File : File.substr(Slash + 1);
+}
+
+// What a save says where the kernel's rule for shared folders refuses it
+// (below, StrangersIn), with EACCES.
+constexpr std::string_view StrangersLinkWhy = "it is another user's link in a shared folder";
+constexpr std::string_view StrangersFileWhy = "it is another user's file in a shared folder";
+
+// Whether Entry, in the folder Folder, belongs to a stranger in a shared
+// folder: the folder has the sticky bit and may be written by those its
+// Writable bits name, and Entry is neither the saving user's nor the
+// folder owner's. The kernel follows no such link and writes no such file
+// or FIFO (fs.protected_symlinks, _regular, _fifos); a save keeps that
+// rule whatever the machine's settings say.
+bool StrangersIn(const struct stat& Entry, const struct stat& Folder, mode_t Writable) {
+  return (Folder.st_mode & S_ISVTX) != 0 && (Folder.st_mode & Writable) != 0 && Entry.st_uid != ::geteuid() &&
+         Entry.st_uid != Folder.st_uid;
+}
+
+// Which of a shared folder's writers make a stranger's file of this kind
+// one that a save leaves alone: everyone for a FIFO, the group too for a
+// regular file; nobody for anything else.
+mode_t SharedWriters(mode_t Kind) {
+  return S_ISREG(Kind) ? S_IWOTH | S_IWGRP : S_ISFIFO(Kind) ? S_IWOTH : 0;
+}
+
+// An O_PATH descriptor of a folder on the way of a name, closed with it.
+class TWayFolder {
+ public:
+  explicit TWayFolder(int Fd) : FFd(Fd) {}
+  ~TWayFolder() { Reset(-1); }
+  TWayFolder(const TWayFolder&) = delete;
+  TWayFolder& operator=(const TWayFolder&) = delete;
+  [[nodiscard]] int Fd() const { return FFd; }
+  void Reset(int Fd) {
+    if (FFd >= 0) ::close(FFd);
+    FFd = Fd;
+  }
+
+ private:
+  int FFd;
+};
+
+// Where a name leads: the path of the file it names, absolute and without
+// links, where every folder on the way is there (Exists: the file too).
+struct TNameEnd {
+  std::string Path;  // empty where a folder on the way is missing
+  bool Exists = false;
+};
+
+// Adds the components of Path to Todo, the first one last (so that it is
+// taken next); empty ones and "." are left out.
+void PushComponents(std::vector<std::string>& Todo, std::string_view Path) {
+  std::vector<std::string> Parts;
+  for (size_t Start = 0; Start <= Path.size();) {
+    const size_t End = std::min(Path.find('/', Start), Path.size());
+    const std::string_view Part = Path.substr(Start, End - Start);
+    if (!Part.empty() && Part != ".") Parts.emplace_back(Part);
+    Start = End + 1;
+  }
+  Todo.insert(Todo.end(), std::make_move_iterator(Parts.rbegin()), std::make_move_iterator(Parts.rend()));
+}
+
+// The text of the symbolic link Name of the folder Dir (Size: its size as
+// lstat gives it, which may be 0 for the kernel's own links); false where
+// it cannot be read.
+bool ReadLinkAt(int Dir, const char* Name, size_t Size, std::string& Link) {
+  for (Link.assign(std::max<size_t>(Size + 1, 256), '\0');; Link.assign(2 * Link.size(), '\0')) {
+    const ssize_t N = ::readlinkat(Dir, Name, Link.data(), Link.size());
+    if (N <= 0) return false;
+    if (static_cast<size_t>(N) < Link.size()) {
+      Link.resize(static_cast<size_t>(N));
+      return true;
+    }
+    if (Link.size() > 1024 * 1024) return false;
+  }
+}
+
+// Follows FileName as the kernel does, one component at a time from the
+// folder reached so far (held open, so that none is looked up by name
+// twice), and refuses (EInOutError, EACCES) the first symbolic link on the
+// way, of a folder or of the file, that the rule for shared folders keeps
+// the user from following. What it cannot follow (a folder missing or not
+// to be searched, too many links) it leaves to the call that uses the name.
+TNameEnd FollowName(const std::string& FileName) {
+  TNameEnd End;
+  std::string Resolved;  // the folder reached: absolute, no links; "" for "/"
+  const bool Absolute = FileName.starts_with('/');
+  if (!Absolute) {
+    char* Cwd = ::getcwd(nullptr, 0);
+    if (Cwd == nullptr) return End;
+    Resolved = std::string_view(Cwd) == "/" ? "" : Cwd;
+    std::free(Cwd);
+  }
+  TWayFolder Dir(::open(Absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  std::vector<std::string> Todo;
+  PushComponents(Todo, FileName);
+  for (int Links = 0; !Todo.empty();) {
+    if (Dir.Fd() < 0) return End;
+    const std::string Part = std::move(Todo.back());
+    Todo.pop_back();
+    if (Part == "..") {
+      Dir.Reset(::openat(Dir.Fd(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      Resolved.erase(std::min(Resolved.rfind('/'), Resolved.size()));
+      continue;
+    }
+    struct stat St;
+    if (::fstatat(Dir.Fd(), Part.c_str(), &St, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT && Todo.empty()) End.Path = Resolved + "/" + Part;  // made here
+      return End;
+    }
+    if (S_ISLNK(St.st_mode)) {
+      struct stat Folder;
+      if (::fstat(Dir.Fd(), &Folder) == 0 && StrangersIn(St, Folder, S_IWOTH))
+        throw EInOutError(Format("Unable to write file \"%s\": %s", FileName, std::string(StrangersLinkWhy)), EACCES);
+      std::string Link;
+      if (++Links > 40 || !ReadLinkAt(Dir.Fd(), Part.c_str(), static_cast<size_t>(St.st_size), Link)) return End;
+      if (Link.starts_with('/')) {
+        Dir.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        Resolved.clear();
+      }
+      PushComponents(Todo, Link);
+      continue;
+    }
+    Resolved += "/" + Part;
+    if (Todo.empty()) break;
+    if (!S_ISDIR(St.st_mode)) return End;
+    Dir.Reset(::openat(Dir.Fd(), Part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  if (Dir.Fd() < 0) return End;
+  End.Path = Resolved.empty() ? "/" : Resolved;
+  End.Exists = true;
+  return End;
+}
+
+// Whether no symbolic link stands anywhere on the way to the folder Dir:
+// one look by the kernel (openat2, RESOLVE_NO_SYMLINKS); false where it
+// finds one or cannot tell.
+bool FolderWithoutLinks(const std::string& Dir) {
+  open_how How{};
+  How.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  How.resolve = RESOLVE_NO_SYMLINKS;
+  const long Fd = ::syscall(SYS_openat2, AT_FDCWD, Dir.c_str(), &How, sizeof How);
+  if (Fd < 0) return false;
+  ::close(static_cast<int>(Fd));
+  return true;
+}
+
 // The file that a write-back replaces: the final target of a symbolic link,
 // so that the link stays (a file not there yet is made where the last link
 // of the chain points, as an open for writing makes it); the name itself
-// otherwise.
+// otherwise. Every link on the way is followed only where the rule for
+// shared folders lets the user follow it (FollowName); a name without any
+// is left as it is at once.
 std::string WriteTarget(const std::string& FileName) {
   struct stat St;
-  if (::lstat(FileName.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return FileName;
-  if (char* Real = ::realpath(FileName.c_str(), nullptr)) {
-    std::string R(Real);
-    std::free(Real);
-    return R;
-  }
+  const bool Link = ::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode);
+  std::string Dir, Base;
+  SplitPath(FileName, Dir, Base);
+  if (!Link && !Base.empty() && FolderWithoutLinks(Dir)) return FileName;
+  const TNameEnd End = FollowName(FileName);
+  if (!Link) return FileName;
+  if (End.Exists) return End.Path;
   std::string Name = FileName;
   for (int Hops = 0; Hops < 40 && ::lstat(Name.c_str(), &St) == 0 && S_ISLNK(St.st_mode); ++Hops) {
     std::string Link(static_cast<size_t>(St.st_size) + 1, '\0');
@@ -54,13 +213,6 @@ mode_t CurrentUmask() {
   while (std::getline(Status, Line))
     if (Line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(Line.c_str() + 6, nullptr, 8));
   return 022;
-}
-
-// The folder and the name of a file.
-void SplitPath(const std::string& File, std::string& Dir, std::string& Base) {
-  const size_t Slash = File.rfind('/');
-  Dir = Slash == std::string::npos ? "." : Slash == 0 ? "/" : File.substr(0, Slash);
-  Base = Slash == std::string::npos ? File : File.substr(Slash + 1);
 }
 
 // The name of the new file of a replacement: "." Stem "." six letters or
@@ -351,10 +503,20 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
   if (Options.RefuseLink && ::lstat(FileName.c_str(), &St) == 0 && S_ISLNK(St.st_mode))
     RaiseFileIOError("write", FileName, ELOOP);
   FTarget = WriteTarget(FileName);
-  FExists = ::fstatat(AT_FDCWD, FTarget.c_str(), &St, Options.RefuseLink ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+  std::string Base;
+  SplitPath(FTarget, FDir, Base);
+  // The target holds no link by now: one found here was put there since
+  // its way was followed, and is followed no further.
+  FExists = ::fstatat(AT_FDCWD, FTarget.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0;
+  struct stat Parent {};  // FDir, where a file was at the name
   if (FExists) {
     if (S_ISLNK(St.st_mode)) RaiseFileIOError("write", FileName, ELOOP);  // made a link just now
     if (S_ISDIR(St.st_mode)) RaiseFileIOError("write", FileName, EISDIR);
+    // Judged on the file found here, so that none put at the name since its
+    // links were followed passes.
+    if (::stat(FDir.c_str(), &Parent) != 0) Parent = {};
+    if (StrangersIn(St, Parent, SharedWriters(St.st_mode)))
+      throw EInOutError(Format("Unable to write file \"%s\": %s", FileName, std::string(StrangersFileWhy)), EACCES);
     // A file that the permissions keep from the user, not one that only an
     // open for writing refuses (a running program's, ETXTBSY).
     if (Options.RefuseReadOnly && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
@@ -370,8 +532,6 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
     if (!SameFile(Opened, St)) Fail(ESTALE, ReplacedWhy);
     return;
   }
-  std::string Base;
-  SplitPath(FTarget, FDir, Base);
   try {
     if (Folder && Folder->Holds(FDir)) {
       FFolder = Folder;
@@ -402,10 +562,9 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
   }
   FLimited = true;
   if (FExists) {
-    // Another user's file under the sticky bit: the rename over it will be
-    // refused, and its bytes written over.
-    struct stat Parent;
-    if (St.st_uid != ::geteuid() && ::stat(FDir.c_str(), &Parent) == 0 && (Parent.st_mode & S_ISVTX) != 0) Pin();
+    // The folder owner's file under the sticky bit (a stranger's is refused
+    // above): the rename over it will be refused, and its bytes written over.
+    if (St.st_uid != ::geteuid() && (Parent.st_mode & S_ISVTX) != 0) Pin();
     // The mode first: a file given to its owner may be no longer the
     // caller's to change.
     if (::fchmod(FFd, St.st_mode & 07777) != 0) Fail(errno);

@@ -38,16 +38,26 @@ class TReplaceFolder;
 //   refuse links); an existing file keeps its mode (and its owner where
 //   that can be kept); a new one gets mode 0666 less the umask. A folder is
 //   refused; a device or a pipe is written in place.
+// - In a shared folder (sticky, and open to others' writes: everyone's for
+//   links and FIFOs, the group's too for files) a link on the way, the file
+//   or the FIFO is followed or written only where it is the user's or the
+//   folder owner's, as the kernel's fs.protected_* rule has it, whatever
+//   the machine's settings; else EACCES, before anything is written.
 // - The file is judged when the writer is made: a save that returns has put
 //   its bytes at the name it was given, in that file's place, and never
 //   writes another file that has taken the name meanwhile (it fails then).
-// - Where the folder lets the user only write over the file (another user's
-//   file under the sticky bit, a folder that takes no new file), the old
-//   bytes are written over once the new ones are whole and their room is
-//   taken. Such a copy waits for another save of the same file (5 s at
-//   most, then fails), holds INT, TERM, HUP and QUIT off until it is done
-//   (SignalHold.h), and fails at once where another program holds a lease
-//   on the file.
+//   One road falls short of that: where the rename is refused only at
+//   Commit, unforeseen, and the folder's owner has deleted the file and made
+//   it anew meanwhile, a file system that gives the new file the old one's
+//   inode number (ext4 does) lets it pass for the old one.
+// - Where the folder lets the user only write over the file (the folder
+//   owner's file under the sticky bit, a folder that takes no new file),
+//   the old bytes are written over once the new ones are whole and their
+//   room is taken. Such a copy waits while another save or program holds a
+//   record lock (fcntl) on the file (5 s at most, then fails; a lock taken
+//   with flock does not hold it up), holds INT, TERM, HUP and QUIT off
+//   until it is done (SignalHold.h), and fails at once where another
+//   program holds a lease on the file.
 // - The new file is closed on exec: a program started meanwhile holds
 //   nothing of the save.
 // Failures raise EInOutError "Unable to write file "<name>": ..." with the

@@ -1302,4 +1302,181 @@ TEST(FileReplacer, ACopyGivesUpOnAnotherProgramsHoldOfTheFile) {
   }
 }
 
+// The owner of a shared folder, and a stranger to the saving user and to
+// it: uids of no one on the machine, for entries that root gives them.
+constexpr uid_t SharedFolderOwner = 65534, Stranger = 65533;
+
+// What stands at a name in the shared folder Shared: made by root and given
+// to its owner; Mine is the saving user's own file ("mine"), in Home, the
+// user's own folder. Returns the name that is saved.
+using TSharedPut = std::string (*)(const std::string& Shared, const std::string& Home, const std::string& Mine);
+
+std::string Given(const std::string& Entry, uid_t Owner) {
+  EXPECT_EQ(0, ::lchown(Entry.c_str(), Owner, 0)) << Entry;
+  return Entry;
+}
+std::string LinkOf(uid_t Owner, const std::string& To, const std::string& Name) {
+  EXPECT_EQ(0, ::symlink(To.c_str(), Name.c_str())) << Name;
+  return Given(Name, Owner);
+}
+std::string FileOf(uid_t Owner, const std::string& Name) {
+  WriteFileBytes(Name, "theirs");
+  EXPECT_EQ(0, ::chmod(Name.c_str(), 0666));
+  return Given(Name, Owner);
+}
+std::string PipeOf(uid_t Owner, const std::string& Name) {
+  EXPECT_EQ(0, ::mkfifo(Name.c_str(), 0666));
+  EXPECT_EQ(0, ::chmod(Name.c_str(), 0666));
+  return Given(Name, Owner);
+}
+
+// In a sticky folder that others may write (everyone: links and FIFOs; the
+// group too: files), a link on the way to the file, the file or the FIFO
+// is followed or written only where it is the saving user's or the folder
+// owner's, as the kernel's rule for shared folders has it, whatever the
+// machine's settings (these test machines often have it off). A refused
+// save fails before anything is written: what the name led to is as it
+// was, a FIFO's reader gets nothing, and nothing is left beside it or in
+// the temporary folder. The saving user is root with its capabilities set
+// aside (uid 0), the folder another user's.
+TEST(FileReplacer, ASaveInASharedFolderKeepsTheRuleForStrangersEntries) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs other users' entries: run as root";
+  enum class TGoes { Refused, ToMine, OverTheFile, InTheFilesPlace, ToTheReader };
+  const std::string LinkWhy = "it is another user's link in a shared folder",
+                    FileWhy = "it is another user's file in a shared folder";
+  const struct {
+    const char* What;
+    mode_t Folder;  // the shared folder's mode (its group: the user's)
+    TSharedPut Put;
+    TGoes Goes;
+    std::string Why;  // of a refusal
+    bool RefuseLink = false;
+  } Cases[] = {
+      {"a stranger's link to the user's file", 01777,
+       [](const std::string& S, const std::string&, const std::string& M) { return LinkOf(Stranger, M, S + "/l"); },
+       TGoes::Refused, LinkWhy},
+      {"a stranger's 0666 file", 01777, [](const std::string& S, const std::string&, const std::string&) {
+         return FileOf(Stranger, S + "/f");
+       },
+       TGoes::Refused, FileWhy},
+      {"a stranger's FIFO with a reader", 01777, [](const std::string& S, const std::string&, const std::string&) {
+         return PipeOf(Stranger, S + "/p");
+       },
+       TGoes::Refused, FileWhy},
+      {"a stranger's 0666 file, the group's folder", 01770,
+       [](const std::string& S, const std::string&, const std::string&) { return FileOf(Stranger, S + "/f"); },
+       TGoes::Refused, FileWhy},
+      {"the user's link to a stranger's link to the user's file", 01777,
+       [](const std::string& S, const std::string&, const std::string& M) {
+         return LinkOf(0, LinkOf(Stranger, M, S + "/theirs"), S + "/l");
+       },
+       TGoes::Refused, LinkWhy},
+      {"a stranger's link to the user's folder, on the way", 01777,
+       [](const std::string& S, const std::string& H, const std::string&) {
+         return LinkOf(Stranger, H, S + "/d") + "/mine.tsv";
+       },
+       TGoes::Refused, LinkWhy},
+      {"the user's link to a stranger's file", 01777,
+       [](const std::string& S, const std::string&, const std::string&) {
+         return LinkOf(0, FileOf(Stranger, S + "/f"), S + "/l");
+       },
+       TGoes::Refused, FileWhy},
+      {"a stranger's link, links refused", 01777,
+       [](const std::string& S, const std::string&, const std::string& M) { return LinkOf(Stranger, M, S + "/l"); },
+       TGoes::Refused, SysErrorMessage(ELOOP), true},
+
+      {"the user's own link", 01777,
+       [](const std::string& S, const std::string&, const std::string& M) { return LinkOf(0, M, S + "/l"); },
+       TGoes::ToMine, ""},
+      {"the user's own file", 01777, [](const std::string& S, const std::string&, const std::string&) {
+         return FileOf(0, S + "/f");
+       },
+       TGoes::InTheFilesPlace, ""},
+      {"the user's own FIFO", 01777, [](const std::string& S, const std::string&, const std::string&) {
+         return PipeOf(0, S + "/p");
+       },
+       TGoes::ToTheReader, ""},
+      {"the folder owner's file", 01777, [](const std::string& S, const std::string&, const std::string&) {
+         return FileOf(SharedFolderOwner, S + "/f");
+       },
+       TGoes::OverTheFile, ""},
+      {"the user's own link to the user's folder, on the way", 01777,
+       [](const std::string& S, const std::string& H, const std::string&) {
+         return LinkOf(0, H, S + "/d") + "/mine.tsv";
+       },
+       TGoes::ToMine, ""},
+      {"the folder owner's link", 01777,
+       [](const std::string& S, const std::string&, const std::string& M) {
+         return LinkOf(SharedFolderOwner, M, S + "/l");
+       },
+       TGoes::ToMine, ""},
+      {"a stranger's link, the group's folder", 01770,
+       [](const std::string& S, const std::string&, const std::string& M) { return LinkOf(Stranger, M, S + "/l"); },
+       TGoes::ToMine, ""},
+      {"a stranger's link, no sticky bit", 0777,
+       [](const std::string& S, const std::string&, const std::string& M) { return LinkOf(Stranger, M, S + "/l"); },
+       TGoes::ToMine, ""},
+      {"a stranger's 0666 file, no sticky bit", 0777, [](const std::string& S, const std::string&, const std::string&) {
+         return FileOf(Stranger, S + "/f");
+       },
+       TGoes::InTheFilesPlace, ""},
+  };
+  const std::string Export = "the export\n";
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TempDir Dir, Temp;
+    testenv::ScopedEnv TmpDir("TMPDIR", Temp.Path());
+    const std::string Home = Dir / "home", Shared = Dir / "shared", Mine = Home + "/mine.tsv";
+    ASSERT_EQ(0, ::mkdir(Home.c_str(), 0755));
+    WriteFileBytes(Mine, "mine");
+    ASSERT_EQ(0, ::mkdir(Shared.c_str(), 0755));
+    const std::string Name = C.Put(Shared, Home, Mine);
+    ASSERT_EQ(0, ::chown(Shared.c_str(), SharedFolderOwner, 0));
+    ASSERT_EQ(0, ::chmod(Shared.c_str(), C.Folder));
+    struct stat Before {}, After {};
+    ASSERT_EQ(0, ::stat(Name.c_str(), &Before));
+    const int Reader =
+        S_ISFIFO(Before.st_mode) ? ::open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    const std::vector<std::string> InShared = FilesIn(Shared), InHome = FilesIn(Home);
+
+    std::string Message;
+    int Code = 0;
+    {
+      testenv::TFilePermissionsInForce AsAUser;
+      if (!AsAUser.Set()) GTEST_SKIP() << "root's capabilities cannot be set aside here";
+      try {
+        TFileReplacer Out(Name, {.RefuseLink = C.RefuseLink});
+        Out.Write(Export);
+        Out.Commit();
+      } catch (const EInOutError& E) {
+        Code = E.ErrorCode;
+        Message = E.Message();
+      }
+    }
+    std::string Read;
+    if (Reader >= 0) {
+      char Buf[64];
+      for (ssize_t N; (N = ::read(Reader, Buf, sizeof Buf)) > 0;) Read.append(Buf, static_cast<size_t>(N));
+      ::close(Reader);
+    }
+    if (C.Goes == TGoes::Refused) {
+      EXPECT_EQ(C.RefuseLink ? ELOOP : EACCES, Code);
+      EXPECT_EQ("Unable to write file \"" + Name + "\": " + C.Why, Message);
+    } else {
+      EXPECT_EQ("", Message);
+    }
+    EXPECT_EQ(C.Goes == TGoes::ToMine ? Export : "mine", ReadFileBytes(Mine));
+    EXPECT_EQ(C.Goes == TGoes::ToTheReader ? Export : "", Read);
+    if (!S_ISFIFO(Before.st_mode) && C.Goes != TGoes::ToMine) {
+      EXPECT_EQ(C.Goes == TGoes::Refused ? Before.st_size == 4 ? "mine" : "theirs" : Export, ReadFileBytes(Name));
+      ASSERT_EQ(0, ::stat(Name.c_str(), &After));
+      EXPECT_EQ(C.Goes != TGoes::InTheFilesPlace, Before.st_ino == After.st_ino);
+    }
+    EXPECT_EQ(InShared, FilesIn(Shared));
+    EXPECT_EQ(InHome, FilesIn(Home));
+    EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
+    ::chmod(Shared.c_str(), 0755);
+  }
+}
+
 }  // namespace

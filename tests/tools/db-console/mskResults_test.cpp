@@ -1,5 +1,8 @@
 // The result file commands, run as a program: the export's exact text,
 // round trips, row errors and hostile values.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "MaskelTestSupport.h"
 #include "mskResultFile.h"
 
@@ -42,6 +45,30 @@ TEST_F(TMaskelResults, ExportWritesFifteenColumnsAsTheFileFormatSays) {
                 "3\t5\t1\t\"x\"\"y\"\tЖ\t\t3\t\"1999-01-02 03:04:05\"\t\"`; drop table Result; --\"\t"
                 "\"'\"\t\"\\\"\t\t1\t2\t\"tab\there\"\n",
             testenv::ReadFileBytes(Tmp / "out.tsv"));
+}
+
+// Another user's link in a shared sticky folder (as /tmp is) decides
+// nothing: the export is refused with the reason, and the file the link
+// leads to stays as it was. Needs root, to give the folder and the link to
+// other users.
+TEST_F(TMaskelResults, ExportToAStrangersLinkInASharedFolderIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs other users' entries: run as root";
+  InsertRows();
+  const std::string Shared = Tmp / "shared", Mine = Tmp / "mine.tsv", Link = Shared + "/results.tsv";
+  testenv::WriteFileBytes(Mine, "mine");
+  ASSERT_EQ(0, mkdir(Shared.c_str(), 0755));
+  ASSERT_EQ(0, symlink(Mine.c_str(), Link.c_str()));
+  ASSERT_EQ(0, lchown(Link.c_str(), 65533, 65533));
+  ASSERT_EQ(0, chown(Shared.c_str(), 65534, 65534));
+  ASSERT_EQ(0, chmod(Shared.c_str(), 01777));
+  const TMaskelRun R = Run({"export_result", Link});
+  EXPECT_EQ(1, R.ExitCode);
+  EXPECT_EQ("ERROR: EInOutError Unable to write file \"" + Link + "\": it is another user's link in a shared folder\n",
+            R.Output);
+  EXPECT_EQ("mine", testenv::ReadFileBytes(Mine));
+  EXPECT_EQ((std::vector<std::string>{"mine.tsv", "shared"}), testenv::FilesIn(Tmp.Path()));
+  EXPECT_EQ(std::vector<std::string>{"results.tsv"}, testenv::FilesIn(Shared));
+  chmod(Shared.c_str(), 0755);
 }
 
 TEST_F(TMaskelResults, RoundTripGivesTheSameRowsAndTheSameFile) {
