@@ -196,10 +196,8 @@ std::string WriteTarget(const std::string& FileName) {
   if (End.Exists) return End.Path;
   std::string Name = FileName;
   for (int Hops = 0; Hops < 40 && ::lstat(Name.c_str(), &St) == 0 && S_ISLNK(St.st_mode); ++Hops) {
-    std::string Link(static_cast<size_t>(St.st_size) + 1, '\0');
-    const ssize_t N = ::readlink(Name.c_str(), Link.data(), Link.size());
-    if (N <= 0 || static_cast<size_t>(N) >= Link.size()) return FileName;
-    Link.resize(static_cast<size_t>(N));
+    std::string Link;
+    if (!ReadLinkAt(AT_FDCWD, Name.c_str(), static_cast<size_t>(St.st_size), Link)) return FileName;
     const size_t Slash = Name.rfind('/');
     Name = Link[0] == '/' || Slash == std::string::npos ? Link : Name.substr(0, Slash + 1) + Link;
   }
@@ -508,13 +506,13 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
   // The target holds no link by now: one found here was put there since
   // its way was followed, and is followed no further.
   FExists = ::fstatat(AT_FDCWD, FTarget.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0;
-  struct stat Parent {};  // FDir, where a file was at the name
+  struct stat Parent {};  // FDir, where another user's file was at the name
   if (FExists) {
     if (S_ISLNK(St.st_mode)) RaiseFileIOError("write", FileName, ELOOP);  // made a link just now
     if (S_ISDIR(St.st_mode)) RaiseFileIOError("write", FileName, EISDIR);
     // Judged on the file found here, so that none put at the name since its
     // links were followed passes.
-    if (::stat(FDir.c_str(), &Parent) != 0) Parent = {};
+    if (St.st_uid != ::geteuid() && ::stat(FDir.c_str(), &Parent) != 0) Parent = {};
     if (StrangersIn(St, Parent, SharedWriters(St.st_mode)))
       throw EInOutError(Format("Unable to write file \"%s\": %s", FileName, std::string(StrangersFileWhy)), EACCES);
     // A file that the permissions keep from the user, not one that only an

@@ -1431,13 +1431,16 @@ TEST(FileReplacer, ASaveInASharedFolderKeepsTheRuleForStrangersEntries) {
     WriteFileBytes(Mine, "mine");
     ASSERT_EQ(0, ::mkdir(Shared.c_str(), 0755));
     const std::string Name = C.Put(Shared, Home, Mine);
-    ASSERT_EQ(0, ::chown(Shared.c_str(), SharedFolderOwner, 0));
-    ASSERT_EQ(0, ::chmod(Shared.c_str(), C.Folder));
-    struct stat Before {}, After {};
+    // Looked at through the links while the folder is no shared one, so
+    // that the kernel, where its rule is on, lets the test follow them.
+    struct stat Before {}, After {}, MineBefore {};
     ASSERT_EQ(0, ::stat(Name.c_str(), &Before));
+    ASSERT_EQ(0, ::stat(Mine.c_str(), &MineBefore));
     const int Reader =
         S_ISFIFO(Before.st_mode) ? ::open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     const std::vector<std::string> InShared = FilesIn(Shared), InHome = FilesIn(Home);
+    ASSERT_EQ(0, ::chown(Shared.c_str(), SharedFolderOwner, 0));
+    ASSERT_EQ(0, ::chmod(Shared.c_str(), C.Folder));
 
     std::string Message;
     int Code = 0;
@@ -1453,6 +1456,7 @@ TEST(FileReplacer, ASaveInASharedFolderKeepsTheRuleForStrangersEntries) {
         Message = E.Message();
       }
     }
+    ASSERT_EQ(0, ::chmod(Shared.c_str(), 0755));
     std::string Read;
     if (Reader >= 0) {
       char Buf[64];
@@ -1468,14 +1472,14 @@ TEST(FileReplacer, ASaveInASharedFolderKeepsTheRuleForStrangersEntries) {
     EXPECT_EQ(C.Goes == TGoes::ToMine ? Export : "mine", ReadFileBytes(Mine));
     EXPECT_EQ(C.Goes == TGoes::ToTheReader ? Export : "", Read);
     if (!S_ISFIFO(Before.st_mode) && C.Goes != TGoes::ToMine) {
-      EXPECT_EQ(C.Goes == TGoes::Refused ? Before.st_size == 4 ? "mine" : "theirs" : Export, ReadFileBytes(Name));
+      const bool LeadsToMine = Before.st_ino == MineBefore.st_ino;
+      EXPECT_EQ(C.Goes == TGoes::Refused ? LeadsToMine ? "mine" : "theirs" : Export, ReadFileBytes(Name));
       ASSERT_EQ(0, ::stat(Name.c_str(), &After));
       EXPECT_EQ(C.Goes != TGoes::InTheFilesPlace, Before.st_ino == After.st_ino);
     }
     EXPECT_EQ(InShared, FilesIn(Shared));
     EXPECT_EQ(InHome, FilesIn(Home));
     EXPECT_EQ(std::vector<std::string>{}, FilesIn(Temp.Path()));
-    ::chmod(Shared.c_str(), 0755);
   }
 }
 
