@@ -34,6 +34,12 @@ void SplitPath(const std::string& File, std::string& Dir, std::string& Base) {
   Base = Slash == std::string::npos ? File : File.substr(Slash + 1);
 }
 
+// Raises EInOutError "Unable to write file "<FileName>": <Why>" with the
+// error code Code.
+[[noreturn]] void RaiseWriteError(const std::string& FileName, int Code, std::string_view Why) {
+  throw EInOutError(Format("Unable to write file \"%s\": %s", FileName, std::string(Why)), Code);
+}
+
 // What a save says where the kernel's rule for shared folders refuses it
 // (below, StrangersIn), with EACCES.
 constexpr std::string_view StrangersLinkWhy = "it is another user's link in a shared folder";
@@ -74,13 +80,6 @@ class TWayFolder {
   int FFd;
 };
 
-// Where a name leads: the path of the file it names, absolute and without
-// links, where every folder on the way is there (Exists: the file too).
-struct TNameEnd {
-  std::string Path;  // empty where a folder on the way is missing
-  bool Exists = false;
-};
-
 // Adds the components of Path to Todo, the first one last (so that it is
 // taken next); empty ones and "." are left out.
 void PushComponents(std::vector<std::string>& Todo, std::string_view Path) {
@@ -113,15 +112,16 @@ bool ReadLinkAt(int Dir, const char* Name, size_t Size, std::string& Link) {
 // folder reached so far (held open, so that none is looked up by name
 // twice), and refuses (EInOutError, EACCES) the first symbolic link on the
 // way, of a folder or of the file, that the rule for shared folders keeps
-// the user from following. What it cannot follow (a folder missing or not
-// to be searched, too many links) it leaves to the call that uses the name.
-TNameEnd FollowName(const std::string& FileName) {
-  TNameEnd End;
+// the user from following. Returns the path of the file the name leads to,
+// absolute and without links; "" where it is not there or cannot be
+// followed (a folder missing or not to be searched, too many links), which
+// the call that uses the name then meets itself.
+std::string FollowName(const std::string& FileName) {
   std::string Resolved;  // the folder reached: absolute, no links; "" for "/"
   const bool Absolute = FileName.starts_with('/');
   if (!Absolute) {
     char* Cwd = ::getcwd(nullptr, 0);
-    if (Cwd == nullptr) return End;
+    if (Cwd == nullptr) return {};
     Resolved = std::string_view(Cwd) == "/" ? "" : Cwd;
     std::free(Cwd);
   }
@@ -129,7 +129,7 @@ TNameEnd FollowName(const std::string& FileName) {
   std::vector<std::string> Todo;
   PushComponents(Todo, FileName);
   for (int Links = 0; !Todo.empty();) {
-    if (Dir.Fd() < 0) return End;
+    if (Dir.Fd() < 0) return {};
     const std::string Part = std::move(Todo.back());
     Todo.pop_back();
     if (Part == "..") {
@@ -138,16 +138,13 @@ TNameEnd FollowName(const std::string& FileName) {
       continue;
     }
     struct stat St;
-    if (::fstatat(Dir.Fd(), Part.c_str(), &St, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT && Todo.empty()) End.Path = Resolved + "/" + Part;  // made here
-      return End;
-    }
+    if (::fstatat(Dir.Fd(), Part.c_str(), &St, AT_SYMLINK_NOFOLLOW) != 0) return {};
     if (S_ISLNK(St.st_mode)) {
       struct stat Folder;
       if (::fstat(Dir.Fd(), &Folder) == 0 && StrangersIn(St, Folder, S_IWOTH))
-        throw EInOutError(Format("Unable to write file \"%s\": %s", FileName, std::string(StrangersLinkWhy)), EACCES);
+        RaiseWriteError(FileName, EACCES, StrangersLinkWhy);
       std::string Link;
-      if (++Links > 40 || !ReadLinkAt(Dir.Fd(), Part.c_str(), static_cast<size_t>(St.st_size), Link)) return End;
+      if (++Links > 40 || !ReadLinkAt(Dir.Fd(), Part.c_str(), static_cast<size_t>(St.st_size), Link)) return {};
       if (Link.starts_with('/')) {
         Dir.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         Resolved.clear();
@@ -157,13 +154,11 @@ TNameEnd FollowName(const std::string& FileName) {
     }
     Resolved += "/" + Part;
     if (Todo.empty()) break;
-    if (!S_ISDIR(St.st_mode)) return End;
+    if (!S_ISDIR(St.st_mode)) return {};
     Dir.Reset(::openat(Dir.Fd(), Part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
-  if (Dir.Fd() < 0) return End;
-  End.Path = Resolved.empty() ? "/" : Resolved;
-  End.Exists = true;
-  return End;
+  if (Dir.Fd() < 0) return {};
+  return Resolved.empty() ? "/" : Resolved;
 }
 
 // Whether no symbolic link stands anywhere on the way to the folder Dir:
@@ -191,9 +186,9 @@ std::string WriteTarget(const std::string& FileName) {
   std::string Dir, Base;
   SplitPath(FileName, Dir, Base);
   if (!Link && !Base.empty() && FolderWithoutLinks(Dir)) return FileName;
-  const TNameEnd End = FollowName(FileName);
+  const std::string End = FollowName(FileName);
   if (!Link) return FileName;
-  if (End.Exists) return End.Path;
+  if (!End.empty()) return End;
   std::string Name = FileName;
   for (int Hops = 0; Hops < 40 && ::lstat(Name.c_str(), &St) == 0 && S_ISLNK(St.st_mode); ++Hops) {
     std::string Link;
@@ -514,7 +509,7 @@ TFileReplacer::TFileReplacer(const std::string& FileName, TReplaceOptions Option
     // links were followed passes.
     if (St.st_uid != ::geteuid() && ::stat(FDir.c_str(), &Parent) != 0) Parent = {};
     if (StrangersIn(St, Parent, SharedWriters(St.st_mode)))
-      throw EInOutError(Format("Unable to write file \"%s\": %s", FileName, std::string(StrangersFileWhy)), EACCES);
+      Fail(EACCES, StrangersFileWhy);
     // A file that the permissions keep from the user, not one that only an
     // open for writing refuses (a running program's, ETXTBSY).
     if (Options.RefuseReadOnly && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
@@ -624,7 +619,7 @@ void TFileReplacer::Fail(int Code, std::string_view Why) {
   if (!FTemp.empty()) ::unlink(FTemp.c_str());
   FTemp.clear();
   FBuffer.clear();
-  if (!Why.empty()) throw EInOutError(Format("Unable to write file \"%s\": %s", FFileName, std::string(Why)), Code);
+  if (!Why.empty()) RaiseWriteError(FFileName, Code, Why);
   RaiseFileIOError("write", FFileName, Code);
 }
 
